@@ -1,0 +1,87 @@
+#include "core/data_matrix.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace core {
+
+namespace {
+
+Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
+    if (ntax > treeMaxTaxa || nchar > treeMaxCharacters) return Error::insufficientMemory;
+    const std::size_t rows = 2 * static_cast<std::size_t>(ntax) + 1;
+    const std::size_t columns = static_cast<std::size_t>(nchar) + 1;
+    const std::size_t bytes = rows * columns * (sizeof(StateSet) + sizeof(std::int16_t));
+    if (bytes > treeMaxTableBytes) return Error::insufficientMemory;
+    m.taxonCapacity = ntax;
+    m.characterCapacity = nchar + 1;
+    // The one place where a size read from a file drives a large allocation.
+    try {
+        m.nodeStates.rows = static_cast<int>(rows);
+        m.nodeStates.columns = static_cast<int>(columns);
+        m.nodeStates.sets.assign(rows * columns, missingSet);
+        m.nodeStates.ambiguity.assign(rows * columns, 0);
+        // Terminal rows start missing until their cells are read.
+        std::fill_n(m.nodeStates.ambiguity.begin(), static_cast<std::size_t>(ntax) * columns,
+                    static_cast<std::int16_t>(-1));
+    } catch (const std::bad_alloc&) {
+        return Error::insufficientMemory;
+    }
+    return Error::none;
+}
+
+Error allocateEditorForm(DataMatrix& m, int ntax, int nchar) {
+    if (ntax > editorMaxTaxa || nchar > editorMaxCharacters) return Error::insufficientMemory;
+    m.taxonCapacity = std::min(ntax + 20, editorMaxTaxa);
+    m.characterCapacity = std::min(nchar + 50, editorMaxCharacters);
+    m.codes.assign(m.taxonCapacity, std::string(m.characterCapacity, ' '));
+    return Error::none;
+}
+
+}  // namespace
+
+Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar) {
+    // The title stands before the counts in the file, so it outlives the resize.
+    std::string title = std::move(m.title);
+    std::vector<std::string> titleLines = std::move(m.titleLines);
+    freeMatrix(m);
+    m.title = std::move(title);
+    m.titleLines = std::move(titleLines);
+    if (ntax < 0 || nchar < 0) return Error::insufficientMemory;
+    m.form = form;
+    const Error e = form == CellForm::stateSets ? allocateTreeForm(m, ntax, nchar)
+                                                : allocateEditorForm(m, ntax, nchar);
+    if (e != Error::none) {
+        freeMatrix(m);
+        m.form = form;
+        return e;
+    }
+    m.ntax = ntax;
+    m.nchar = nchar;
+    m.taxonNames.assign(m.taxonCapacity, std::string());
+    m.outgroup.assign(m.taxonCapacity, 0);
+    m.taxonSelected.assign(m.taxonCapacity, 0);
+    m.taxonDeactivated.assign(m.taxonCapacity, 0);
+    m.characters.assign(m.characterCapacity, CharacterInfo{});
+    return Error::none;
+}
+
+void freeMatrix(DataMatrix& m) {
+    const CellForm form = m.form;
+    m = DataMatrix{};
+    m.form = form;
+}
+
+void setTaxonName(DataMatrix& m, int taxon, std::string_view name) {
+    if (name.size() > maxNameLength) name = name.substr(0, maxNameLength);
+    m.taxonNames[taxon] = std::string(name);
+    m.longestNameLength = std::max(m.longestNameLength, static_cast<int>(name.size()));
+}
+
+void setStateCell(DataMatrix& m, int taxon, int c, StateSet s) {
+    m.nodeStates.at(taxon, c) = s;
+    m.nodeStates.ambiguityRow(taxon)[c] = s == missingSet ? -1 : 0;
+}
+
+}  // namespace core

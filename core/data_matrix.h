@@ -1,0 +1,163 @@
+#pragma once
+// The data matrix both programs share: taxa by characters, with the codes,
+// names and free text that travel with a data file.
+//
+// The tree program holds every cell as a StateSet in the terminal rows of its
+// node-state table (the rows above them are filled by optimisation); the
+// editor holds every cell as the code character typed in the file.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/errors.h"
+
+namespace core {
+
+// Bit k stands for state k; states 0 to 9 are in use. All 16 bits set is a
+// missing or inapplicable entry, which shares a state with every set.
+using StateSet = std::uint16_t;
+constexpr StateSet missingSet = 0xFFFF;
+constexpr int maxStates = 10;
+
+// The single-bit value of each state, looked up when digits are read.
+constexpr std::array<StateSet, 16> stateBit = {
+    1u << 0, 1u << 1, 1u << 2,  1u << 3,  1u << 4,  1u << 5,  1u << 6,  1u << 7,
+    1u << 8, 1u << 9, 1u << 10, 1u << 11, 1u << 12, 1u << 13, 1u << 14, 1u << 15};
+
+// Lowest state of a set: index of its lowest bit, 15 for an empty set.
+constexpr int lowestState(StateSet s) {
+    if (s == 0) return 15;
+    return __builtin_ctz(s);
+}
+// Highest state of a set: index of its highest bit (0 for an empty set).
+constexpr int highestState(StateSet s) {
+    if (s == 0) return 0;
+    return 31 - __builtin_clz(static_cast<unsigned>(s));
+}
+
+// Per node and character: the state set, and beside it a 16-bit word that is
+// the missing-entry mask for terminals (0 coded, all bits set missing) and
+// the ambiguity count for internal nodes. Rows are nodes, stored one after
+// another, each `columns` (= nchar + 1) entries long.
+struct NodeStates {
+    int rows = 0;     // 2 * ntax + 1
+    int columns = 0;  // nchar + 1
+    std::vector<StateSet> sets;
+    std::vector<std::int16_t> ambiguity;
+
+    StateSet* row(int node) { return sets.data() + static_cast<std::size_t>(node) * columns; }
+    const StateSet* row(int node) const {
+        return sets.data() + static_cast<std::size_t>(node) * columns;
+    }
+    std::int16_t* ambiguityRow(int node) {
+        return ambiguity.data() + static_cast<std::size_t>(node) * columns;
+    }
+    const std::int16_t* ambiguityRow(int node) const {
+        return ambiguity.data() + static_cast<std::size_t>(node) * columns;
+    }
+    StateSet& at(int node, int c) { return row(node)[c]; }
+    StateSet at(int node, int c) const { return row(node)[c]; }
+};
+
+struct CharacterInfo {
+    std::uint8_t weight = 1;       // steps are multiplied by it; 0 to 255
+    std::uint8_t nonadditive = 0;  // 0 additive ("+"), 1 nonadditive ("-")
+    std::uint8_t deactivated = 0;  // 0 active ("["), 1 deactivated ("]")
+    std::uint8_t selected = 0;     // editor: the column is selected
+    std::string name;              // one word, from cnames
+    std::array<std::string, maxStates> stateNames;
+    int namedStateCount = 0;  // editor: highest state index named so far
+    int lowestState = 0;      // lowered by the reader to any smaller digit; starts at 0
+    int highestState = 0;     // largest digit seen in the column
+    int missingCount = 0;     // "?", "-", "." (and "*" in the editor) cells
+    // Derived by the tree program after reading and after code changes.
+    int observedStateCount = 0;
+    int minimumSteps = 0;
+    int maximumSteps = 0;
+};
+
+// A named set of taxa, created by the editor's tt command.
+struct TaxonGroup {
+    bool inUse = true;
+    std::string name;
+    std::vector<std::uint8_t> members;  // one flag per taxon slot of the capacity
+};
+
+// Which cell form the matrix holds.
+enum class CellForm { stateSets, codes };
+
+// The editor's hard limits: its arrays hold ntax + 20 taxa and nchar + 50
+// characters, but never more than these.
+constexpr int editorMaxTaxa = 200;
+constexpr int editorMaxCharacters = 1000;
+constexpr int editorTitleLines = 20;
+constexpr int editorTitleLineLength = 80;
+// The tree program takes at least 2,000 taxa by 20,000 characters. Node
+// numbers must stay well inside 16 bits' worth of the screen's reach and the
+// state table must fit in memory.
+constexpr int treeMaxTaxa = 16000;
+constexpr int treeMaxCharacters = 1000000;
+constexpr std::size_t treeMaxTableBytes = std::size_t{8} << 30;
+
+constexpr int maxNameLength = 49;
+constexpr int noPrimeOutgroup = -1;
+
+struct DataMatrix {
+    CellForm form = CellForm::stateSets;
+    int ntax = 0;
+    int nchar = 0;
+    int taxonCapacity = 0;      // editor: ntax + 20, at most 200; tree: ntax
+    int characterCapacity = 0;  // editor: nchar + 50, at most 1000; tree: nchar + 1
+
+    // Per taxon (taxonCapacity entries).
+    std::vector<std::string> taxonNames;  // blanks where the file had "_"
+    std::vector<std::uint8_t> outgroup;   // 1 = member of the outgroup
+    std::vector<std::uint8_t> taxonSelected;     // editor
+    std::vector<std::uint8_t> taxonDeactivated;  // editor: 1 = left out of submissions
+    int longestNameLength = 0;
+
+    // Per character (characterCapacity entries).
+    std::vector<CharacterInfo> characters;
+
+    // Cells. Tree program: the terminal rows 0 to ntax - 1 of `nodeStates`.
+    // Editor: one string per taxon slot, characterCapacity code characters.
+    NodeStates nodeStates;
+    std::vector<std::string> codes;
+
+    int totalMissing = 0;
+    int primeOutgroup = noPrimeOutgroup;  // the taxon used as the root
+
+    std::string title;                    // tree program: at most 254 characters
+    std::vector<std::string> titleLines;  // editor: at most 20 lines of 80
+    std::vector<std::string> commentBlocks;  // editor: free text after proc, in order
+    std::vector<TaxonGroup> groups;          // editor
+
+    bool matrixRead = false;  // an xread section has been read
+};
+
+// Sizes every array for the counts, as soon as the xread header is read:
+// weights 1, flags 0, names empty; the editor's rows filled with blanks; the
+// tree program's node-state table sized 2 * ntax + 1 rows by nchar + 1 and
+// its terminal rows set to missing. Counts beyond the program's limits, or
+// memory that cannot be had, give Error::insufficientMemory and leave the
+// matrix empty. The title, read before the counts, is kept.
+[[nodiscard]] Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar);
+
+// Releases every array and string.
+void freeMatrix(DataMatrix& m);
+
+// Stores a name, cut to its first 49 characters.
+void setTaxonName(DataMatrix& m, int taxon, std::string_view name);
+
+// Tree program: set a terminal cell to a single state or to missing, keeping
+// the missing-entry mask in step.
+void setStateCell(DataMatrix& m, int taxon, int c, StateSet s);
+inline StateSet stateCell(const DataMatrix& m, int taxon, int c) {
+    return m.nodeStates.at(taxon, c);
+}
+inline bool isMissing(StateSet s) { return s == missingSet; }
+
+}  // namespace core

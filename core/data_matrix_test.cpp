@@ -1,0 +1,62 @@
+#include "core/data_matrix.h"
+
+#include <gtest/gtest.h>
+
+namespace core {
+namespace {
+
+TEST(DataMatrix, EditorAllocatesRoomToGrowWithinItsLimits) {
+    struct Case { int ntax, nchar, taxonCapacity, characterCapacity; };
+    const Case cases[] = {{10, 20, 30, 70}, {190, 960, 200, 1000}, {200, 1000, 200, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ntax);
+        DataMatrix m;
+        ASSERT_EQ(allocateMatrix(m, CellForm::codes, c.ntax, c.nchar), Error::none);
+        EXPECT_EQ(m.taxonCapacity, c.taxonCapacity);
+        EXPECT_EQ(m.characterCapacity, c.characterCapacity);
+        EXPECT_EQ(m.codes[c.taxonCapacity - 1], std::string(c.characterCapacity, ' '));
+        EXPECT_EQ(m.characters[0].weight, 1);
+    }
+}
+
+TEST(DataMatrix, CountsBeyondTheLimitsAreError10AndLeaveNothing) {
+    DataMatrix m;
+    EXPECT_EQ(allocateMatrix(m, CellForm::codes, 201, 10), Error::insufficientMemory);
+    EXPECT_EQ(allocateMatrix(m, CellForm::codes, 10, 1001), Error::insufficientMemory);
+    EXPECT_EQ(allocateMatrix(m, CellForm::stateSets, treeMaxTaxa + 1, 10),
+              Error::insufficientMemory);
+    EXPECT_EQ(m.ntax, 0);
+    EXPECT_TRUE(m.codes.empty());
+}
+
+TEST(DataMatrix, TreeFormHoldsTheCellsInTheTerminalRowsOfTheNodeTable) {
+    DataMatrix m;
+    ASSERT_EQ(allocateMatrix(m, CellForm::stateSets, 3, 4), Error::none);
+    EXPECT_EQ(m.nodeStates.rows, 7);
+    EXPECT_EQ(m.nodeStates.columns, 5);
+    setStateCell(m, 2, 3, stateBit[4]);
+    EXPECT_EQ(stateCell(m, 2, 3), 16);
+    EXPECT_EQ(m.nodeStates.ambiguityRow(2)[3], 0);
+    EXPECT_EQ(m.nodeStates.ambiguityRow(2)[2], -1);  // not yet read: missing
+    setStateCell(m, 2, 3, missingSet);
+    EXPECT_EQ(m.nodeStates.ambiguityRow(2)[3], -1);
+}
+
+TEST(DataMatrix, NamesKeepTheirFirst49Characters) {
+    DataMatrix m;
+    ASSERT_EQ(allocateMatrix(m, CellForm::codes, 4, 1), Error::none);
+    setTaxonName(m, 0, std::string(60, 'x'));
+    EXPECT_EQ(m.taxonNames[0].size(), 49u);
+    EXPECT_EQ(m.longestNameLength, 49);
+}
+
+TEST(StateSet, LowestAndHighestStates) {
+    EXPECT_EQ(lowestState(0b0110), 1);
+    EXPECT_EQ(highestState(0b0110), 2);
+    EXPECT_EQ(lowestState(0), 15);
+    EXPECT_EQ(lowestState(missingSet), 0);
+    EXPECT_EQ(highestState(missingSet), 15);
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,24 @@
+#include "core/errors.h"
+
+#include <array>
+
+namespace core {
+
+namespace {
+constexpr std::array<std::string_view, 16> errorTexts = {
+    "Unspecified McError", "EOF in data",        "EOF reading nt",  "EOF reading tax. name",
+    "EOF reading matrix",  "EOF reading integer", "MISSING SEMICOLON", "UNEXPECTED SEMICOLON",
+    "FILE NOT FOUND",      "",                    "INSUFF. MEMORY",  "OUTGR",
+    "CCODE",               "TREAD",               "XREAD",           "SCOPE OUT OF BOUNDS",
+};
+}  // namespace
+
+std::string_view errorText(Error e, Flavour flavour) {
+    const int n = code(e);
+    if (e == Error::noXread)
+        return flavour == Flavour::tree ? "NO XREAD, NO ARBRIX" : "NO XREAD, NO NUXA";
+    if (n >= 0 && n < static_cast<int>(errorTexts.size())) return errorTexts[n];
+    return {};
+}
+
+}  // namespace core

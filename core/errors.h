@@ -1,0 +1,41 @@
+#pragma once
+// Numbered failures of the data-file reader and the command machinery. The
+// numbers double as return codes while a program starts, so never renumber.
+
+#include <string_view>
+
+namespace core {
+
+enum class Error : int {
+    none = 0,  // also "Unspecified McError" when reported
+    eofInData = 1,
+    eofReadingCounts = 2,
+    eofReadingTaxonName = 3,
+    eofReadingMatrix = 4,
+    eofReadingInteger = 5,
+    missingSemicolon = 6,
+    unexpectedSemicolon = 7,
+    fileNotFound = 8,
+    noXread = 9,
+    insufficientMemory = 10,
+    outgroup = 11,
+    ccode = 12,
+    tread = 13,
+    xread = 14,
+    scopeOutOfBounds = 15,
+    cnamesWithoutMatrix = 20,
+    cnamesBadEntry = 30,
+    softFont = 80,
+    macroNoBlank = 151,
+    macroTableFull = 152,
+};
+
+// Which program reads: the texts and several rules differ.
+enum class Flavour { tree, editor };
+
+// The table text of an error below 16; empty for the numbers without text.
+std::string_view errorText(Error e, Flavour flavour);
+
+constexpr int code(Error e) { return static_cast<int>(e); }
+
+}  // namespace core

@@ -1,0 +1,82 @@
+#pragma once
+// The Hennig86 data-file reader of both programs. The same reader, switched
+// to string mode, parses the bodies of the typed CCODE, OUTGROUP and TT
+// commands. What differs between the programs comes in through Reader's
+// flavour and hooks, never through the preprocessor.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data_matrix.h"
+#include "core/errors.h"
+
+namespace core {
+
+// Tokens of one tread tree, in order: these two, or a taxon number >= 0.
+constexpr int openGroupToken = -1;
+constexpr int closeGroupToken = -2;
+
+// What the program hands the reader. Any hook may be left empty.
+struct ReaderHooks {
+    // Tree program: the matrix has just been sized; allocate the tree arrays.
+    std::function<Error(DataMatrix&)> matrixSized;
+    // Tree program: build the tree from its tokens and keep it. Returns
+    // Error::none, or the error of a tree that cannot be built.
+    std::function<Error(const std::vector<int>& tokens, std::string_view name)> storeTree;
+    // Tree program: a ccode weight changed (the weighted length follows it).
+    std::function<void(int character, int oldWeight, int newWeight)> weightChanged;
+    // Tree program: a ccode section ended; derived figures are recomputed.
+    std::function<void()> codesChanged;
+    // A "$" command block closed: run its text as a settings file.
+    std::function<void(std::string_view text)> runSettingsText;
+    // Editor: one command of the trailing command text, for the interpreter.
+    std::function<int(std::string_view command)> runCommand;
+    // While running: an error message for the message line.
+    std::function<void(std::string_view message)> showMessage;
+    // Console output: echoed words, trees and counts.
+    std::function<void(std::string_view text)> console;
+    // Editor: "ERROR BUGCHK => %d" on the console, then wait for Enter.
+    std::function<void(int number)> bugcheck;
+    // Editor: the CGAT setting (nucleotide letters are cells).
+    std::function<bool()> cgatOn;
+};
+
+struct Reader {
+    Flavour flavour = Flavour::tree;
+    ReaderHooks hooks;
+    bool running = false;  // clear while the program starts: errors are fatal then
+    bool procRead = false;
+    int lastNamedCharacter = -1;  // for a cnames entry "{+"
+    int editedNames = 0;          // cnames entries made while running
+    // Tree program: the cnames entries made while running, one per line, which a
+    // saved session may take over; and all text after proc of the data file.
+    std::vector<std::string> editedNameLines;
+    std::string tail;
+    std::string lastMessage;  // last error message, for the farewell
+};
+
+struct ReadOutcome {
+    Error error = Error::none;  // while starting: the first error, which ends the program
+    bool nonData = false;       // a letter in a row: return code 3, no farewell
+    std::string nonDataMessage; // "NON-DATA: '%c' ENCOUNTERED IN DATA FOR TAXON %i\n"
+};
+
+// Reads a whole data file. A file that cannot be opened is Error::fileNotFound
+// (the tree program reports it; the editor only fails).
+[[nodiscard]] ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path);
+// The same for a text already in memory.
+[[nodiscard]] ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text);
+
+// String-mode bodies of the typed commands (the text after the keyword).
+[[nodiscard]] Error readCcodeText(Reader& r, DataMatrix& m, std::string_view body);
+[[nodiscard]] Error readOutgroupText(Reader& r, DataMatrix& m, std::string_view body);
+[[nodiscard]] Error readTaxonCodesText(Reader& r, DataMatrix& m, std::string_view body);
+// One cnames entry, beginning with "{".
+[[nodiscard]] Error readCnamesEntry(Reader& r, DataMatrix& m, std::string_view entry);
+
+// "ERROR %d: %s : %s @ %c\n" for a number below 16 (empty otherwise).
+std::string formatError(Error e, Flavour flavour, std::string_view section, int lookahead);
+
+}  // namespace core
