@@ -19,7 +19,7 @@ namespace platform {
 struct ScriptEvent {
     enum class Kind { key, extendedKey, altHeld, mouse, joystick, shot, idle };
     Kind kind = Kind::key;
-    int code = 0;  // key: the byte (1-255); extendedKey: the PC scan code
+    int code = 0;                   // key: the byte (1-255); extendedKey: the PC scan code
     int x = 0, y = 0, buttons = 0;  // mouse: pixel and buttons; joystick: position and switch byte
     int count = 0;                  // idle: polls
     std::string file;               // shot
