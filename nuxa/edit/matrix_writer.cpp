@@ -1,0 +1,169 @@
+#include "nuxa/edit/matrix_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace nuxa {
+
+namespace {
+
+bool leavesOutDeactivated(int form) {
+    return form > 4;
+}
+bool writesEditorPart(int form) {
+    return form < 7;
+}
+
+// Names travel as one word: the reader splits at white space and turns "_"
+// back into a blank.
+std::string underscored(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), ' ', '_');
+    return out;
+}
+
+char writtenCell(char cell, int form, bool cgat) {
+    switch (cell) {
+        case ' ':
+            return '-';
+        case '*':
+        case '.':
+            return leavesOutDeactivated(form) ? '-' : cell;
+        default:
+            break;
+    }
+    if (!cgat) {
+        // Nucleotides stand for states 0 to 3 in the order c, g, a, t.
+        constexpr std::string_view nucleotides = "cgat";
+        const auto at = nucleotides.find(cell);
+        if (at != std::string_view::npos) return static_cast<char>('0' + at);
+    }
+    return cell;
+}
+
+void appendTitle(std::string& out, const core::DataMatrix& m) {
+    out += '\'';
+    for (const auto& line : m.titleLines)
+        out.append(line, 0, std::min<std::size_t>(line.size(), core::editorTitleLineLength));
+    out += "'\n";
+}
+
+void appendRows(std::string& out, const core::DataMatrix& m, int form,
+                const WriterOptions& options) {
+    int longest = m.longestNameLength;
+    for (int t = 0; t < m.ntax; ++t)
+        longest = std::max(longest, static_cast<int>(m.taxonNames[t].size()));
+    for (int t = 0; t < m.ntax; ++t) {
+        if (leavesOutDeactivated(form) && m.taxonDeactivated[t]) continue;
+        const std::string& name = m.taxonNames[t];
+        out += underscored(name);
+        out.append(static_cast<std::size_t>(longest - static_cast<int>(name.size()) + 1), ' ');
+        int sinceGap = 0;
+        const std::string& row = m.codes[t];
+        for (int c = 0; c < m.nchar; ++c) {
+            if (sinceGap == options.inter) {
+                out.append(static_cast<std::size_t>(std::max(options.gap, 0)), ' ');
+                sinceGap = 0;
+            }
+            out += writtenCell(row[c], form, options.cgat);
+            ++sinceGap;
+        }
+        out += '\n';
+    }
+    out += ";\n";
+}
+
+void appendCodes(std::string& out, const core::DataMatrix& m) {
+    const auto& ch = m.characters;
+    // Every weight value is listed once, in the order it first occurs; a
+    // weight is a byte, so the record covers all of them.
+    std::array<bool, 256> listed{};
+    bool any = false;
+    for (int c = 0; c < m.nchar; ++c) {
+        const int w = ch[c].weight;
+        if (w == 1 || listed[w]) continue;
+        listed[w] = true;
+        out += any ? " /" : "cc /";
+        any = true;
+        out += std::to_string(w);
+        out += indexList(m.nchar, [&](int i) { return ch[i].weight == w; });
+    }
+    if (any) out += ";\n";
+    const std::string nonadditive = indexList(m.nchar, [&](int i) { return ch[i].nonadditive; });
+    if (!nonadditive.empty()) out += "cc -" + nonadditive + ";\n";
+    const std::string deactivated = indexList(m.nchar, [&](int i) { return ch[i].deactivated; });
+    if (!deactivated.empty()) out += "cc ]" + deactivated + ";\n";
+}
+
+void appendEditorPart(std::string& out, core::DataMatrix& m, const WriterOptions& options) {
+    for (const auto& block : m.commentBlocks) out += block;
+    out += "#\n";
+    const std::string deactivated =
+        indexList(m.ntax, [&](int t) { return m.taxonDeactivated[t] != 0; });
+    if (!deactivated.empty()) out += "tt ]" + deactivated + ";\n";
+    for (const auto& group : m.groups) {
+        if (!group.inUse) continue;
+        const std::string members = indexList(m.ntax, [&](int t) {
+            return static_cast<std::size_t>(t) < group.members.size() && group.members[t];
+        });
+        if (!members.empty()) out += "tt { " + group.name + members + ";\n";
+    }
+    const WriterColours& k = options.colours;
+    out += "color hilight " + std::to_string(k.hilight) + ";\n";
+    out += "color current " + std::to_string(k.current) + ";\n";
+    out += "color text " + std::to_string(k.text) + ";\n";
+    out += "color select " + std::to_string(k.select) + ";\n";
+    out += "color menu " + std::to_string(k.menu) + ";\n";
+    out += "\n#\n$\n;\ncn ";
+    for (int c = 0; c < m.nchar; ++c) {
+        core::CharacterInfo& info = m.characters[c];
+        if (info.name.empty()) continue;
+        out += "{" + std::to_string(c) + " " + underscored(info.name);
+        for (auto& state : info.stateNames) {
+            if (state.empty()) break;
+            std::replace(state.begin(), state.end(), ' ', '_');
+            out += " " + state;
+        }
+        out += ";\n";
+    }
+}
+
+}  // namespace
+
+std::string indexList(int count, const std::function<bool(int)>& flagged) {
+    std::string out;
+    for (int i = 0; i < count;) {
+        if (!flagged(i)) {
+            ++i;
+            continue;
+        }
+        int last = i;
+        while (last + 1 < count && flagged(last + 1)) ++last;
+        out += " " + std::to_string(i);
+        if (last > i) out += "." + std::to_string(last);
+        i = last + 1;
+    }
+    return out;
+}
+
+int writtenTaxonCount(const core::DataMatrix& m, int form) {
+    if (!leavesOutDeactivated(form)) return m.ntax;
+    int n = 0;
+    for (int t = 0; t < m.ntax; ++t) n += m.taxonDeactivated[t] ? 0 : 1;
+    return n;
+}
+
+std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options) {
+    std::string out = "xread\n";
+    appendTitle(out, m);
+    out += std::to_string(m.nchar) + " " + std::to_string(writtenTaxonCount(m, form)) + "\n";
+    appendRows(out, m, form, options);
+    appendCodes(out, m);
+    out += "proc /;\n";
+    out += "SAVED FROM NUXA SESSION USING FILE " + options.dataFileName + "\n";
+    if (writesEditorPart(form)) appendEditorPart(out, m, options);
+    return out;
+}
+
+}  // namespace nuxa

@@ -1,0 +1,67 @@
+#pragma once
+// The editor's writer of Hennig86 data files: the matrix after xread, the
+// character codes as cc lines, proc, and after it the editor's own part
+// (comments, taxon deactivations and groups, colours, character and state
+// names). The same writer makes the files handed to Hennig86 and to the tree
+// program; the form says what is left out.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/data_matrix.h"
+
+namespace nuxa {
+
+// Forms passed by the callers. Forms above 4 leave out deactivated taxa and
+// write "*" and "." as "-"; forms below 7 write the editor's own part.
+constexpr int formSave = 0;            // FILE Save, SAVE: asks before writing over
+constexpr int formExitSave = 2;        // FILE eXit
+constexpr int formTreeSubmission = 5;  // the file the tree program is started on
+constexpr int formHennigSubmission = 10;
+
+// The editor's colour attributes written back as colour lines.
+struct WriterColours {
+    int hilight = 31, current = 79, text = 7, select = 110, menu = 31;
+};
+
+struct WriterOptions {
+    int inter = 0;  // cells between gaps (INTER); 0: the gap stands once before the cells
+    int gap = 0;    // blanks in a gap (GAP)
+    bool cgat = false;
+    std::string dataFileName;  // named in the "SAVED FROM" line
+    WriterColours colours;
+};
+
+// Taxa written in this form: all, or those not deactivated.
+int writtenTaxonCount(const core::DataMatrix& m, int form);
+
+// The whole file text. State names get their blanks turned into underscores
+// in the matrix too, so the matrix shows what the file holds.
+std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options);
+
+// " 0.2 5": each maximal run of flagged indices as its first index, and
+// ".last" when it is longer than one.
+std::string indexList(int count, const std::function<bool(int)>& flagged);
+
+// What a save needs from the screen.
+struct WriterHooks {
+    // "FILE %s EXISTS: write over? (y or n):" for form 0; true to write over.
+    std::function<bool(std::string_view question)> confirm;
+    std::function<void(std::string_view text)> console;
+    // "ACTIVATED TAXA FEWER THAN 4": shown and answered, the file still written.
+    std::function<void(std::string_view message)> warn;
+    // "NOT" on the status line with a beep.
+    std::function<void(std::string_view message)> fail;
+};
+
+enum class SaveResult { saved, nothingToDo, declined, failed };
+
+// Writes the matrix to `path` (an empty name in form 0 means the data file's
+// name; an empty name after that writes nothing). The file is written beside
+// the target and renamed over it only when complete, so a failed save leaves
+// the old file as it was.
+SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const WriterOptions& options,
+                      const WriterHooks& hooks);
+
+}  // namespace nuxa

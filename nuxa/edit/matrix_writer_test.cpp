@@ -1,0 +1,206 @@
+#include "nuxa/edit/matrix_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace nuxa {
+namespace {
+
+// A small editor matrix: names TAXON0.., cells from the rows given.
+core::DataMatrix makeMatrix(const std::vector<std::string>& rows) {
+    core::DataMatrix m;
+    const int nchar = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    EXPECT_EQ(core::allocateMatrix(m, core::CellForm::codes, static_cast<int>(rows.size()), nchar),
+              core::Error::none);
+    for (std::size_t t = 0; t < rows.size(); ++t) {
+        core::setTaxonName(m, static_cast<int>(t), "TAXON" + std::to_string(t));
+        m.codes[t].replace(0, rows[t].size(), rows[t]);
+    }
+    m.matrixRead = true;
+    return m;
+}
+
+WriterOptions named(std::string file) {
+    WriterOptions o;
+    o.dataFileName = std::move(file);
+    return o;
+}
+WriterOptions withCgat(bool on) {
+    WriterOptions o;
+    o.cgat = on;
+    return o;
+}
+WriterOptions withGaps(int inter, int gap) {
+    WriterOptions o;
+    o.inter = inter;
+    o.gap = gap;
+    return o;
+}
+WriterOptions colouredAs(std::string file, WriterColours colours) {
+    WriterOptions o = named(std::move(file));
+    o.colours = colours;
+    return o;
+}
+
+std::string lineStartingWith(const std::string& text, std::string_view prefix) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        if (line.starts_with(prefix)) return line;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return {};
+}
+
+TEST(MatrixWriter, IndexListsJoinRuns) {
+    const bool flags[] = {true, true, true, false, false, true, false, true, true};
+    EXPECT_EQ(indexList(9, [&](int i) { return flags[i]; }), " 0.2 5 7.8");
+    EXPECT_EQ(indexList(3, [](int) { return false; }), "");
+}
+
+TEST(MatrixWriter, WeightsAreGroupedInTheOrderTheyFirstOccur) {
+    struct Case {
+        std::vector<int> weights;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{2, 1, 2, 3},       "cc /2 0 2 /3 3;"         },
+        {{1, 1, 1, 1},       ""                        },
+ // Weights above 99 are listed once each like any other.
+        {{150, 200, 150, 0}, "cc /150 0 2 /200 1 /0 3;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        core::DataMatrix m = makeMatrix({"0101", "1010", "0011", "1100"});
+        for (int i = 0; i < 4; ++i)
+            m.characters[i].weight = static_cast<std::uint8_t>(c.weights[i]);
+        const std::string text = matrixText(m, formSave, {});
+        EXPECT_EQ(lineStartingWith(text, "cc /"), c.line);
+    }
+}
+
+TEST(MatrixWriter, CodesAndHeader) {
+    core::DataMatrix m = makeMatrix({"01?*", "1.10", "0 11", "1100"});
+    m.titleLines = {"Moths of the world"};
+    m.characters[1].nonadditive = 1;
+    m.characters[2].nonadditive = 1;
+    m.characters[3].deactivated = 1;
+    setTaxonName(m, 1, "Homo sapiens");
+    const std::string text = matrixText(m, formSave, named("moths.ss"));
+    const std::string expectedStart =
+        "xread\n'Moths of the world'\n4 4\n"
+        "TAXON0       01?*\n"
+        "Homo_sapiens 1.10\n"
+        "TAXON2       0-11\n"
+        "TAXON3       1100\n"
+        ";\n"
+        "cc - 1.2;\n"
+        "cc ] 3;\n"
+        "proc /;\n"
+        "SAVED FROM NUXA SESSION USING FILE moths.ss\n";
+    EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
+}
+
+TEST(MatrixWriter, UntitledMatrixGetsTwoQuotes) {
+    core::DataMatrix m = makeMatrix({"01", "10", "00", "11"});
+    EXPECT_EQ(matrixText(m, formSave, {}).substr(0, 9), "xread\n''\n");
+}
+
+TEST(MatrixWriter, CellsByFormAndCgat) {
+    struct Case {
+        int form;
+        bool cgat;
+        std::string row;
+    };
+    const Case cases[] = {
+        {formSave,             false, "T0 *.-0123?"},
+        {formSave,             true,  "T0 *.-cgat?"},
+        {formTreeSubmission,   false, "T0 ---0123?"},
+        {formHennigSubmission, true,  "T0 ---cgat?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form * 10 + c.cgat);
+        core::DataMatrix m = makeMatrix({"*. cgat?", "00000000", "00000000", "00000000"});
+        setTaxonName(m, 0, "T0");
+        for (int t = 1; t < 4; ++t) setTaxonName(m, t, "T" + std::to_string(t));
+        m.longestNameLength = 2;
+        const std::string text = matrixText(m, c.form, withCgat(c.cgat));
+        EXPECT_EQ(lineStartingWith(text, "T0 "), c.row);
+    }
+}
+
+TEST(MatrixWriter, GroupsOfCellsSeparatedByGaps) {
+    struct Case {
+        int inter, gap;
+        std::string row;
+    };
+    const Case cases[] = {
+        {0,  0, "T0 0123456789012"      },
+        {10, 1, "T0 0123456789 012"     },
+        {0,  2, "T0   0123456789012"    },
+        {5,  3, "T0 01234   56789   012"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        core::DataMatrix m = makeMatrix(std::vector<std::string>(4, "0123456789012"));
+        for (int t = 0; t < 4; ++t) setTaxonName(m, t, "T" + std::to_string(t));
+        m.longestNameLength = 2;
+        const std::string text = matrixText(m, formSave, withGaps(c.inter, c.gap));
+        EXPECT_EQ(lineStartingWith(text, "T0 "), c.row);
+    }
+}
+
+TEST(MatrixWriter, HennigFormLeavesOutDeactivatedTaxaAndTheEditorsPart) {
+    core::DataMatrix m = makeMatrix(std::vector<std::string>(10, "0101"));
+    m.taxonDeactivated[0] = m.taxonDeactivated[4] = m.taxonDeactivated[9] = 1;
+    m.commentBlocks = {"old comment\n"};
+    const std::string text = matrixText(m, formHennigSubmission, {});
+    EXPECT_NE(text.find("\n4 7\n"), std::string::npos);
+    EXPECT_EQ(lineStartingWith(text, "TAXON0 "), "");
+    EXPECT_EQ(lineStartingWith(text, "TAXON4 "), "");
+    EXPECT_EQ(lineStartingWith(text, "TAXON9 "), "");
+    EXPECT_EQ(lineStartingWith(text, "TAXON8 "), "TAXON8 0101");
+    EXPECT_EQ(writtenTaxonCount(m, formHennigSubmission), 7);
+    EXPECT_EQ(text.find("old comment"), std::string::npos);
+    EXPECT_EQ(text.find("tt "), std::string::npos);
+    EXPECT_TRUE(text.ends_with("proc /;\nSAVED FROM NUXA SESSION USING FILE \n"));
+}
+
+TEST(MatrixWriter, EditorPartHoldsCommentsGroupsColoursAndNames) {
+    core::DataMatrix m = makeMatrix(std::vector<std::string>(5, "0101"));
+    m.commentBlocks = {"\nSAVED FROM NUXA SESSION USING FILE a.ss\nnotes\n"};
+    m.taxonDeactivated[1] = m.taxonDeactivated[2] = 1;
+    core::TaxonGroup group;
+    group.name = "birds";
+    group.members.assign(m.taxonCapacity, 0);
+    group.members[0] = group.members[3] = group.members[4] = 1;
+    m.groups.push_back(group);
+    core::TaxonGroup empty;
+    empty.name = "none";
+    empty.members.assign(m.taxonCapacity, 0);
+    m.groups.push_back(empty);
+    m.characters[0].name = "Wing";
+    m.characters[0].stateNames[0] = "absent";
+    m.characters[0].stateNames[1] = "very long";
+    m.characters[0].stateNames[3] = "lost after the gap";
+    // State names without a character name are not written.
+    m.characters[2].stateNames[0] = "orphan";
+    const std::string text = matrixText(m, formSave, colouredAs("b.ss", {1, 2, 3, 4, 5}));
+    const std::string expectedTail =
+        "proc /;\n"
+        "SAVED FROM NUXA SESSION USING FILE b.ss\n"
+        "\nSAVED FROM NUXA SESSION USING FILE a.ss\nnotes\n"
+        "#\n"
+        "tt ] 1.2;\n"
+        "tt { birds 0 3.4;\n"
+        "color hilight 1;\ncolor current 2;\ncolor text 3;\ncolor select 4;\ncolor menu 5;\n"
+        "\n#\n$\n;\ncn {0 Wing absent very_long;\n";
+    ASSERT_GE(text.size(), expectedTail.size());
+    EXPECT_EQ(text.substr(text.size() - expectedTail.size()), expectedTail);
+    // The matrix keeps the underscores the file has.
+    EXPECT_EQ(m.characters[0].stateNames[1], "very_long");
+}
+
+}  // namespace
+}  // namespace nuxa
