@@ -1,0 +1,182 @@
+#include "core/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+constexpr std::size_t bufferBytes = 64 * 1024;
+constexpr mode_t fallbackUmask = 022;
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The umask cannot be read without setting it, so it is taken from the
+// process status instead; a new file then gets the mode fopen would give it.
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) != 0) continue;
+        mode_t mask = 0;
+        for (char c : line.substr(6))
+            if (c >= '0' && c <= '7') mask = static_cast<mode_t>(mask * 8 + (c - '0'));
+        return mask & 0777;
+    }
+    return fallbackUmask;
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);  // best effort: the rename itself already happened
+    ::close(fd);
+}
+
+}  // namespace
+
+SafeFile::SafeFile(SafeFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      buffer_(std::move(other.buffer_)),
+      fd_(std::exchange(other.fd_, -1)),
+      failed_(other.failed_),
+      written_(other.written_),
+      options_(other.options_) {}
+
+SafeFile& SafeFile::operator=(SafeFile&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        target_ = std::move(other.target_);
+        temporary_ = std::move(other.temporary_);
+        buffer_ = std::move(other.buffer_);
+        fd_ = std::exchange(other.fd_, -1);
+        failed_ = other.failed_;
+        written_ = other.written_;
+        options_ = other.options_;
+    }
+    return *this;
+}
+
+SafeFile::~SafeFile() {
+    abandon();
+}
+
+bool SafeFile::open(const std::string& path, SafeFileOptions options) {
+    abandon();
+    failed_ = false;
+    written_ = 0;
+    buffer_.clear();
+    options_ = options;
+    if (path.empty() || path.back() == '/') return false;
+
+    const std::string folder = folderOf(path);
+    const std::string base =
+        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    std::string name = folder + "/." + base + ".XXXXXX";
+    std::vector<char> templ(name.begin(), name.end());
+    templ.push_back('\0');
+    const int fd = ::mkstemp(templ.data());
+    if (fd < 0) return false;
+    temporary_ = templ.data();
+    target_ = path;
+    fd_ = fd;
+
+    // The replacement keeps the mode of the file it replaces.
+    struct stat old {};
+    const mode_t mode =
+        ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    if (::fchmod(fd_, mode) != 0) failed_ = true;
+    return true;
+}
+
+bool SafeFile::write(std::string_view text) {
+    if (fd_ < 0 || failed_) return false;
+    buffer_.append(text);
+    if (buffer_.size() >= bufferBytes) return flushBuffer();
+    return true;
+}
+
+bool SafeFile::print(const char* format, ...) {
+    if (fd_ < 0 || failed_) return false;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length < 0) {
+        va_end(args);
+        failed_ = true;
+        return false;
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.pop_back();
+    return write(text);
+}
+
+bool SafeFile::flushBuffer() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const std::size_t room =
+            options_.failAfterBytes > written_ ? options_.failAfterBytes - written_ : 0;
+        std::size_t chunk = buffer_.size() - done;
+        if (chunk > room) chunk = room;
+        if (chunk == 0) {
+            failed_ = true;  // the injected full disk
+            break;
+        }
+        const ssize_t n = ::write(fd_, buffer_.data() + done, chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = true;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+        written_ += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+    return !failed_;
+}
+
+bool SafeFile::commit() {
+    if (fd_ < 0) return false;
+    bool ok = !failed_ && flushBuffer();
+    ok = ok && ::fsync(fd_) == 0;
+    ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
+    ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        failed_ = true;
+        return false;
+    }
+    temporary_.clear();
+    syncFolder(folderOf(target_));
+    return true;
+}
+
+void SafeFile::abandon() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    buffer_.clear();
+}
+
+}  // namespace core

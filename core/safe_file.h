@@ -1,0 +1,63 @@
+#pragma once
+// The one writer every file of the programs goes through. It writes into a
+// temporary file beside the target and renames it over the target only when
+// everything was written, flushed and synced, so a failed save (full disk,
+// lost folder) leaves the old file byte for byte.
+//
+//     SafeFile out;
+//     if (!out.open(path)) { show "NOT"; return; }
+//     out.write("xread\n");
+//     out.print("%d %d\n", ntax, nchar);
+//     if (!out.commit()) { show "NOT"; return; }
+//
+// A file dropped without commit() is abandoned: the temporary is removed.
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+struct SafeFileOptions {
+    // Tests: writes fail once this many bytes have gone out, like a full disk.
+    std::size_t failAfterBytes = std::numeric_limits<std::size_t>::max();
+};
+
+struct SafeFile {
+    SafeFile() = default;
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+    SafeFile(SafeFile&& other) noexcept;
+    SafeFile& operator=(SafeFile&& other) noexcept;
+    ~SafeFile();
+
+    // Creates the temporary in the target's folder; false if that is impossible.
+    [[nodiscard]] bool open(const std::string& path, SafeFileOptions options = {});
+    // Writes go to a buffer; a failure is remembered and makes commit() fail,
+    // so a writer may check once at the end.
+    bool write(std::string_view text);
+    bool print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Flushes, syncs and renames over the target. False, with the temporary
+    // removed and the target untouched, if anything failed on the way.
+    [[nodiscard]] bool commit();
+    // Drops the temporary; the target stays as it was.
+    void abandon();
+
+    bool isOpen() const { return fd_ >= 0; }
+    bool failed() const { return failed_; }
+    const std::string& target() const { return target_; }
+
+private:
+    bool flushBuffer();
+
+    std::string target_;
+    std::string temporary_;
+    std::string buffer_;
+    int fd_ = -1;
+    bool failed_ = false;
+    std::size_t written_ = 0;
+    SafeFileOptions options_;
+};
+
+}  // namespace core

@@ -1,0 +1,105 @@
+#include "core/settings_writer.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace core {
+
+namespace {
+
+bool sameTextIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Data files are ".ss" files; a settings save must never replace one. The
+// extension runs from the first "." of the file's own name, so "./x.ss" and
+// "MOTHS.SS" are refused too.
+bool isDataFileName(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const std::size_t dot = base.find('.');
+    return dot != std::string_view::npos && sameTextIgnoringCase(base.substr(dot), ".ss");
+}
+
+bool writtenByEditor(std::string_view key) {
+    return key != "TISCRN" && key != "TINDENT";
+}
+
+void appendLine(std::string& out, std::string_view key, std::string_view value) {
+    out.append(key).append(" ").append(value).append(";\n");
+}
+
+void notWritten(const SettingsWriteHooks& hooks) {
+    if (hooks.showMessage) hooks.showMessage("NOT");
+    if (hooks.beep) hooks.beep();
+}
+
+}  // namespace
+
+std::string settingsLines(const Settings& s, Flavour flavour) {
+    const SettingsTable& t = settingsTable(flavour);
+    std::string out;
+    for (const auto& row : t.integers) {
+        if (flavour == Flavour::editor && !writtenByEditor(row.key)) continue;
+        appendLine(out, row.key, std::to_string(s.*row.field));
+    }
+    for (const auto& row : t.reals) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%2.2f", static_cast<double>(s.*row.field));
+        appendLine(out, row.key, number);
+    }
+    for (const auto& row : t.colourRoles) appendLine(out, row.key, colourName(s.*row.field));
+    for (const auto& row : t.stateColours) appendLine(out, row.key, colourName(s.*row.field));
+    if (flavour == Flavour::tree) appendLine(out, "CBACK", colourName(s.cback));
+    if (!s.henpath.empty()) appendLine(out, "HENPATH", s.henpath);
+    out.append(";\n");
+    if (!s.pinit.empty()) appendLine(out, "PRINT-INIT", s.pinit);
+    return out;
+}
+
+SettingsWrite writeSettings(const Settings& s, Flavour flavour, std::string_view fileName,
+                            std::string_view dataFileName, const SettingsWriteHooks& hooks) {
+    const std::string name(fileName.empty() ? dataFileName : fileName);
+    if (isDataFileName(name)) {
+        if (hooks.showMessage) hooks.showMessage("CANNOT clSAVE TO .ss FILE");
+        return SettingsWrite::refused;
+    }
+    if (name == dataFileName) {
+        if (hooks.showMessage) hooks.showMessage("FILE NAME  NOT ALLOWED");
+        return SettingsWrite::refused;
+    }
+    struct stat existing {};
+    if (::stat(name.c_str(), &existing) == 0) {
+        std::string question = "FILE " + name + " EXISTS: write over? (y or n)";
+        if (flavour == Flavour::editor) question += ":";
+        if (!hooks.askOverwrite || !hooks.askOverwrite(question)) {
+            notWritten(hooks);
+            return SettingsWrite::notWritten;
+        }
+    }
+    SafeFile out;
+    if (!out.open(name, hooks.fileOptions)) {
+        notWritten(hooks);
+        return SettingsWrite::notWritten;
+    }
+    out.write(settingsLines(s, flavour));
+    if (!out.commit()) {
+        notWritten(hooks);
+        return SettingsWrite::notWritten;
+    }
+    return SettingsWrite::written;
+}
+
+bool writeSettingsLines(SafeFile& out, const Settings& s, Flavour flavour) {
+    return out.write("\n") && out.write(settingsLines(s, flavour));
+}
+
+}  // namespace core

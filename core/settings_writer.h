@@ -1,0 +1,44 @@
+#pragma once
+// Writes a program's settings table back as a settings file that the same
+// program reads again: one «KEY value;» line per setting.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/errors.h"
+#include "core/safe_file.h"
+#include "core/settings.h"
+
+namespace core {
+
+struct SettingsWriteHooks {
+    // "FILE %s EXISTS: write over? (y or n)" when the file exists; true to go on.
+    std::function<bool(std::string_view question)> askOverwrite;
+    std::function<void(std::string_view message)> showMessage;
+    std::function<void()> beep;
+    SafeFileOptions fileOptions;  // tests inject a full disk here
+};
+
+enum class SettingsWrite {
+    written,
+    refused,     // a ".ss" name or the data file's own name: the message was shown
+    notWritten,  // declined or failed: "NOT" was shown with a beep, the old file kept
+};
+
+// The lines of a settings file, in the order the program reads them back.
+// Reals carry two decimals; colours their names, or numbers outside 0 to 15.
+// The editor leaves out CBACK, which it has no command for, and TISCRN and
+// TINDENT, whose keys it takes as its title command.
+std::string settingsLines(const Settings& s, Flavour flavour);
+
+// Writes the settings file `fileName`; an empty name means the data file's.
+[[nodiscard]] SettingsWrite writeSettings(const Settings& s, Flavour flavour,
+                                          std::string_view fileName, std::string_view dataFileName,
+                                          const SettingsWriteHooks& hooks);
+
+// The same lines after a line feed, into a file already being written (the
+// command block of a session file).
+bool writeSettingsLines(SafeFile& out, const Settings& s, Flavour flavour);
+
+}  // namespace core
