@@ -67,6 +67,7 @@ int parseCommandLine(std::string_view line, const CommandHooks& hooks) {
 
         const std::size_t end = keyEnd(command);
         const std::string_view key = command.substr(0, end);
+        if (key.empty()) continue;
         // A bare key reads as "0", so that «NAKED;» in a file switches NAKED off.
         std::string_view value = "0";
         if (end < command.size()) {
@@ -75,7 +76,6 @@ int parseCommandLine(std::string_view line, const CommandHooks& hooks) {
             if (isShownSeparator(separator) && hooks.showAndWaitEnter)
                 hooks.showAndWaitEnter(value);
         }
-        if (key.empty()) continue;
         if (hooks.dispatch) result = hooks.dispatch(key, value);
     }
     return result;

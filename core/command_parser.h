@@ -48,8 +48,8 @@ struct SettingsParse {
 // skipped, the first 30 characters of the key upper-cased (the value keeps
 // its case). False for an empty key, for which the dispatcher returns -2.
 struct PreparedCommand {
-    std::string key;
-    std::string_view value;
+    std::string key;         // a copy, upper-cased
+    std::string_view value;  // a view into the value handed in
 };
 [[nodiscard]] bool prepareCommand(std::string_view key, std::string_view value,
                                   PreparedCommand& out);

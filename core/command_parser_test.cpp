@@ -48,7 +48,7 @@ TEST(CommandParser, LinesSplitIntoKeysAndValues) {
         {"NAKED=;",               {"NAKED="}              },
         {"NAKED 1\r\nALIGN 1;",   {}                      }, // cut at the line end
         {"HOM 1;\nALIGN 1;",      {"HOM=1"}               },
-        {";;; ;=5;",              {}                      },
+        {";;; ;=5;+5;",           {}                      },
         {"",                      {}                      },
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -121,15 +122,26 @@ TEST(SafeFile, FolderThatCannotBeWrittenFailsCleanly) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"plain"});
 }
 
-TEST(SafeFile, ReadOnlyFolderFailsCleanly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+TEST(SafeFile, FolderWithoutWritePermissionFailsCleanly) {
     TempFolder dir;
     put(dir.file("x.arx"), "kept");
-    ::chmod(dir.path.c_str(), 0500);
-    SafeFile out;
-    EXPECT_FALSE(out.open(dir.file("x.arx")));
+    ::chmod(dir.path.c_str(), 0555);
+    // Root writes anywhere, so the attempt is made by an unprivileged child.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        SafeFile out;
+        const bool opened = out.open(dir.file("x.arx"));
+        ::_exit(opened ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
     ::chmod(dir.path.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(contents(dir.file("x.arx")), "kept");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"x.arx"});
 }
 
 TEST(SafeFile, ReplacementKeepsTheModeOfTheOldFile) {
