@@ -1,0 +1,64 @@
+#include "platform/textpage/console.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void scrollPageUp(TextPage& page, std::uint8_t attr) {
+    std::copy(page.memory.begin() + rowBytes, page.memory.end(), page.memory.begin());
+    for (int c = 0; c < textColumns; ++c) setCell(page, textRows - 1, c, ' ', attr);
+}
+
+namespace {
+
+// A cursor put off the page by the program is brought back before output,
+// as the teletype service only ever advanced within the page.
+void clampCursor(TextPage& page) {
+    page.cursorRow = std::clamp(page.cursorRow, 0, textRows - 1);
+    page.cursorColumn = std::clamp(page.cursorColumn, 0, textColumns - 1);
+}
+
+void lineFeed(TextPage& page) {
+    if (page.cursorRow < textRows - 1) {
+        ++page.cursorRow;
+        return;
+    }
+    // The new bottom row takes the attribute under the cursor, so text written
+    // in a colour keeps scrolling in that colour.
+    scrollPageUp(page, attributeAt(page, page.cursorRow, page.cursorColumn));
+}
+
+void glyph(TextPage& page, std::uint8_t ch) {
+    page.memory[cellOffset(page.cursorRow, page.cursorColumn)] = ch;
+    if (++page.cursorColumn == textColumns) {
+        page.cursorColumn = 0;
+        lineFeed(page);
+    }
+}
+
+}  // namespace
+
+void consoleWrite(TextPage& page, std::string_view bytes) {
+    clampCursor(page);
+    for (const char byte : bytes) {
+        const auto ch = static_cast<std::uint8_t>(byte);
+        switch (ch) {
+            case '\r': page.cursorColumn = 0; break;
+            case '\n':
+                page.cursorColumn = 0;
+                lineFeed(page);
+                break;
+            case '\b':
+                if (page.cursorColumn > 0) --page.cursorColumn;
+                break;
+            case '\a': ++page.pendingBells; break;
+            case '\t':
+                do glyph(page, ' ');
+                while (page.cursorColumn % 8 != 0);
+                break;
+            default: glyph(page, ch); break;
+        }
+    }
+}
+
+}  // namespace platform

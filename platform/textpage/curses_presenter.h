@@ -1,0 +1,65 @@
+#pragma once
+// The text page on the real terminal through ncursesw: code page 437 glyphs
+// as Unicode, the PC attribute's colours in the terminal's colour order, the
+// hardware cursor and its shape, and the terminal's keys and mouse reports
+// decoded into DOS key codes and mouse-driver state. Only the cells that
+// changed since the last present are sent.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "platform/textpage/terminal_keys.h"
+#include "platform/textpage/text_page.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace platform {
+
+struct TerminalEvent {
+    enum class Kind { none, key, mouse, resize };
+    Kind kind = Kind::none;
+    DosKey key;                     // key
+    int x = 0, y = 0, buttons = 0;  // mouse: pixels (8 x 8 a cell) and buttons held after the report
+};
+
+struct CursesPresenter {
+    screen* terminal = nullptr;
+    std::FILE* output = nullptr;  // counts every byte on its way to the terminal
+    std::FILE* input = nullptr;
+    int outputFd = 1;
+    long long bytesWritten = 0;
+    TerminalKeyMap keys;
+    enum class Colours { none, eight, sixteen } colours = Colours::none;
+    std::array<std::uint16_t, textRows * textColumns> shown{};  // char | attribute << 8 on the terminal
+    bool shownValid = false;
+    int shownShape = -1;  // cursor: 0 hidden, 1 underline, 2 block
+    bool cursorStyleCapable = false;
+    int mouseButtons = 0;
+    std::deque<TerminalEvent> pending;  // decoded but not yet handed out
+};
+
+// Takes over the terminal. False when it cannot be used: too small (fewer
+// than 80 columns or 25 rows) or unknown; `message` then says why and the
+// terminal is left as it was.
+[[nodiscard]] bool openCurses(CursesPresenter& p, std::string& message, std::FILE* input = stdin,
+                              int outputFd = 1);
+void closeCurses(CursesPresenter& p);
+
+// Sends what changed on the page, the cursor and any pending bells.
+void present(CursesPresenter& p, TextPage& page);
+
+// The next key, mouse report or resize, waiting at most `waitMicroseconds`
+// for one (blocked in the kernel, never spinning).
+TerminalEvent readTerminal(CursesPresenter& p, long waitMicroseconds);
+
+// Gives the terminal to a child program and takes it back after.
+void suspendCurses(CursesPresenter& p);
+void resumeCurses(CursesPresenter& p);
+
+// The PC colour (0-15) as the terminal's colour number.
+int terminalColour(int pcColour);
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// A screenshot of the text page is a text file: the 25 rows of characters as
+// UTF-8, then the 25 rows of attributes, two hex digits a cell, every row
+// ended by a line feed. Tests read it back to look at cells.
+
+#include <string>
+#include <string_view>
+
+#include "platform/textpage/text_page.h"
+
+namespace platform {
+
+std::string screenshotText(const TextPage& page);
+
+// Writes the screenshot by the saving rule: a temporary file beside `path`,
+// renamed over it only when fully written; false when that failed (the old
+// file stays as it was).
+[[nodiscard]] bool writeScreenshot(const TextPage& page, const std::string& path);
+
+// The cells of a screenshot back into a page; false when the text is not one.
+[[nodiscard]] bool parseScreenshot(std::string_view text, TextPage& page);
+
+}  // namespace platform
