@@ -43,7 +43,9 @@ void consoleWrite(TextPage& page, std::string_view bytes) {
     for (const char byte : bytes) {
         const auto ch = static_cast<std::uint8_t>(byte);
         switch (ch) {
-            case '\r': page.cursorColumn = 0; break;
+            case '\r':
+                page.cursorColumn = 0;
+                break;
             case '\n':
                 page.cursorColumn = 0;
                 lineFeed(page);
@@ -51,12 +53,16 @@ void consoleWrite(TextPage& page, std::string_view bytes) {
             case '\b':
                 if (page.cursorColumn > 0) --page.cursorColumn;
                 break;
-            case '\a': ++page.pendingBells; break;
+            case '\a':
+                ++page.pendingBells;
+                break;
             case '\t':
                 do glyph(page, ' ');
                 while (page.cursorColumn % 8 != 0);
                 break;
-            default: glyph(page, ch); break;
+            default:
+                glyph(page, ch);
+                break;
         }
     }
 }

@@ -6,10 +6,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 
-#include "platform/textpage/cp437.h"
+#include "platform/input/cp437.h"
 
 namespace platform {
 namespace {
@@ -42,7 +43,9 @@ bool terminalSize(int fd, int& columns, int& rows) {
     return true;
 }
 
-bool validString(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
+bool validString(const char* s) {
+    return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
 
 void addModifiedKeys(TerminalKeyMap& map) {
     int spare = KEY_MAX + 64;
@@ -74,11 +77,13 @@ void setUpColours(CursesPresenter& p) {
 }
 
 void cellToCurses(const CursesPresenter& p, std::uint8_t ch, std::uint8_t attr, cchar_t& out) {
-    const wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(ch)), 0};
+    const wchar_t text[2] = {static_cast<wchar_t>(ch == 0 ? U' ' : cp437ToUnicode[ch]), 0};
     attr_t look = A_NORMAL;
     short pair = 0;
     switch (p.colours) {
-        case CursesPresenter::Colours::sixteen: pair = static_cast<short>(attr + 1); break;
+        case CursesPresenter::Colours::sixteen:
+            pair = static_cast<short>(attr + 1);
+            break;
         case CursesPresenter::Colours::eight:
             // Without bright colours a bright foreground is bold; a bright
             // background shows as its dark colour.
@@ -193,7 +198,9 @@ void decodeInput(CursesPresenter& p, int result, wint_t ch) {
 
 }  // namespace
 
-int terminalColour(int pcColour) { return pcToTerminal[pcColour & 7] + (pcColour & 8); }
+int terminalColour(int pcColour) {
+    return pcToTerminal[pcColour & 7] + (pcColour & 8);
+}
 
 bool openCurses(CursesPresenter& p, std::string& message, std::FILE* input, int outputFd) {
     int columns = 0, rows = 0;
@@ -257,11 +264,32 @@ void closeCurses(CursesPresenter& p) {
     p.output = nullptr;
 }
 
-void present(CursesPresenter& p, TextPage& page) {
+void present(CursesPresenter& p, TextPage& page, const MouseDriver* mouse) {
+    int pointer[2] = {-1, -1};
+    if (mouse != nullptr && mousePointerVisible(*mouse)) {
+        pointer[0] = std::clamp(mouse->y / 8, 0, textRows - 1);
+        pointer[1] = std::clamp(mouse->x / 8, 0, textColumns - 1);
+    }
+    const int cursor[4] = {page.cursorRow, page.cursorColumn, page.cursorStart, page.cursorEnd};
+    if (p.shownValid && page.pendingBells == 0 && p.lastMemory == page.memory &&
+        std::equal(cursor, cursor + 4, p.lastCursor) &&
+        std::equal(pointer, pointer + 2, p.lastPointer)) {
+        return;
+    }
+    p.lastMemory = page.memory;
+    std::copy(cursor, cursor + 4, p.lastCursor);
+    std::copy(pointer, pointer + 2, p.lastPointer);
+
     if (!p.shownValid) clearok(curscr, TRUE);
     for (int r = 0; r < textRows; ++r) {
         for (int c = 0; c < textColumns; ++c) {
-            const std::uint8_t ch = charAt(page, r, c), attr = attributeAt(page, r, c);
+            std::uint8_t ch = charAt(page, r, c), attr = attributeAt(page, r, c);
+            if (r == pointer[0] && c == pointer[1]) {
+                const unsigned cell = (static_cast<unsigned>(ch) | attr << 8) & mouse->screenMask;
+                const unsigned drawn = cell ^ mouse->cursorMask;
+                ch = static_cast<std::uint8_t>(drawn & 0xff);
+                attr = static_cast<std::uint8_t>(drawn >> 8);
+            }
             const auto value = static_cast<std::uint16_t>(ch | attr << 8);
             auto& shown = p.shown[static_cast<std::size_t>(r * textColumns + c)];
             if (p.shownValid && shown == value) continue;
@@ -295,7 +323,12 @@ TerminalEvent readTerminal(CursesPresenter& p, long waitMicroseconds) {
         if (r == ERR && waitMicroseconds > 0) {
             pollfd fd{fileno(p.input), POLLIN, 0};
             const timespec wait{waitMicroseconds / 1000000, (waitMicroseconds % 1000000) * 1000};
-            if (::ppoll(&fd, 1, &wait, nullptr) > 0) r = wget_wch(stdscr, &ch);
+            if (::ppoll(&fd, 1, &wait, nullptr) > 0) {
+                r = wget_wch(stdscr, &ch);
+                if (r == ERR && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+                    p.inputClosed = true;
+                }
+            }
         }
         if (r != ERR) decodeInput(p, r, ch);
     }

@@ -11,6 +11,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/input/mouse_driver.h"
 #include "platform/textpage/terminal_keys.h"
 #include "platform/textpage/text_page.h"
 
@@ -21,8 +22,9 @@ namespace platform {
 struct TerminalEvent {
     enum class Kind { none, key, mouse, resize };
     Kind kind = Kind::none;
-    DosKey key;                     // key
-    int x = 0, y = 0, buttons = 0;  // mouse: pixels (8 x 8 a cell) and buttons held after the report
+    DosKey key;  // key
+    int x = 0, y = 0,
+        buttons = 0;  // mouse: pixels (8 x 8 a cell) and buttons held after the report
 };
 
 struct CursesPresenter {
@@ -33,12 +35,19 @@ struct CursesPresenter {
     long long bytesWritten = 0;
     TerminalKeyMap keys;
     enum class Colours { none, eight, sixteen } colours = Colours::none;
-    std::array<std::uint16_t, textRows * textColumns> shown{};  // char | attribute << 8 on the terminal
+    std::array<std::uint16_t, textRows * textColumns>
+        shown{};  // char | attribute << 8 on the terminal
     bool shownValid = false;
     int shownShape = -1;  // cursor: 0 hidden, 1 underline, 2 block
     bool cursorStyleCapable = false;
     int mouseButtons = 0;
     std::deque<TerminalEvent> pending;  // decoded but not yet handed out
+    bool inputClosed = false;           // the terminal hung up
+    // What the last present showed, so that a present with nothing new costs
+    // one comparison and sends nothing.
+    std::array<std::uint8_t, pageBytes> lastMemory{};
+    int lastCursor[4] = {-1, -1, -1, -1};
+    int lastPointer[2] = {-1, -1};  // cell of the mouse pointer; -1 none
 };
 
 // Takes over the terminal. False when it cannot be used: too small (fewer
@@ -48,8 +57,10 @@ struct CursesPresenter {
                               int outputFd = 1);
 void closeCurses(CursesPresenter& p);
 
-// Sends what changed on the page, the cursor and any pending bells.
-void present(CursesPresenter& p, TextPage& page);
+// Sends what changed on the page, the cursor and any pending bells. A mouse
+// pointer shown by the driver is drawn over its cell with the driver's
+// text-cursor masks.
+void present(CursesPresenter& p, TextPage& page, const MouseDriver* mouse = nullptr);
 
 // The next key, mouse report or resize, waiting at most `waitMicroseconds`
 // for one (blocked in the kernel, never spinning).

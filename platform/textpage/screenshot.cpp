@@ -8,38 +8,24 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/textpage/cp437.h"
+#include "platform/input/cp437.h"
 
 namespace platform {
 namespace {
 
-// Decodes one UTF-8 character at `pos`; false on a malformed sequence.
-bool nextUtf8(std::string_view s, std::size_t& pos, char32_t& c) {
-    if (pos >= s.size()) return false;
-    const auto lead = static_cast<unsigned char>(s[pos]);
-    int extra = 0;
-    if (lead < 0x80) {
-        c = lead;
-    } else if ((lead & 0xe0) == 0xc0) {
-        c = lead & 0x1f;
-        extra = 1;
-    } else if ((lead & 0xf0) == 0xe0) {
-        c = lead & 0x0f;
-        extra = 2;
-    } else if ((lead & 0xf8) == 0xf0) {
-        c = lead & 0x07;
-        extra = 3;
-    } else {
-        return false;
+// The byte a screenshot's character stands for: the picture characters of
+// the control bytes included, and a blank for byte 0 read back as a blank.
+int screenshotByte(char32_t c) {
+    if (c == 0x20) return 0x20;
+    for (int b = 1; b < 0x20; ++b) {
+        if (cp437ToUnicode[b] == c) return b;
     }
-    if (pos + 1 + extra > s.size()) return false;
-    for (int i = 1; i <= extra; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + i]);
-        if ((b & 0xc0) != 0x80) return false;
-        c = (c << 6) | (b & 0x3f);
-    }
-    pos += 1 + extra;
-    return true;
+    if (c < 0x20) return -1;
+    return unicodeToCp437(c);
+}
+
+std::uint8_t shownByte(std::uint8_t ch) {
+    return ch == 0 ? ' ' : ch;
 }
 
 bool writeAll(int fd, std::string_view data) {
@@ -57,7 +43,8 @@ std::string screenshotText(const TextPage& page) {
     std::string out;
     out.reserve(pageBytes * 2);
     for (int r = 0; r < textRows; ++r) {
-        for (int c = 0; c < textColumns; ++c) appendUtf8(out, cp437ToUnicode(charAt(page, r, c)));
+        for (int c = 0; c < textColumns; ++c)
+            appendUtf8(out, cp437ToUnicode[shownByte(charAt(page, r, c))]);
         out += '\n';
     }
     constexpr char hex[] = "0123456789abcdef";
@@ -92,10 +79,12 @@ bool parseScreenshot(std::string_view text, TextPage& page) {
     for (int r = 0; r < textRows; ++r) {
         for (int c = 0; c < textColumns; ++c) {
             char32_t ch = 0;
-            if (!nextUtf8(text, pos, ch)) return false;
-            const auto byte = unicodeToCp437(ch);
-            if (!byte) return false;
-            parsed.memory[cellOffset(r, c)] = *byte;
+            const std::size_t length = decodeUtf8(text.substr(pos), ch);
+            if (length == 0) return false;
+            pos += length;
+            const int byte = screenshotByte(ch);
+            if (byte < 0) return false;
+            parsed.memory[cellOffset(r, c)] = static_cast<std::uint8_t>(byte);
         }
         if (pos >= text.size() || text[pos] != '\n') return false;
         ++pos;
@@ -104,7 +93,8 @@ bool parseScreenshot(std::string_view text, TextPage& page) {
         for (int c = 0; c < textColumns; ++c) {
             unsigned value = 0;
             if (pos + 2 > text.size()) return false;
-            const auto [end, ec] = std::from_chars(text.data() + pos, text.data() + pos + 2, value, 16);
+            const auto [end, ec] =
+                std::from_chars(text.data() + pos, text.data() + pos + 2, value, 16);
             if (ec != std::errc{} || end != text.data() + pos + 2) return false;
             parsed.memory[cellOffset(r, c) + 1] = static_cast<std::uint8_t>(value);
             pos += 2;

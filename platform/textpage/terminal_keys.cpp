@@ -3,26 +3,34 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include "platform/textpage/cp437.h"
+#include "platform/input/cp437.h"
+#include "platform/input/key_codes.h"
 
 namespace platform {
-namespace {
-
-// PC scan codes of the letter keys, a to z.
-constexpr int letterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-}  // namespace
 
 TerminalKeyMap standardKeyMap() {
     TerminalKeyMap map;
     const TerminalKeyMap::Entry fixed[] = {
-        //  curses code  scan code
-        {KEY_UP, 72},   {KEY_DOWN, 80},  {KEY_LEFT, 75},  {KEY_RIGHT, 77},
-        {KEY_HOME, 71}, {KEY_END, 79},   {KEY_PPAGE, 73}, {KEY_NPAGE, 81},
-        {KEY_IC, 82},   {KEY_DC, 83},    {KEY_BTAB, 15},  {KEY_F(11), 133},
-        {KEY_F(12), 134}, {KEY_SLEFT, 75}, {KEY_SRIGHT, 77}, {KEY_A1, 71},
-        {KEY_A3, 73},   {KEY_C1, 79},    {KEY_C3, 81},
+  //  curses code  scan code
+        {KEY_UP,     72 },
+        {KEY_DOWN,   80 },
+        {KEY_LEFT,   75 },
+        {KEY_RIGHT,  77 },
+        {KEY_HOME,   71 },
+        {KEY_END,    79 },
+        {KEY_PPAGE,  73 },
+        {KEY_NPAGE,  81 },
+        {KEY_IC,     82 },
+        {KEY_DC,     83 },
+        {KEY_BTAB,   15 },
+        {KEY_F(11),  133},
+        {KEY_F(12),  134},
+        {KEY_SLEFT,  75 },
+        {KEY_SRIGHT, 77 },
+        {KEY_A1,     71 },
+        {KEY_A3,     73 },
+        {KEY_C1,     79 },
+        {KEY_C3,     81 },
     };
     map.entries.assign(std::begin(fixed), std::end(fixed));
     for (int f = 1; f <= 10; ++f) map.entries.push_back({KEY_F(f), 58 + f});
@@ -44,22 +52,20 @@ std::optional<DosKey> dosKeyForCharacter(char32_t c) {
     if (c == 127) return DosKey{false, 8, false};  // the Backspace key of most terminals
     if (c == 0) return std::nullopt;               // Ctrl-Space: nothing on the PC
     if (c < 0x80) return DosKey{false, static_cast<int>(c), false};
-    if (const auto byte = unicodeToCp437(c)) return DosKey{false, *byte, false};
+    const int byte = unicodeToCp437(c);
+    if (byte > 0) return DosKey{false, byte, false};
     return std::nullopt;
 }
 
 std::optional<DosKey> altChord(char32_t c) {
-    if (c >= 'a' && c <= 'z') return DosKey{true, letterScanCodes[c - 'a'], true};
-    if (c >= 'A' && c <= 'Z') return DosKey{true, letterScanCodes[c - 'A'], true};
-    if (c >= '1' && c <= '9') return DosKey{true, 120 + static_cast<int>(c - '1'), true};
-    switch (c) {
-        case '0': return DosKey{true, 129, true};
-        case '-': return DosKey{true, 130, true};
-        case '=': return DosKey{true, 131, true};
-        case '[': return DosKey{true, 26, true};
-        case ']': return DosKey{true, 27, true};
-        default: return std::nullopt;
+    if (c < 0x80) {
+        if (const int scan = altScanCode(static_cast<char>(c)); scan != 0)
+            return DosKey{true, scan, true};
     }
+    // The bracket keys' own scan codes: the editor's activate and deactivate.
+    if (c == '[') return DosKey{true, 26, true};
+    if (c == ']') return DosKey{true, 27, true};
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -32,13 +32,13 @@ struct ModifiedKeyName {
     int scanCode;
 };
 inline constexpr ModifiedKeyName modifiedKeyNames[] = {
-    //  capability  scan code
-    {"kPRV5", 132},  // Ctrl-PgUp
-    {"kNXT5", 118},  // Ctrl-PgDn
-    {"kHOM5", 119},  // Ctrl-Home
-    {"kEND5", 117},  // Ctrl-End
-    {"kLFT5", 115},  // Ctrl-Left
-    {"kRIT5", 116},  // Ctrl-Right
+  //  capability  scan code
+    {"kPRV5", 132}, // Ctrl-PgUp
+    {"kNXT5", 118}, // Ctrl-PgDn
+    {"kHOM5", 119}, // Ctrl-Home
+    {"kEND5", 117}, // Ctrl-End
+    {"kLFT5", 115}, // Ctrl-Left
+    {"kRIT5", 116}, // Ctrl-Right
 };
 
 // The keys every curses terminal names with fixed codes: arrows, editing

@@ -51,7 +51,9 @@ inline void setCell(TextPage& p, int row, int column, std::uint8_t ch, std::uint
 }
 
 // BIOS video service 0Fh: the current mode.
-inline int queryVideoMode(const TextPage& p) { return p.videoMode; }
+inline int queryVideoMode(const TextPage& p) {
+    return p.videoMode;
+}
 
 // BIOS video service 02h on page 0. Positions off the page are kept as given,
 // as the BIOS did: the cursor simply is not shown.
@@ -74,6 +76,8 @@ inline bool cursorShown(const TextPage& p) {
 
 // A cursor that starts in the top half of the cell is a block; otherwise the
 // usual underline.
-inline bool cursorIsBlock(const TextPage& p) { return (p.cursorStart & 0x1f) < 4; }
+inline bool cursorIsBlock(const TextPage& p) {
+    return (p.cursorStart & 0x1f) < 4;
+}
 
 }  // namespace platform

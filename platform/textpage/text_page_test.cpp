@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "platform/textpage/console.h"
-#include "platform/textpage/cp437.h"
 #include "platform/textpage/screenshot.h"
 #include "platform/textpage/terminal_keys.h"
 #include "platform/textpage/text_page.h"
@@ -61,28 +60,22 @@ TEST(Console, ControlsMoveTheCursorAndRingTheBell) {
     EXPECT_EQ(p.cursorColumn, 0) << "backspace stops at the left edge";
 }
 
-TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
-    for (int b = 1; b < 256; ++b) {
-        SCOPED_TRACE(b);
-        const auto back = unicodeToCp437(cp437ToUnicode(static_cast<std::uint8_t>(b)));
-        ASSERT_TRUE(back.has_value());
-        EXPECT_EQ(*back, b);
-    }
-    EXPECT_EQ(cp437ToUnicode(0xda), U'\u250C');  // the box corner the editor draws
-    EXPECT_EQ(cp437ToUnicode(0xc4), U'\u2500');
-    EXPECT_FALSE(unicodeToCp437(U'\u4e00').has_value());
-}
-
 TEST(Screenshot, RowsAsUtf8ThenAttributesAsHex) {
     TextPage p;
     setCell(p, 0, 0, 0xda, 0x1f);
     setCell(p, 0, 1, 'A', 0xc4);
+    setCell(p, 0, 2, 1, 0x07);  // the smiley: control bytes are pictures too
+    setCell(p, 0, 3, 0, 0x07);  // byte 0 shows as a blank
     const std::string shot = screenshotText(p);
     std::istringstream in(shot);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 50u);
-    EXPECT_EQ(lines[0].substr(0, 4), "\xe2\x94\x8c" "A");
+    EXPECT_EQ(lines[0].substr(0, 8),
+              "\xe2\x94\x8c"
+              "A"
+              "\xe2\x98\xba"
+              " ");
     EXPECT_EQ(lines[1], std::string(80, ' '));
     EXPECT_EQ(lines[25].substr(0, 6), "1fc407");
     std::string blankAttributes;
@@ -91,6 +84,7 @@ TEST(Screenshot, RowsAsUtf8ThenAttributesAsHex) {
 
     TextPage back;
     ASSERT_TRUE(parseScreenshot(shot, back));
+    setCell(p, 0, 3, ' ', 0x07);
     EXPECT_EQ(back.memory, p.memory);
     EXPECT_FALSE(parseScreenshot(shot.substr(0, shot.size() - 3), back));
 }
@@ -99,9 +93,7 @@ TEST(Screenshot, WritingReplacesTheFileOrLeavesItAsItWas) {
     const auto folder = std::filesystem::temp_directory_path() / "textpage_shot_test";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "page.txt").string();
-    {
-        std::ofstream(path) << "old";
-    }
+    { std::ofstream(path) << "old"; }
     TextPage p;
     setCell(p, 3, 4, 'Q', 0x4e);
     ASSERT_TRUE(writeScreenshot(p, path));
@@ -121,25 +113,25 @@ TEST(TerminalKeys, KeysBecomeDosCodes) {
         int code;
     };
     const Case cases[] = {
-        {"F1", dosKeyForCursesCode(map, KEY_F(1)), true, 59},
-        {"F10", dosKeyForCursesCode(map, KEY_F(10)), true, 68},
-        {"Shift-F1 as F13", dosKeyForCursesCode(map, KEY_F(13)), true, 84},
-        {"Shift-F10 as F22", dosKeyForCursesCode(map, KEY_F(22)), true, 93},
-        {"PgUp", dosKeyForCursesCode(map, KEY_PPAGE), true, 73},
-        {"Del", dosKeyForCursesCode(map, KEY_DC), true, 83},
-        {"Backspace key", dosKeyForCursesCode(map, KEY_BACKSPACE), false, 8},
-        {"DEL byte", dosKeyForCharacter(127), false, 8},
-        {"Enter", dosKeyForCharacter('\r'), false, 13},
-        {"Ctrl-A", dosKeyForCharacter(1), false, 1},
-        {"e acute", dosKeyForCharacter(U'\u00e9'), false, 0x82},
-        {"Alt-f", altChord('f'), true, 33},
-        {"Alt-X", altChord('X'), true, 45},
-        {"Alt-1", altChord('1'), true, 120},
-        {"Alt-0", altChord('0'), true, 129},
-        {"Alt-minus", altChord('-'), true, 130},
-        {"Alt-equals", altChord('='), true, 131},
-        {"Alt-[", altChord('['), true, 26},
-        {"Alt-]", altChord(']'), true, 27},
+        {"F1",                     dosKeyForCursesCode(map, KEY_F(1)),  true,                                                 59},
+        {"F10",                        dosKeyForCursesCode(map,                                           KEY_F(10)),       true,       68},
+        {"Shift-F1 as F13",                      dosKeyForCursesCode(map,                                             KEY_F(13)),                                       true,                                         84},
+        {"Shift-F10 as F22",                    dosKeyForCursesCode(map,                                         KEY_F(22)),             true,        93},
+        {"PgUp",              dosKeyForCursesCode(map,KEY_PPAGE),true,                                  73},
+        {"Del",dosKeyForCursesCode(map,         KEY_DC),                           true,                                            83},
+        {"Backspace key",                    dosKeyForCursesCode(map,                                 KEY_BACKSPACE),                            false,                                                  8},
+        {"DEL byte",                        dosKeyForCharacter(127),                                 false, 8      },
+        {"Enter",                       dosKeyForCharacter('\r'),                                              false,                                               13   },
+        {"Ctrl-A",                       dosKeyForCharacter(1),                                              false,                                                  1                                                 },
+        {"e acute",                      dosKeyForCharacter(U'\u00e9'),                                             false,  0x82       },
+        {"Alt-f",                       altChord('f'),                                              true,33},
+        {"Alt-X",                    altChord('X'),                                           true,                                              45                                                       },
+        {"Alt-1",                      altChord('1'),                                             true,                                                   120                                                                                                                       },
+        {"Alt-0",                      altChord('0'),                                             true,    129},
+        {"Alt-minus",                     altChord('-'),                                            true,130},
+        {"Alt-equals",                     altChord('='),                                            true,                                         131                                                                                             },
+        {"Alt-[",                     altChord('['),                                            true,                                              26                                                                                                                                                                        },
+        {"Alt-]",                     altChord(']'),                                            true,        27},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

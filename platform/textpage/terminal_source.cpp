@@ -1,0 +1,54 @@
+#include "platform/textpage/terminal_source.h"
+
+#include "platform/input/key_codes.h"
+
+namespace platform {
+
+bool TerminalSource::deliver(InputDevices& devices, const TerminalEvent& e) {
+    switch (e.kind) {
+        case TerminalEvent::Kind::none:
+            return false;
+        case TerminalEvent::Kind::key:
+            if (e.key.extended) {
+                pushExtendedKey(devices.keyboard, e.key.code);
+            } else {
+                pushKey(devices.keyboard, e.key.code);
+            }
+            // The terminal tells of Alt only with its key: the chord counts as
+            // Alt held until the next poll.
+            if (e.key.alt) devices.keyboard.shiftFlags |= shiftAlt;
+            return true;
+        case TerminalEvent::Kind::mouse: {
+            const int held = devices.mouse.buttons;
+            mouseFeedMove(devices.mouse, e.x, e.y);
+            mouseFeedButtons(devices.mouse, e.buttons & ~held, held & ~e.buttons);
+            return true;
+        }
+        case TerminalEvent::Kind::resize:
+            present(presenter_, page_, &devices.mouse);
+            return false;
+    }
+    return false;
+}
+
+PollResult TerminalSource::poll(InputDevices& devices) {
+    devices.keyboard.shiftFlags &= ~shiftAlt;
+    present(presenter_, page_, &devices.mouse);
+    if (presenter_.inputClosed) {
+        devices.closeRequested = true;
+        return PollResult::exhausted;
+    }
+    return deliver(devices, readTerminal(presenter_, terminalPollMicroseconds))
+               ? PollResult::delivered
+               : PollResult::nothing;
+}
+
+void TerminalSource::pump(InputDevices& devices) {
+    for (;;) {
+        const TerminalEvent e = readTerminal(presenter_, 0);
+        if (e.kind == TerminalEvent::Kind::none) return;
+        deliver(devices, e);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// The real terminal as the program's input source: keys, Alt chords and
+// mouse reports go into the keyboard and the mouse driver. Before it waits,
+// the page is presented, so that what the program drew is on the terminal
+// whenever it asks for a key, as screen memory was always on view.
+
+#include "platform/input/input.h"
+#include "platform/textpage/curses_presenter.h"
+#include "platform/textpage/text_page.h"
+
+namespace platform {
+
+// How long a poll that finds nothing waits for the terminal: the editor
+// counts 400000 idle polls before its screen saver, which makes that a
+// couple of minutes.
+inline constexpr long terminalPollMicroseconds = 300;
+
+class TerminalSource : public InputSource {
+public:
+    TerminalSource(CursesPresenter& presenter, TextPage& page)
+        : presenter_(presenter), page_(page) {}
+    PollResult poll(InputDevices& devices) override;
+    void pump(InputDevices& devices) override;
+
+private:
+    bool deliver(InputDevices& devices, const TerminalEvent& e);
+    CursesPresenter& presenter_;
+    TextPage& page_;
+};
+
+}  // namespace platform
