@@ -55,6 +55,29 @@ TEST(Settings, LinesSetTheSettingsTheirKeysMatch) {
     }
 }
 
+// A typed line comes whole as the key, with the text from its first
+// separator on as the value.
+TEST(Settings, TypedLinesSetSettingsThroughTheirWholeLine) {
+    struct Case {
+        std::string_view line;
+        int maxtree;
+    };
+    const Case cases[] = {
+        {"maxtree 50", 50},
+        {"MAXTREE=50", 0 },
+        {"MAX   7",    7 }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Settings s;
+        resetSettings(s, Flavour::tree);
+        PreparedCommand p;
+        ASSERT_TRUE(prepareCommand(c.line, c.line.substr(keyEnd(c.line)), p));
+        EXPECT_TRUE(applySetting(s, Flavour::tree, p.key, p.value));
+        EXPECT_EQ(s.maxtree, c.maxtree);
+    }
+}
+
 TEST(Settings, RealsSetTheMarginsInDots) {
     SettingsDispatcher d(Flavour::tree);
     EXPECT_EQ(d.settings.leftMarginDots, 300);
