@@ -83,6 +83,9 @@ bool SafeFile::open(const std::string& path, SafeFileOptions options) {
     buffer_.clear();
     options_ = options;
     if (path.empty() || path.back() == '/') return false;
+    // A file the user may not write stays protected, as it would against a
+    // plain open for writing, although the folder would allow the rename.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
 
     const std::string folder = folderOf(path);
     const std::string base =

@@ -122,26 +122,37 @@ TEST(SafeFile, FolderThatCannotBeWrittenFailsCleanly) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"plain"});
 }
 
-TEST(SafeFile, FolderWithoutWritePermissionFailsCleanly) {
-    TempFolder dir;
-    put(dir.file("x.arx"), "kept");
-    ::chmod(dir.path.c_str(), 0555);
-    // Root writes anywhere, so the attempt is made by an unprivileged child.
+// Root writes anywhere, so each attempt is made by an unprivileged child.
+bool opensAsUnprivileged(const std::string& target) {
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-        SafeFile out;
-        const bool opened = out.open(dir.file("x.arx"));
+        bool opened = false;
+        {
+            SafeFile out;  // abandoned before the child exits
+            opened = out.open(target);
+        }
         ::_exit(opened ? 1 : 0);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return true;
+    return WEXITSTATUS(status) != 0;
+}
+
+TEST(SafeFile, WithoutWritePermissionNothingIsReplaced) {
+    TempFolder dir;
+    put(dir.file("x.arx"), "kept");
+    put(dir.file("locked.arx"), "locked");
+    ::chmod(dir.file("locked.arx").c_str(), 0444);
+    ::chmod(dir.path.c_str(), 0555);
+    EXPECT_FALSE(opensAsUnprivileged(dir.file("x.arx")));
+    ::chmod(dir.path.c_str(), 0777);  // the folder allows it, the file does not
+    EXPECT_FALSE(opensAsUnprivileged(dir.file("locked.arx")));
+    EXPECT_TRUE(opensAsUnprivileged(dir.file("new.arx")));
     ::chmod(dir.path.c_str(), 0700);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(contents(dir.file("x.arx")), "kept");
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"x.arx"});
+    EXPECT_EQ(contents(dir.file("locked.arx")), "locked");
+    EXPECT_EQ(dir.names().size(), 2u);
 }
 
 TEST(SafeFile, ReplacementKeepsTheModeOfTheOldFile) {
