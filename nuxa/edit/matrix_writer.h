@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/data_matrix.h"
+#include "core/safe_file.h"
 
 namespace nuxa {
 
@@ -53,6 +54,7 @@ struct WriterHooks {
     std::function<void(std::string_view message)> warn;
     // "NOT" on the status line with a beep.
     std::function<void(std::string_view message)> fail;
+    core::SafeFileOptions fileOptions;  // tests inject a full disk here
 };
 
 enum class SaveResult { saved, nothingToDo, declined, failed };

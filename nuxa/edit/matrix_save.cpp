@@ -1,0 +1,38 @@
+#include <sys/stat.h>
+
+#include "nuxa/edit/matrix_writer.h"
+
+namespace nuxa {
+
+namespace {
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+SaveResult failWith(const WriterHooks& hooks, SaveResult result) {
+    if (hooks.fail) hooks.fail("NOT");
+    return result;
+}
+
+}  // namespace
+
+SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form,
+                      const WriterOptions& options, const WriterHooks& hooks) {
+    if (path.empty() && form == formSave) path = options.dataFileName;
+    if (path.empty()) return SaveResult::nothingToDo;
+    if (form == formSave && fileExists(path) && hooks.confirm &&
+        !hooks.confirm("FILE " + path + " EXISTS: write over? (y or n):"))
+        return failWith(hooks, SaveResult::declined);
+    core::SafeFile out;
+    if (!out.open(path, hooks.fileOptions)) return failWith(hooks, SaveResult::failed);
+    if (hooks.console) hooks.console("SAVING FILE .... PLEASE WAIT\n");
+    if (writtenTaxonCount(m, form) < 4 && hooks.warn)
+        hooks.warn("ACTIVATED TAXA FEWER THAN 4");
+    out.write(matrixText(m, form, options));
+    if (!out.commit()) return failWith(hooks, SaveResult::failed);
+    return SaveResult::saved;
+}
+
+}  // namespace nuxa
