@@ -1,0 +1,366 @@
+#include "nuxa/session/commands.h"
+
+#include <fstream>
+
+#include "core/settings.h"
+#include "core/settings_writer.h"
+#include "nuxa/edit/matrix_writer.h"
+#include "nuxa/session/colours.h"
+#include "nuxa/session/saving.h"
+#include "nuxa/session/session_io.h"
+
+namespace nuxa {
+
+namespace {
+
+using CommandFn = int (*)(Session& s, std::string_view value);
+
+struct Command {
+    std::string_view key;  // as users type it
+    int matchLength;       // leading characters compared
+    CommandFn run;
+};
+
+int number(std::string_view value) { return core::leadingInteger(value); }
+
+// Commands that start a program or the shell run only for the user's own
+// sources; from a data file they are refused and the run goes on.
+bool refusedFromDataFile(Session& s, std::string_view command) {
+    if (s.trust == Trust::user) return false;
+    const std::string message = "COMMAND: " + std::string(command) + " REFUSED IN A DATA FILE";
+    if (s.interactive)
+        post_status(s, message, 1);
+    else
+        console_write(s, message + "\n");
+    return true;
+}
+
+void showQuotedText(Session& s, std::string_view text) {
+    s.view.redrawRequest++;
+    console_write(s, text);
+    wait_for_enter(s);
+}
+
+int cmd_CMP(Session&, std::string_view) { return 0; }
+
+int cmd_GO(Session& s, std::string_view value) {
+    s.view.currentCharacter = s.view.firstCharacter = number(value);
+    request_redraw(s.view);
+    return 0;
+}
+
+int cmd_TI(Session& s, std::string_view) {
+    std::string text = "'";
+    for (const auto& line : s.matrix.titleLines) text += line;
+    text += "'\n";
+    showQuotedText(s, text);
+    return 0;
+}
+
+int cmd_COM(Session& s, std::string_view) {
+    std::string text = "COMMENTS / " + std::to_string(s.matrix.commentBlocks.size()) + "\n";
+    for (const auto& block : s.matrix.commentBlocks) text += block;
+    showQuotedText(s, text);
+    return 0;
+}
+
+// Tried before the macros and settings, so TI takes TISCRN and TINDENT.
+constexpr Command earlyCommands[] = {
+    //  key    match  handler
+    {"CMP", 2, cmd_CMP},
+    {"GO",  2, cmd_GO },
+    {"TI",  2, cmd_TI },
+    {"COM", 3, cmd_COM},
+};
+
+int cmd_COL(Session& s, std::string_view value) {
+    set_colour(s, value);
+    return 0;
+}
+int cmd_HENPATH(Session& s, std::string_view value) {
+    s.settings.henpath = std::string(value);
+    return 0;
+}
+int cmd_PATHC(Session& s, std::string_view value) {
+    s.treeProgramPath = std::string(value);
+    return 0;
+}
+int cmd_HENARGS(Session& s, std::string_view value) {
+    s.henargs = std::string(value);
+    return 0;
+}
+int cmd_CNAMES(Session& s, std::string_view value) {
+    (void)core::readCnamesEntry(s.reader, s.matrix, value);
+    return 0;
+}
+
+// Tried after the settings, only for a command with a value.
+constexpr Command valueCommands[] = {
+    //  key        match  handler
+    {"COL",     3, cmd_COL    },
+    {"HENPATH", 4, cmd_HENPATH},
+    {"PATHC",   4, cmd_PATHC  },
+    {"HENARGS", 4, cmd_HENARGS},
+    {"CNAMES",  2, cmd_CNAMES },
+};
+
+int cmd_PINIT(Session& s, std::string_view value) {
+    s.settings.pinit = std::string(value);
+    return 0;
+}
+int cmd_PFILE(Session& s, std::string_view value) {
+    s.printFile = std::string(value);
+    return 0;
+}
+int cmd_CAPTION(Session& s, std::string_view value) {
+    s.caption = std::string(value);
+    return 0;
+}
+int cmd_DIR(Session& s, std::string_view value) {
+    if (refusedFromDataFile(s, "DIR")) return 0;
+    run_shell(s, "ls -C " + std::string(value));
+    wait_for_enter(s);
+    request_redraw(s.view);
+    return 0;
+}
+int cmd_DOS(Session& s, std::string_view value) {
+    if (refusedFromDataFile(s, "DOS")) return 0;
+    run_shell(s, std::string(value));
+    wait_for_enter(s);
+    request_redraw(s.view);
+    return 0;
+}
+int cmd_LOCK(Session& s, std::string_view) {
+    s.view.locked = true;
+    return 0;
+}
+int cmd_UNLOCK(Session& s, std::string_view) {
+    s.view.locked = false;
+    return 0;
+}
+int cmd_TOP(Session& s, std::string_view value) {
+    s.view.gridTop = number(value);
+    request_redraw(s.view);
+    return 0;
+}
+int cmd_LAB(Session& s, std::string_view value) {
+    s.view.rulerRow = number(value);
+    request_redraw(s.view);
+    return 0;
+}
+int cmd_TEMP(Session& s, std::string_view value) {
+    s.temporaryDirectory = std::string(value);
+    return 0;
+}
+int cmd_PREFIX(Session& s, std::string_view value) {
+    s.prefixChar = number(value);
+    return 0;
+}
+int cmd_SUFFIX(Session& s, std::string_view value) {
+    s.suffixChar = number(value);
+    return 0;
+}
+int cmd_SEED(Session& s, std::string_view value) {
+    s.seed = number(value);
+    return 0;
+}
+int cmd_TT(Session& s, std::string_view value) {
+    (void)core::readTaxonCodesText(s.reader, s.matrix, value);
+    request_redraw(s.view);
+    return 0;
+}
+int cmd_CCODE(Session& s, std::string_view value) {
+    (void)core::readCcodeText(s.reader, s.matrix, value);
+    request_redraw(s.view);
+    return 0;
+}
+int cmd_OUTGROUP(Session& s, std::string_view value) {
+    if (!value.empty()) {
+        (void)core::readOutgroupText(s.reader, s.matrix, value);
+        return 0;
+    }
+    std::string text = "OUTGROUP:";
+    for (int t = 0; t < s.matrix.ntax; ++t)
+        if (s.matrix.outgroup[t]) text += " " + std::to_string(t);
+    console_write(s, text + "\n");
+    wait_for_enter(s);
+    request_redraw(s.view);
+    return 0;
+}
+int cmd_DOWNLOAD(Session&, std::string_view) { return 0; }
+int cmd_SAVE(Session& s, std::string_view value) {
+    (void)save_matrix(s, std::string(value), formSave);
+    return 0;
+}
+int cmd_CLSAVE(Session& s, std::string_view value) {
+    core::SettingsWriteHooks hooks;
+    hooks.askOverwrite = [&s](std::string_view question) {
+        const int key = ask_key(s, 10, 10, std::string(question) + ":");
+        return key == 'y' || key == 'Y';
+    };
+    hooks.showMessage = [&s](std::string_view message) { post_status(s, message); };
+    hooks.beep = [&s] { sound_beep(s, 1); };
+    (void)core::writeSettings(s.settings, core::Flavour::editor, value, s.dataFileName, hooks);
+    return 0;
+}
+int cmd_UNKNOWN(Session& s, std::string_view value) {
+    if (!value.empty()) s.unknownSymbol = value.front();
+    return 0;
+}
+int cmd_NONHOM(Session& s, std::string_view value) {
+    if (!value.empty()) s.uncertainSymbol = value.front();
+    return 0;
+}
+int cmd_POLY(Session& s, std::string_view value) {
+    if (!value.empty()) s.polymorphicSymbol = value.front();
+    return 0;
+}
+int cmd_INTER(Session& s, std::string_view value) {
+    s.inter = number(value);
+    return 0;
+}
+int cmd_GAP(Session& s, std::string_view value) {
+    s.gap = number(value);
+    return 0;
+}
+int cmd_READ(Session& s, std::string_view value) {
+    const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, std::string(value));
+    if (outcome.nonData) {
+        console_write(s, outcome.nonDataMessage);
+        leave_program(s, 3);
+        return 3;
+    }
+    if (s.matrix.matrixRead) s.matrixPresent = true;
+    request_redraw(s.view);
+    return 0;
+}
+int cmd_QUIT(Session& s, std::string_view) {
+    s.lastMessage = "USER EXIT";
+    leave_program(s, 0);
+    return -1;
+}
+int cmd_TORVEK(Session& s, std::string_view) {
+    s.lastMessage = "TORVEK SAYS: I'LL BE BACK";
+    leave_program(s, 0);
+    return -1;
+}
+
+// Tried in this order; the first row whose first matchLength characters
+// equal the key's wins, so never sort it. Rows of commands still to come
+// take their places between these.
+constexpr Command commandTable[] = {
+    //  key         match  handler
+    {"PINIT",    8, cmd_PINIT   },
+    {"PFILE",    6, cmd_PFILE   },
+    {"CAPTION",  3, cmd_CAPTION },
+    {"DIR",      3, cmd_DIR     },
+    {"DOS",      3, cmd_DOS     },
+    {"LOCK",     4, cmd_LOCK    },
+    {"UNLOCK",   4, cmd_UNLOCK  },
+    {"TOP",      3, cmd_TOP     },
+    {"LAB",      3, cmd_LAB     },
+    {"TEMP",     4, cmd_TEMP    },
+    {"PREFIX",   4, cmd_PREFIX  },
+    {"SUFFIX",   4, cmd_SUFFIX  },
+    {"SEED",     4, cmd_SEED    },
+    {"TT",       2, cmd_TT      },
+    {"CCODE",    2, cmd_CCODE   },
+    {"OUTGROUP", 2, cmd_OUTGROUP},
+    {"DOWNLOAD", 5, cmd_DOWNLOAD},
+    {"SAVE",     4, cmd_SAVE    },
+    {"CLSAVE",   4, cmd_CLSAVE  },
+    {"UNKNOWN",  3, cmd_UNKNOWN },
+    {"NONHOM",   4, cmd_NONHOM  },
+    {"POLY",     4, cmd_POLY    },
+    {"INTER",    3, cmd_INTER   },
+    {"GAP",      3, cmd_GAP     },
+    {"READ",     4, cmd_READ    },
+    {"QUIT",     4, cmd_QUIT    },
+    {"TORVEK",   4, cmd_TORVEK  },
+};
+
+template <std::size_t N>
+const Command* findCommand(const Command (&table)[N], std::string_view key) {
+    for (const auto& row : table)
+        if (core::keyMatches(key, row.key, row.matchLength)) return &row;
+    return nullptr;
+}
+
+int runMacro(Session& s, const std::string& key, bool& ran) {
+    ran = false;
+    for (auto it = s.macros.rbegin(); it != s.macros.rend(); ++it) {
+        if (it->name != key || it->running) continue;
+        if (!std::ifstream(it->file)) continue;
+        ran = true;
+        const std::string file = it->file;
+        const std::size_t index = static_cast<std::size_t>(s.macros.rend() - it - 1);
+        s.macros[index].running = true;
+        const core::SettingsParse parse = core::parseSettingsFile(file, command_hooks(s));
+        s.macros[index].running = false;
+        return s.ending ? parse.result : 0;
+    }
+    return 0;
+}
+
+int notUnderstood(Session& s, std::string_view key) {
+    const std::string message = "COMMAND: " + std::string(key) + " NOT UNDERSTOOD";
+    if (!s.interactive) {
+        s.lastMessage = message;
+        leave_program(s, 10);
+        return 10;
+    }
+    post_status(s, message, 1);
+    return 0;
+}
+
+}  // namespace
+
+int interpret(Session& s, std::string_view rawKey, std::string_view rawValue) {
+    if (s.ending) return s.exitCode == 0 ? -1 : s.exitCode;
+    core::PreparedCommand prepared;
+    if (!core::prepareCommand(rawKey, rawValue, prepared)) return core::emptyKeyResult;
+    const std::string& key = prepared.key;
+    const std::string_view value = prepared.value;
+
+    if (const Command* row = findCommand(earlyCommands, key)) return row->run(s, value);
+    bool ran = false;
+    const int macroResult = runMacro(s, key, ran);
+    if (ran) return macroResult;
+    if (!value.empty()) {
+        if (core::applySetting(s.settings, core::Flavour::editor, key, value)) {
+            request_redraw(s.view);
+            return 0;
+        }
+        if (const Command* row = findCommand(valueCommands, key)) return row->run(s, value);
+    }
+    if (const Command* row = findCommand(commandTable, key)) return row->run(s, value);
+    return notUnderstood(s, key);
+}
+
+core::CommandHooks command_hooks(Session& s) {
+    core::CommandHooks hooks;
+    hooks.dispatch = [&s](std::string_view key, std::string_view value) {
+        const int result = interpret(s, key, value);
+        return s.ending ? (result == 0 ? -1 : result) : (result == core::emptyKeyResult ? 0 : result);
+    };
+    hooks.cnamesEntry = [&s](std::string_view entry) {
+        (void)core::readCnamesEntry(s.reader, s.matrix, entry);
+    };
+    hooks.showAndWaitEnter = [&s](std::string_view text) {
+        post_status(s, text);
+        wait_for_enter(s);
+    };
+    hooks.console = [&s](std::string_view text) { console_write(s, text); };
+    return hooks;
+}
+
+bool run_settings_file(Session& s, const std::string& path) {
+    return core::parseSettingsFile(path, command_hooks(s)).opened;
+}
+
+std::string_view typed_command_value(std::string_view line) {
+    const std::size_t at = line.find_first_of(" =[]+/");
+    return at == std::string_view::npos ? std::string_view{} : line.substr(at);
+}
+
+}  // namespace nuxa

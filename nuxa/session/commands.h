@@ -1,0 +1,27 @@
+#pragma once
+// The editor's command interpreter: every typed or stored command, from the
+// settings files, the command text of a data file, macro files and the
+// command line, is one key and its value run here.
+
+#include <string_view>
+
+#include "core/command_parser.h"
+#include "nuxa/session/session.h"
+
+namespace nuxa {
+
+// 0 normally, -2 for an empty key; non-zero once the program is ending, so
+// that the file being read stops there.
+int interpret(Session& s, std::string_view key, std::string_view value);
+
+// The parser hooks that hand each command of a line or file to interpret.
+core::CommandHooks command_hooks(Session& s);
+
+// Runs a settings or macro file; false when it does not open.
+bool run_settings_file(Session& s, const std::string& path);
+
+// A typed line as the command line hands it on: the whole line is the key;
+// the value is the text from its first blank, "=", "[", "]", "+" or "/" on.
+std::string_view typed_command_value(std::string_view line);
+
+}  // namespace nuxa

@@ -1,0 +1,33 @@
+#include "nuxa/session/saving.h"
+
+#include "nuxa/session/colours.h"
+#include "nuxa/session/session_io.h"
+
+namespace nuxa {
+
+WriterOptions writer_options(const Session& s) {
+    WriterOptions o;
+    o.inter = s.inter;
+    o.gap = s.gap;
+    o.cgat = s.settings.cgat != 0;
+    o.dataFileName = s.dataFileName;
+    const EditorColours c = editor_colours(s);
+    o.colours = {c.hilight, c.current, c.text, c.select, c.menu};
+    return o;
+}
+
+SaveResult save_matrix(Session& s, const std::string& path, int form) {
+    WriterHooks hooks;
+    hooks.confirm = [&s](std::string_view question) {
+        const int key = ask_key(s, 10, 10, question);
+        return key == 'y' || key == 'Y';
+    };
+    hooks.console = [&s](std::string_view text) { console_write(s, text); };
+    hooks.warn = [&s](std::string_view message) { (void)ask_line(s, 10, 20, message); };
+    hooks.fail = [&s](std::string_view message) { post_status(s, message, 1); };
+    const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks);
+    request_redraw(s.view);
+    return result;
+}
+
+}  // namespace nuxa

@@ -1,0 +1,15 @@
+#pragma once
+// Saving the session's matrix with the matrix writer, its questions and
+// messages on the editor's screen.
+
+#include <string>
+
+#include "nuxa/edit/matrix_writer.h"
+#include "nuxa/session/session.h"
+
+namespace nuxa {
+
+WriterOptions writer_options(const Session& s);
+SaveResult save_matrix(Session& s, const std::string& path, int form);
+
+}  // namespace nuxa

@@ -1,0 +1,86 @@
+#pragma once
+// Everything one run of the editor owns: the matrix, the settings, the view
+// of the grid, the menus, the values its commands set, and the state of the
+// run (starting or interactive, ending and with which code).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data_matrix.h"
+#include "core/reader.h"
+#include "core/settings.h"
+#include "nuxa/edit/grid_view.h"
+#include "nuxa/session/menu.h"
+#include "platform/input/input.h"
+
+namespace nuxa {
+
+inline constexpr std::string_view programVersion = "0.85 [32 bit]";
+
+// A named command file; running while its commands are being read, so that
+// it cannot start itself again.
+struct CommandMacro {
+    std::string name, file;
+    bool running = false;
+};
+
+// Where the command being run came from. Commands that start programs or the
+// shell run only for the user's own sources.
+enum class Trust { user, dataFile };
+
+struct Session {
+    core::DataMatrix matrix;
+    core::Settings settings;
+    core::Reader reader;
+    GridView view;
+    MenuSet menus;
+    platform::Input input;
+
+    std::string dataFileName;
+    bool interactive = false;  // off while starting: errors end the program
+    bool matrixPresent = false;
+    bool commandLineMode = false;
+
+    // Values of the commands. The Hennig86 path and the printer
+    // initialisation live in the settings, which write them back.
+    std::string treeProgramPath = "arbrix";  // PATHC
+    std::string henargs;
+    std::string editorDirectory;      // NUXADIR
+    std::string temporaryDirectory;   // TEMP
+    std::string printFile;            // PFILE
+    std::string caption;              // CAPTION
+    std::string lastMessage = "XXX";  // shown in the farewell
+    int seed = 0;
+    int prefixChar = 179, suffixChar = 179;  // drawn left and right of the current column
+    int inter = 0, gap = 0;                  // cell groups of the matrix writer
+    char unknownSymbol = '?', uncertainSymbol = '-', polymorphicSymbol = '*';
+    std::vector<CommandMacro> macros;  // up to 10
+
+    // Colour attributes that are no settings; the others are HCOL (chi),
+    // SCOL (csel), CURCOL, CTAX and CTEXT of the settings.
+    int menuColour = 31;
+    int deactivatedColour = 0;
+
+    std::string transcript;  // every text written on the screen, in order
+
+    Trust trust = Trust::user;
+    bool ending = false;  // leave_program was called: every loop unwinds
+    int exitCode = 0;
+};
+
+// Defaults of a run, before anything is read.
+void reset_session(Session& s);
+
+// The one way out: records the code; the loops unwind and the farewell is
+// written when the run ends.
+void leave_program(Session& s, int code);
+
+// The farewell on the error stream for the code.
+std::string farewell_text(const Session& s);
+
+// The data file's own settings file: everything from the first "." becomes
+// ".nux"; without a "." it is appended.
+std::string settings_file_name(std::string_view dataFileName);
+
+}  // namespace nuxa
