@@ -18,8 +18,8 @@ SaveResult failWith(const WriterHooks& hooks, SaveResult result) {
 
 }  // namespace
 
-SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form,
-                      const WriterOptions& options, const WriterHooks& hooks) {
+SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const WriterOptions& options,
+                      const WriterHooks& hooks) {
     if (path.empty() && form == formSave) path = options.dataFileName;
     if (path.empty()) return SaveResult::nothingToDo;
     if (form == formSave && fileExists(path) && hooks.confirm &&
@@ -28,8 +28,7 @@ SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form,
     core::SafeFile out;
     if (!out.open(path, hooks.fileOptions)) return failWith(hooks, SaveResult::failed);
     if (hooks.console) hooks.console("SAVING FILE .... PLEASE WAIT\n");
-    if (writtenTaxonCount(m, form) < 4 && hooks.warn)
-        hooks.warn("ACTIVATED TAXA FEWER THAN 4");
+    if (writtenTaxonCount(m, form) < 4 && hooks.warn) hooks.warn("ACTIVATED TAXA FEWER THAN 4");
     out.write(matrixText(m, form, options));
     if (!out.commit()) return failWith(hooks, SaveResult::failed);
     return SaveResult::saved;

@@ -22,7 +22,8 @@ void set_colour(Session& s, std::string_view text) {
     core::Settings& k = s.settings;
     // Saved files carry the text colour as "text"; other words beginning
     // with "t" name the taxon colour.
-    const bool textWord = text.size() > 1 && std::tolower(static_cast<unsigned char>(text[0])) == 't' &&
+    const bool textWord = text.size() > 1 &&
+                          std::tolower(static_cast<unsigned char>(text[0])) == 't' &&
                           std::tolower(static_cast<unsigned char>(text[1])) == 'e';
     if (textWord) {
         k.ctext = value;
@@ -30,14 +31,29 @@ void set_colour(Session& s, std::string_view text) {
         return;
     }
     switch (std::tolower(static_cast<unsigned char>(text.front()))) {
-        case 'h': k.chi = value; break;
-        case 's': k.csel = value; break;
-        case 'c': k.curcol = value; break;
-        case 'd': k.ctext = value; break;
-        case 'm': s.menuColour = value; break;
-        case 't': k.ctax = value; break;
-        case 'o': s.deactivatedColour = value; break;
-        default: return;
+        case 'h':
+            k.chi = value;
+            break;
+        case 's':
+            k.csel = value;
+            break;
+        case 'c':
+            k.curcol = value;
+            break;
+        case 'd':
+            k.ctext = value;
+            break;
+        case 'm':
+            s.menuColour = value;
+            break;
+        case 't':
+            k.ctax = value;
+            break;
+        case 'o':
+            s.deactivatedColour = value;
+            break;
+        default:
+            return;
     }
     request_redraw(s.view);
 }

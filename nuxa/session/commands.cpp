@@ -21,7 +21,9 @@ struct Command {
     CommandFn run;
 };
 
-int number(std::string_view value) { return core::leadingInteger(value); }
+int number(std::string_view value) {
+    return core::leadingInteger(value);
+}
 
 // Commands that start a program or the shell run only for the user's own
 // sources; from a data file they are refused and the run goes on.
@@ -41,7 +43,9 @@ void showQuotedText(Session& s, std::string_view text) {
     wait_for_enter(s);
 }
 
-int cmd_CMP(Session&, std::string_view) { return 0; }
+int cmd_CMP(Session&, std::string_view) {
+    return 0;
+}
 
 int cmd_GO(Session& s, std::string_view value) {
     s.view.currentCharacter = s.view.firstCharacter = number(value);
@@ -66,7 +70,7 @@ int cmd_COM(Session& s, std::string_view) {
 
 // Tried before the macros and settings, so TI takes TISCRN and TINDENT.
 constexpr Command earlyCommands[] = {
-    //  key    match  handler
+  //  key    match  handler
     {"CMP", 2, cmd_CMP},
     {"GO",  2, cmd_GO },
     {"TI",  2, cmd_TI },
@@ -96,7 +100,7 @@ int cmd_CNAMES(Session& s, std::string_view value) {
 
 // Tried after the settings, only for a command with a value.
 constexpr Command valueCommands[] = {
-    //  key        match  handler
+  //  key        match  handler
     {"COL",     3, cmd_COL    },
     {"HENPATH", 4, cmd_HENPATH},
     {"PATHC",   4, cmd_PATHC  },
@@ -187,7 +191,9 @@ int cmd_OUTGROUP(Session& s, std::string_view value) {
     request_redraw(s.view);
     return 0;
 }
-int cmd_DOWNLOAD(Session&, std::string_view) { return 0; }
+int cmd_DOWNLOAD(Session&, std::string_view) {
+    return 0;
+}
 int cmd_SAVE(Session& s, std::string_view value) {
     (void)save_matrix(s, std::string(value), formSave);
     return 0;
@@ -249,7 +255,7 @@ int cmd_TORVEK(Session& s, std::string_view) {
 // equal the key's wins, so never sort it. Rows of commands still to come
 // take their places between these.
 constexpr Command commandTable[] = {
-    //  key         match  handler
+  //  key         match  handler
     {"PINIT",    8, cmd_PINIT   },
     {"PFILE",    6, cmd_PFILE   },
     {"CAPTION",  3, cmd_CAPTION },
@@ -341,7 +347,8 @@ core::CommandHooks command_hooks(Session& s) {
     core::CommandHooks hooks;
     hooks.dispatch = [&s](std::string_view key, std::string_view value) {
         const int result = interpret(s, key, value);
-        return s.ending ? (result == 0 ? -1 : result) : (result == core::emptyKeyResult ? 0 : result);
+        return s.ending ? (result == 0 ? -1 : result)
+                        : (result == core::emptyKeyResult ? 0 : result);
     };
     hooks.cnamesEntry = [&s](std::string_view entry) {
         (void)core::readCnamesEntry(s.reader, s.matrix, entry);

@@ -15,7 +15,9 @@ int readKey(Session& s) {
 
 }  // namespace
 
-void console_write(Session& s, std::string_view text) { s.transcript += text; }
+void console_write(Session& s, std::string_view text) {
+    s.transcript += text;
+}
 
 void post_status(Session& s, std::string_view message, int beeps) {
     s.transcript += message;

@@ -1,0 +1,269 @@
+#include "nuxa/edit/grid_draw.h"
+
+#include <algorithm>
+#include <string>
+
+namespace nuxa {
+
+namespace {
+
+using platform::TextPage;
+
+constexpr std::uint8_t vertical = 179, horizontal = 196, rulerMark = 201;
+constexpr std::uint8_t frameTopLeft = 218, frameTopRight = 191;
+constexpr std::uint8_t frameBottomLeft = 192, frameBottomRight = 217;
+
+bool onPage(int row, int column) {
+    return row >= 0 && row < screenRows && column >= 0 && column < screenColumns;
+}
+
+// Cells off the page are dropped: overlays near the edges run past it.
+void putText(TextPage& page, std::string_view text, int row, int column, int attr,
+             int max = screenColumns) {
+    for (int i = 0; i < static_cast<int>(text.size()) && i < max; ++i)
+        if (onPage(row, column + i))
+            platform::setCell(page, row, column + i, static_cast<std::uint8_t>(text[i]),
+                              static_cast<std::uint8_t>(attr));
+}
+
+void putField(TextPage& page, std::string_view text, int row, int column, int attr, int width,
+              char pad) {
+    std::string field(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
+    field.resize(static_cast<std::size_t>(std::max(width, 0)), pad);
+    putText(page, field, row, column, attr);
+}
+
+void putChar(TextPage& page, std::uint8_t ch, int row, int column) {
+    if (onPage(row, column)) page.memory[platform::cellOffset(row, column)] = ch;
+}
+
+void setAttr(TextPage& page, int row, int column, int rows, int columns, int attr) {
+    for (int r = row; r < row + rows; ++r)
+        for (int c = column; c < column + columns; ++c)
+            if (onPage(r, c))
+                page.memory[platform::cellOffset(r, c) + 1] = static_cast<std::uint8_t>(attr);
+}
+
+std::string characterLabel(const core::DataMatrix& m, int c, const GridStyle& style) {
+    return std::string(1, static_cast<char>(rulerMark)) +
+           std::to_string(c + style.characterOffset) + "." + m.characters[c].name;
+}
+
+int visibleTaxonRows(const GridView& v, const core::DataMatrix& m) {
+    return std::clamp(std::min(m.ntax - v.firstTaxon, lastGridRow - v.gridTop + 1), 0, screenRows);
+}
+
+void drawRows(TextPage& page, GridView& v, const core::DataMatrix& m, const GridStyle& style) {
+    const int rows = visibleTaxonRows(v, m);
+    const int width = screenColumns - v.labelWidth;
+    for (int i = 0; i < rows; ++i) {
+        const std::string& row = m.codes[v.firstTaxon + i];
+        const int count = std::clamp(m.nchar - v.firstCharacter, 0, width);
+        const std::string_view cells = std::string_view(row).substr(
+            static_cast<std::size_t>(v.firstCharacter), static_cast<std::size_t>(count));
+        putField(page, cells, v.gridTop + i, v.labelWidth, style.text, width, ' ');
+    }
+    const int endColumn = v.labelWidth + m.nchar - v.firstCharacter;
+    if (endColumn < screenColumns)
+        for (int r = v.gridTop; r < v.gridTop + rows + v.gridTop - 2; ++r)
+            putChar(page, vertical, r, endColumn);
+    v.bottomRow = v.gridTop + rows;
+    if (v.bottomRow <= lastGridRow)
+        putField(page, "", v.bottomRow, 0, style.text, screenColumns,
+                 static_cast<char>(horizontal));
+    for (int r = v.bottomRow + 1; r <= lastGridRow; ++r)
+        putField(page, "", r, 0, style.text, screenColumns, ' ');
+}
+
+void drawHeader(TextPage& page, const GridView& v, const core::DataMatrix& m,
+                const GridStyle& style) {
+    putField(page, menuBarText, 0, 0, style.text, screenColumns, '-');
+    putField(page, std::to_string(m.nchar) + " " + std::to_string(m.ntax), 1, 0, style.text,
+             screenColumns, ' ');
+    for (int offset = 0; offset <= 60; offset += 10)
+        putText(page,
+                std::string(1, static_cast<char>(rulerMark)) +
+                    std::to_string(v.firstCharacter + offset + style.characterOffset),
+                v.rulerRow, v.labelWidth + offset, style.hilight);
+}
+
+void drawLabels(TextPage& page, const GridView& v, const core::DataMatrix& m,
+                const GridStyle& style) {
+    const int rows = visibleTaxonRows(v, m);
+    for (int i = 0; i < rows; ++i) {
+        const int t = v.firstTaxon + i;
+        const int row = v.gridTop + i;
+        const std::string label = std::string(1, m.taxonDeactivated[t] ? ']' : '[') +
+                                  std::to_string(t + style.taxonOffset) +
+                                  (m.taxonSelected[t] ? '*' : '.') + m.taxonNames[t];
+        putField(page, label, row, 0, m.taxonDeactivated[t] ? style.deactivated : style.taxon,
+                 v.labelWidth, ' ');
+        if (m.taxonSelected[t]) setAttr(page, row, 1, 1, screenColumns - 1, style.select);
+    }
+    for (int i = 0; i < rows; ++i) putChar(page, vertical, v.gridTop + i, v.labelWidth - 1);
+}
+
+void drawStatusLine(TextPage& page, std::string_view dataFileName, const core::DataMatrix& m,
+                    const GridStyle& style) {
+    putField(page, dataFileName, screenRows - 1, 0, style.hilight, screenColumns, '-');
+    const std::string_view title =
+        m.titleLines.empty() ? std::string_view{} : std::string_view(m.titleLines.front());
+    putField(page, title, screenRows - 1, 16, style.hilight, screenColumns - 16, '-');
+}
+
+void drawSelectedCharacters(TextPage& page, const GridView& v, const core::DataMatrix& m,
+                            const GridStyle& style) {
+    for (int c = v.firstCharacter; c < m.nchar; ++c) {
+        const int column = v.labelWidth + c - v.firstCharacter;
+        if (column > lastGridColumn) break;
+        if (m.characters[c].selected)
+            setAttr(page, v.gridTop, column, v.bottomRow - v.gridTop + 1, 1, style.select);
+    }
+}
+
+void drawColumnList(TextPage& page, const GridView& v, const core::DataMatrix& m,
+                    const GridStyle& style) {
+    const int rows = visibleTaxonRows(v, m);
+    const int column = v.cursorColumn - 1;
+    const int width = std::min(v.labelWidth, screenColumns - column);
+    const core::CharacterInfo& info = m.characters[v.currentCharacter];
+    for (int i = 0; i < rows; ++i) {
+        const int t = v.firstTaxon + i;
+        const char cell = m.codes[t][v.currentCharacter];
+        std::string text;
+        if (v.columnList == 1) {
+            text = std::string(" ") + cell + " " + m.taxonNames[t];
+        } else if (cell >= '0' && cell <= '9') {
+            text = std::string(" ") + cell + " " + info.stateNames[cell - '0'];
+        } else {
+            text = std::string(" ") + cell;
+        }
+        const int attr = m.taxonSelected[t] ? style.select : style.text;
+        putText(page, text, v.gridTop + i, column, attr, width);
+        putChar(page, vertical, v.gridTop + i, v.labelWidth - 1);
+    }
+}
+
+void drawDiagonalNames(TextPage& page, const GridView& v, const core::DataMatrix& m,
+                       const GridStyle& style) {
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 22; ++i) {
+            const int c = v.firstCharacter + 22 * k + i;
+            if (c >= m.nchar) return;
+            const int column = v.labelWidth + 23 * k + i;
+            if (k > 0 && column > 68) break;
+            if (m.characters[c].name.empty()) continue;
+            const int row = i < v.cursorRow ? i : i + 1;
+            putText(page, characterLabel(m, c, style), row, column, style.hilight, 12);
+        }
+    }
+}
+
+void drawCharacterBox(TextPage& page, const GridView& v, const core::DataMatrix& m,
+                      const GridStyle& style) {
+    const core::CharacterInfo& info = m.characters[v.currentCharacter];
+    const int column = v.cursorColumn < 55 ? 54 : v.labelWidth + 5;
+    const int row = (v.cursorRow < 10 || info.highestState - info.lowestState > 6) ? 2 : 12;
+    std::vector<std::string> lines = {
+        "",
+        "  Char(" + std::to_string(v.currentCharacter + style.characterOffset) + ") /" +
+            std::to_string(info.weight) + " ",
+        info.nonadditive ? "    - nonadditive" : "    + additive",
+        info.deactivated ? "    ] deactivated" : "    [ active",
+        "  " + info.name + ": ",
+    };
+    const int lastNamed = std::min(info.namedStateCount, core::maxStates - 1);
+    for (int state = std::max(info.lowestState, 0); state <= lastNamed; ++state)
+        lines.push_back("    " + std::to_string(state) + " = " + info.stateNames[state]);
+    lines.emplace_back();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        putField(page, lines[i], row - 1 + static_cast<int>(i), column, style.infoBox, 25, ' ');
+}
+
+}  // namespace
+
+void full_redraw(GridScreen& screen, GridView& v, const core::DataMatrix& m,
+                 const GridStyle& style) {
+    TextPage& page = screen.page;
+    drawRows(page, v, m, style);
+    drawHeader(page, v, m, style);
+    drawLabels(page, v, m, style);
+    drawStatusLine(page, screen.dataFileName, m, style);
+    drawSelectedCharacters(page, v, m, style);
+    screen.snapshot = page.memory;
+}
+
+void draw_cursor(TextPage& page, const GridView& v, const core::DataMatrix& m,
+                 const GridStyle& style) {
+    const int row = v.cursorRow, column = v.cursorColumn;
+    const int t = v.currentTaxon, c = v.currentCharacter;
+    const char cell = m.codes[t][c];
+    if (v.frameLevel >= 1) {
+        const std::string top = {static_cast<char>(frameTopLeft), static_cast<char>(horizontal),
+                                 static_cast<char>(frameTopRight)};
+        const std::string middle = {static_cast<char>(vertical), cell, static_cast<char>(vertical)};
+        const std::string bottom = {static_cast<char>(frameBottomLeft),
+                                    static_cast<char>(horizontal),
+                                    static_cast<char>(frameBottomRight)};
+        putText(page, top, row - 1, column - 1, style.current);
+        putText(page, middle, row, column - 1, style.current);
+        putText(page, bottom, row + 1, column - 1, style.current);
+    }
+    if (v.frameLevel >= 2) {
+        const int w = std::min(screenColumns - column, 20);
+        if (row < 20)
+            for (int r = row + 1; r < std::min(row + 7, screenRows); ++r)
+                setAttr(page, r, column, 1, w, 0);
+        putText(page, m.taxonNames[t], row + 2, column + 5, style.hilight, w - 1);
+        putText(page, std::to_string(c + style.characterOffset) + ". " + m.characters[c].name,
+                row + 3, column + 7, style.current, w - 1);
+        if (!m.characters[c].name.empty() && cell >= '0' && cell <= '9')
+            putText(page, std::string(1, cell) + " = " + m.characters[c].stateNames[cell - '0'],
+                    row + 4, column + 6, style.current, w - 2);
+    }
+    if (column >= v.labelWidth && column <= lastGridColumn) {
+        if (style.highlightCharacter)
+            setAttr(page, v.gridTop, column, v.bottomRow - v.gridTop + 1, 1, style.current);
+        const int labelRow = v.labelsMode == LabelsMode::cursor
+                                 ? v.rulerRow + (v.currentTaxon - v.firstTaxon)
+                                 : v.rulerRow;
+        putText(page, characterLabel(m, c, style), labelRow, column, style.current,
+                screenColumns - column);
+    }
+    if (v.entryMode == EntryMode::column) {
+        for (int r = v.gridTop; r <= lastGridRow; ++r) {
+            putChar(page, static_cast<std::uint8_t>(style.prefixChar), r, column - 1);
+            putChar(page, static_cast<std::uint8_t>(style.suffixChar), r, column + 1);
+        }
+    }
+    setAttr(page, row, 0, 1, v.labelWidth, style.current);
+    if (style.highlightTaxon) {
+        setAttr(page, row - 1, 0, 3, screenColumns, style.current);
+        setAttr(page, row, 0, 1, screenColumns, style.text);
+    }
+    if (v.entryMode == EntryMode::row) {
+        for (const int r : {row - 1, row + 1}) {
+            if (r < v.gridTop || r > lastGridRow) continue;
+            for (int col = v.labelWidth; col < screenColumns; ++col) putChar(page, ' ', r, col);
+        }
+    }
+    setAttr(page, row, column, 1, 1, style.current);
+    platform::setCursorPosition(page, row, column);
+}
+
+bool update_screen(GridScreen& screen, GridView& v, const core::DataMatrix& m,
+                   const GridStyle& style) {
+    const bool full = clamp_view(v, m) > 0 || v.redrawRequest > 0;
+    if (full)
+        full_redraw(screen, v, m, style);
+    else
+        screen.page.memory = screen.snapshot;
+    if (v.columnList != 0) drawColumnList(screen.page, v, m, style);
+    if (v.labelsMode == LabelsMode::all) drawDiagonalNames(screen.page, v, m, style);
+    if (v.characterFocus) drawCharacterBox(screen.page, v, m, style);
+    draw_cursor(screen.page, v, m, style);
+    v.redrawRequest = 0;
+    return full;
+}
+
+}  // namespace nuxa

@@ -1,0 +1,113 @@
+#include "nuxa/edit/grid_draw.h"
+
+#include <gtest/gtest.h>
+
+namespace nuxa {
+namespace {
+
+using platform::attributeAt;
+using platform::charAt;
+
+std::string rowText(const platform::TextPage& page, int row, int from, int count) {
+    std::string s;
+    for (int c = from; c < from + count; ++c) s += static_cast<char>(charAt(page, row, c));
+    return s;
+}
+
+struct Fixture {
+    core::DataMatrix m;
+    platform::TextPage page;
+    std::array<std::uint8_t, platform::pageBytes> snapshot{};
+    GridView v;
+    GridStyle style;
+    GridScreen screen{page, snapshot, "moths.ss"};
+
+    Fixture(int ntax, int nchar) {
+        EXPECT_EQ(core::allocateMatrix(m, core::CellForm::codes, ntax, nchar), core::Error::none);
+        for (int t = 0; t < ntax; ++t) {
+            core::setTaxonName(m, t, "Taxon" + std::to_string(t));
+            for (int c = 0; c < nchar; ++c) m.codes[t][c] = static_cast<char>('0' + (t + c) % 10);
+        }
+        m.titleLines = {"Moths"};
+        request_redraw(v);
+    }
+};
+
+TEST(GridDraw, FullRedrawLaysOutRowsLabelsRulerAndStatusLine) {
+    Fixture f(5, 20);
+    f.m.taxonDeactivated[1] = 1;
+    f.m.taxonSelected[2] = 1;
+    f.m.characters[3].selected = 1;
+    EXPECT_TRUE(update_screen(f.screen, f.v, f.m, f.style));
+    const auto& p = f.page;
+    EXPECT_EQ(rowText(p, 0, 0, 13), "File   Edit  ");
+    EXPECT_EQ(charAt(p, 0, 79), '-');
+    EXPECT_EQ(rowText(p, 1, 0, 5), "20 5 ");
+    EXPECT_EQ(rowText(p, 1, 25, 3), "\xc910");
+    EXPECT_EQ(attributeAt(p, 1, 25), f.style.hilight);
+    EXPECT_EQ(attributeAt(p, 1, 15), f.style.current);  // the current character's label
+    EXPECT_EQ(rowText(p, 2, 0, 15), "[0.Taxon0     \xb3");
+    EXPECT_EQ(rowText(p, 3, 0, 9), "]1.Taxon1");
+    EXPECT_EQ(attributeAt(p, 3, 0), f.style.deactivated);
+    EXPECT_EQ(rowText(p, 4, 0, 9), "[2*Taxon2");
+    EXPECT_EQ(attributeAt(p, 4, 40), f.style.select);
+    EXPECT_EQ(rowText(p, 3, 15, 20), "12345678901234567890");
+    EXPECT_EQ(charAt(p, 3, 35), 179);  // the line right of the last character
+    EXPECT_EQ(charAt(p, 7, 0), 196);   // under the last taxon
+    EXPECT_EQ(f.v.bottomRow, 7);
+    EXPECT_EQ(attributeAt(p, 5, 18), f.style.select);  // selected character column
+    EXPECT_EQ(rowText(p, 24, 0, 22), "moths.ss--------Moths-");
+    // The cursor cell at taxon 0, character 0.
+    EXPECT_EQ(attributeAt(p, 2, 15), f.style.current);
+    EXPECT_EQ(p.cursorRow, 2);
+    EXPECT_EQ(p.cursorColumn, 15);
+}
+
+TEST(GridDraw, ACursorMoveOnScreenRepaintsFromTheSnapshot) {
+    Fixture f(5, 20);
+    EXPECT_TRUE(update_screen(f.screen, f.v, f.m, f.style));
+    f.m.codes[4][5] = '?';  // not redrawn until a full redraw
+    EXPECT_TRUE(navigate(f.v, f.m, nav::right));
+    EXPECT_FALSE(update_screen(f.screen, f.v, f.m, f.style));
+    EXPECT_EQ(attributeAt(f.page, 2, 15), f.style.text);
+    EXPECT_EQ(attributeAt(f.page, 2, 16), f.style.current);
+    EXPECT_EQ(charAt(f.page, 6, 20), '9');
+    request_redraw(f.v);
+    EXPECT_TRUE(update_screen(f.screen, f.v, f.m, f.style));
+    EXPECT_EQ(charAt(f.page, 6, 20), '?');
+}
+
+TEST(GridDraw, CursorFrameAndColumnMode) {
+    Fixture f(5, 20);
+    f.v.frameLevel = 1;
+    f.v.currentTaxon = 2;
+    f.v.currentCharacter = 4;
+    update_screen(f.screen, f.v, f.m, f.style);
+    EXPECT_EQ(rowText(f.page, 3, 18, 3), "\xda\xc4\xbf");
+    EXPECT_EQ(charAt(f.page, 4, 18), 179);
+    EXPECT_EQ(charAt(f.page, 4, 19), '6');
+    EXPECT_EQ(rowText(f.page, 5, 18, 3), "\xc0\xc4\xd9");
+    f.v.entryMode = EntryMode::column;
+    update_screen(f.screen, f.v, f.m, f.style);
+    EXPECT_EQ(charAt(f.page, 20, 18), 179);  // the column markers run to row 23
+    EXPECT_EQ(charAt(f.page, 23, 20), 179);
+}
+
+TEST(GridDraw, CharacterBoxShowsCodesAndNamedStates) {
+    Fixture f(5, 20);
+    f.v.characterFocus = true;
+    f.m.characters[0].name = "Wing";
+    f.m.characters[0].weight = 3;
+    f.m.characters[0].stateNames[0] = "absent";
+    f.m.characters[0].stateNames[1] = "present";
+    f.m.characters[0].namedStateCount = 1;
+    update_screen(f.screen, f.v, f.m, f.style);
+    EXPECT_EQ(rowText(f.page, 2, 54, 14), "  Char(0) /3  ");
+    EXPECT_EQ(rowText(f.page, 3, 54, 14), "    + additive");
+    EXPECT_EQ(rowText(f.page, 5, 54, 8), "  Wing: ");
+    EXPECT_EQ(rowText(f.page, 7, 54, 15), "    1 = present");
+    EXPECT_EQ(attributeAt(f.page, 7, 54), f.style.infoBox);
+}
+
+}  // namespace
+}  // namespace nuxa
