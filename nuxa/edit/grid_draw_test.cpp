@@ -43,7 +43,9 @@ TEST(GridDraw, FullRedrawLaysOutRowsLabelsRulerAndStatusLine) {
     EXPECT_EQ(rowText(p, 0, 0, 13), "File   Edit  ");
     EXPECT_EQ(charAt(p, 0, 79), '-');
     EXPECT_EQ(rowText(p, 1, 0, 5), "20 5 ");
-    EXPECT_EQ(rowText(p, 1, 25, 3), "\xc910");
+    EXPECT_EQ(rowText(p, 1, 25, 3),
+              "\xc9"
+              "10");
     EXPECT_EQ(attributeAt(p, 1, 25), f.style.hilight);
     EXPECT_EQ(attributeAt(p, 1, 15), f.style.current);  // the current character's label
     EXPECT_EQ(rowText(p, 2, 0, 15), "[0.Taxon0     \xb3");
