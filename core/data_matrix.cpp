@@ -8,12 +8,19 @@ namespace core {
 
 namespace {
 
-Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
-    if (ntax > treeMaxTaxa || nchar > treeMaxCharacters) return Error::insufficientMemory;
+// Counts beyond the program's limits are refused before anything is touched.
+bool withinLimits(CellForm form, int ntax, int nchar) {
+    if (ntax < 0 || nchar < 0) return false;
+    if (form == CellForm::codes) return ntax <= editorMaxTaxa && nchar <= editorMaxCharacters;
+    if (ntax > treeMaxTaxa || nchar > treeMaxCharacters) return false;
     const std::size_t rows = 2 * static_cast<std::size_t>(ntax) + 1;
     const std::size_t columns = static_cast<std::size_t>(nchar) + 1;
-    const std::size_t bytes = rows * columns * (sizeof(StateSet) + sizeof(std::int16_t));
-    if (bytes > treeMaxTableBytes) return Error::insufficientMemory;
+    return rows * columns * (sizeof(StateSet) + sizeof(std::int16_t)) <= treeMaxTableBytes;
+}
+
+Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
+    const std::size_t rows = 2 * static_cast<std::size_t>(ntax) + 1;
+    const std::size_t columns = static_cast<std::size_t>(nchar) + 1;
     m.taxonCapacity = ntax;
     m.characterCapacity = nchar + 1;
     // The one place where a size read from a file drives a large allocation.
@@ -32,7 +39,6 @@ Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
 }
 
 Error allocateEditorForm(DataMatrix& m, int ntax, int nchar) {
-    if (ntax > editorMaxTaxa || nchar > editorMaxCharacters) return Error::insufficientMemory;
     m.taxonCapacity = std::min(ntax + 20, editorMaxTaxa);
     m.characterCapacity = std::min(nchar + 50, editorMaxCharacters);
     m.codes.assign(m.taxonCapacity, std::string(m.characterCapacity, ' '));
@@ -42,13 +48,13 @@ Error allocateEditorForm(DataMatrix& m, int ntax, int nchar) {
 }  // namespace
 
 Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar) {
+    if (!withinLimits(form, ntax, nchar)) return Error::insufficientMemory;
     // The title stands before the counts in the file, so it outlives the resize.
     std::string title = std::move(m.title);
     std::vector<std::string> titleLines = std::move(m.titleLines);
     freeMatrix(m);
     m.title = std::move(title);
     m.titleLines = std::move(titleLines);
-    if (ntax < 0 || nchar < 0) return Error::insufficientMemory;
     m.form = form;
     const Error e = form == CellForm::stateSets ? allocateTreeForm(m, ntax, nchar)
                                                 : allocateEditorForm(m, ntax, nchar);

@@ -96,11 +96,12 @@ constexpr int editorMaxCharacters = 1000;
 constexpr int editorTitleLines = 20;
 constexpr int editorTitleLineLength = 80;
 // The tree program takes at least 2,000 taxa by 20,000 characters. Node
-// numbers must stay well inside 16 bits' worth of the screen's reach and the
-// state table must fit in memory.
+// numbers must stay well inside 16 bits' worth of the screen's reach, and the
+// state table (2 * ntax + 1 rows of nchar + 1 cells of 4 bytes) is held to
+// 1 GiB so that a mistyped count cannot take the machine's memory.
 constexpr int treeMaxTaxa = 16000;
 constexpr int treeMaxCharacters = 1000000;
-constexpr std::size_t treeMaxTableBytes = std::size_t{8} << 30;
+constexpr std::size_t treeMaxTableBytes = std::size_t{1} << 30;
 
 constexpr int maxNameLength = 49;
 constexpr int noPrimeOutgroup = -1;
@@ -113,8 +114,8 @@ struct DataMatrix {
     int characterCapacity = 0;  // editor: nchar + 50, at most 1000; tree: nchar + 1
 
     // Per taxon (taxonCapacity entries).
-    std::vector<std::string> taxonNames;  // blanks where the file had "_"
-    std::vector<std::uint8_t> outgroup;   // 1 = member of the outgroup
+    std::vector<std::string> taxonNames;         // blanks where the file had "_"
+    std::vector<std::uint8_t> outgroup;          // 1 = member of the outgroup
     std::vector<std::uint8_t> taxonSelected;     // editor
     std::vector<std::uint8_t> taxonDeactivated;  // editor: 1 = left out of submissions
     int longestNameLength = 0;
@@ -128,10 +129,12 @@ struct DataMatrix {
     std::vector<std::string> codes;
 
     int totalMissing = 0;
-    int primeOutgroup = noPrimeOutgroup;  // the taxon used as the root
+    // The taxon used as the root; an int, since 255 is a real taxon number in
+    // a large matrix.
+    int primeOutgroup = noPrimeOutgroup;
 
-    std::string title;                    // tree program: at most 254 characters
-    std::vector<std::string> titleLines;  // editor: at most 20 lines of 80
+    std::string title;                       // tree program: at most 254 characters
+    std::vector<std::string> titleLines;     // editor: at most 20 lines of 80
     std::vector<std::string> commentBlocks;  // editor: free text after proc, in order
     std::vector<TaxonGroup> groups;          // editor
 
@@ -142,8 +145,9 @@ struct DataMatrix {
 // weights 1, flags 0, names empty; the editor's rows filled with blanks; the
 // tree program's node-state table sized 2 * ntax + 1 rows by nchar + 1 and
 // its terminal rows set to missing. Counts beyond the program's limits, or
-// memory that cannot be had, give Error::insufficientMemory and leave the
-// matrix empty. The title, read before the counts, is kept.
+// memory that cannot be had, give Error::insufficientMemory: counts beyond
+// the limits leave the matrix as it was, a failed allocation leaves it empty.
+// The title, read before the counts, is kept.
 [[nodiscard]] Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar);
 
 // Releases every array and string.
@@ -158,6 +162,8 @@ void setStateCell(DataMatrix& m, int taxon, int c, StateSet s);
 inline StateSet stateCell(const DataMatrix& m, int taxon, int c) {
     return m.nodeStates.at(taxon, c);
 }
-inline bool isMissing(StateSet s) { return s == missingSet; }
+inline bool isMissing(StateSet s) {
+    return s == missingSet;
+}
 
 }  // namespace core

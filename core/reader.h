@@ -18,7 +18,8 @@ namespace core {
 constexpr int openGroupToken = -1;
 constexpr int closeGroupToken = -2;
 
-// What the program hands the reader. Any hook may be left empty.
+// What the program hands the reader. Any hook may be left empty. None of them
+// is called per cell, so reading the rows of a large matrix costs no calls.
 struct ReaderHooks {
     // Tree program: the matrix has just been sized; allocate the tree arrays.
     std::function<Error(DataMatrix&)> matrixSized;
@@ -29,9 +30,12 @@ struct ReaderHooks {
     std::function<void(int character, int oldWeight, int newWeight)> weightChanged;
     // Tree program: a ccode section ended; derived figures are recomputed.
     std::function<void()> codesChanged;
-    // A "$" command block closed: run its text as a settings file.
-    std::function<void(std::string_view text)> runSettingsText;
-    // Editor: one command of the trailing command text, for the interpreter.
+    // Tree program: a "$" command block closed; run its text as a settings
+    // file. Return 0 to go on; any other value ends reading at once and comes
+    // back as ReadOutcome::stopCode (a command that ends the program).
+    std::function<int(std::string_view text)> runSettingsText;
+    // Editor: one command of the trailing command text (with its ";"), for
+    // the interpreter. The result is read as for runSettingsText.
     std::function<int(std::string_view command)> runCommand;
     // While running: an error message for the message line.
     std::function<void(std::string_view message)> showMessage;
@@ -46,37 +50,53 @@ struct ReaderHooks {
 struct Reader {
     Flavour flavour = Flavour::tree;
     ReaderHooks hooks;
-    bool running = false;  // clear while the program starts: errors are fatal then
-    bool procRead = false;
+    bool running = false;         // clear while the program starts: errors are fatal then
+    bool procRead = false;        // the file being read has reached its proc section
     int lastNamedCharacter = -1;  // for a cnames entry "{+"
     int editedNames = 0;          // cnames entries made while running
-    // Tree program: the cnames entries made while running, one per line, which a
-    // saved session may take over; and all text after proc of the data file.
+    // Tree program: the cnames entries made while running, one per entry with
+    // its ";", which a saved session may take over; and all text after proc of
+    // the data file (the line end closing the proc line left out).
     std::vector<std::string> editedNameLines;
     std::string tail;
-    std::string lastMessage;  // last error message, for the farewell
+    std::string lastMessage;  // last error message without its line feed, for the farewell
+    // The first error reported while starting, also from a cnames entry that a
+    // hook ran; reading stops at it. Cleared when a data text is read.
+    Error startError = Error::none;
 };
 
 struct ReadOutcome {
-    Error error = Error::none;  // while starting: the first error, which ends the program
-    bool nonData = false;       // a letter in a row: return code 3, no farewell
-    std::string nonDataMessage; // "NON-DATA: '%c' ENCOUNTERED IN DATA FOR TAXON %i\n"
+    Error error = Error::none;   // while starting: the first error, which ends the program
+    bool nonData = false;        // a letter in a row: return code 3, no farewell
+    std::string nonDataMessage;  // "NON-DATA: '%c' ENCOUNTERED IN DATA FOR TAXON %i\n"
+    int stopCode = 0;            // a hook ended reading with this result
+
+    // What the program ends with while starting; 0 when it goes on.
+    int returnCode() const {
+        if (nonData) return 3;
+        if (stopCode != 0) return stopCode;
+        return code(error);
+    }
 };
 
-// Reads a whole data file. A file that cannot be opened is Error::fileNotFound
-// (the tree program reports it; the editor only fails).
+// Reads a whole data file into memory once and parses it from there. A file
+// that cannot be opened is Error::fileNotFound (the tree program reports it;
+// the editor only fails). A matrix already held stays: a later xread is
+// skipped and the file's trees, codes, outgroup and names are taken.
 [[nodiscard]] ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path);
 // The same for a text already in memory.
 [[nodiscard]] ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text);
 
-// String-mode bodies of the typed commands (the text after the keyword).
+// String-mode bodies of the typed commands (the text after the keyword). The
+// end of the body reads as ";". Errors are reported as the file's are.
 [[nodiscard]] Error readCcodeText(Reader& r, DataMatrix& m, std::string_view body);
 [[nodiscard]] Error readOutgroupText(Reader& r, DataMatrix& m, std::string_view body);
 [[nodiscard]] Error readTaxonCodesText(Reader& r, DataMatrix& m, std::string_view body);
-// One cnames entry, beginning with "{".
+// One cnames entry, beginning with "{" and running to its first ";".
 [[nodiscard]] Error readCnamesEntry(Reader& r, DataMatrix& m, std::string_view entry);
 
-// "ERROR %d: %s : %s @ %c\n" for a number below 16 (empty otherwise).
+// "ERROR %d: %s : %s @ %c\n" for a number below 16 (empty otherwise). The end
+// of input, or a zero byte, stands as a blank after the "@".
 std::string formatError(Error e, Flavour flavour, std::string_view section, int lookahead);
 
 }  // namespace core

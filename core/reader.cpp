@@ -1,0 +1,318 @@
+// The file loop, the trailing text after proc, and the error reports.
+
+#include "core/reader.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "core/reader_context.h"
+#include "core/reader_keywords.h"
+
+namespace core {
+
+std::string formatError(Error e, Flavour flavour, std::string_view section, int lookahead) {
+    const int n = code(e);
+    if (n < 0 || n >= 16) return {};
+    const std::string text(errorText(e, flavour));
+    const std::string sectionText(section);
+    const char at = lookahead <= 0 ? ' ' : static_cast<char>(lookahead);
+    char message[160];
+    std::snprintf(message, sizeof message, "ERROR %d: %s : %s @ %c\n", n, text.c_str(),
+                  sectionText.c_str(), at);
+    return message;
+}
+
+Error report(ReadContext& ctx, Error e) {
+    Reader& r = ctx.r;
+    std::string message =
+        formatError(e, r.flavour, sectionNames[static_cast<int>(ctx.s.section)], ctx.s.peek());
+    if (!message.empty()) message.pop_back();
+    if (r.flavour == Flavour::editor && r.hooks.bugcheck) r.hooks.bugcheck(code(e));
+    if (ctx.firstError == Error::none) ctx.firstError = e;
+    if (!r.running) {
+        // While starting, the first error ends the program with its number.
+        r.lastMessage = message;
+        if (r.startError == Error::none) r.startError = e;
+        ctx.stop = true;
+    } else {
+        if (r.hooks.showMessage && !message.empty()) r.hooks.showMessage(message);
+        r.lastMessage.clear();
+    }
+    return e;
+}
+
+void takeHookResult(ReadContext& ctx, int result) {
+    if (result != 0) {
+        ctx.stopCode = result;
+        ctx.stop = true;
+    }
+    // A cnames entry run by the hook may have failed while starting.
+    if (!ctx.r.running && ctx.r.startError != Error::none) {
+        if (ctx.firstError == Error::none) ctx.firstError = ctx.r.startError;
+        ctx.stop = true;
+    }
+}
+
+namespace {
+
+void runSettingsBlock(ReadContext& ctx, std::string_view block) {
+    if (ctx.r.hooks.runSettingsText) takeHookResult(ctx, ctx.r.hooks.runSettingsText(block));
+}
+
+}  // namespace
+
+void readQuotedText(ReadContext& ctx, std::string& text, std::size_t keep) {
+    Scanner& s = ctx.s;
+    const bool blocks = ctx.r.flavour == Flavour::tree;
+    text.clear();
+    s.advance();  // the opening quote
+    bool inBlock = false;
+    std::string block;
+    while (!s.atEnd() && !ctx.stop) {
+        const char c = static_cast<char>(s.peek());
+        s.advance();
+        if (c == '\'') break;
+        if (text.size() < keep) text.push_back(c);
+        if (!blocks) continue;
+        if (c == '$') {
+            if (inBlock) runSettingsBlock(ctx, block);
+            block.clear();
+            inBlock = !inBlock;
+        } else if (inBlock) {
+            block.push_back(c);
+        }
+    }
+    if (inBlock && !ctx.stop) runSettingsBlock(ctx, block);
+}
+
+bool parseScope(std::string_view word, int limit, int& first, int& last) {
+    if (word.empty()) return false;
+    const std::size_t point = word.rfind('.');
+    if (point == std::string_view::npos) {
+        for (char c : word)
+            if (!isDigit(static_cast<unsigned char>(c))) return false;
+        leadingNumber(word, first);
+        last = first;
+    } else {
+        const std::string_view left = word.substr(0, point);
+        const std::string_view right = word.substr(point + 1);
+        first = 0;
+        if (!left.empty() && !leadingNumber(left, first)) return false;
+        last = limit - 1;
+        if (!right.empty()) {
+            for (char c : right)
+                if (!isDigit(static_cast<unsigned char>(c))) return false;
+            leadingNumber(right, last);
+        }
+    }
+    return first >= 0 && last < limit;
+}
+
+namespace {
+
+void echo(ReadContext& ctx, std::string_view text) {
+    if (ctx.m.matrixRead && ctx.r.hooks.console) ctx.r.hooks.console(text);
+}
+
+// An unknown word's arguments are passed over as words up to the ";" that
+// ends its command, so that none of them is taken for a keyword.
+void passOverArguments(ReadContext& ctx) {
+    Scanner& s = ctx.s;
+    std::string word;
+    for (;;) {
+        if (!s.skipSeparators()) return;
+        if (s.peek() == ';') {
+            s.advance();
+            return;
+        }
+        const Error e = readWord(s, word, false);
+        if (e != Error::none) {
+            report(ctx, e);
+            return;
+        }
+    }
+}
+
+// The line end that closes the proc line belongs to it, not to the text
+// after it, so writers that put their own line end keep files from growing.
+std::string_view afterProcLine(std::string_view rest) {
+    if (rest.starts_with("\r\n")) return rest.substr(2);
+    if (rest.starts_with('\n')) return rest.substr(1);
+    return rest;
+}
+
+// Tree program: the whole text is kept for writing back; each "$" block is
+// run as settings text when it closes, or at the end if still open.
+void treeTrailingText(ReadContext& ctx, std::string_view rest) {
+    ctx.r.tail.assign(rest);
+    std::size_t open = rest.find('$');
+    while (open != std::string_view::npos && !ctx.stop) {
+        const std::size_t close = rest.find('$', open + 1);
+        const std::size_t blockEnd = close == std::string_view::npos ? rest.size() : close;
+        runSettingsBlock(ctx, rest.substr(open + 1, blockEnd - open - 1));
+        if (close == std::string_view::npos) break;
+        open = rest.find('$', close + 1);
+    }
+}
+
+// Editor: comment text up to the first "$" or "#", then command text cut at
+// each ";" (which stays with its command). A command beginning with "{" is a
+// cnames entry; the others go to the interpreter.
+void editorTrailingText(ReadContext& ctx, std::string_view rest) {
+    const std::size_t marker = rest.find_first_of("$#");
+    const std::string_view comment = rest.substr(0, marker);
+    if (!comment.empty()) ctx.m.commentBlocks.emplace_back(comment);
+    if (marker == std::string_view::npos) return;
+    std::string_view text = rest.substr(marker + 1);
+    while (!ctx.stop) {
+        while (!text.empty() && isWhite(static_cast<unsigned char>(text.front())))
+            text.remove_prefix(1);
+        if (text.empty()) return;
+        const std::size_t semicolon = text.find(';');
+        const std::size_t length =
+            semicolon == std::string_view::npos ? text.size() : semicolon + 1;
+        const std::string_view command = text.substr(0, length);
+        text.remove_prefix(length);
+        if (command.front() == '{') {
+            const Error e = readCnamesEntry(ctx.r, ctx.m, command);
+            if (e != Error::none) takeHookResult(ctx, 0);
+        } else if (ctx.r.hooks.runCommand) {
+            takeHookResult(ctx, ctx.r.hooks.runCommand(command));
+        }
+    }
+}
+
+Error readProc(ReadContext& ctx) {
+    const Error e = skipToSemicolon(ctx.s, false);
+    if (e != Error::none) return report(ctx, e);
+    ctx.r.procRead = true;
+    const std::string_view rest =
+        afterProcLine(std::string_view(ctx.s.p, static_cast<std::size_t>(ctx.s.end - ctx.s.p)));
+    ctx.s.p = ctx.s.end;
+    if (ctx.r.flavour == Flavour::tree)
+        treeTrailingText(ctx, rest);
+    else
+        editorTrailingText(ctx, rest);
+    return Error::none;
+}
+
+Error runKeyword(ReadContext& ctx, Keyword keyword, KeywordAction action) {
+    if (action == KeywordAction::skip) {
+        const Error e = skipToSemicolon(ctx.s, false);
+        return e == Error::none ? e : report(ctx, e);
+    }
+    switch (keyword) {
+        case Keyword::xread:
+            return readXread(ctx);
+        case Keyword::tread:
+            return readTread(ctx);
+        case Keyword::ccode:
+            return readCcode(ctx);
+        case Keyword::outgroup:
+            return readOutgroup(ctx);
+        case Keyword::proc:
+            return readProc(ctx);
+        default: {
+            const Error e = skipToSemicolon(ctx.s, false);
+            return e == Error::none ? e : report(ctx, e);
+        }
+    }
+}
+
+void fileLoop(ReadContext& ctx) {
+    Scanner& s = ctx.s;
+    std::string word;
+    while (!ctx.stop && !ctx.r.procRead) {
+        s.section = Section::none;
+        if (!s.skipSeparators()) return;
+        if (ctx.r.flavour == Flavour::tree && s.peek() == '\'') {
+            readQuotedText(ctx, ctx.m.title, 254);
+            continue;
+        }
+        const Error e = readWord(s, word, true);
+        if (e != Error::none) {
+            report(ctx, e);
+            continue;
+        }
+        if (word.empty()) continue;  // a lone terminator
+        echo(ctx, word + " ");
+        const KeywordRow* row = findKeyword(word);
+        const KeywordAction action = row ? keywordAction(*row, ctx.r.flavour, ctx.m.matrixRead)
+                                         : KeywordAction::notRecognised;
+        if (action == KeywordAction::notRecognised) {
+            passOverArguments(ctx);
+            continue;
+        }
+        const bool echoed = ctx.m.matrixRead;
+        (void)runKeyword(ctx, row->keyword, action);
+        if (echoed) echo(ctx, "\n");
+    }
+}
+
+ReadOutcome outcomeOf(const ReadContext& ctx) {
+    ReadOutcome out;
+    out.error = ctx.firstError;
+    out.nonData = ctx.nonData;
+    out.nonDataMessage = ctx.nonDataMessage;
+    out.stopCode = ctx.stopCode;
+    return out;
+}
+
+}  // namespace
+
+ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text) {
+    Scanner s(text, false);
+    ReadContext ctx{r, m, s};
+    r.procRead = false;
+    r.startError = Error::none;
+    fileLoop(ctx);
+    return outcomeOf(ctx);
+}
+
+ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ReadOutcome out;
+        out.error = Error::fileNotFound;
+        if (r.flavour == Flavour::tree) {
+            Scanner s({}, false);
+            ReadContext ctx{r, m, s};
+            report(ctx, Error::fileNotFound);
+        }
+        return out;
+    }
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    } else {
+        // Not a seekable file: read it as a stream.
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return readDataText(r, m, text);
+}
+
+Error readCcodeText(Reader& r, DataMatrix& m, std::string_view body) {
+    Scanner s(body, true);
+    ReadContext ctx{r, m, s};
+    return readCcode(ctx);
+}
+
+Error readOutgroupText(Reader& r, DataMatrix& m, std::string_view body) {
+    Scanner s(body, true);
+    ReadContext ctx{r, m, s};
+    return readOutgroup(ctx);
+}
+
+Error readTaxonCodesText(Reader& r, DataMatrix& m, std::string_view body) {
+    Scanner s(body, true);
+    ReadContext ctx{r, m, s};
+    return readTaxonCodes(ctx);
+}
+
+}  // namespace core

@@ -1,0 +1,53 @@
+#pragma once
+// What the reader's sections share while one text is read. Internal to the
+// reader.
+
+#include <string>
+#include <string_view>
+
+#include "core/data_matrix.h"
+#include "core/reader.h"
+#include "core/reader_scanner.h"
+
+namespace core {
+
+struct ReadContext {
+    ReadContext(Reader& reader, DataMatrix& matrix, Scanner& scanner)
+        : r(reader), m(matrix), s(scanner) {}
+
+    Reader& r;
+    DataMatrix& m;
+    Scanner& s;
+    bool stop = false;  // reading ends at once: a fatal error, NON-DATA or a hook's wish
+    Error firstError = Error::none;
+    bool nonData = false;
+    std::string nonDataMessage;
+    int stopCode = 0;
+};
+
+// Reports a numbered error: forms the message, and either makes it fatal
+// (while starting) or shows it (while running). Returns the error, so that a
+// handler abandons its section with `return report(ctx, e);`.
+Error report(ReadContext& ctx, Error e);
+// Takes a hook's result: anything but 0 ends reading.
+void takeHookResult(ReadContext& ctx, int result);
+
+// A quoted text from its opening quote to its closing one (both consumed),
+// keeping its first `keep` characters. In the tree program each "$" block in
+// it is run as settings text when it closes, or at the closing quote.
+void readQuotedText(ReadContext& ctx, std::string& text, std::size_t keep);
+
+// A scope word over `limit` items: "N", "N.M", "N.", ".M" or "."; where the
+// word has several points the last one divides it. False for a word that is
+// no scope or reaches outside 0 to limit - 1. An empty range (N above M) is
+// a valid scope of nothing.
+bool parseScope(std::string_view word, int limit, int& first, int& last);
+
+// Sections; each returns Error::none, or the error it reported.
+Error readXread(ReadContext& ctx);
+Error readTread(ReadContext& ctx);
+Error readCcode(ReadContext& ctx);
+Error readOutgroup(ReadContext& ctx);
+Error readTaxonCodes(ReadContext& ctx);
+
+}  // namespace core

@@ -1,0 +1,22 @@
+#include "core/reader_keywords.h"
+
+namespace core {
+
+const KeywordRow* findKeyword(std::string_view word) {
+    for (const auto& row : keywordTable) {
+        if (matchesKey(word, row.key, row.matchLength)) return &row;
+    }
+    return nullptr;
+}
+
+Keyword matchKeyword(std::string_view word) {
+    const KeywordRow* row = findKeyword(word);
+    return row ? row->keyword : Keyword::none;
+}
+
+KeywordAction keywordAction(const KeywordRow& row, Flavour flavour, bool matrixRead) {
+    if (!matrixRead && !row.beforeMatrix) return KeywordAction::notRecognised;
+    return flavour == Flavour::tree ? row.tree : row.editor;
+}
+
+}  // namespace core

@@ -1,0 +1,73 @@
+#pragma once
+// The data-file keywords and the one rule that matches a word against them.
+
+#include <string_view>
+
+#include "core/errors.h"
+
+namespace core {
+
+enum class Keyword {
+    none,
+    xread,
+    tread,
+    ccode,
+    outgroup,
+    xsteps,
+    mhennig,
+    hennig,
+    bb,
+    quote,
+    log,
+    proc
+};
+
+// What a program does with a keyword.
+enum class KeywordAction {
+    notRecognised,  // passed over like any unknown word
+    read,           // its own section handler
+    skip,           // passed over up to its ";"
+};
+
+struct KeywordRow {
+    std::string_view key;
+    int matchLength;  // leading characters compared
+    Keyword keyword;
+    KeywordAction tree;
+    KeywordAction editor;
+    bool beforeMatrix;  // recognised before a matrix has been read
+};
+
+// Tried in this order; the first row whose first matchLength characters
+// equal the word's wins, so never sort it.
+constexpr KeywordRow keywordTable[] = {
+  //  key        match  keyword             tree                          editor  before matrix
+    {"xread",    2, Keyword::xread,    KeywordAction::read,          KeywordAction::read, true },
+    {"tread",    2, Keyword::tread,    KeywordAction::read,          KeywordAction::skip, false},
+    {"ccode",    2, Keyword::ccode,    KeywordAction::read,          KeywordAction::read, false},
+    {"outgroup", 1, Keyword::outgroup, KeywordAction::read,          KeywordAction::read, false},
+    {"xsteps",   2, Keyword::xsteps,   KeywordAction::skip,          KeywordAction::skip, false},
+    {"mhennig",  2, Keyword::mhennig,  KeywordAction::notRecognised, KeywordAction::skip, false},
+    {"hennig",   1, Keyword::hennig,   KeywordAction::notRecognised, KeywordAction::skip, false},
+    {"bb",       2, Keyword::bb,       KeywordAction::notRecognised, KeywordAction::skip, false},
+    {"quote",    1, Keyword::quote,    KeywordAction::skip,          KeywordAction::skip, true },
+    {"log",      1, Keyword::log,      KeywordAction::notRecognised, KeywordAction::skip, true },
+    {"proc",     1, Keyword::proc,     KeywordAction::read,          KeywordAction::read, true },
+};
+
+// A word matches a key when its first n characters equal the key's first n;
+// later characters are not looked at, so "xr", "xread" and "xrxyz" all match.
+constexpr bool matchesKey(std::string_view word, std::string_view key, int matchLength) {
+    const auto n = static_cast<std::size_t>(matchLength);
+    return word.size() >= n && key.size() >= n && word.substr(0, n) == key.substr(0, n);
+}
+
+// The first row matching a lower-cased word, or nullptr.
+const KeywordRow* findKeyword(std::string_view word);
+// The keyword a lower-cased word stands for, whichever program reads it.
+Keyword matchKeyword(std::string_view word);
+// What the program does with the keyword of a row, given whether a matrix
+// has been read.
+KeywordAction keywordAction(const KeywordRow& row, Flavour flavour, bool matrixRead);
+
+}  // namespace core

@@ -1,0 +1,62 @@
+#pragma once
+// A reader wired to hooks that record what the reader hands out, for tests.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/reader.h"
+
+namespace core {
+
+struct RecordingReader {
+    Reader reader;
+    DataMatrix matrix;
+    std::vector<std::string> settingsTexts;
+    std::vector<std::string> commands;
+    std::vector<std::string> messages;
+    std::vector<std::vector<int>> trees;
+    std::vector<std::string> treeNames;
+    std::vector<int> bugchecks;
+    std::string console;
+    bool cgat = false;
+
+    explicit RecordingReader(Flavour flavour, bool running = false) {
+        reader.flavour = flavour;
+        reader.running = running;
+        matrix.form = flavour == Flavour::tree ? CellForm::stateSets : CellForm::codes;
+        ReaderHooks& h = reader.hooks;
+        h.runSettingsText = [this](std::string_view t) {
+            settingsTexts.emplace_back(t);
+            return 0;
+        };
+        h.runCommand = [this](std::string_view t) {
+            commands.emplace_back(t);
+            return 0;
+        };
+        h.showMessage = [this](std::string_view t) { messages.emplace_back(t); };
+        h.console = [this](std::string_view t) { console += t; };
+        h.bugcheck = [this](int n) { bugchecks.push_back(n); };
+        h.cgatOn = [this] { return cgat; };
+        h.storeTree = [this](const std::vector<int>& tokens, std::string_view name) {
+            trees.push_back(tokens);
+            treeNames.emplace_back(name);
+            return Error::none;
+        };
+    }
+    // Not copyable: the hooks point back at this object.
+    RecordingReader(const RecordingReader&) = delete;
+    RecordingReader& operator=(const RecordingReader&) = delete;
+
+    ReadOutcome read(std::string_view text) { return readDataText(reader, matrix, text); }
+};
+
+// Cell (taxon, character) as the tree program holds it, or the editor's code.
+inline StateSet treeCell(const DataMatrix& m, int t, int c) {
+    return stateCell(m, t, c);
+}
+inline char editorCell(const DataMatrix& m, int t, int c) {
+    return m.codes[t][c];
+}
+
+}  // namespace core
