@@ -1,10 +1,12 @@
 #include "core/reader_keywords.h"
 
+#include "core/command_parser.h"
+
 namespace core {
 
 const KeywordRow* findKeyword(std::string_view word) {
     for (const auto& row : keywordTable) {
-        if (matchesKey(word, row.key, row.matchLength)) return &row;
+        if (keyMatches(word, row.key, row.matchLength)) return &row;
     }
     return nullptr;
 }

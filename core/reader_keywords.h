@@ -1,5 +1,5 @@
 #pragma once
-// The data-file keywords and the one rule that matches a word against them.
+// The data-file keywords, matched by the rule every table uses (keyMatches).
 
 #include <string_view>
 
@@ -54,13 +54,6 @@ constexpr KeywordRow keywordTable[] = {
     {"log",      1, Keyword::log,      KeywordAction::notRecognised, KeywordAction::skip, true },
     {"proc",     1, Keyword::proc,     KeywordAction::read,          KeywordAction::read, true },
 };
-
-// A word matches a key when its first n characters equal the key's first n;
-// later characters are not looked at, so "xr", "xread" and "xrxyz" all match.
-constexpr bool matchesKey(std::string_view word, std::string_view key, int matchLength) {
-    const auto n = static_cast<std::size_t>(matchLength);
-    return word.size() >= n && key.size() >= n && word.substr(0, n) == key.substr(0, n);
-}
 
 // The first row matching a lower-cased word, or nullptr.
 const KeywordRow* findKeyword(std::string_view word);
