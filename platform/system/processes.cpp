@@ -1,0 +1,67 @@
+#include "platform/system/processes.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+int spawnAndWait(const char* path, std::vector<std::string> arguments, bool searchPath) {
+    std::fflush(nullptr);
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int failed = searchPath ? posix_spawnp(&pid, path, nullptr, nullptr, argv.data(), environ)
+                            : posix_spawn(&pid, path, nullptr, nullptr, argv.data(), environ);
+    if (failed != 0) return notStarted;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return notStarted;
+    }
+    if (WIFEXITED(status)) {
+        // A shell or spawn that found no program to run exits with 127.
+        return WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return notStarted;
+}
+
+}  // namespace
+
+int runShellLine(const std::string& line) {
+    return spawnAndWait("/bin/sh", {"sh", "-c", line}, false);
+}
+
+int runChild(const std::string& program, const std::string& argument) {
+    if (program.empty()) return notStarted;
+    return spawnAndWait(program.c_str(), {program, argument}, true);
+}
+
+std::string findProgram(const std::string& program) {
+    if (program.empty()) return {};
+    if (program.find('/') != std::string::npos) {
+        return access(program.c_str(), X_OK) == 0 ? program : std::string();
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+    while (true) {
+        std::size_t colon = dirs.find(':');
+        std::string_view dir = dirs.substr(0, colon);
+        std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (colon == std::string_view::npos) break;
+        dirs.remove_prefix(colon + 1);
+    }
+    return {};
+}
+
+}  // namespace platform

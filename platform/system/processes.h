@@ -1,0 +1,26 @@
+#pragma once
+// Running other programs. Only the DIR and DOS commands from a trusted
+// source go through the shell; every other program is started directly
+// with an argument vector, so no name the program handles is ever read as
+// shell text.
+
+#include <string>
+
+namespace platform {
+
+constexpr int notStarted = -1;
+
+// Runs `line` with /bin/sh -c and waits; the shell's exit status, or
+// notStarted. Output already written by the program is flushed first.
+int runShellLine(const std::string& line);
+
+// Starts `program` (found on PATH unless it names a path) with the one
+// argument `argument` and waits for it; its exit status (128 + the signal
+// that ended it), or notStarted when it cannot be started.
+int runChild(const std::string& program, const std::string& argument);
+
+// The path of `program` on PATH (or `program` itself when it names a path
+// and is executable); empty when none.
+std::string findProgram(const std::string& program);
+
+}  // namespace platform
