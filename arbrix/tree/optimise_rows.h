@@ -1,0 +1,17 @@
+#pragma once
+// The sweeps of the whole-tree optimisation, run a node row at a time over
+// many characters at once. Internal to arbrix/tree: callers use optimiseAll.
+
+#include "arbrix/tree/optimise.h"
+
+namespace arbrix {
+
+// The literal candidate search over the neighbours' sets of one character.
+BestStates bestStatesOfSets(const core::StateSet* neighbours, int count,
+                            const core::CharacterInfo& info);
+
+// Steps 2 to 6 of the optimisation for every character: sets, ambiguity
+// counts, steps and origin counts (L and Lw are the caller's sums).
+void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule);
+
+}  // namespace arbrix

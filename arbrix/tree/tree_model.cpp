@@ -1,0 +1,42 @@
+#include "arbrix/tree/tree_model.h"
+
+#include <new>
+
+namespace arbrix {
+
+core::Error allocateTreeArrays(TreeModel& model, const core::DataMatrix& m, int maxTree) {
+    model = TreeModel{};
+    if (core::Error e = allocateTree(model.tree, m.ntax); e != core::Error::none) return e;
+    if (core::Error e = allocateCharacterFit(model.fit, m.nchar); e != core::Error::none) return e;
+    if (core::Error e = allocateTreeStore(model.store, maxTree); e != core::Error::none) return e;
+    try {
+        model.selected.assign(static_cast<std::size_t>(nodeSlots(m.ntax)), 0);
+    } catch (const std::bad_alloc&) {
+        return core::Error::insufficientMemory;
+    }
+    return core::Error::none;
+}
+
+void relayout(TreeModel& model, core::DataMatrix& m) {
+    rebuildChildren(model.tree);
+    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState);
+    computeLeafCounts(model.tree);
+}
+
+core::Error storeParsedTree(TreeModel& model, core::DataMatrix& m, const std::vector<int>& tokens,
+                            std::string_view name) {
+    if (core::Error e = buildTreeFromTokens(model.tree, m.ntax, tokens); e != core::Error::none) {
+        return e;
+    }
+    relayout(model, m);
+    // A tree beyond the store's capacity is shown but not kept, without a word.
+    (void)keepTree(model.store, model.tree, name, model.score.length);
+    return core::Error::none;
+}
+
+void refreshBounds(TreeModel& model, core::DataMatrix& m) {
+    computeAllBounds(m, model.fit);
+    computeScoreBounds(m, model.fit, model.score);
+}
+
+}  // namespace arbrix

@@ -1,0 +1,45 @@
+#pragma once
+// Everything the tree program keeps about its trees: the current tree, the
+// kept trees, the fit of every character and the tree's totals, and the
+// per-node selected flags. The session owns one; functions take the parts
+// they need.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "arbrix/tree/optimise.h"
+#include "arbrix/tree/tree.h"
+#include "arbrix/tree/tree_store.h"
+#include "core/data_matrix.h"
+
+namespace arbrix {
+
+struct TreeModel {
+    Tree tree;
+    TreeStore store;
+    CharacterFit fit;
+    TreeScore score;
+    std::vector<std::uint8_t> selected;  // per node: 1 = selected
+};
+
+// Sizes the tree, the fit and the store once the matrix has been sized;
+// insufficientMemory when they cannot be had.
+[[nodiscard]] core::Error allocateTreeArrays(TreeModel& model, const core::DataMatrix& m,
+                                             int maxTree);
+
+// After a change of the tree's shape: child lists in ascending order, every
+// character optimised by the lowest-state rule, leaf counts. The display's
+// layout runs this and then its own balancing pass over the same lists.
+void relayout(TreeModel& model, core::DataMatrix& m);
+
+// A tread tree: built from its tokens, laid out and optimised, and kept under
+// its name unless the store is full (then it stays current, unkept, silently).
+[[nodiscard]] core::Error storeParsedTree(TreeModel& model, core::DataMatrix& m,
+                                          const std::vector<int>& tokens, std::string_view name);
+
+// Bounds of every character and the totals G and M, as after reading a file
+// or a change of character codes.
+void refreshBounds(TreeModel& model, core::DataMatrix& m);
+
+}  // namespace arbrix
