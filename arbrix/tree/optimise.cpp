@@ -57,13 +57,20 @@ core::Error allocateCharacterFit(CharacterFit& f, int nchar) {
 int stateDistance(const CharacterInfo& info, int s, StateSet set) {
     if (s >= 0 && s < 16 && (set & core::stateBit[s]) != 0) return 0;
     if (info.nonadditive) return 1;
-    int best = INT_MAX;
+    // The nearest state of the set between the character's lowest and highest
+    // state, found from the nearest bits below and above s.
     const int lo = std::max(info.lowestState, 0);
     const int hi = std::min(info.highestState, 15);
-    for (int t = lo; t <= hi; ++t) {
-        if (set & core::stateBit[t]) best = std::min(best, std::abs(s - t));
-    }
-    return best == INT_MAX ? 0 : best;
+    if (lo > hi) return 0;
+    const unsigned range = ((2u << hi) - 1) & ~((1u << lo) - 1);
+    const unsigned usable = set & range;
+    if (usable == 0) return 0;
+    int best = INT_MAX;
+    const unsigned below = usable & ((1u << s) - 1);
+    if (below != 0) best = s - (31 - __builtin_clz(below));
+    const unsigned above = usable >> (s + 1);
+    if (above != 0) best = std::min(best, __builtin_ctz(above) + 1);
+    return best;
 }
 
 int branchSteps(const NodeStates& ns, const CharacterInfo& info, int node, int parent, int c) {
@@ -103,11 +110,17 @@ BestStates bestStates(const Tree& t, const NodeStates& ns, const CharacterInfo& 
 void computeBounds(DataMatrix& m, CharacterFit& f, int c) {
     CharacterInfo& info = m.characters[c];
     const NodeStates& ns = m.nodeStates;
+    // The column, gathered once: its cells lie a row apart.
+    std::vector<StateSet> cells(static_cast<std::size_t>(m.ntax));
+    constexpr int ahead = 16;
+    for (int k = 0; k < m.ntax; ++k) {
+        if (k + ahead < m.ntax) __builtin_prefetch(ns.row(k + ahead) + c);
+        cells[k] = ns.at(k, c);
+    }
     std::array<int, 16> tally{};
     int lowest = 17;
     int highest = 0;
-    for (int k = 0; k < m.ntax; ++k) {
-        const StateSet cell = ns.at(k, c);
+    for (const StateSet cell : cells) {
         if (core::isMissing(cell)) continue;
         const int s = core::lowestState(cell);
         ++tally[s];
@@ -120,8 +133,7 @@ void computeBounds(DataMatrix& m, CharacterFit& f, int c) {
         if (tally[s] == 0) continue;
         ++observed;
         int sum = 0;
-        for (int k = 0; k < m.ntax; ++k) {
-            const StateSet cell = ns.at(k, c);
+        for (const StateSet cell : cells) {
             if (core::isMissing(cell) || (cell & core::stateBit[s]) != 0) continue;
             sum += info.nonadditive ? 1 : std::abs(s - core::lowestState(cell));
         }
@@ -183,7 +195,13 @@ void optimiseCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore&
     const int top = t.root + 1;
     std::vector<StateSet> sets(static_cast<std::size_t>(top) + 1);
     std::vector<std::int16_t> ambiguity(static_cast<std::size_t>(top) + 1, 0);
-    for (int k = 0; k < ntax; ++k) sets[k] = ns.at(k, c);
+    // Rows lie a page or more apart: ask for the next ones early so that the
+    // misses overlap.
+    constexpr int ahead = 16;
+    for (int k = 0; k < ntax; ++k) {
+        if (k + ahead < ntax) __builtin_prefetch(ns.row(k + ahead) + c);
+        sets[k] = ns.at(k, c);
+    }
     for (int k = ntax; k <= top; ++k) sets[k] = core::missingSet;
 
     std::vector<StateSet> neighbours(static_cast<std::size_t>(top) + 1);
@@ -207,6 +225,10 @@ void optimiseCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore&
     for (int k = 0; k < ntax; ++k) steps += branchStepsOf(sets[k], sets[t.parent[k]], info);
 
     for (int k = ntax; k <= top; ++k) {
+        if (k + ahead <= top) {
+            __builtin_prefetch(ns.row(k + ahead) + c, 1);
+            __builtin_prefetch(ns.ambiguityRow(k + ahead) + c, 1);
+        }
         ns.at(k, c) = sets[k];
         ns.ambiguityRow(k)[c] = ambiguity[k];
     }

@@ -245,47 +245,57 @@ struct Counters {
     std::uint16_t* origins[core::maxStates];
 };
 
-ARBRIX_INLINE void countBranches(const StateSet* node, const StateSet* up, const CharacterMasks& k,
-                                 int nchar, bool isRoot, const Counters& out) {
-    const Lanes rootFlag = splat(isRoot ? 0xFFFF : 0);
-    for (int c = 0; c < nchar; c += laneCount) {
-        const int n = std::min(laneCount, nchar - c);
-        const Lanes s = loadLanes<Lanes>(node + c, n, core::missingSet);
-        const Lanes u = loadLanes<Lanes>(up + c, n, core::missingSet);
-        const Lanes na = loadLanes<Lanes>(k.nonadditive.data() + c, laneCount, std::uint16_t{0});
-        countLanes(s, u, na, rootFlag, c, out.steps, out.origins, n);
-    }
-}
+enum class Resolve { none, lowestState, highestState };
 
-ARBRIX_ROW_CLONES
-void countTerminalRow(const StateSet* node, const StateSet* up, const CharacterMasks& k, int nchar,
-                      const Counters& out) {
-    countBranches(node, up, k, nchar, false, out);
-}
-
-template <TieRule rule>
-ARBRIX_INLINE void resolveRowFor(StateSet* own, const std::int16_t* ownAmbiguity,
-                                 const StateSet* up, const std::int16_t* upAmbiguity, int nchar) {
-    for (int c = 0; c < nchar; c += laneCount) {
-        const int n = std::min(laneCount, nchar - c);
-        const Lanes s = loadLanes<Lanes>(own + c, n, core::missingSet);
+// One vector of characters of one branch: the node's ties resolved against
+// its final parent (internal nodes only), then its steps and origins.
+template <Resolve resolve>
+ARBRIX_INLINE void branchAt(StateSet* own, const std::int16_t* ownAmbiguity, const StateSet* up,
+                            const std::int16_t* upAmbiguity, const CharacterMasks& k,
+                            Lanes rootFlag, int c, int n, const Counters& out) {
+    Lanes s = loadLanes<Lanes>(own + c, n, core::missingSet);
+    const Lanes u = loadLanes<Lanes>(up + c, n, core::missingSet);
+    if constexpr (resolve != Resolve::none) {
         const Lanes a = loadLanes<Lanes>(reinterpret_cast<const std::uint16_t*>(ownAmbiguity) + c,
                                          n, std::uint16_t{0});
-        const Lanes u = loadLanes<Lanes>(up + c, n, core::missingSet);
         const Lanes ua = loadLanes<Lanes>(reinterpret_cast<const std::uint16_t*>(upAmbiguity) + c,
                                           n, std::uint16_t{0});
         const Lanes both = s & u;
         Lanes single;
-        if constexpr (rule == TieRule::lowestState) {
+        if constexpr (resolve == Resolve::lowestState) {
             single = s & -s;
         } else {
             const Lanes smeared = smearDown(s);
             single = smeared ^ (smeared >> 1);
         }
         const Lanes keepBoth = ~isZero(ua) & ~isZero(both);
-        const Lanes resolved = select(keepBoth, both, single);
-        storeLanes(own + c, select(isZero(a), s, resolved), n);
+        s = select(isZero(a), s, select(keepBoth, both, single));
+        storeLanes(own + c, s, n);
     }
+    const Lanes na = loadLanes<Lanes>(k.nonadditive.data() + c, laneCount, std::uint16_t{0});
+    countLanes(s, u, na, rootFlag, c, out.steps, out.origins, n);
+}
+
+template <Resolve resolve>
+ARBRIX_INLINE void branchRow(StateSet* own, const std::int16_t* ownAmbiguity, const StateSet* up,
+                             const std::int16_t* upAmbiguity, const CharacterMasks& k, int nchar,
+                             bool isRoot, const Counters& out) {
+    const Lanes rootFlag = splat(isRoot ? 0xFFFF : 0);
+    int c = 0;
+    for (; c + laneCount <= nchar; c += laneCount) {
+        branchAt<resolve>(own, ownAmbiguity, up, upAmbiguity, k, rootFlag, c, laneCount, out);
+    }
+    if (c < nchar) {
+        branchAt<resolve>(own, ownAmbiguity, up, upAmbiguity, k, rootFlag, c, nchar - c, out);
+    }
+}
+
+ARBRIX_ROW_CLONES
+void countTerminalRow(const StateSet* node, const StateSet* up, const CharacterMasks& k, int nchar,
+                      const Counters& out) {
+    // Terminal sets are never changed: the row is only read.
+    branchRow<Resolve::none>(const_cast<StateSet*>(node), nullptr, up, nullptr, k, nchar, false,
+                             out);
 }
 
 ARBRIX_ROW_CLONES
@@ -293,11 +303,10 @@ void resolveNodeRow(StateSet* own, const std::int16_t* ownAmbiguity, const State
                     const std::int16_t* upAmbiguity, const CharacterMasks& k, int nchar,
                     TieRule rule, bool isRoot, const Counters& out) {
     if (rule == TieRule::lowestState) {
-        resolveRowFor<TieRule::lowestState>(own, ownAmbiguity, up, upAmbiguity, nchar);
+        branchRow<Resolve::lowestState>(own, ownAmbiguity, up, upAmbiguity, k, nchar, isRoot, out);
     } else {
-        resolveRowFor<TieRule::highestState>(own, ownAmbiguity, up, upAmbiguity, nchar);
+        branchRow<Resolve::highestState>(own, ownAmbiguity, up, upAmbiguity, k, nchar, isRoot, out);
     }
-    countBranches(own, up, k, nchar, isRoot, out);
 }
 
 }  // namespace
