@@ -1,6 +1,9 @@
 #include "core/data_matrix.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -18,6 +21,25 @@ bool withinLimits(CellForm form, int ntax, int nchar) {
     return rows * columns * (sizeof(StateSet) + sizeof(std::int16_t)) <= treeMaxTableBytes;
 }
 
+// The node-state table of a large matrix runs to hundreds of megabytes.
+// Faulting it in page by page costs more than reading the whole data file,
+// so the memory is marked for huge pages before it is first written. Only a
+// hint: where the system has none, nothing changes.
+template <typename T>
+void sizeForLargeTable(std::vector<T>& v, std::size_t n) {
+    v.reserve(n);
+    constexpr std::size_t hugeThreshold = std::size_t{4} << 20;
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < hugeThreshold) return;
+    constexpr std::uintptr_t page = 4096;
+    const auto start = reinterpret_cast<std::uintptr_t>(v.data());
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (start + bytes) & ~(page - 1);
+    if (last > first) {
+        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
+
 Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
     const std::size_t rows = 2 * static_cast<std::size_t>(ntax) + 1;
     const std::size_t columns = static_cast<std::size_t>(nchar) + 1;
@@ -27,6 +49,8 @@ Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
     try {
         m.nodeStates.rows = static_cast<int>(rows);
         m.nodeStates.columns = static_cast<int>(columns);
+        sizeForLargeTable(m.nodeStates.sets, rows * columns);
+        sizeForLargeTable(m.nodeStates.ambiguity, rows * columns);
         m.nodeStates.sets.assign(rows * columns, missingSet);
         m.nodeStates.ambiguity.assign(rows * columns, 0);
         // Terminal rows start missing until their cells are read.

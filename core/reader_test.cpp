@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/reader_keywords.h"
 #include "core/reader_test_support.h"
@@ -126,6 +129,56 @@ TEST(Reader, LetterInARowEndsWithCode3WhetherStartingOrRunning) {
             EXPECT_EQ(out.nonDataMessage, "NON-DATA: 'x' ENCOUNTERED IN DATA FOR TAXON 1\n");
             EXPECT_EQ(rr.matrix.characters[0].nonadditive, 0);  // nothing after it was read
         }
+    }
+}
+
+TEST(Reader, LongRowsOfAnyMixOfCellsReadCellByCell) {
+    // Runs of digits are taken several at a time; a fixed pseudo-random mix of
+    // digits, missing marks, blanks and brackets checks them against the text.
+    const unsigned seed = 2024;
+    SCOPED_TRACE(seed);
+    std::uint32_t x = seed;
+    const int ntax = 6, nchar = 45;
+    std::vector<std::string> cells(ntax);
+    std::string text = "xread " + std::to_string(nchar) + " " + std::to_string(ntax) + "\n";
+    for (int t = 0; t < ntax; ++t) {
+        text += "t" + std::to_string(t) + " ";
+        while (static_cast<int>(cells[t].size()) < nchar) {
+            x = x * 1664525u + 1013904223u;
+            const unsigned r = (x >> 24) % 32;
+            if (r < 24)
+                cells[t].push_back(static_cast<char>('0' + r % 10));
+            else if (r < 29)
+                cells[t].push_back("?-.*"[r % 4]);
+            text.push_back(r < 29 ? cells[t].back() : " ()[]"[r % 5]);
+        }
+        text += "\n";
+    }
+    text += ";";
+    for (Flavour f : bothFlavours) {
+        SCOPED_TRACE(nameOf(f));
+        RecordingReader rr(f);
+        ASSERT_EQ(rr.read(text).error, Error::none);
+        int total = 0;
+        for (int c = 0; c < nchar; ++c) {
+            int missing = 0, highest = 0;
+            for (int t = 0; t < ntax; ++t) {
+                const char cell = cells[t][c];
+                const bool isMissingCell = cell < '0' || cell > '9';
+                missing += isMissingCell;
+                if (!isMissingCell) highest = std::max(highest, cell - '0');
+                if (f == Flavour::editor) {
+                    EXPECT_EQ(editorCell(rr.matrix, t, c), cell);
+                } else {
+                    EXPECT_EQ(treeCell(rr.matrix, t, c),
+                              isMissingCell ? missingSet : stateBit[cell - '0']);
+                }
+            }
+            EXPECT_EQ(rr.matrix.characters[c].missingCount, missing) << c;
+            EXPECT_EQ(rr.matrix.characters[c].highestState, highest) << c;
+            total += missing;
+        }
+        EXPECT_EQ(rr.matrix.totalMissing, total);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/reader_context.h"
@@ -14,8 +15,17 @@ namespace core {
 
 namespace {
 
-enum CellClass : std::uint8_t { passedOver, separator, digit, missing, nonData, nucleotide };
-using CellTable = std::array<std::uint8_t, 256>;
+// What one character of a row does: a cell stores its set and mask and moves
+// to the next column; anything else stores nothing lasting (the column's slot
+// is written again by the cell that fills it) and keeps the column. So the
+// loop over a row has no branch but the end of input and NON-DATA.
+struct CellAction {
+    StateSet set = missingSet;
+    std::int16_t mask = -1;
+    std::uint8_t advance = 0;  // 1 for a cell
+    bool nonData = false;      // a letter or ";": the program ends at once
+};
+using CellTable = std::array<CellAction, 256>;
 
 // Both programs take "*" as a missing entry: the editor writes it for a
 // polymorphic entry into its own files, and passing it over would shift the
@@ -24,107 +34,118 @@ using CellTable = std::array<std::uint8_t, 256>;
 constexpr CellTable makeCellTable(bool nucleotides) {
     CellTable t{};
     for (int c = 0; c < 256; ++c) {
-        if (isSeparator(c))
-            t[c] = separator;
-        else if (isDigit(c))
-            t[c] = digit;
-        else if (c == '?' || c == '-' || c == '.' || c == '*')
-            t[c] = missing;
-        else if (isLetter(c) || c == ';')
-            t[c] = nucleotides ? passedOver : nonData;
-        else
-            t[c] = passedOver;
+        CellAction& a = t[c];
+        if (isDigit(c)) {
+            a.set = stateBit[c - '0'];
+            a.mask = 0;
+            a.advance = 1;
+        } else if (c == '?' || c == '-' || c == '.' || c == '*') {
+            a.advance = 1;
+        } else if (isLetter(c) || c == ';') {
+            a.nonData = !nucleotides;
+        }
     }
     if (nucleotides) {
-        for (char c : {'c', 'g', 'a', 't'}) t[static_cast<unsigned char>(c)] = nucleotide;
+        for (char c : {'c', 'g', 'a', 't'}) t[static_cast<unsigned char>(c)].advance = 1;
     }
     return t;
 }
 constexpr CellTable plainCells = makeCellTable(false);
 constexpr CellTable nucleotideCells = makeCellTable(true);
 
-constexpr int nucleotideState(unsigned char c) {
-    return c == 'c' ? 0 : c == 'g' ? 1 : c == 'a' ? 2 : 3;
+// The state an editor cell stands for, -1 for a missing entry, -2 for none.
+constexpr int editorCellState(unsigned char c) {
+    if (isDigit(c)) return c - '0';
+    switch (c) {
+        case 'c':
+            return 0;
+        case 'g':
+            return 1;
+        case 'a':
+            return 2;
+        case 't':
+            return 3;
+        case '?':
+        case '-':
+        case '.':
+        case '*':
+            return -1;
+        default:
+            return -2;
+    }
 }
 
-// Per-column figures gathered while the rows are read, folded into the
-// CharacterInfo entries once at the end (they are large and far apart).
-struct ColumnTally {
-    std::vector<int> highest;
-    std::vector<int> missing;
-};
+void reportNonData(ReadContext& ctx, const char* p, int taxon) {
+    ctx.s.p = p;
+    char text[96];
+    std::snprintf(text, sizeof text, "NON-DATA: '%c' ENCOUNTERED IN DATA FOR TAXON %i\n", *p,
+                  taxon);
+    ctx.nonData = true;
+    ctx.nonDataMessage = text;
+    ctx.stop = true;
+}
 
+// Reads one row; `stored` counts the cells stored, also when it fails.
 template <bool stateSets>
-Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, ColumnTally& tally) {
+Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, int& stored) {
     Scanner& s = ctx.s;
     DataMatrix& m = ctx.m;
     const char* p = s.p;
     const char* const end = s.end;
     const int nchar = m.nchar;
-    StateSet* sets = nullptr;
-    std::int16_t* masks = nullptr;
-    char* codes = nullptr;
-    if constexpr (stateSets) {
-        sets = m.nodeStates.row(taxon);
-        masks = m.nodeStates.ambiguityRow(taxon);
-    } else {
-        codes = m.codes[taxon].data();
-    }
-    int* highest = tally.highest.data();
-    int* missingCount = tally.missing.data();
     int c = 0;
-    while (c < nchar) {
-        while (p < end && cells[static_cast<unsigned char>(*p)] == separator) ++p;
+    if constexpr (stateSets) {
+        StateSet* const sets = m.nodeStates.row(taxon);
+        std::int16_t* const masks = m.nodeStates.ambiguityRow(taxon);
+        while (c < nchar && p != end) {
+            // Eight digits in a row, the usual run of a coded matrix, go in
+            // one step; anything else one character at a time.
+            if (nchar - c >= 8 && end - p >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, p, 8);
+                constexpr std::uint64_t highNibbles = 0xF0F0F0F0F0F0F0F0u;
+                constexpr std::uint64_t digitHigh = 0x3030303030303030u;
+                if ((w & highNibbles) == digitHigh &&
+                    ((w + 0x0606060606060606u) & highNibbles) == digitHigh) {
+                    for (int i = 0; i < 8; ++i)
+                        sets[c + i] = static_cast<StateSet>(1u << ((w >> (8 * i)) & 0xF));
+                    std::memset(masks + c, 0, 8 * sizeof(std::int16_t));
+                    c += 8;
+                    p += 8;
+                    continue;
+                }
+            }
+            const CellAction& a = cells[static_cast<unsigned char>(*p)];
+            if (a.nonData) break;
+            sets[c] = a.set;
+            masks[c] = a.mask;
+            c += a.advance;
+            ++p;
+        }
+        // A character that stored nothing may have left its mark in the
+        // column that waits for a cell.
+        if (c < nchar) {
+            sets[c] = missingSet;
+            masks[c] = -1;
+        }
+    } else {
+        char* const codes = m.codes[taxon].data();
+        while (c < nchar && p != end) {
+            const auto ch = static_cast<unsigned char>(*p);
+            const CellAction& a = cells[ch];
+            if (a.nonData) break;
+            if (a.advance) codes[c++] = static_cast<char>(ch);
+            ++p;
+        }
+    }
+    stored = c;
+    if (c < nchar) {
         if (p == end) {
             s.p = p;
             return report(ctx, Error::eofReadingMatrix);
         }
-        const auto ch = static_cast<unsigned char>(*p);
-        switch (cells[ch]) {
-            case digit: {
-                const int k = ch - '0';
-                if constexpr (stateSets) {
-                    sets[c] = stateBit[k];
-                    masks[c] = 0;
-                } else {
-                    codes[c] = static_cast<char>(ch);
-                }
-                if (k > highest[c]) highest[c] = k;
-                ++c;
-                break;
-            }
-            case missing:
-                if constexpr (stateSets) {
-                    sets[c] = missingSet;
-                    masks[c] = -1;
-                } else {
-                    codes[c] = static_cast<char>(ch);
-                }
-                ++missingCount[c];
-                ++c;
-                break;
-            case nucleotide: {
-                const int k = nucleotideState(ch);
-                if constexpr (!stateSets) codes[c] = static_cast<char>(ch);
-                if (k > highest[c]) highest[c] = k;
-                ++c;
-                break;
-            }
-            case nonData: {
-                s.p = p;
-                char text[96];
-                std::snprintf(text, sizeof text,
-                              "NON-DATA: '%c' ENCOUNTERED IN DATA FOR TAXON %i\n",
-                              static_cast<char>(ch), taxon);
-                ctx.nonData = true;
-                ctx.nonDataMessage = text;
-                ctx.stop = true;
-                return Error::none;
-            }
-            default:
-                break;
-        }
-        ++p;
+        reportNonData(ctx, p, taxon);
+        return Error::none;
     }
     s.p = p;
     // A row must be followed by white space, even before its closing ";".
@@ -132,12 +153,65 @@ Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, ColumnTally& 
     return Error::none;
 }
 
+// The column figures of the cells read: highest state and missing count per
+// character, and the matrix's total. Each row is tallied right after it is
+// read, while it is still in the cache, which keeps the row loop free of it.
+struct ColumnTally {
+    std::vector<StateSet> seen;  // tree program: the states seen in coded cells
+    std::vector<int> highest;    // editor
+    std::vector<int> missing;
+    // Tree program: missing counts four columns to a 64-bit word; a column
+    // counts at most treeMaxTaxa, well inside its 16 bits.
+    std::vector<std::uint16_t> missing16;
+};
+
+void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
+    if (m.form == CellForm::stateSets) {
+        const StateSet* sets = m.nodeStates.row(taxon);
+        const std::int16_t* masks = m.nodeStates.ambiguityRow(taxon);
+        StateSet* seen = tally.seen.data();
+        std::uint16_t* missing = tally.missing16.data();
+        // A terminal's mask is 0 for a coded cell and all bits for a missing
+        // one, so it both hides missing sets and counts them; four columns
+        // are taken at a time.
+        constexpr std::uint64_t lowBits = 0x0001000100010001u;
+        int c = 0;
+        for (; c + 4 <= cells; c += 4) {
+            std::uint64_t s4, m4, seen4, missing4;
+            std::memcpy(&s4, sets + c, 8);
+            std::memcpy(&m4, masks + c, 8);
+            std::memcpy(&seen4, seen + c, 8);
+            std::memcpy(&missing4, missing + c, 8);
+            seen4 |= s4 & ~m4;
+            missing4 += m4 & lowBits;
+            std::memcpy(seen + c, &seen4, 8);
+            std::memcpy(missing + c, &missing4, 8);
+        }
+        for (; c < cells; ++c) {
+            seen[c] |= static_cast<StateSet>(sets[c] & ~masks[c]);
+            missing[c] = static_cast<std::uint16_t>(missing[c] + (masks[c] != 0));
+        }
+    } else {
+        const std::string& row = m.codes[taxon];
+        for (int c = 0; c < cells; ++c) {
+            const int state = editorCellState(static_cast<unsigned char>(row[c]));
+            if (state == -1)
+                ++tally.missing[c];
+            else if (state > tally.highest[c])
+                tally.highest[c] = state;
+        }
+    }
+}
+
 void foldTally(DataMatrix& m, const ColumnTally& tally) {
     for (int c = 0; c < m.nchar; ++c) {
         CharacterInfo& info = m.characters[c];
-        info.highestState = std::max(info.highestState, tally.highest[c]);
-        info.missingCount += tally.missing[c];
-        m.totalMissing += tally.missing[c];
+        const int highest =
+            m.form == CellForm::stateSets ? highestState(tally.seen[c]) : tally.highest[c];
+        info.highestState = std::max(info.highestState, highest);
+        const int missing = m.form == CellForm::stateSets ? tally.missing16[c] : tally.missing[c];
+        info.missingCount += missing;
+        m.totalMissing += missing;
     }
 }
 
@@ -234,9 +308,11 @@ Error readXread(ReadContext& ctx) {
 
     const bool nucleotides = !tree && r.hooks.cgatOn && r.hooks.cgatOn();
     const CellTable& cells = nucleotides ? nucleotideCells : plainCells;
-    ColumnTally tally{std::vector<int>(static_cast<std::size_t>(nchar), 0),
-                      std::vector<int>(static_cast<std::size_t>(nchar), 0)};
     e = Error::none;
+    const auto columns = static_cast<std::size_t>(nchar);
+    ColumnTally tally{
+        std::vector<StateSet>(tree ? columns : 0, 0), std::vector<int>(tree ? 0 : columns, 0),
+        std::vector<int>(tree ? 0 : columns, 0), std::vector<std::uint16_t>(tree ? columns : 0, 0)};
     for (int t = 0; t < ntax && e == Error::none && !ctx.stop; ++t) {
         if (!s.skipSeparators()) {
             e = report(ctx, Error::eofReadingTaxonName);
@@ -255,7 +331,9 @@ Error readXread(ReadContext& ctx) {
             e = report(ctx, Error::eofReadingMatrix);
             break;
         }
-        e = tree ? readRow<true>(ctx, t, cells, tally) : readRow<false>(ctx, t, cells, tally);
+        int stored = 0;
+        e = tree ? readRow<true>(ctx, t, cells, stored) : readRow<false>(ctx, t, cells, stored);
+        tallyRow(m, t, stored, tally);
     }
     foldTally(m, tally);
     if (e != Error::none || ctx.stop) return e;
