@@ -105,6 +105,10 @@ void SdlScreen::present(const Graphics& g, const MouseDriver& mouse) {
         }
     }
     visualPageArgb(g, argb_);
+    // Only one pointer over the picture: the driver's, while it shows.
+    if (pointer != shownPointerVisible_ || shownChanges_ == ~std::uint64_t{0}) {
+        SDL_ShowCursor(pointer ? SDL_DISABLE : SDL_ENABLE);
+    }
     if (pointer) drawPointer(argb_, width, height, mouse.x, mouse.y);
     SDL_UpdateTexture(texture_, nullptr, argb_.data(), width * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

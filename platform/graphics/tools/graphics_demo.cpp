@@ -1,5 +1,6 @@
 // Opens the graphics window, draws one of everything and keeps it shown for
-// a few seconds (or until a key), so that a real display can be checked.
+// a few seconds (or until a key), so that a real display can be checked. The
+// screenshot, when asked for, is written as soon as the picture is shown.
 //
 //   graphics_demo [EGA|VGA|CGA-MONO|CGA-COLOR] [seconds] [screenshot.png]
 
@@ -60,13 +61,18 @@ int main(int argc, char** argv) {
     Input input;
     SdlInputSource source(screen, g);
     input.source = &source;
-    const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(seconds) * 1000;
-    while (!SDL_TICKS_PASSED(SDL_GetTicks(), end) && !input.devices.closeRequested) {
-        if (keyWaiting(input)) break;
-    }
+    if (mouseReset(input.devices.mouse, c.pixelWidth, c.pixelHeight))
+        mouseShow(input.devices.mouse);
+    // The first poll shows the picture; the screenshot then tells a watcher
+    // that the window has something to look at.
+    (void)keyWaiting(input);
     if (argc > 3 && !writeScreenshot(g, argv[3])) {
         std::fprintf(stderr, "screenshot not written\n");
         return 1;
+    }
+    const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(seconds) * 1000;
+    while (!SDL_TICKS_PASSED(SDL_GetTicks(), end) && !input.devices.closeRequested) {
+        if (keyWaiting(input)) break;
     }
     return 0;
 }
