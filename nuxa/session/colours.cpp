@@ -6,9 +6,14 @@
 
 namespace nuxa {
 
-EditorColours editor_colours(const Session& s) {
+void sync_colours(Session& s) {
     const core::Settings& k = s.settings;
-    return {k.ctext, k.chi, k.csel, k.curcol, s.menuColour, k.ctax, s.deactivatedColour};
+    ColourScheme& c = s.screen.colours;
+    c.text = k.ctext;
+    c.hilight = k.chi;
+    c.select = k.csel;
+    c.current = k.curcol;
+    c.taxon = k.ctax;
 }
 
 void set_colour(Session& s, std::string_view text) {
@@ -27,6 +32,7 @@ void set_colour(Session& s, std::string_view text) {
                           std::tolower(static_cast<unsigned char>(text[1])) == 'e';
     if (textWord) {
         k.ctext = value;
+        sync_colours(s);
         request_redraw(s.view);
         return;
     }
@@ -44,13 +50,13 @@ void set_colour(Session& s, std::string_view text) {
             k.ctext = value;
             break;
         case 'm':
-            s.menuColour = value;
+            s.screen.colours.menu = value;
             break;
         case 't':
             k.ctax = value;
             break;
         case 'o':
-            s.deactivatedColour = value;
+            s.screen.colours.deactivated = value;
             break;
         default:
             return;

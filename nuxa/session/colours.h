@@ -8,11 +8,9 @@
 
 namespace nuxa {
 
-struct EditorColours {
-    int text, hilight, select, current, menu, taxon, deactivated;
-};
-
-EditorColours editor_colours(const Session& s);
+// The screen's colours that are settings (HCOL is CHI, SCOL is CSEL,
+// CURCOL, CTAX, CTEXT) follow them after every setting command.
+void sync_colours(Session& s);
 
 // "ROLE number": the role by its first letter (h hilight, s select,
 // c current, d text, m menu, t taxon, o deactivated taxon, and "text" for

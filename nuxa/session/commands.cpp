@@ -334,6 +334,7 @@ int interpret(Session& s, std::string_view rawKey, std::string_view rawValue) {
     if (ran) return macroResult;
     if (!value.empty()) {
         if (core::applySetting(s.settings, core::Flavour::editor, key, value)) {
+            sync_colours(s);
             request_redraw(s.view);
             return 0;
         }

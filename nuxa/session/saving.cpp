@@ -11,7 +11,7 @@ WriterOptions writer_options(const Session& s) {
     o.gap = s.gap;
     o.cgat = s.settings.cgat != 0;
     o.dataFileName = s.dataFileName;
-    const EditorColours c = editor_colours(s);
+    const ColourScheme& c = s.screen.colours;
     o.colours = {c.hilight, c.current, c.text, c.select, c.menu};
     return o;
 }

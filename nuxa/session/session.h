@@ -11,8 +11,11 @@
 #include "core/reader.h"
 #include "core/settings.h"
 #include "nuxa/edit/grid_view.h"
+#include "nuxa/screen/text_screen.h"
 #include "nuxa/session/menu.h"
 #include "platform/input/input.h"
+#include "platform/textpage/curses_presenter.h"
+#include "platform/textpage/text_page.h"
 
 namespace nuxa {
 
@@ -30,17 +33,24 @@ struct CommandMacro {
 enum class Trust { user, dataFile };
 
 struct Session {
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     core::DataMatrix matrix;
     core::Settings settings;
     core::Reader reader;
     GridView view;
     MenuSet menus;
     platform::Input input;
+    platform::TextPage page;
+    bool commandLineMode = false;  // the main loop reads commands instead of keys
+    TextScreen screen{page, input, commandLineMode};
+    platform::CursesPresenter* terminal = nullptr;  // none when headless
 
     std::string dataFileName;
     bool interactive = false;  // off while starting: errors end the program
     bool matrixPresent = false;
-    bool commandLineMode = false;
 
     // Values of the commands. The Hennig86 path and the printer
     // initialisation live in the settings, which write them back.
@@ -57,16 +67,10 @@ struct Session {
     char unknownSymbol = '?', uncertainSymbol = '-', polymorphicSymbol = '*';
     std::vector<CommandMacro> macros;  // up to 10
 
-    // Colour attributes that are no settings; the others are HCOL (chi),
-    // SCOL (csel), CURCOL, CTAX and CTEXT of the settings.
-    int menuColour = 31;
-    int deactivatedColour = 0;
-
-    std::string transcript;  // every text written on the screen, in order
-
     Trust trust = Trust::user;
     bool ending = false;  // leave_program was called: every loop unwinds
     int exitCode = 0;
+    bool farewell = true;  // off for the ends that leave at once (non-data, video mode)
 };
 
 // Defaults of a run, before anything is read.

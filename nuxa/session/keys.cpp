@@ -1,0 +1,440 @@
+#include "nuxa/session/keys.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/settings.h"
+#include "nuxa/edit/grid_view.h"
+#include "nuxa/screen/dialogs.h"
+#include "nuxa/screen/screen_input.h"
+#include "nuxa/session/commands.h"
+#include "nuxa/session/program.h"
+#include "nuxa/session/saving.h"
+#include "nuxa/session/session_io.h"
+
+namespace nuxa {
+
+namespace {
+
+constexpr int keyBackspace = 8, keyEnter = 13, keyEsc = 27;
+constexpr int ctrlA = 1, ctrlK = 11, ctrlR = 18;
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+void selectAll(Session& s, std::uint8_t flag) {
+    core::DataMatrix& m = s.matrix;
+    if (s.view.characterFocus)
+        for (int c = 0; c < m.nchar; ++c) m.characters[c].selected = flag;
+    else
+        for (int t = 0; t < m.ntax; ++t) m.taxonSelected[t] = flag;
+    request_redraw(s.view);
+}
+
+void advance(Session& s, int step) {
+    int beeps = 0;
+    advance_cursor(s.view, s.matrix, step, s.settings.bell != 0, beeps);
+    if (beeps > 0) sound_beep(s, beeps);
+}
+
+void storeCell(Session& s, char cell) {
+    s.matrix.codes[s.view.currentTaxon][s.view.currentCharacter] = cell;
+}
+
+void askWeight(Session& s) {
+    const int c = s.view.currentCharacter;
+    const auto answer =
+        ask_line(s, 10, 20, "ENTER NEW WEIGHT FOR CHARACTER " + std::to_string(c) + ":");
+    if (answer && !answer->empty())
+        s.matrix.characters[c].weight =
+            static_cast<std::uint8_t>(std::clamp(core::leadingInteger(*answer), 0, 255));
+}
+
+void setCurrentActive(Session& s, bool deactivated) {
+    if (s.view.characterFocus)
+        s.matrix.characters[s.view.currentCharacter].deactivated = deactivated;
+    else
+        s.matrix.taxonDeactivated[s.view.currentTaxon] = deactivated;
+    request_redraw(s.view);
+}
+
+// FILE and the menus it leads to.
+void menu_save(Session& s) {
+    (void)save_matrix(s, "", formSave);
+}
+
+void menu_save_as(Session& s) {
+    std::string name;
+    if (!ask_field(s, 10, 10, name, "Enter filename to save:") || name.empty()) return;
+    s.dataFileName = name;
+    (void)save_matrix(s, name, formSave);
+}
+
+void menu_exit(Session& s) {
+    const int key = ask_key(s, 10, 10, "SAVE CURRENT FILE?");
+    if (s.ending) return;
+    if ((key == 'y' || key == 'Y') && s.matrixPresent)
+        (void)save_matrix(s, s.dataFileName, formExitSave);
+    leave_program(s, 0);
+}
+
+void freeMatrixAndView(Session& s) {
+    core::freeMatrix(s.matrix);
+    s.matrix.form = core::CellForm::codes;
+    s.matrixPresent = false;
+    reset_view(s.view);
+    clear_screen(s.screen);
+}
+
+void menu_open(Session& s) {
+    std::string name;
+    if (!ask_field(s, 10, 5, name, "ENTER FILE TO OPEN: ") || name.empty()) return;
+    if (!fileExists(name)) {
+        (void)ask_key(s, 10, 0, "FILE DOES NOT EXIST");
+        return;
+    }
+    s.dataFileName = name;
+    freeMatrixAndView(s);
+    s.trust = Trust::dataFile;
+    const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, name);
+    s.trust = Trust::user;
+    if (outcome.nonData) {
+        console_write(s, outcome.nonDataMessage);
+        leave_program(s, 3);
+        return;
+    }
+    s.matrixPresent = s.matrix.matrixRead;
+    request_redraw(s.view);
+}
+
+void menu_new(Session& s) {
+    std::string name;
+    if (!ask_field(s, 10, 5, name, "ENTER FILE NAME TO CREATE: ") || name.empty()) return;
+    if (fileExists(name)) {
+        (void)ask_key(s, 10, 0, "FILE EXISTS - CANNOT CREATE");
+        return;
+    }
+    s.dataFileName = name;
+    freeMatrixAndView(s);
+    new_matrix(s);
+}
+
+void file_menu(Session& s, int item) {
+    switch (item) {
+        case 0:
+            menu_save(s);
+            break;
+        case 1:
+            menu_save_as(s);
+            break;
+        case 3:
+            run_menu_action(s, MenuId::print);
+            break;
+        case 4:
+            menu_exit(s);
+            break;
+        case 5:
+            menu_open(s);
+            break;
+        case 6:
+            menu_new(s);
+            break;
+        default:
+            break;  // View: the file viewer
+    }
+}
+
+void utilities_menu(Session& s, int item) {
+    if (item == 1) run_menu_action(s, MenuId::mode);
+    if (item == 2) run_menu_action(s, MenuId::labels);
+}
+
+void mode_menu(Session& s, int item) {
+    constexpr EntryMode modes[] = {EntryMode::defaultMode, EntryMode::row, EntryMode::column};
+    if (item >= 0 && item < 3) s.view.entryMode = modes[item];
+    request_redraw(s.view);
+}
+
+void labels_menu(Session& s, int item) {
+    constexpr LabelsMode modes[] = {LabelsMode::top, LabelsMode::cursor, LabelsMode::all};
+    if (item >= 0 && item < 3) s.view.labelsMode = modes[item];
+    request_redraw(s.view);
+}
+
+void options_menu(Session& s, int option) {
+    const int range = run_menu(s, s.menus[MenuId::range]);
+    if (range < 0 || s.ending) return;
+    core::DataMatrix& m = s.matrix;
+    for (int t = 0; t < m.ntax; ++t) {
+        const bool inRange = (range == 0 && m.taxonSelected[t]) ||
+                             (range == 1 && !m.taxonSelected[t]) || range == 2 ||
+                             (range == 3 && t == s.view.currentTaxon);
+        if (inRange) m.taxonDeactivated[t] = option == 1;
+    }
+    request_redraw(s.view);
+}
+
+using MenuFn = void (*)(Session& s, int item);
+
+void menu_later(Session&, int) {}
+
+struct MenuAction {
+    MenuId id;
+    bool needsMatrix;  // items that act on the matrix do nothing without one
+    MenuFn run;
+};
+
+// What the chosen item of each menu does. Rows parallel MenuId; menus whose
+// operations come with later parts of the editor have an empty handler.
+constexpr MenuAction menuActions[] = {
+  //  menu               matrix  handler
+    {MenuId::file,      false, file_menu     },
+    {MenuId::ss,        true,  menu_later    },
+    {MenuId::arbrix,    true,  menu_later    },
+    {MenuId::taxon,     true,  menu_later    },
+    {MenuId::variable,  true,  menu_later    },
+    {MenuId::describe,  true,  menu_later    },
+    {MenuId::utilities, false, utilities_menu},
+    {MenuId::mode,      false, mode_menu     },
+    {MenuId::labels,    false, labels_menu   },
+    {MenuId::options,   true,  options_menu  },
+    {MenuId::range,     true,  menu_later    },
+    {MenuId::print,     true,  menu_later    },
+    {MenuId::keymacros, false, menu_later    },
+};
+static_assert(std::size(menuActions) == menuCount);
+
+bool needsMatrix(MenuId id) {
+    return menuActions[static_cast<std::size_t>(id)].needsMatrix;
+}
+
+// Alt letters by their scan codes, each opening a menu.
+struct AltMenu {
+    int scanCode;
+    MenuId id;
+};
+constexpr AltMenu altMenus[] = {
+  //  scan  menu
+    {33, MenuId::file     },
+    {31, MenuId::ss       },
+    {46, MenuId::arbrix   },
+    {20, MenuId::taxon    },
+    {47, MenuId::variable },
+    {32, MenuId::describe },
+    {22, MenuId::utilities},
+    {50, MenuId::mode     },
+    {38, MenuId::labels   },
+    {24, MenuId::options  },
+    {25, MenuId::print    },
+    {37, MenuId::keymacros},
+};
+
+constexpr int scanAltE = 18, scanAltR = 19, scanAltOpenBracket = 26, scanAltCloseBracket = 27;
+constexpr int scanAltA = 30, scanAltH = 35, scanAltX = 45, scanAltMinus = 130, scanAltEquals = 131;
+constexpr int scanF1 = 59, scanF10 = 68;
+
+}  // namespace
+
+int run_menu(Session& s, const Menu& menu) {
+    TextScreen& sc = s.screen;
+    const ColourScheme& k = sc.colours;
+    request_redraw(s.view);
+    draw_box(sc, menu.row, menu.column, menu.height, menu.width, k.menu);
+    for (int i = 0; i < menu.itemCount; ++i)
+        put_text(sc, menu.items[i], menu.row + 2 + 2 * i, menu.column + 3, k.menu);
+    put_text(sc, menu.title, menu.row, menu.column, k.hilight);
+    int current = 0;
+    for (;;) {
+        const int row = menu.row + 2 + 2 * current;
+        set_attr_rect(sc, row, menu.column + 1, 1, menu.width - 2, k.current);
+        put_text(sc, " >", row, menu.column + 1, k.current);
+        set_cursor(sc, row, menu.column + 2);
+        const int key = read_key(sc);
+        if (key == noKey) {
+            leave_program(s, platform::exhaustedInputReturnCode);
+            return -1;
+        }
+        const bool extended = key == 0;
+        const int code = extended ? read_key(sc) : std::tolower(key);
+        put_text(sc, "  ", row, menu.column + 1, k.menu);
+        set_attr_rect(sc, row, menu.column + 1, 1, menu.width - 2, k.menu);
+        const int choice = menu_key(menu, current, code, extended);
+        if (choice != menuStaysOpen) return choice;
+    }
+}
+
+void run_menu_action(Session& s, MenuId id) {
+    const int item = run_menu(s, s.menus[id]);
+    if (item < 0 || s.ending) return;
+    if (needsMatrix(id) && !s.matrixPresent) return;
+    menuActions[static_cast<std::size_t>(id)].run(s, item);
+}
+
+void handle_extended_key(Session& s, int scanCode) {
+    if (scanCode < 17 || scanCode > 132) return;
+    for (const auto& alt : altMenus) {
+        if (alt.scanCode != scanCode) continue;
+        run_menu_action(s, alt.id);
+        if (alt.id == MenuId::mode) request_redraw(s.view);
+        return;
+    }
+    const bool present = s.matrixPresent;
+    switch (scanCode) {
+        case scanAltE:
+            request_redraw(s.view);
+            return;  // the edit screens
+        case scanAltR:
+            request_redraw(s.view);
+            return;
+        case scanAltOpenBracket:
+            if (present) setCurrentActive(s, false);
+            return;
+        case scanAltCloseBracket:
+            if (present) setCurrentActive(s, true);
+            return;
+        case scanAltA:
+            request_redraw(s.view);
+            return;  // the colour dialog
+        case scanAltH:
+            s.view.frameLevel = (s.view.frameLevel + 1) % 4;
+            request_redraw(s.view);
+            return;
+        case scanAltX:
+            s.view.characterFocus = !s.view.characterFocus;
+            request_redraw(s.view);
+            return;
+        case scanAltMinus:
+            if (present) s.matrix.characters[s.view.currentCharacter].nonadditive = 1;
+            return;
+        case scanAltEquals:
+            if (present) s.matrix.characters[s.view.currentCharacter].nonadditive = 0;
+            return;
+        case scanF1:
+            return;  // help page 0
+        case scanF10:
+            s.commandLineMode = true;
+            return;
+        default:
+            break;
+    }
+    if (present) (void)navigate(s.view, s.matrix, scanCode);
+}
+
+void handle_key(Session& s, int key) {
+    if (key == 0) {
+        const int scanCode = read_key(s.screen);
+        if (scanCode == noKey) {
+            leave_program(s, platform::exhaustedInputReturnCode);
+            return;
+        }
+        handle_extended_key(s, scanCode);
+        return;
+    }
+    key = std::tolower(key);
+    if (key == 'q' || key == 'y') {
+        if (confirm_exit(s)) leave_program(s, 0);
+        return;
+    }
+    if (!s.matrixPresent) return;
+    GridView& v = s.view;
+    switch (key) {
+        case ctrlA:
+            selectAll(s, 1);
+            return;
+        case ctrlK:
+            selectAll(s, 0);
+            return;
+        case ctrlR:
+            request_redraw(v);
+            return;
+        case keyBackspace:
+            advance(s, -1);
+            if (!v.locked) storeCell(s, ' ');
+            request_redraw(v);
+            return;
+        case '/':
+            if (v.characterFocus) askWeight(s);
+            return;
+        case '=':
+            request_redraw(v);
+            return;  // the screen saver
+        case 'x':
+            v.characterFocus = !v.characterFocus;
+            request_redraw(v);
+            return;
+        case 'm':
+            v.columnList = (v.columnList + 1) % 3;
+            return;
+        case 's':
+            if (v.characterFocus)
+                s.matrix.characters[v.currentCharacter].selected ^= 1;
+            else
+                s.matrix.taxonSelected[v.currentTaxon] ^= 1;
+            request_redraw(v);
+            return;
+        default:
+            break;
+    }
+    constexpr std::string_view cellKeys = " *-.0123456789?";
+    constexpr std::string_view nucleotides = "acgt";
+    if (cellKeys.find(static_cast<char>(key)) != std::string_view::npos) {
+        if (v.locked) {
+            sound_beep(s, 1);
+            return;
+        }
+        storeCell(s, static_cast<char>(key));
+        advance(s, 1);
+        request_redraw(v);
+    } else if (nucleotides.find(static_cast<char>(key)) != std::string_view::npos) {
+        if (v.locked) {
+            sound_beep(s, 1);
+            return;
+        }
+        if (s.settings.cgat && !v.characterFocus) storeCell(s, static_cast<char>(key));
+        advance(s, 1);
+        request_redraw(v);
+    }
+}
+
+void handle_click(Session& s, int x, int y, int buttons) {
+    wait_mouse_release(s.screen);
+    if (!s.matrixPresent) return;
+    const int column = x / 8, row = y / 8;
+    constexpr int left = 1, right = 2;
+    GridView& v = s.view;
+    const int t = clicked_taxon(v, s.matrix, row);
+    if (t >= 0) {
+        if (buttons & left) v.currentTaxon = t;
+        if ((buttons & right) && column < v.labelWidth) {
+            s.matrix.taxonSelected[t] ^= 1;
+            request_redraw(v);
+        }
+    }
+    const int c = clicked_character(v, s.matrix, column);
+    if (c >= 0) {
+        if (buttons & left) v.currentCharacter = c;
+        if (buttons & right) {
+            s.matrix.characters[c].selected ^= 1;
+            request_redraw(v);
+        }
+    }
+    update_display(s);
+}
+
+void command_line(Session& s) {
+    const auto answer = ask_line(s, 21, 0, "ENTER COMMAND: ");
+    if (!answer) {
+        s.commandLineMode = false;
+        return;
+    }
+    s.trust = Trust::user;
+    const int result = interpret(s, *answer, typed_command_value(*answer));
+    if (result == -1) leave_program(s, 0);
+    request_redraw(s.view);
+}
+
+}  // namespace nuxa
