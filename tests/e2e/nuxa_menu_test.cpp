@@ -1,0 +1,97 @@
+#include "tests/e2e/nuxa_harness.h"
+
+namespace {
+
+using namespace nuxa_e2e;
+
+TEST(NuxaMenu, FileExitAnsweredWithEscEndsWithoutSaving) {
+    e2e::TempFolder dir;
+    const std::string data = matrixFile(4, 5);
+    dir.write("m.ss", data);
+    const e2e::RunResult r = runNuxa(dir, "<A-f>x<Shot s.txt><Esc>", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    EXPECT_EQ(text(shot(dir, "s.txt"), 11, 12, 18), "SAVE CURRENT FILE?");
+    EXPECT_EQ(dir.read("m.ss"), data);
+}
+
+TEST(NuxaMenu, FileExitAnsweredYesSaves) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    const e2e::RunResult r = runNuxa(dir, "9<A-f>xy", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    const std::string saved = dir.read("m.ss");
+    EXPECT_NE(saved.find("T0 91201\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("SAVED FROM NUXA SESSION USING FILE m.ss"), std::string::npos);
+}
+
+TEST(NuxaMenu, SaveAsByItsHotLetter) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    const e2e::RunResult r = runNuxa(dir, "<A-f>acopy.ss<Enter><Shot s.txt>qy", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    ASSERT_TRUE(dir.exists("copy.ss"));
+    EXPECT_TRUE(dir.read("copy.ss").starts_with("xread\n'Test matrix'\n5 4\n"));
+    EXPECT_EQ(text(shot(dir, "s.txt"), 24, 0, 8), "copy.ss-");
+}
+
+TEST(NuxaMenu, UpFromTheFirstItemChoosesTheLast) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    const e2e::RunResult r =
+        runNuxa(dir, "<A-f><Up><Shot a.txt><Enter><Shot b.txt><Esc>qy", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    const auto a = shot(dir, "a.txt");
+    EXPECT_EQ(text(a, 14, 1, 5), " >New");
+    EXPECT_EQ(attr(a, 14, 3), 79);
+    EXPECT_EQ(text(shot(dir, "b.txt"), 11, 7, 27), "ENTER FILE NAME TO CREATE: ");
+}
+
+TEST(NuxaMenu, OptionsThenRangeActivateAndDeactivateTaxa) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(5, 5));
+    // Deactivate all, then activate the selected taxon 1 only.
+    const e2e::RunResult r = runNuxa(dir, "<A-o>d*<Down>s<A-o>a(<Shot s.txt>qy", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    const auto s = shot(dir, "s.txt");
+    EXPECT_EQ(text(s, 2, 0, 5), "]0.T0");
+    EXPECT_EQ(text(s, 3, 0, 5), "[1*T1");
+    EXPECT_EQ(text(s, 6, 0, 5), "]4.T4");
+}
+
+TEST(NuxaMenu, NewMatrixHoldsTheCountsToTheirLimits) {
+    struct Case {
+        const char* name;
+        std::string answers;
+        std::string counts;
+    };
+    const Case cases[] = {
+        {"2 and 500",                "2<Enter>500<Enter>", "200 4"},
+        {"a cancelled first prompt", "<Esc><Esc>",         "1 4"  },
+        {"12 and 30",                "12<Enter>30<Enter>", "30 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::TempFolder dir;
+        dir.write("m.ss", matrixFile(5, 5));
+        const e2e::RunResult r =
+            runNuxa(dir, "<A-f>nnew.ss<Enter>" + c.answers + "<Shot s.txt>qy", {"m.ss"});
+        EXPECT_EQ(r.returnCode, 0);
+        const auto s = shot(dir, "s.txt");
+        EXPECT_EQ(text(s, 1, 0, static_cast<int>(c.counts.size()) + 1), c.counts + " ");
+        EXPECT_EQ(text(s, 2, 0, 9), "[0.TAXON0");
+        EXPECT_EQ(text(s, 24, 0, 6), "new.ss");
+    }
+}
+
+TEST(NuxaMenu, OpenAndNewRefuseMissingAndExistingFiles) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    const e2e::RunResult r = runNuxa(
+        dir, "<A-f>onone.ss<Enter><Shot a.txt><Enter><A-f>nm.ss<Enter><Shot b.txt><Enter>qy",
+        {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    EXPECT_EQ(text(shot(dir, "a.txt"), 11, 2, 19), "FILE DOES NOT EXIST");
+    EXPECT_EQ(text(shot(dir, "b.txt"), 11, 2, 27), "FILE EXISTS - CANNOT CREATE");
+}
+
+}  // namespace
