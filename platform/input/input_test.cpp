@@ -60,6 +60,8 @@ TEST(Input, IdleIsThatManyPollsWithNoKey) {
     EXPECT_FALSE(inputExhausted(s.input));
     EXPECT_TRUE(keyWaiting(s.input));
     EXPECT_EQ(readKeyByte(s.input), 'q');
+    Scripted none("<Idle 0>q");
+    EXPECT_TRUE(keyWaiting(none.input)) << "no polls at all";
 }
 
 TEST(Input, ScriptedAltIsHeldForOnePoll) {

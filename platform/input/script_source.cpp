@@ -12,11 +12,16 @@ ScriptSource::ScriptSource(KeyScript script, std::function<bool(const std::strin
 PollResult ScriptSource::poll(InputDevices& devices) {
     // A scripted Alt is held for the one poll that handed it out.
     devices.keyboard.shiftFlags &= ~shiftAlt;
-    // Screenshots are not input: take them and go on to the next event.
-    while (!script_.atEnd() && script_.events[script_.next].kind == ScriptEvent::Kind::shot) {
-        const std::string& file = script_.events[script_.next].file;
-        if (!takeShot_ || !takeShot_(file)) {
-            std::fprintf(stderr, "key script: screenshot %s not written\n", file.c_str());
+    // Screenshots are not input, nor is an idle of no polls: take them and
+    // go on to the next event.
+    while (!script_.atEnd()) {
+        const ScriptEvent& e = script_.events[script_.next];
+        if (e.kind == ScriptEvent::Kind::shot) {
+            if (!takeShot_ || !takeShot_(e.file)) {
+                std::fprintf(stderr, "key script: screenshot %s not written\n", e.file.c_str());
+            }
+        } else if (e.kind != ScriptEvent::Kind::idle || e.count > 0) {
+            break;
         }
         ++script_.next;
     }
@@ -25,16 +30,10 @@ PollResult ScriptSource::poll(InputDevices& devices) {
     const ScriptEvent& e = script_.events[script_.next];
     if (e.kind == ScriptEvent::Kind::idle) {
         if (idleLeft_ < 0) idleLeft_ = e.count;
-        if (idleLeft_ > 0) {
-            --idleLeft_;
-            if (idleLeft_ == 0) {
-                idleLeft_ = -1;
-                ++script_.next;
-            }
-            return PollResult::nothing;
+        if (--idleLeft_ == 0) {
+            idleLeft_ = -1;
+            ++script_.next;
         }
-        idleLeft_ = -1;
-        ++script_.next;
         return PollResult::nothing;
     }
     ++script_.next;

@@ -1,10 +1,16 @@
 #include "platform/system/console.h"
 
+#include <string>
+
 namespace platform {
 
 void consoleWrite(std::FILE* out, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
+}
+
+void printBanner(std::FILE* out, std::string_view programName, std::string_view version) {
+    consoleWrite(out, std::string(programName) + " VERSION " + std::string(version) + "\n");
 }
 
 bool consoleReadLine(std::FILE* in, std::string& line) {

@@ -91,13 +91,14 @@ TEST(Console, AsksForTheDataFileAndReadsOneLine) {
     std::size_t shownSize = 0;
     std::FILE* out = open_memstream(&shown, &shownSize);
     std::string name;
+    printBanner(out, "ARBRIX", "1.2");
     ASSERT_TRUE(askDataFileName(in, out, name));
     EXPECT_EQ(name, "data.ss");
     ASSERT_TRUE(consoleReadLine(in, name));
     EXPECT_EQ(name, "more");
     EXPECT_FALSE(consoleReadLine(in, name)) << "end of input";
     std::fclose(out);
-    EXPECT_EQ(std::string(shown, shownSize), "\nENTER NAME OF DATA FILE: \n");
+    EXPECT_EQ(std::string(shown, shownSize), "ARBRIX VERSION 1.2\n\nENTER NAME OF DATA FILE: \n");
     std::free(shown);
     std::fclose(in);
 }
