@@ -1,0 +1,122 @@
+#include "arbrix/display/layout.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace arbrix {
+
+void balanceChildLists(Tree& t) {
+    for (int node = t.root; node >= t.ntax; --node) {
+        const int first = t.firstChild[node];
+        const int count = t.childCount[node];
+        for (int p = first; p + 1 < first + count; ++p) {
+            if (t.leafCount[t.childList[p + 1]] < t.leafCount[t.childList[p]])
+                std::swap(t.childList[p], t.childList[p + 1]);
+        }
+    }
+}
+
+void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance) {
+    relayout(model, m);
+    if (balance) balanceChildLists(model.tree);
+}
+
+int branchChangeCount(const core::DataMatrix& m, int node, int parent) {
+    const core::StateSet* here = m.nodeStates.row(node);
+    const core::StateSet* above = m.nodeStates.row(parent);
+    int changes = 0;
+    for (int c = 0; c < m.nchar; ++c) {
+        if (m.characters[c].deactivated) continue;
+        if (here[c] != above[c] && !core::isMissing(here[c])) ++changes;
+    }
+    return changes;
+}
+
+void placeRowsKeepingChanges(TreeLayout& layout, const Tree& t, int rowHeight, int rowOffset) {
+    auto& nodes = layout.nodes;
+    // Parents are numbered above their children, so a descending sweep hands
+    // every node its starting offset before the node itself is placed.
+    std::vector<int> start(static_cast<std::size_t>(t.root) + 1, 0);
+    start[t.root] = firstRowOffset(rowHeight);
+    for (int node = t.root; node >= 0; --node) {
+        const int offset = start[node];
+        nodes[node].y = offset + (t.leafCount[node] * rowHeight) / 2;
+        if (isTerminal(t, node)) continue;
+        int next = offset;
+        for (int i = 0; i < t.childCount[node]; ++i) {
+            const int child = childAt(t, node, i);
+            start[child] = next;
+            next += t.leafCount[child] * rowHeight;
+        }
+    }
+    layout.rootPlacedY = nodes[t.root].y;
+    for (int node = 0; node < t.ntax; ++node)
+        nodes[node].textRow = nodes[node].y / rowHeight + rowOffset + 1;
+    for (int node = t.ntax; node < t.root; ++node) {
+        if (t.childCount[node] == 0) continue;
+        const int firstY = nodes[childAt(t, node, 0)].y;
+        const int lastY = nodes[childAt(t, node, t.childCount[node] - 1)].y;
+        nodes[node].y = firstY + (lastY - firstY) / 2;
+    }
+}
+
+void placeRows(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
+               int rowOffset) {
+    layout.nodes.resize(t.parent.size());
+    layout.nodes[t.root].x = 5;
+    for (int node = 0; node < t.root; ++node)
+        layout.nodes[node].changeCount = branchChangeCount(m, node, t.parent[node]);
+    placeRowsKeepingChanges(layout, t, rowHeight, rowOffset);
+    layout.computed = true;
+}
+
+void resetLayout(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
+                 int rowOffset) {
+    layout.nodes.assign(t.parent.size(), NodeLayout{});
+    placeRows(layout, t, m, rowHeight, rowOffset);
+}
+
+namespace {
+
+// The terminal reached by following first children down from a node.
+int firstTerminal(const Tree& t, int node) {
+    while (!isTerminal(t, node) && t.childCount[node] > 0) node = childAt(t, node, 0);
+    return node;
+}
+
+}  // namespace
+
+void placeColumns(TreeLayout& layout, const Tree& t, const PlacementRules& rules, int rowHeight,
+                  int rowOffset) {
+    auto& nodes = layout.nodes;
+    const int pitch = rules.hashmarkWidth + rules.hashmarkGap;
+    for (int node = t.root - 1; node >= 0; --node) {
+        const int parentX = nodes[t.parent[node]].x;
+        const int changes = nodes[node].changeCount;
+        if (changes > 0 || isTerminal(t, node) || rules.dichot)
+            nodes[node].x = parentX + pitch * (changes + 3);
+        else
+            nodes[node].x = parentX;
+    }
+    if (rules.align) {
+        int rightmost = 0;
+        for (int node = 0; node < t.ntax; ++node) rightmost = std::max(rightmost, nodes[node].x);
+        for (int node = 0; node < t.ntax; ++node) nodes[node].x = rightmost;
+    }
+    NodeLayout& root = nodes[t.root];
+    root.textRow = layout.rootPlacedY / rowHeight + rowOffset;
+    if (t.childCount[t.root] > 0) {
+        root.y = nodes[childAt(t, t.root, 0)].y;
+        root.y += (nodes[childAt(t, t.root, t.childCount[t.root] - 1)].y - root.y) / 2;
+    }
+    if (rules.mctree) {
+        for (int node = 0; node < t.ntax; ++node) nodes[node].x = 450;
+        for (int node = t.ntax; node <= t.root; ++node) {
+            const int leaves = t.leafCount[node];
+            nodes[node].y = nodes[firstTerminal(t, node)].y + 7 * leaves - 7;
+            nodes[node].x = 450 - 15 * leaves;
+        }
+    }
+}
+
+}  // namespace arbrix

@@ -1,0 +1,288 @@
+// The redraw of the cladogram screen and its parts.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "arbrix/display/branch_changes.h"
+#include "arbrix/display/display.h"
+
+namespace arbrix {
+
+namespace {
+
+PlacementRules placementRules(const core::Settings& s) {
+    return PlacementRules{s.hwscrn, s.hdscrn, s.dichot != 0, s.align != 0, s.mctree != 0};
+}
+
+void setTreeWindow(Display& d, platform::Graphics& g) {
+    platform::setTextWindow(g, 1, 1, d.geometry.textRows - 2, d.geometry.textColumns);
+}
+
+void drawBranch(Display& d, platform::Graphics& g, int node, int parent) {
+    const NodeLayout& n = d.layout.nodes[node];
+    const NodeLayout& p = d.layout.nodes[parent];
+    platform::moveTo(g, p.x, p.y);
+    if (!d.slantedBranches) platform::lineTo(g, p.x, n.y);
+    platform::lineTo(g, n.x, n.y);
+}
+
+void writeTaxonNames(Display& d, platform::Graphics& g, Scene& scene) {
+    const ScreenGeometry& geo = d.geometry;
+    const LabelOptions options{d.showNumbers, d.characterMode, d.showStateValues,
+                               d.currentCharacter};
+    for (int taxon = 0; taxon < scene.model.tree.ntax; ++taxon) {
+        const NodeLayout& n = d.layout.nodes[taxon];
+        if (n.textRow <= 2 || n.textRow > geo.textRows - 2) continue;
+        const int column =
+            n.x / geo.characterWidth + 1 + d.view.columnOffset + scene.settings.tiscrn;
+        if (column >= geo.textColumns || column < 1) continue;
+        platform::setTextPosition(g, n.textRow, column);
+        writeRuns(d, g,
+                  taxonLabelRuns(scene.matrix, scene.settings, scene.model.tree, d.stateColours,
+                                 options, taxon),
+                  Clip::row);
+    }
+}
+
+void pasteCentred(platform::Graphics& g, const platform::Image& image, int x, int y) {
+    if (image.width == 0) return;
+    platform::pasteImage(g, x - image.width / 2, y - image.height / 2, image,
+                         platform::WriteMode::exclusiveOr);
+}
+
+}  // namespace
+
+int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
+    const core::Settings& s = scene.settings;
+    takeStateColours(d.stateColours, s);
+    if (d.skipRedrawOnce) {
+        d.skipRedrawOnce = false;
+        return 1;
+    }
+    if (scene.mouse != nullptr) platform::mouseHide(*scene.mouse);
+    ScreenGeometry& geo = d.geometry;
+    if (geo.pageFlipping) {
+        geo.activePage ^= 1;
+        (void)platform::setActivePage(g, geo.activePage);
+    }
+    platform::showTextCursor(g, false);
+    setTreeWindow(d, g);
+    platform::setLineColour(g, s.cline);
+    if (d.fullRedraw) platform::clearTextWindow(g);
+
+    Tree& t = scene.model.tree;
+    placeColumns(d.layout, t, placementRules(s), geo.rowHeight, d.view.rowOffset);
+    platform::setViewOrigin(g, d.view.x, d.view.y);
+
+    const core::DataMatrix& m = scene.matrix;
+    const int c = d.currentCharacter;
+    const bool colourByState = d.characterMode && c >= 0 && c < m.nchar;
+    for (int node = t.root - 1; node >= 0; --node) {
+        const int parent = t.parent[node];
+        if (colourByState)
+            platform::setLineColour(g, nodeStateColour(m, d.stateColours, parent, c));
+        drawBranch(d, g, node, parent);
+        if (!s.naked) drawHashmarks(d, g, scene, node, parent, true);
+        if (!isTerminal(t, node))
+            d.layout.nodes[node].textRow =
+                d.layout.nodes[node].y / geo.rowHeight + d.view.rowOffset;
+    }
+    platform::setTextColour(g, s.ctax);
+    writeTaxonNames(d, g, scene);
+    platform::setTextColour(g, s.ctext);
+
+    if (!d.fullRedraw) {
+        d.fullRedraw = true;
+        return 1;
+    }
+    if (scene.annotate && d.annotationMode) scene.annotate(g);
+    platform::showTextCursor(g, true);
+    drawMarkers(d, g);
+    drawSelection(d, g, scene);
+    highlightNode(d, g, scene, d.currentNode, false);
+    if (!d.annotationMode) {
+        if (d.characterMode) drawCharacterHeader(d, g, scene);
+        if (geo.statusRow > 0) drawStatusLine(d, g, scene);
+    }
+    if (scene.drawCommandLine) scene.drawCommandLine(g);
+    if (geo.pageFlipping) {
+        (void)platform::setVisualPage(g, geo.activePage);
+        if (scene.mouse != nullptr) platform::mouseSetDisplayPage(*scene.mouse, geo.activePage);
+    }
+    return 1;
+}
+
+void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, int parent,
+                   bool draw) {
+    const core::Settings& s = scene.settings;
+    const core::DataMatrix& m = scene.matrix;
+    const NodeLayout& n = d.layout.nodes[node];
+    const NodeLayout& p = d.layout.nodes[parent];
+    if (!d.characterMode) platform::setLineColour(g, s.cline);
+    if (n.x == p.x) return;
+    const int half = s.hhscrn / 2;
+    int left = p.x + s.hwscrn + 3;
+    const bool oneCharacter =
+        d.characterMode && d.currentCharacter >= 0 && d.currentCharacter < m.nchar;
+    const int first = oneCharacter ? d.currentCharacter : 0;
+    const int last = oneCharacter ? d.currentCharacter + 1 : m.nchar;
+    for (int c = first; c < last; ++c) {
+        if (m.characters[c].deactivated || !changesOnBranch(m.nodeStates, node, parent, c))
+            continue;
+        int y = n.y;
+        if (d.slantedBranches) y = p.y - (p.y - n.y) * (left - p.x) / (n.x - p.x);
+        if (oneCharacter) {
+            platform::setLineColour(g, nodeStateColour(m, d.stateColours, node, c));
+            platform::moveTo(g, left, y);
+            platform::lineTo(g, n.x, n.y);
+        }
+        const ChangeKind kind = hashmarkKind(m, scene.model.fit, s.hom, node, parent, c);
+        const bool homoplastic = isHomoplasticKind(kind);
+        platform::setLineColour(g, draw ? changeColour(kind, s) : s.cback);
+        platform::Fill fill = platform::Fill::filled;
+        if (s.mono) {
+            if (homoplastic)
+                platform::setFillMask(g, platform::checkerboardMask);
+            else if (kind == ChangeKind::reversal)
+                fill = platform::Fill::outline;
+        }
+        platform::rectangle(g, fill, left, y - half, left + s.hwscrn, y + half);
+        if (s.mono && homoplastic)
+            platform::rectangle(g, platform::Fill::outline, left, y - half, left + s.hwscrn,
+                                y + half);
+        platform::setFillMask(g, platform::solidMask);
+        if (s.hind && homoplastic) {
+            platform::setLineColour(g, draw ? s.chom : s.cback);
+            platform::rectangle(g, platform::Fill::filled, left, y + half / 2, left + s.hwscrn,
+                                y + half);
+        }
+        left += s.hwscrn + s.hdscrn;
+    }
+    // The next branch is drawn in the branch colour, not the last mark's.
+    if (!d.characterMode) platform::setLineColour(g, s.cline);
+}
+
+void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
+    const ScreenGeometry& geo = d.geometry;
+    const Tree& t = scene.model.tree;
+    for (int node = t.ntax; node <= t.root; ++node) {
+        const NodeLayout& n = d.layout.nodes[node];
+        if (n.textRow < 0 || n.textRow >= geo.textRows) continue;
+        const int column = (n.x + d.view.x) / geo.characterWidth;
+        platform::setTextWindow(g, n.textRow + 1, column, n.textRow + 2, column + 2);
+        int colour = scene.settings.cnn;
+        if (node < static_cast<int>(scene.model.selected.size()) && scene.model.selected[node])
+            colour = scene.settings.csel;
+        if (node == d.currentNode) colour = scene.settings.chi;
+        platform::setTextColour(g, colour);
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", node + scene.settings.tplus);
+        writeText(d, g, number);
+    }
+    setTreeWindow(d, g);
+}
+
+void highlightNode(Display& d, platform::Graphics& g, Scene& scene, int node, bool eraseOld) {
+    const core::Settings& s = scene.settings;
+    platform::setWriteMode(g, platform::WriteMode::exclusiveOr);
+    platform::setLineColour(g, s.chi);
+    auto box = [&](int which) {
+        if (which < 0 || which >= static_cast<int>(d.layout.nodes.size())) return;
+        const NodeLayout& n = d.layout.nodes[which];
+        platform::rectangle(g, platform::Fill::outline, n.x - 2, n.y - 2, n.x + 2, n.y + 2);
+    };
+    if (eraseOld) box(d.currentNode);
+    d.currentNode = node;
+    box(node);
+    platform::setWriteMode(g, platform::WriteMode::replace);
+    platform::setLineColour(g, s.cline);
+    if (!d.characterMode && s.shownode && node != scene.model.tree.root)
+        showNodeChanges(d, g, scene, node);
+}
+
+void showNodeChanges(Display& d, platform::Graphics& g, Scene& scene, int node) {
+    if (d.changeListingRows > 2) {
+        d.fullRedraw = false;
+        redrawScreen(d, g, scene);
+    }
+    setTreeWindow(d, g);
+    platform::setTextPosition(g, 1, 1);
+    int rows = 0;
+    writeRuns(
+        d, g,
+        nodeChangeRuns(scene.matrix, scene.model.fit, scene.settings, scene.model.tree, node, rows),
+        Clip::window);
+    d.changeListingRows = rows;
+}
+
+void drawMarkers(Display& d, platform::Graphics& g) {
+    const auto& nodes = d.layout.nodes;
+    const int count = static_cast<int>(nodes.size());
+    if (d.sourceNode >= 0 && d.sourceNode < count)
+        pasteCentred(g, d.markers.source, nodes[d.sourceNode].x, nodes[d.sourceNode].y);
+    if (d.destinationNode >= 0 && d.destinationNode < count)
+        pasteCentred(g, d.markers.destination, nodes[d.destinationNode].x,
+                     nodes[d.destinationNode].y);
+}
+
+void drawSelection(Display& d, platform::Graphics& g, Scene& scene) {
+    const auto& selected = scene.model.selected;
+    const int count = std::min<int>(static_cast<int>(selected.size()), scene.model.tree.root);
+    for (int node = 0; node < count; ++node) {
+        if (selected[node])
+            pasteCentred(g, d.markers.selection, d.layout.nodes[node].x, d.layout.nodes[node].y);
+    }
+}
+
+void drawCharacterHeader(Display& d, platform::Graphics& g, Scene& scene) {
+    platform::setTextWindow(g, 1, 1, 2, d.geometry.textColumns);
+    platform::clearTextWindow(g);
+    writeRuns(d, g,
+              characterHeaderRuns(scene.matrix, scene.settings, d.stateColours, d.currentCharacter),
+              Clip::window);
+    setTreeWindow(d, g);
+}
+
+void drawStatusLine(Display& d, platform::Graphics& g, Scene& scene) {
+    const ScreenGeometry& geo = d.geometry;
+    platform::setTextWindow(g, geo.statusRow, 1, geo.statusRow, geo.textColumns);
+    platform::clearTextWindow(g);
+    platform::setTextPosition(g, 1, 1);
+    const TreeStore& store = scene.model.store;
+    std::string_view name;
+    if (store.current >= 0 && store.current < store.count) name = store.entries[store.current].name;
+    const StatusFigures figures{
+        scene.matrix.nchar, scene.matrix.ntax, store.current, store.count, name,
+        d.characterMode,    d.currentCharacter};
+    writeRuns(
+        d, g,
+        statusLineRuns(scene.matrix, scene.model.fit, scene.model.score, scene.settings, figures),
+        Clip::row);
+}
+
+}  // namespace arbrix
+
+namespace arbrix {
+
+void drawTreeList(Display& d, platform::Graphics& g, Scene& scene) {
+    clearTreeArea(d, g);
+    int column = 0;
+    bool firstInWindow = true;
+    for (const TreeListLine& line : treeListLines(scene.model.store)) {
+        if (line.column != column) {
+            column = line.column;
+            platform::setTextWindow(g, 1, column, treeListColumnRows, d.geometry.textColumns);
+            firstInWindow = true;
+        }
+        // The line feed goes before a line, not after it, so that the 24th
+        // line does not scroll the first line out of its column.
+        std::string_view text = line.text;
+        if (text.ends_with('\n')) text.remove_suffix(1);
+        if (!firstInWindow) writeText(d, g, "\n");
+        firstInWindow = false;
+        platform::setTextColour(g, line.colour);
+        writeText(d, g, text);
+    }
+}
+
+}  // namespace arbrix

@@ -1,0 +1,193 @@
+// Setting up the graphics screen, the view, the message row and prompts.
+
+#include <algorithm>
+#include <cctype>
+
+#include "arbrix/display/display.h"
+#include "platform/input/key_codes.h"
+
+namespace arbrix {
+
+bool chooseVideoMode(std::string_view name, platform::VideoMode& mode) {
+    std::string upper(name.substr(0, 10));
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string_view n = upper;
+    if (n.starts_with("E")) {
+        mode = platform::VideoMode::ega;
+    } else if (n.starts_with("V")) {
+        mode = platform::VideoMode::vga;
+    } else if (n.starts_with("CGA-MO")) {
+        mode = platform::VideoMode::cgaMono;
+    } else if (n.starts_with("CGA-CO")) {
+        mode = platform::VideoMode::cgaColour;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void setVideoMode(Display& d, platform::Graphics& g, Scene& scene, std::string_view name) {
+    if (!chooseVideoMode(name, d.geometry.mode)) return;
+    if (d.screenReady) initScreen(d, g, scene);
+}
+
+namespace {
+
+// Draws one marker at the top left corner, captures it and wipes the corner.
+void captureMarker(platform::Graphics& g, platform::Image& image, int width, int height,
+                   auto draw) {
+    image = {};
+    platform::setWriteMode(g, platform::WriteMode::replace);
+    draw();
+    platform::setFillMask(g, platform::solidMask);
+    if (!platform::captureImage(g, 0, 0, width - 1, height - 1, image)) image = {};
+    platform::setLineColour(g, 0);
+    platform::rectangle(g, platform::Fill::filled, 0, 0, width - 1, height - 1);
+}
+
+void captureMarkers(Display& d, platform::Graphics& g, const core::Settings& s) {
+    MarkerImages& m = d.markers;
+    platform::setViewOrigin(g, 0, 0);
+    captureMarker(g, m.source, 11, 11, [&] {
+        platform::setLineColour(g, s.cns);
+        platform::rectangle(g, platform::Fill::filled, 0, 0, 10, 10);
+    });
+    captureMarker(g, m.destination, 11, 11, [&] {
+        platform::setLineColour(g, s.cnd);
+        platform::setFillMask(g, platform::checkerboardMask);
+        platform::rectangle(g, platform::Fill::filled, 0, 0, 10, 10);
+    });
+    captureMarker(g, m.selection, 9, 9, [&] {
+        platform::setLineColour(g, s.csel);
+        platform::ellipse(g, platform::Fill::filled, 0, 0, 8, 8);
+    });
+    const int boxWidth = 11 * d.geometry.characterWidth + 1;
+    const int boxHeight = d.geometry.rowHeight + 1;
+    captureMarker(g, m.labelBox, boxWidth, boxHeight, [&] {
+        platform::setLineColour(g, s.cns);
+        platform::rectangle(g, platform::Fill::filled, 0, 0, boxWidth - 1, boxHeight - 1);
+    });
+}
+
+}  // namespace
+
+void initScreen(Display& d, platform::Graphics& g, Scene& scene) {
+    if (scene.mouse != nullptr && scene.mouse->installed) platform::mouseDisable(*scene.mouse);
+    platform::setVideoMode(g, d.geometry.mode);
+    const platform::VideoConfig& c = platform::videoConfiguration(g);
+    ScreenGeometry& geo = d.geometry;
+    geo.pixelWidth = c.pixelWidth;
+    geo.pixelHeight = c.pixelHeight;
+    geo.textColumns = c.textColumns;
+    geo.textRows = c.textRows;
+    geo.characterWidth = c.pixelWidth / c.textColumns;
+    geo.rowHeight = c.pixelHeight / c.textRows;
+    geo.drawingHeight = c.pixelHeight - 2 * geo.rowHeight;
+    geo.statusRow = c.textRows;
+    geo.messageRow = c.textRows - 1;
+    geo.pageFlipping = std::max(0, c.pages - 1);
+    if (geo.pageFlipping == 0) geo.activePage = 0;
+    const int page = geo.pageFlipping ? geo.activePage : 0;
+    (void)platform::setActivePage(g, page);
+    (void)platform::setVisualPage(g, page);
+    platform::loadPalette(g, d.palettes.working);
+    platform::showTextCursor(g, true);
+    platform::setTextColour(g, scene.settings.cline);
+    if (scene.mouse != nullptr && platform::mouseReset(*scene.mouse, c.pixelWidth, c.pixelHeight))
+        platform::mouseEnable(*scene.mouse);
+    captureMarkers(d, g, scene.settings);
+    d.screenReady = true;
+    d.fullRedraw = true;
+    if (d.layout.computed) resetLayout(d, scene);
+}
+
+void placeRows(Display& d, Scene& scene) {
+    placeRows(d.layout, scene.model.tree, scene.matrix, d.geometry.rowHeight, d.view.rowOffset);
+}
+
+void resetLayout(Display& d, Scene& scene) {
+    resetLayout(d.layout, scene.model.tree, scene.matrix, d.geometry.rowHeight, d.view.rowOffset);
+}
+
+void layoutTree(Display&, Scene& scene) {
+    layoutTree(scene.model, scene.matrix, scene.settings.balance != 0);
+}
+
+void scrollView(Display& d, Scene& scene, int columns, int rows) {
+    d.view.x += columns * d.geometry.characterWidth;
+    d.view.columnOffset += columns;
+    if (rows == 0) return;
+    d.view.y += rows * d.geometry.rowHeight;
+    d.view.rowOffset += rows;
+    const int nodes =
+        std::min<int>(static_cast<int>(d.layout.nodes.size()), scene.model.tree.root + 1);
+    for (int node = 0; node < nodes; ++node) d.layout.nodes[node].textRow += rows;
+}
+
+void writeText(Display& d, platform::Graphics& g, std::string_view text) {
+    (void)d;
+    platform::outText(g, text);
+}
+
+void writeRuns(Display& d, platform::Graphics& g, const TextRuns& runs, Clip clip) {
+    const int columns = g.window.right - g.window.left + 1;
+    const int rows = g.window.bottom - g.window.top + 1;
+    for (const TextRun& run : runs) {
+        if (run.row > 0) platform::setTextPosition(g, run.row, run.column);
+        int room = columns - g.textColumn + 1;
+        if (clip == Clip::window) room += (rows - g.textRow) * columns;
+        if (room <= 0) continue;
+        platform::setTextColour(g, run.colour);
+        std::string_view text = run.text;
+        writeText(d, g, text.substr(0, static_cast<std::size_t>(room)));
+    }
+}
+
+void showMessage(Display& d, platform::Graphics& g, std::string_view text, int colour) {
+    clearMessage(d, g);
+    platform::setTextColour(g, colour);
+    writeText(d, g, text);
+}
+
+void clearMessage(Display& d, platform::Graphics& g) {
+    const ScreenGeometry& geo = d.geometry;
+    platform::setTextWindow(g, geo.messageRow, 1, geo.messageRow, geo.textColumns);
+    platform::clearTextWindow(g);
+}
+
+void clearTreeArea(Display& d, platform::Graphics& g) {
+    const ScreenGeometry& geo = d.geometry;
+    platform::setTextWindow(g, 1, 1, geo.textRows - 1, geo.textColumns);
+    platform::clearTextWindow(g);
+}
+
+std::optional<std::string> readPromptLine(Display& d, platform::Graphics& g, platform::Input& input,
+                                          int colour) {
+    std::string line;
+    platform::setTextColour(g, colour);
+    platform::showTextCursor(g, true);
+    for (;;) {
+        const int key = platform::readKeyByte(input);
+        if (key == platform::noKey) return std::nullopt;
+        if (key == 0) {  // an extended key has no place in a typed line
+            (void)platform::readKeyByte(input);
+            continue;
+        }
+        if (key == platform::keyEnter) return line;
+        if (key == platform::keyBackspace) {
+            if (line.empty()) continue;
+            line.pop_back();
+            if (g.textColumn > 1) {
+                platform::setTextPosition(g, g.textRow, g.textColumn - 1);
+                platform::outText(g, " ");
+                platform::setTextPosition(g, g.textRow, g.textColumn - 1);
+            }
+            continue;
+        }
+        if (key < 32) continue;
+        line.push_back(static_cast<char>(key));
+        writeText(d, g, std::string_view(&line.back(), 1));
+    }
+}
+
+}  // namespace arbrix

@@ -1,0 +1,139 @@
+#include "arbrix/display/text_lines.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+#include "arbrix/display/branch_changes.h"
+
+namespace arbrix {
+
+namespace {
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, pattern);
+    const int n = std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    if (n < 0) return {};
+    return std::string(buffer,
+                       std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
+
+void add(TextRuns& runs, int colour, std::string text) {
+    runs.push_back(TextRun{colour, std::move(text), 0, 0});
+}
+
+}  // namespace
+
+TextRuns statusLineRuns(const core::DataMatrix& m, const CharacterFit& f, const TreeScore& score,
+                        const core::Settings& s, const StatusFigures& figures) {
+    TextRuns runs;
+    std::string length = format("  L=%d", score.length);
+    if (score.weightedLength != score.length) length += format("u[%dw]", score.weightedLength);
+    add(runs, s.clen, length);
+    if (figures.characterMode && figures.currentCharacter >= 0 &&
+        figures.currentCharacter < m.nchar) {
+        const int c = figures.currentCharacter;
+        const int weight = m.characters[c].weight;
+        std::string steps = format(" STEPS=%d", f.steps[c]);
+        if (weight != 1) steps += format("u[%dw]", weight * f.steps[c]);
+        add(runs, s.clen, steps);
+        add(runs, s.cci, format(" ci=%d", characterCI(f, c)));
+        if (f.minimumSteps[c] == 0)
+            add(runs, s.cri, " CONST!");
+        else if (f.bushSteps[c] == f.minimumSteps[c])
+            add(runs, s.cri, " AUT");
+        else
+            add(runs, s.cri,
+                format(" ri=%d [%d,%d]", characterRI(f, c), f.bushSteps[c], f.minimumSteps[c]));
+    } else {
+        if (const auto ci = treeCI(score)) add(runs, s.cci, format(" CI=%d", *ci));
+        if (const auto ri = treeRI(score)) add(runs, s.cri, format(" RI=%d", *ri));
+    }
+    add(runs, s.cdef, format(" C,T=%d,%d", figures.characters, figures.taxa));
+    add(runs, s.cline,
+        format(" TREE %d of %d '%.*s'", figures.treeNumber, figures.treesHeld,
+               static_cast<int>(std::min<std::size_t>(figures.treeName.size(), 200)),
+               figures.treeName.data()));
+    return runs;
+}
+
+TextRuns characterHeaderRuns(const core::DataMatrix& m, const core::Settings& s,
+                             const StateColours& colours, int c) {
+    TextRuns runs;
+    if (c < 0 || c >= m.nchar) return runs;
+    const core::CharacterInfo& info = m.characters[c];
+    std::string head = format("Char(%d) /%d ", c + s.vplus, info.weight);
+    head += info.nonadditive ? "-" : "+";
+    head += info.deactivated ? "]" : "[";
+    add(runs, s.ctext, head);
+    add(runs, s.chi, format(" %.60s: ", info.name.c_str()));
+    for (int state = info.lowestState; state <= info.highestState && state < core::maxStates;
+         ++state) {
+        add(runs, colours[state], format(" %.40s[%i]", info.stateNames[state].c_str(), state));
+    }
+    add(runs, s.csm, " ?");
+    return runs;
+}
+
+TextRuns nodeChangeRuns(const core::DataMatrix& m, const CharacterFit& f, const core::Settings& s,
+                        const Tree& t, int node, int& rowsUsed) {
+    TextRuns runs;
+    runs.push_back(TextRun{s.ctext, format("CH SUBT NODE %d: ", node + s.tplus), 1, 1});
+    rowsUsed = 1;
+    if (node < 0 || node >= t.root) return runs;
+    const int parent = t.parent[node];
+    const core::NodeStates& ns = m.nodeStates;
+    int column = 18;
+    for (int c = 0; c < m.nchar; ++c) {
+        if (m.characters[c].deactivated) continue;
+        const core::StateSet above = ns.at(parent, c);
+        const core::StateSet here = ns.at(node, c);
+        if (core::isMissing(above) || above == here) continue;
+        int row = 0;
+        if (column + 7 > 79) {
+            ++rowsUsed;
+            row = rowsUsed;
+            column = 6;
+        }
+        runs.push_back(TextRun{s.ctext, format(" %d", c + s.vplus), row, row ? column : 0});
+        const ChangeKind kind = listedChangeKind(m, f, node, parent, c);
+        add(runs, changeColour(kind, s),
+            format(" %d>%d", core::lowestState(above), core::lowestState(here)));
+        column += 7;
+    }
+    return runs;
+}
+
+int nodeStateColour(const core::DataMatrix& m, const StateColours& colours, int node, int c) {
+    const bool tied = node >= m.ntax && m.nodeStates.ambiguityRow(node)[c] != 0;
+    return colours[stateColourIndex(m.nodeStates.at(node, c), tied)];
+}
+
+TextRuns taxonLabelRuns(const core::DataMatrix& m, const core::Settings& s, const Tree& t,
+                        const StateColours& colours, const LabelOptions& options, int taxon) {
+    TextRuns runs;
+    if (options.showNumbers) add(runs, s.cnn, format("%d.", taxon + s.tplus));
+    const std::string& name = m.taxonNames[taxon];
+    const int c = options.currentCharacter;
+    if (!options.characterMode || c < 0 || c >= m.nchar) {
+        add(runs, s.ctax, name);
+        return runs;
+    }
+    const core::StateSet set = m.nodeStates.at(taxon, c);
+    const bool missing = core::isMissing(set);
+    std::string text = name;
+    if (options.showStateValues) {
+        if (missing)
+            text += format("= %i <?   ", core::lowestState(m.nodeStates.at(t.parent[taxon], c)));
+        else
+            text += format("= %d     ", core::lowestState(set));
+    }
+    add(runs, missing ? s.csm : nodeStateColour(m, colours, taxon, c), text);
+    return runs;
+}
+
+}  // namespace arbrix

@@ -1,0 +1,174 @@
+// The command dispatcher and its table: every command of the tree program,
+// from a settings file, a data file's command block or the typed line, comes
+// through dispatchCommand.
+
+#include <string>
+
+#include "arbrix/session/session.h"
+
+namespace arbrix {
+
+namespace {
+
+using CommandFn = int (*)(Session& s, std::string_view value);
+
+struct Command {
+    std::string_view key;  // as users type it
+    int matchLength;       // leading characters compared
+    bool needsValue;       // tried only when the command has a value
+    CommandFn run;
+};
+
+int cmd_CBACK(Session& s, std::string_view value) {
+    const int number = core::colourFromName(value);
+    s.settings.cback = number;
+    setBackgroundColour(s.display.palettes, number);
+    if (s.display.screenReady) platform::loadPalette(s.graphics, s.display.palettes.working);
+    return 0;
+}
+
+int cmd_HENPATH(Session& s, std::string_view value) {
+    s.settings.henpath = std::string(value);
+    return 0;
+}
+
+int cmd_CNAMES(Session& s, std::string_view value) {
+    const core::Error e = core::readCnamesEntry(s.reader, s.matrix, value);
+    if (e != core::Error::none && !s.running) {
+        s.lastMessage = s.reader.lastMessage;
+        requestExit(s, core::code(e));
+        return -1;
+    }
+    return 0;
+}
+
+int cmd_QUIT(Session& s, std::string_view) {
+    s.lastMessage = "USER EXIT";
+    requestExit(s, 0);
+    return -1;
+}
+
+int cmd_TORVEK(Session& s, std::string_view) {
+    s.lastMessage = "TORVEK SAYS: I'LL BE BACK";
+    requestExit(s, 0);
+    return -1;
+}
+
+// A new tree shape: laid out, optimised and placed afresh.
+void takeNewShape(Session& s) {
+    Scene scene = sceneOf(s);
+    layoutTree(s.display, scene);
+    resetLayout(s.display, scene);
+    s.display.currentNode = s.model.tree.root;
+}
+
+int cmd_BUSH(Session& s, std::string_view) {
+    if (s.matrix.matrixRead && s.matrix.ntax > 0 && makeBush(s.model.tree)) takeNewShape(s);
+    return 0;
+}
+
+int cmd_PECT(Session& s, std::string_view) {
+    if (s.matrix.matrixRead && s.matrix.ntax > 0 && makePectinate(s.model.tree)) {
+        consoleWrite(s, creatingPectinateText);
+        takeNewShape(s);
+    }
+    return 0;
+}
+
+int cmd_GMODE(Session& s, std::string_view value) {
+    Scene scene = sceneOf(s);
+    setVideoMode(s.display, s.graphics, scene, value);
+    return 0;
+}
+
+// Tried in this order; the first row whose first matchLength characters
+// equal the key's wins, so never sort it. Rows that need a value are passed
+// over when the command has none.
+constexpr Command commandTable[] = {
+  //  key        match  value  handler
+    {"CBACK",   3, true,  cmd_CBACK  },
+    {"HENPATH", 4, true,  cmd_HENPATH},
+    {"CNAMES",  2, true,  cmd_CNAMES },
+    {"QUIT",    4, false, cmd_QUIT   },
+    {"TORVEK",  4, false, cmd_TORVEK },
+    {"BUSH",    4, false, cmd_BUSH   },
+    {"WEXLAN",  3, false, cmd_BUSH   },
+    {"PECT",    4, false, cmd_PECT   },
+    {"GMODE",   2, false, cmd_GMODE  },
+};
+
+// A macro's file runs with the trust of whatever typed its name; its own
+// name inside it falls through to the settings and commands.
+bool runMacro(Session& s, const std::string& key, int& result) {
+    // Macros are never removed, so an index stays valid while a macro file
+    // defines further macros.
+    for (int i = static_cast<int>(s.macros.size()) - 1; i >= 0; --i) {
+        if (s.macros[i].name != key || s.macros[i].running) continue;
+        s.macros[i].running = true;
+        const std::string file = s.macros[i].file;
+        (void)core::parseSettingsFile(file, commandHooks(s));
+        s.macros[i].running = false;
+        result = s.ending.requested ? -1 : 0;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int dispatchCommand(Session& s, std::string_view key, std::string_view value) {
+    if (s.ending.requested) return -1;
+    core::PreparedCommand command;
+    if (!core::prepareCommand(key, value, command)) return core::emptyKeyResult;
+    int result = 0;
+    if (runMacro(s, command.key, result)) return result;
+    if (!command.value.empty() &&
+        core::applySetting(s.settings, core::Flavour::tree, command.key, command.value))
+        return 0;
+    for (const Command& row : commandTable) {
+        if (row.needsValue && command.value.empty()) continue;
+        if (core::keyMatches(command.key, row.key, row.matchLength))
+            return row.run(s, command.value);
+    }
+    s.lastMessage = "COMMAND: " + command.key + " NOT UNDERSTOOD";
+    if (!s.running) {
+        requestExit(s, 10);
+        return -1;
+    }
+    showSessionMessage(s, s.lastMessage);
+    ringBell(s);
+    return 0;
+}
+
+core::CommandHooks commandHooks(Session& s) {
+    core::CommandHooks hooks;
+    hooks.dispatch = [&s](std::string_view key, std::string_view value) {
+        return dispatchCommand(s, key, value);
+    };
+    hooks.cnamesEntry = [&s](std::string_view entry) {
+        if (s.ending.requested) return;
+        const core::Error e = core::readCnamesEntry(s.reader, s.matrix, entry);
+        if (e != core::Error::none && !s.running) {
+            s.lastMessage = s.reader.lastMessage;
+            requestExit(s, core::code(e));
+        }
+    };
+    hooks.showAndWaitEnter = [&s](std::string_view text) {
+        if (!s.display.screenReady) {
+            consoleWrite(s, text);
+            consoleWrite(s, "\n");
+            char line[256];
+            if (std::fgets(line, sizeof line, s.in) == nullptr) return;
+            return;
+        }
+        showSessionMessage(s, text);
+        for (;;) {
+            const int key = platform::readKeyByte(s.input);
+            if (key == platform::noKey || key == 13) return;
+        }
+    };
+    hooks.console = [&s](std::string_view text) { consoleWrite(s, text); };
+    return hooks;
+}
+
+}  // namespace arbrix

@@ -1,0 +1,47 @@
+#include "arbrix/session/options.h"
+
+namespace arbrix {
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto fileFor = [&](std::string& target) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a file name";
+                return false;
+            }
+            target = args[++i];
+            return true;
+        };
+        if (a == "--headless") {
+            options.headless = true;
+        } else if (a == "--keys") {
+            if (!fileFor(options.keysFile)) return false;
+        } else if (a == "--transcript") {
+            if (!fileFor(options.transcriptFile)) return false;
+        } else if (a == "--help") {
+            options.help = true;
+        } else if (a == "--version") {
+            options.version = true;
+        } else if (a.starts_with("--")) {
+            error = "unknown option " + a;
+            return false;
+        } else if (!options.dataFileGiven) {
+            options.dataFile = a;
+            options.dataFileGiven = true;
+        }
+    }
+    return true;
+}
+
+std::string ownSettingsFileName(const std::string& dataFile) {
+    // The rule looks at the file's own name only: a "." in a folder name
+    // ("../data/moths.ss") must not cut the path short.
+    const std::size_t slash = dataFile.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = dataFile.find('.', nameStart);
+    if (dot == std::string::npos) return dataFile + ".arx";
+    return dataFile.substr(0, dot) + ".arx";
+}
+
+}  // namespace arbrix

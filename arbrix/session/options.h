@@ -1,0 +1,32 @@
+#pragma once
+// The command line of the tree program: the data file name and the options
+// that drive it in tests.
+
+#include <string>
+#include <vector>
+
+#include "arbrix/session/session.h"
+
+namespace arbrix {
+
+constexpr int usageReturnCode = 64;  // an option the program does not know
+
+constexpr const char* usageText =
+    "usage: arbrix [options] [data file]\n"
+    "  --headless         no window; the screen lives in memory\n"
+    "  --keys FILE        keyboard, mouse and joystick input from a key script\n"
+    "  --transcript FILE  append every text written on the screen to FILE\n"
+    "  --help             this text\n"
+    "  --version          the program's version\n";
+
+// False, with `error` naming the problem, for an unknown option or one that
+// lacks its file.
+[[nodiscard]] bool parseOptions(const std::vector<std::string>& args, Options& options,
+                                std::string& error);
+
+// The data file's own settings file: everything from the first "." replaced
+// by ".arx", or ".arx" appended when the name has no "."; folders in front
+// of the name stay as they are.
+std::string ownSettingsFileName(const std::string& dataFile);
+
+}  // namespace arbrix

@@ -1,0 +1,77 @@
+#include "arbrix/session/session.h"
+
+#include "platform/graphics/sdl_screen.h"
+
+namespace arbrix {
+
+Session::Session() = default;
+
+Session::~Session() {
+    if (transcript != nullptr) std::fclose(transcript);
+}
+
+Scene sceneOf(Session& s) {
+    Scene scene{s.matrix, s.model, s.settings, nullptr, {}, {}};
+    if (s.input.devices.mouse.installed) scene.mouse = &s.input.devices.mouse;
+    return scene;
+}
+
+void consoleWrite(Session& s, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), s.out);
+    if (s.transcript != nullptr) {
+        std::fwrite(text.data(), 1, text.size(), s.transcript);
+        std::fflush(s.transcript);
+    }
+}
+
+void requestExit(Session& s, int code, bool farewell) {
+    if (s.ending.requested) return;
+    s.ending.requested = true;
+    s.ending.code = code;
+    s.ending.farewell = farewell;
+}
+
+int exitProgram(Session& s) {
+    if (!s.ending.requested) requestExit(s, 0);
+    // The screen goes back to the text mode the program started in.
+    platform::restoreTextMode(s.graphics);
+    s.input.source = nullptr;
+    s.source.reset();
+    s.window.reset();
+    s.display.screenReady = false;
+    if (s.ending.farewell) {
+        char text[512];
+        std::snprintf(text, sizeof text, "\nARBRIX VERSION %s ENDED GRACEFULLY\n", programVersion);
+        consoleWrite(s, text);
+        std::snprintf(text, sizeof text, "\n%.400s : RETURN CODE: %d\n", s.lastMessage.c_str(),
+                      s.ending.code);
+        consoleWrite(s, text);
+        consoleWrite(s, "WE NOW RETURN CONTROL OF YOUR TELEVISION TO YOU\n");
+    }
+    std::fflush(s.out);
+    std::fflush(s.err);
+    return s.ending.code;
+}
+
+void showSessionMessage(Session& s, std::string_view text) {
+    if (!s.display.screenReady) {
+        consoleWrite(s, text);
+        consoleWrite(s, "\n");
+        return;
+    }
+    showMessage(s.display, s.graphics, text, s.settings.ccom);
+}
+
+void ringBell(Session& s) {
+    std::fputc('\a', s.out);
+    std::fflush(s.out);
+}
+
+std::optional<std::string> promptLine(Session& s, std::string_view prompt) {
+    showMessage(s.display, s.graphics, prompt, s.settings.ccom);
+    auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext);
+    if (!line) requestExit(s, platform::exhaustedInputReturnCode);
+    return line;
+}
+
+}  // namespace arbrix

@@ -1,0 +1,133 @@
+#pragma once
+// The one Session of a run of the tree program: what the run owns, from the
+// settings and the matrix to the screen and the keyboard. main makes it and
+// hands it down by reference.
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arbrix/display/display.h"
+#include "arbrix/tree/tree_model.h"
+#include "core/command_parser.h"
+#include "core/data_matrix.h"
+#include "core/reader.h"
+#include "core/settings.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/input.h"
+
+namespace platform {
+class SdlScreen;
+}
+
+namespace arbrix {
+
+constexpr const char* programVersion = "1.2";
+
+// The options of the command line; the data file name is the first word
+// that is not an option.
+struct Options {
+    std::string dataFile;
+    bool dataFileGiven = false;
+    bool headless = false;
+    std::string keysFile;
+    std::string transcriptFile;
+    bool help = false;
+    bool version = false;
+};
+
+// How the run ends, once something asked for it. Everything that ends the
+// program sets this and returns a non-zero result up to the loop or start-up,
+// which then leave through exitProgram.
+struct Ending {
+    bool requested = false;
+    int code = 0;
+    bool farewell = true;  // NON-DATA in a matrix row ends without it
+};
+
+// A user-defined macro: typing its name runs its file as a settings file.
+struct Macro {
+    std::string name;  // upper case
+    std::string file;
+    bool running = false;
+};
+
+struct Session {
+    Options options;
+    std::string dataFileName;
+    bool treesRead = false;   // the data file stored a tree
+    bool running = false;     // clear while starting: errors end the program then
+    std::string lastMessage;  // the text of the farewell's return-code line
+    std::time_t startTime = 0;
+    Ending ending;
+
+    core::Settings settings;
+    core::DataMatrix matrix;
+    core::Reader reader;
+    TreeModel model;
+
+    Display display;
+    platform::Graphics graphics;
+    platform::Input input;
+    std::unique_ptr<platform::InputSource> script;  // --keys
+    std::unique_ptr<platform::InputSource> source;  // what input.source points at
+    std::unique_ptr<platform::SdlScreen> window;    // none when headless
+
+    std::vector<Macro> macros;
+    bool commandLineMode = false;
+    std::string printFile = "prn";
+    std::string printerInit;
+    std::string caption;
+
+    std::FILE* transcript = nullptr;  // --transcript
+    std::FILE* in = stdin;
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+};
+
+// The parts of the session a redraw reads.
+Scene sceneOf(Session& s);
+
+// Runs the whole program: start-up, the main loop and the exit routine.
+// Returns the process's return code.
+int runProgram(Session& s, int argc, char** argv);
+
+// Text on the console (before the screen is up, and after it is gone);
+// the transcript gets it too.
+void consoleWrite(Session& s, std::string_view text);
+
+// Marks the run as ending with `code`; the first request wins.
+void requestExit(Session& s, int code, bool farewell = true);
+// The one way out: the screen back to text, the farewell, the code.
+int exitProgram(Session& s);
+
+// One command from any source. 0 normally, -2 for an empty key, -1 when the
+// program is to end.
+int dispatchCommand(Session& s, std::string_view key, std::string_view value);
+// The parser hooks that run every command source through the dispatcher.
+core::CommandHooks commandHooks(Session& s);
+
+// Start-up in its fixed order; false when the run already ends.
+bool startProgram(Session& s);
+// Draw, wait for one key, act, until the user leaves.
+void mainLoop(Session& s);
+
+// The keys of the tree screen: -1 ends the program, else 0.
+int handleKey(Session& s, int key);
+// Waits for one key and acts on it; non-zero ends the program.
+int waitKey(Session& s);
+
+// A prompt on the message row in CCOM and the line typed after it in CTEXT;
+// no value when the input is used up (the run then ends with 99).
+std::optional<std::string> promptLine(Session& s, std::string_view prompt);
+void showSessionMessage(Session& s, std::string_view text);
+void ringBell(Session& s);
+
+}  // namespace arbrix

@@ -1,0 +1,191 @@
+// Start-up in its fixed order, the main loop and the program's entry.
+
+#include <cstring>
+
+#include "arbrix/session/options.h"
+#include "arbrix/session/session.h"
+#include "platform/graphics/png_image.h"
+#include "platform/graphics/sdl_screen.h"
+#include "platform/input/script_source.h"
+
+namespace arbrix {
+
+namespace {
+
+constexpr const char* autoSettingsFile = "autoarbx.arx";
+
+void setUpReader(Session& s) {
+    core::Reader& r = s.reader;
+    r.flavour = core::Flavour::tree;
+    r.running = false;
+    r.hooks.matrixSized = [&s](core::DataMatrix& m) {
+        return allocateTreeArrays(s.model, m, s.settings.maxtree);
+    };
+    r.hooks.storeTree = [&s](const std::vector<int>& tokens, std::string_view name) {
+        const core::Error e = storeParsedTree(s.model, s.matrix, tokens, name);
+        if (e == core::Error::none) s.treesRead = true;
+        return e;
+    };
+    r.hooks.codesChanged = [&s] { refreshBounds(s.model, s.matrix); };
+    r.hooks.runSettingsText = [&s](std::string_view text) {
+        const core::SettingsParse parse = core::parseSettingsText(text, commandHooks(s));
+        if (s.ending.requested) return -1;
+        return parse.result;
+    };
+    r.hooks.showMessage = [&s](std::string_view message) {
+        showSessionMessage(s, message);
+        ringBell(s);
+    };
+    r.hooks.console = [&s](std::string_view text) { consoleWrite(s, text); };
+}
+
+// A line typed on the console before the screen is up, without its line end.
+std::string readConsoleLine(std::FILE* in) {
+    std::string line;
+    for (int ch = std::fgetc(in); ch != EOF && ch != '\n'; ch = std::fgetc(in))
+        line.push_back(static_cast<char>(ch));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// The window opens with the graphics screen; a key script, when given,
+// still drives the program and the window stays responsive.
+bool openScreen(Session& s) {
+    if (s.options.headless) {
+        s.input.source = s.script.get();
+        return true;
+    }
+    auto window = std::make_unique<platform::SdlScreen>();
+    std::string error;
+    if (!window->open("arbrix", error)) {
+        std::fprintf(s.err, "arbrix: cannot open the window: %s\n", error.c_str());
+        return false;
+    }
+    s.window = std::move(window);
+    if (s.script)
+        s.source = std::make_unique<platform::PresentedSource>(*s.script, *s.window, s.graphics);
+    else
+        s.source = std::make_unique<platform::SdlInputSource>(*s.window, s.graphics);
+    s.input.source = s.source.get();
+    return true;
+}
+
+}  // namespace
+
+bool startProgram(Session& s) {
+    s.startTime = std::time(nullptr);
+    core::resetSettings(s.settings, core::Flavour::tree);
+    // The data file's text after proc and the names edited during the run
+    // are kept by the reader in memory; a saved session takes them from there.
+    setUpReader(s);
+    if (s.options.dataFileGiven) s.dataFileName = s.options.dataFile;
+
+    char banner[64];
+    std::snprintf(banner, sizeof banner, "\nARBRIX VERSION %s\n", programVersion);
+    consoleWrite(s, banner);
+    if (!s.options.dataFileGiven) {
+        consoleWrite(s, "\nENTER NAME OF DATA FILE: \n");
+        std::fflush(s.out);
+        s.dataFileName = readConsoleLine(s.in);
+    }
+
+    (void)core::parseSettingsFile(autoSettingsFile, commandHooks(s));
+    if (s.ending.requested) return false;
+    (void)core::parseSettingsFile(ownSettingsFileName(s.dataFileName), commandHooks(s));
+    if (s.ending.requested) return false;
+    if (s.dataFileName.empty()) {
+        requestExit(s, 0);
+        return false;
+    }
+
+    const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, s.dataFileName);
+    if (outcome.nonData) {
+        std::fputs(outcome.nonDataMessage.c_str(), s.err);
+        requestExit(s, 3, false);
+        return false;
+    }
+    if (s.ending.requested) return false;
+    if (outcome.returnCode() != 0) {
+        s.lastMessage = s.reader.lastMessage;
+        requestExit(s, outcome.returnCode());
+        return false;
+    }
+    if (!s.matrix.matrixRead) {
+        std::string message = core::formatError(core::Error::noXread, core::Flavour::tree, "?", -1);
+        if (!message.empty() && message.back() == '\n') message.pop_back();
+        s.lastMessage = message;
+        requestExit(s, core::code(core::Error::noXread));
+        return false;
+    }
+    if (!s.treesRead) {
+        consoleWrite(s, creatingPectinateText);
+        (void)makePectinate(s.model.tree);
+    }
+
+    refreshBounds(s.model, s.matrix);
+    Scene scene = sceneOf(s);
+    layoutTree(s.display, scene);
+    resetLayout(s.display, scene);
+    s.display.currentNode = s.model.tree.root;
+    if (!openScreen(s)) {
+        requestExit(s, 1);
+        return false;
+    }
+    initScreen(s.display, s.graphics, scene);
+    s.running = true;
+    s.reader.running = true;
+    return true;
+}
+
+void mainLoop(Session& s) {
+    while (!s.ending.requested) {
+        Scene scene = sceneOf(s);
+        redrawScreen(s.display, s.graphics, scene);
+        if (waitKey(s) != 0) break;
+    }
+    requestExit(s, 0);
+}
+
+int runProgram(Session& s, int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::string error;
+    if (!parseOptions(args, s.options, error)) {
+        std::fprintf(s.err, "arbrix: %s\n%s", error.c_str(), usageText);
+        return usageReturnCode;
+    }
+    if (s.options.help) {
+        std::fputs(usageText, s.out);
+        return 0;
+    }
+    if (s.options.version) {
+        std::fprintf(s.out, "arbrix %s\n", programVersion);
+        return 0;
+    }
+    if (!s.options.transcriptFile.empty()) {
+        s.transcript = std::fopen(s.options.transcriptFile.c_str(), "a");
+        if (s.transcript == nullptr) {
+            std::fprintf(s.err, "arbrix: cannot open the transcript %s: %s\n",
+                         s.options.transcriptFile.c_str(), std::strerror(errno));
+            return usageReturnCode;
+        }
+        s.graphics.textWritten = [&s](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), s.transcript);
+            std::fflush(s.transcript);
+        };
+    }
+    if (!s.options.keysFile.empty()) {
+        platform::KeyScript script;
+        if (!platform::loadKeyScript(s.options.keysFile, script, error)) {
+            std::fprintf(s.err, "arbrix: key script %s: %s\n", s.options.keysFile.c_str(),
+                         error.c_str());
+            return usageReturnCode;
+        }
+        s.script = std::make_unique<platform::ScriptSource>(
+            std::move(script),
+            [&s](const std::string& path) { return platform::writeScreenshot(s.graphics, path); });
+    }
+    if (startProgram(s)) mainLoop(s);
+    return exitProgram(s);
+}
+
+}  // namespace arbrix
