@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arbrix/session/session.h"
+#include "platform/system/console.h"
 
 namespace arbrix {
 
@@ -157,8 +158,8 @@ core::CommandHooks commandHooks(Session& s) {
         if (!s.display.screenReady) {
             consoleWrite(s, text);
             consoleWrite(s, "\n");
-            char line[256];
-            if (std::fgets(line, sizeof line, s.in) == nullptr) return;
+            std::string line;
+            (void)platform::consoleReadLine(s.in, line);
             return;
         }
         showSessionMessage(s, text);

@@ -1,6 +1,7 @@
 #include "arbrix/session/session.h"
 
 #include "platform/graphics/sdl_screen.h"
+#include "platform/system/console.h"
 
 namespace arbrix {
 
@@ -17,7 +18,7 @@ Scene sceneOf(Session& s) {
 }
 
 void consoleWrite(Session& s, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), s.out);
+    platform::consoleWrite(s.out, text);
     if (s.transcript != nullptr) {
         std::fwrite(text.data(), 1, text.size(), s.transcript);
         std::fflush(s.transcript);

@@ -4,7 +4,6 @@
 // hands it down by reference.
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "core/settings.h"
 #include "platform/graphics/graphics.h"
 #include "platform/input/input.h"
+#include "platform/system/clock.h"
 
 namespace platform {
 class SdlScreen;
@@ -60,7 +60,7 @@ struct Session {
     bool treesRead = false;   // the data file stored a tree
     bool running = false;     // clear while starting: errors end the program then
     std::string lastMessage;  // the text of the farewell's return-code line
-    std::time_t startTime = 0;
+    platform::ClockReading startTime;  // the date of the run
     Ending ending;
 
     core::Settings settings;

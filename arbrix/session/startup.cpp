@@ -7,6 +7,8 @@
 #include "platform/graphics/png_image.h"
 #include "platform/graphics/sdl_screen.h"
 #include "platform/input/script_source.h"
+#include "platform/system/clock.h"
+#include "platform/system/console.h"
 
 namespace arbrix {
 
@@ -39,15 +41,6 @@ void setUpReader(Session& s) {
     r.hooks.console = [&s](std::string_view text) { consoleWrite(s, text); };
 }
 
-// A line typed on the console before the screen is up, without its line end.
-std::string readConsoleLine(std::FILE* in) {
-    std::string line;
-    for (int ch = std::fgetc(in); ch != EOF && ch != '\n'; ch = std::fgetc(in))
-        line.push_back(static_cast<char>(ch));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
 // The window opens with the graphics screen; a key script, when given,
 // still drives the program and the window stays responsive.
 bool openScreen(Session& s) {
@@ -73,7 +66,7 @@ bool openScreen(Session& s) {
 }  // namespace
 
 bool startProgram(Session& s) {
-    s.startTime = std::time(nullptr);
+    s.startTime = platform::readClock();
     core::resetSettings(s.settings, core::Flavour::tree);
     // The data file's text after proc and the names edited during the run
     // are kept by the reader in memory; a saved session takes them from there.
@@ -85,8 +78,8 @@ bool startProgram(Session& s) {
     consoleWrite(s, banner);
     if (!s.options.dataFileGiven) {
         consoleWrite(s, "\nENTER NAME OF DATA FILE: \n");
-        std::fflush(s.out);
-        s.dataFileName = readConsoleLine(s.in);
+        // The end of input reads as an empty answer.
+        if (!platform::consoleReadLine(s.in, s.dataFileName)) s.dataFileName.clear();
     }
 
     (void)core::parseSettingsFile(autoSettingsFile, commandHooks(s));
