@@ -1,0 +1,191 @@
+#include "arbrix/reports/node_reports.h"
+
+#include <vector>
+
+#include "arbrix/reports/report_file.h"
+#include "arbrix/reports/report_text.h"
+
+namespace arbrix {
+
+void markTaxaBelow(const Tree& t, int node, std::vector<std::uint8_t>& marks) {
+    marks.assign(static_cast<std::size_t>(t.ntax), 0);
+    if (node < t.ntax) return;
+    if (node == t.root) {
+        marks.assign(static_cast<std::size_t>(t.ntax), 1);
+        return;
+    }
+    // Parents stand above their children, so one descending sweep from the
+    // node finds every node below it.
+    std::vector<std::uint8_t> below(static_cast<std::size_t>(node) + 1, 0);
+    below[static_cast<std::size_t>(node)] = 1;
+    for (int k = node - 1; k >= 0; --k) {
+        const int p = t.parent[static_cast<std::size_t>(k)];
+        if (p <= node && below[static_cast<std::size_t>(p)]) {
+            below[static_cast<std::size_t>(k)] = 1;
+        }
+    }
+    for (int j = 0; j < t.ntax; ++j) marks[static_cast<std::size_t>(j)] = below[j];
+}
+
+namespace {
+
+enum class NodeReport { synapomorphies, descriptions };
+
+void writeHeading(const ReportContext& rc, const ReportSink& out, NodeReport kind, int a,
+                  const std::vector<std::uint8_t>& marks) {
+    const int tplus = rc.settings.tplus;
+    std::string text;
+    if (a < rc.tree.ntax) {
+        const std::string name = shownName(rc.matrix.taxonNames[static_cast<std::size_t>(a)]);
+        appendf(text, kind == NodeReport::synapomorphies ? "%d. %s: " : "%d. %s:\n\n   ",
+                a + tplus, name.c_str());
+        out.put(text);
+        return;
+    }
+    appendf(text, "Node %d: (", a + tplus);
+    bool first = true;
+    for (int j = 0; j < rc.tree.ntax; ++j) {
+        if (!marks[static_cast<std::size_t>(j)]) continue;
+        if (!first) text += ',';
+        first = false;
+        text += ' ';
+        text += shownName(rc.matrix.taxonNames[static_cast<std::size_t>(j)]);
+    }
+    text += kind == NodeReport::synapomorphies ? " ) : " : " )\n\n   ";
+    out.put(text);
+}
+
+void writeSynapomorphies(const ReportContext& rc, const ReportSink& out, int a,
+                         const std::vector<std::uint8_t>& marks) {
+    const core::NodeStates& ns = rc.matrix.nodeStates;
+    const int p = rc.tree.parent[static_cast<std::size_t>(a)];
+    const int ntax = rc.tree.ntax;
+    std::string text;
+    int listed = 0;
+    for (int c = 0; c < rc.matrix.nchar; ++c) {
+        const core::StateSet own = ns.at(a, c);
+        const core::StateSet above = ns.at(p, c);
+        if (own == above) continue;
+        if (listed > 0) text += ',';
+        ++listed;
+        appendf(text, " %d:%c>%c", c + rc.settings.vplus, stateCharacter(above),
+                stateCharacter(own));
+        if (ns.ambiguityRow(a)[c] != 0) text += '?';
+        int missing = 0;
+        int deviant = 0;
+        for (int j = 0; j < ntax; ++j) {
+            if (!marks[static_cast<std::size_t>(j)]) continue;
+            const core::StateSet cell = ns.at(j, c);
+            if (core::isMissing(cell)) {
+                ++missing;
+            } else if ((cell & own) == 0) {
+                ++deviant;
+            }
+        }
+        if (missing > 0) appendf(text, " [%d missing desc.]", missing);
+        if (deviant > 0) appendf(text, " [%d deviant desc.]", deviant);
+    }
+    if (listed == 0) text += a < ntax ? "no autapomorphies" : "no synapomorphies";
+    text += '\n';
+    out.put(text);
+}
+
+void writeDescription(const ReportContext& rc, const ReportSink& out, int a,
+                      const std::vector<std::uint8_t>& marks) {
+    const core::NodeStates& ns = rc.matrix.nodeStates;
+    const int ntax = rc.tree.ntax;
+    // The group described: the taxa below an internal node, or the terminal itself.
+    std::vector<int> group;
+    if (a < ntax) {
+        group.push_back(a);
+    } else {
+        for (int j = 0; j < ntax; ++j) {
+            if (marks[static_cast<std::size_t>(j)]) group.push_back(j);
+        }
+    }
+    std::string text;
+    for (int c = 0; c < rc.matrix.nchar; ++c) {
+        const core::CharacterInfo& info = rc.matrix.characters[static_cast<std::size_t>(c)];
+        if (c > 0) text += ';';
+        if (info.name.empty()) {
+            appendf(text, " c%d", c + rc.settings.vplus);
+        } else {
+            text += ' ';
+            text += shownName(info.name);
+        }
+        // A polymorphic cell counts by its lowest state only.
+        std::uint32_t present = 0;
+        bool anyMissing = false;
+        for (int j : group) {
+            const core::StateSet cell = ns.at(j, c);
+            if (core::isMissing(cell)) {
+                anyMissing = true;
+            } else {
+                present |= 1u << core::lowestState(cell);
+            }
+        }
+        bool printed = false;
+        for (int s = info.lowestState; s <= info.highestState && s < 16; ++s) {
+            if (s < 0 || (present & (1u << s)) == 0) continue;
+            if (printed) text += " or";
+            printed = true;
+            const std::string* stateName =
+                s < core::maxStates ? &info.stateNames[static_cast<std::size_t>(s)] : nullptr;
+            if (stateName != nullptr && !stateName->empty()) {
+                text += ' ';
+                text += shownName(*stateName);
+            } else {
+                appendf(text, " %d", s);
+            }
+        }
+        if (anyMissing) {
+            if (printed) text += " or";
+            text += " unknown";
+        }
+    }
+    text += "\n\n";
+    out.put(text);
+}
+
+void writeNodeReport(const ReportContext& rc, const ReportIo& io, const std::string& path,
+                     NodeReport kind) {
+    core::SafeFile file;
+    const bool toScreen = path.empty() || path == "stdout";
+    if (!toScreen && !openReportFile(path, io, file)) {
+        showNot(io);
+        return;
+    }
+    const ReportSink out{io, toScreen ? nullptr : &file};
+    if (toScreen) out.put("\n\n\n");
+    out.put(kind == NodeReport::synapomorphies ? "Synapomorphy List\n\n"
+                                               : "DESCRIPTIONS OF NODES\n\n");
+    std::vector<std::uint8_t> marks;
+    int shown = 0;
+    for (int a = rc.tree.root - 1; a >= 0; --a) {
+        markTaxaBelow(rc.tree, a, marks);
+        writeHeading(rc, out, kind, a, marks);
+        if (kind == NodeReport::synapomorphies) {
+            writeSynapomorphies(rc, out, a, marks);
+        } else {
+            writeDescription(rc, out, a, marks);
+        }
+        if (toScreen && ++shown % 6 == 0) (void)readLine(io);
+    }
+    if (toScreen) {
+        (void)readLine(io);
+        return;
+    }
+    finishReportFile(file, io);
+}
+
+}  // namespace
+
+void writeSynapomorphyList(const ReportContext& rc, const ReportIo& io, const std::string& path) {
+    writeNodeReport(rc, io, path, NodeReport::synapomorphies);
+}
+
+void writeNodeDescriptions(const ReportContext& rc, const ReportIo& io, const std::string& path) {
+    writeNodeReport(rc, io, path, NodeReport::descriptions);
+}
+
+}  // namespace arbrix

@@ -1,0 +1,39 @@
+#pragma once
+// What the reports and writers read of a session, by reference. The session
+// builds one from its own members for each command; tests build one over a
+// small matrix and tree.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arbrix/tree/optimise.h"
+#include "arbrix/tree/tree.h"
+#include "arbrix/tree/tree_store.h"
+#include "core/data_matrix.h"
+#include "core/settings.h"
+
+namespace arbrix {
+
+struct ReportContext {
+    core::DataMatrix& matrix;  // its terminal rows and, above them, the assigned sets
+    Tree& tree;
+    const TreeStore& store;
+    CharacterFit& fit;
+    TreeScore& score;
+    const core::Settings& settings;  // TPLUS, VPLUS, CTEXT, CHOM and the settings lines
+    int& currentCharacter;           // the display's current character
+    std::span<const std::uint8_t> selectedNodes;  // per node, 1 = selected
+    std::string_view dataFileName;                // the data file read at start
+    std::string_view startDate;                   // "MM/DD/YY"
+    std::string_view tail;                        // the data file's text after proc
+    std::span<const std::string> editedNameLines;  // cnames entries made while running
+};
+
+// Per taxon, 1 when the taxon lies below `node` (isDescendant); read from the
+// parent array alone, which numbers every parent above its children.
+void markTaxaBelow(const Tree& t, int node, std::vector<std::uint8_t>& marks);
+
+}  // namespace arbrix

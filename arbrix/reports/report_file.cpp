@@ -1,0 +1,37 @@
+#include "arbrix/reports/report_file.h"
+
+#include <cstdio>
+
+#include "arbrix/reports/report_text.h"
+
+namespace arbrix {
+
+namespace {
+
+// A file exists for the question when it can be opened for reading.
+bool fileExists(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+bool openReportFile(const std::string& path, const ReportIo& io, core::SafeFile& out) {
+    if (fileExists(path)) {
+        std::string question;
+        appendf(question, overwriteQuestion, path.c_str());
+        print(io, question);
+        if (!isYes(readLine(io))) return false;
+    }
+    return out.open(path, io.fileOptions);
+}
+
+bool finishReportFile(core::SafeFile& out, const ReportIo& io) {
+    if (out.commit()) return true;
+    showNot(io);
+    return false;
+}
+
+}  // namespace arbrix

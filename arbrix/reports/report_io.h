@@ -1,0 +1,74 @@
+#pragma once
+// What the reports need of the program around them, as a plain struct of
+// hooks the session wires to its screen and keyboard (and tests to a string
+// sink and scripted answers). A hook left empty does nothing; an empty
+// readLine or readKey answers as if Enter was pressed.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/safe_file.h"
+
+namespace arbrix {
+
+struct ReportIo {
+    // Text output of the graphics screen's text window: line feeds, wrapping
+    // and scrolling inside the window, in the current text colour.
+    std::function<void(std::string_view text)> print;
+    // One line of input, ended by Enter (echoed on the message row); the
+    // answer without its line end.
+    std::function<std::string()> readLine;
+    // Waits for one key and returns it.
+    std::function<int()> readKey;
+    // The message row: the text replaces what the row showed.
+    std::function<void(std::string_view text)> showMessage;
+    std::function<void()> bell;
+    // Hides the text cursor, sets the text window to the whole screen,
+    // clears it and puts the cursor at row 1, column 1.
+    std::function<void()> clearText;
+    // Colour number 0 to 15 of the text printed from now on.
+    std::function<void(int colour)> textColour;
+    // Makes stored tree `index` the current tree, then lays it out,
+    // optimises it with the lowest-state rule, redraws it and clears the
+    // display positions (a recall that is not quiet).
+    std::function<void(int index)> recallTree;
+    // True once the graphics screen is up; commands run from the settings
+    // files before it skip their screen listings and waits.
+    std::function<bool()> screenUp;
+    // Tests inject a full disk here.
+    core::SafeFileOptions fileOptions;
+};
+
+// The hooks, each safe to call when left empty.
+inline void print(const ReportIo& io, std::string_view text) {
+    if (io.print) io.print(text);
+}
+inline std::string readLine(const ReportIo& io) { return io.readLine ? io.readLine() : std::string(); }
+inline int readKey(const ReportIo& io) { return io.readKey ? io.readKey() : '\r'; }
+inline void showMessage(const ReportIo& io, std::string_view text) {
+    if (io.showMessage) io.showMessage(text);
+}
+inline void bell(const ReportIo& io) {
+    if (io.bell) io.bell();
+}
+inline void clearText(const ReportIo& io) {
+    if (io.clearText) io.clearText();
+}
+inline void textColour(const ReportIo& io, int colour) {
+    if (io.textColour) io.textColour(colour);
+}
+inline bool screenUp(const ReportIo& io) { return io.screenUp ? io.screenUp() : true; }
+
+// A line answer that begins with "y" or "Y".
+inline bool isYes(std::string_view answer) {
+    return !answer.empty() && (answer.front() == 'y' || answer.front() == 'Y');
+}
+
+// "NOT" with the bell: a file was not written.
+inline void showNot(const ReportIo& io) {
+    showMessage(io, "NOT");
+    bell(io);
+}
+
+}  // namespace arbrix

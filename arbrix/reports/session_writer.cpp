@@ -1,0 +1,205 @@
+#include "arbrix/reports/session_writer.h"
+
+#include <vector>
+
+#include "arbrix/reports/code_lines.h"
+#include "arbrix/reports/report_file.h"
+#include "arbrix/reports/report_text.h"
+#include "arbrix/reports/tree_text.h"
+#include "core/settings_writer.h"
+
+namespace arbrix {
+
+namespace {
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+std::span<const core::CharacterInfo> characterCodes(const core::DataMatrix& m) {
+    return {m.characters.data(), at(m.nchar)};
+}
+
+void appendStates(const core::NodeStates& ns, int node, int nchar, std::string& out) {
+    const core::StateSet* row = ns.row(node);
+    for (int c = 0; c < nchar; ++c) out += stateCharacter(row[c]);
+}
+
+// Calls `line` for every line of `text`, each with its line end.
+template <typename LineFn>
+void forEachLine(std::string_view text, LineFn line) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        line(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+}
+
+}  // namespace
+
+std::string sessionTail(std::string_view tail, bool saveSettings, const core::Settings& settings) {
+    if (!saveSettings) return std::string(tail);
+    std::string out;
+    bool inBlock = false;
+    forEachLine(tail, [&](std::string_view line) {
+        if (line.starts_with('$')) {
+            inBlock = !inBlock;
+        } else if (!inBlock) {
+            out += line;
+        }
+    });
+    // The old blocks end up replaced, but the character names kept in them
+    // belong to the data, not to the settings, and go into the new block.
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out += '$';
+    out += core::settingsLines(settings, core::Flavour::tree);
+    inBlock = false;
+    forEachLine(tail, [&](std::string_view line) {
+        if (line.starts_with('$')) {
+            inBlock = !inBlock;
+        } else if (inBlock && (line.starts_with("cn") || line.starts_with('{'))) {
+            out += line;
+            if (!line.ends_with('\n')) out += '\n';
+        }
+    });
+    out += "$\n";
+    return out;
+}
+
+bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string& path,
+                  bool selectedOnly) {
+    std::string target = path;
+    if (target.empty()) {
+        if (selectedOnly) return false;
+        target = std::string(rc.dataFileName);
+    }
+    core::SafeFile file;
+    if (!openReportFile(target, io, file)) {
+        showNot(io);
+        return false;
+    }
+    const core::DataMatrix& m = rc.matrix;
+    std::vector<int> rows;
+    if (selectedOnly) {
+        for (int node = 0; node < rc.tree.root && at(node) < rc.selectedNodes.size(); ++node) {
+            if (rc.selectedNodes[at(node)]) rows.push_back(node);
+        }
+    } else {
+        for (int j = 0; j < m.ntax; ++j) rows.push_back(j);
+    }
+    showMessage(io, "SAVING FILE .... PLEASE WAIT");
+    std::string text = "xread\n";
+    appendf(text, "'* THIS FILE SAVED FROM ARBRIX SESSION USING FILE %.*s\n'",
+            static_cast<int>(rc.dataFileName.size()), rc.dataFileName.data());
+    appendf(text, "%d %d\n", m.nchar, static_cast<int>(rows.size()));
+    for (int node : rows) {
+        if (node < m.ntax) {
+            text += paddedFileName(m.taxonNames[at(node)], m.longestNameLength);
+        } else {
+            appendf(text, "node%d ", node);
+        }
+        appendStates(m.nodeStates, node, m.nchar, text);
+        text += '\n';
+        // Rows go out as they are made, so a large matrix is never held twice.
+        file.write(text);
+        text.clear();
+    }
+    text += ";\n";
+    writeCharacterCodes(characterCodes(m), text);
+    if (!selectedOnly && rc.store.count > 0) writeTreadSection(rc, io, text);
+    text += "proc /;\n";
+    file.write(text);
+
+    showMessage(io, "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?");
+    const bool saveSettings = isYes(readLine(io));
+    if (!saveSettings) showMessage(io, "O.K., FINE ---- OLD arbrix parameters RESTORED");
+    file.write(sessionTail(rc.tail, saveSettings, rc.settings));
+
+    if (!rc.editedNameLines.empty()) {
+        showMessage(io, "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?");
+        if (isYes(readLine(io))) {
+            text = "$\n";
+            for (const std::string& line : rc.editedNameLines) text += line + "\n";
+            text += "$\n";
+            file.write(text);
+        } else {
+            showMessage(io, "O.K., FINE ---- new names NOT ADDED TO FILE");
+        }
+    }
+    return finishReportFile(file, io);
+}
+
+bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::string& path,
+                     int retained, bool constrained) {
+    const core::DataMatrix& m = rc.matrix;
+    const Tree& t = rc.tree;
+    // The group columns: every internal node below the root (the root's group
+    // holds every taxon), or only the selected ones.
+    std::vector<int> groups;
+    for (int node = t.ntax; node < t.root; ++node) {
+        const bool selected = at(node) < rc.selectedNodes.size() && rc.selectedNodes[at(node)];
+        if (!constrained || selected) groups.push_back(node);
+    }
+    if (constrained) {
+        const bool up = screenUp(io);
+        if (up) {
+            clearText(io);
+            std::string list;
+            for (int node : groups) appendf(list, "node %d selected\n", node);
+            print(io, list);
+        }
+        if (groups.empty()) {
+            showMessage(io, "NO NODES SELECTED!");
+            bell(io);
+            return false;
+        }
+        if (up) {
+            showMessage(io, "HIT ANY KEY TO CONTINUE: ");
+            (void)readKey(io);
+        }
+    }
+    core::SafeFile file;
+    if (!openReportFile(path, io, file)) {
+        showNot(io);
+        return false;
+    }
+    const int g = static_cast<int>(groups.size());
+    std::string text = "xread\n'";
+    if (constrained) text += "Constrained ";
+    appendf(text, "ARBRIX tree matrix, %.*s\n%d chars retained from orig. matrix'\n",
+            static_cast<int>(rc.startDate.size()), rc.startDate.data(), retained);
+    appendf(text, "%d %d\n", retained + g, m.ntax);
+    // Column k of taxon j is 1 when j lies below group k.
+    std::vector<std::string> columns(at(m.ntax), std::string(at(g), '0'));
+    std::vector<std::uint8_t> marks;
+    for (int k = 0; k < g; ++k) {
+        markTaxaBelow(t, groups[at(k)], marks);
+        for (int j = 0; j < m.ntax; ++j) {
+            if (marks[at(j)]) columns[at(j)][at(k)] = '1';
+        }
+    }
+    for (int j = 0; j < m.ntax; ++j) {
+        text += '\n';
+        text += paddedFileName(m.taxonNames[at(j)], m.longestNameLength);
+        if (retained != 0) appendStates(m.nodeStates, j, m.nchar, text);
+        text += columns[at(j)];
+        file.write(text);
+        text.clear();
+    }
+    text += "\n;";
+    if (retained != 0) {
+        text += '\n';
+        writeCharacterCodes(characterCodes(m), text);
+    }
+    if (constrained) {
+        if (g == 1) {
+            appendf(text, "\ncc /100 %d;", m.nchar);
+        } else {
+            appendf(text, "\ncc /100 %d.%d;", m.nchar, retained + g - 1);
+        }
+    }
+    text += "\nproc /;\n";
+    file.write(text);
+    return finishReportFile(file, io);
+}
+
+}  // namespace arbrix
