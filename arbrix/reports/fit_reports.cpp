@@ -33,9 +33,9 @@ struct SummaryCounts {
 
 void showCharacterLine(const ReportContext& rc, const ReportIo& io, int c, SummaryCounts& n) {
     const core::CharacterInfo& info = rc.matrix.characters[at(c)];
-    const std::int32_t steps = rc.fit.steps[at(c)];
-    const std::int32_t m = rc.fit.minimumSteps[at(c)];
-    const std::int32_t g = rc.fit.bushSteps[at(c)];
+    const std::int32_t steps = rc.model.fit.steps[at(c)];
+    const std::int32_t m = rc.model.fit.minimumSteps[at(c)];
+    const std::int32_t g = rc.model.fit.bushSteps[at(c)];
     textColour(io, steps > m ? rc.settings.chom : rc.settings.ctext);
     std::string line;
     appendf(line, "ch.%d", c);
@@ -61,8 +61,8 @@ void showCharacterLine(const ReportContext& rc, const ReportIo& io, int c, Summa
         appendf(line, " L=/%d * %d = %lld", info.weight, steps,
                 static_cast<long long>(info.weight) * steps);
     }
-    appendf(line, "\tc=%d", characterCI(rc.fit, c));
-    appendf(line, ", r=%d", characterRI(rc.fit, c));
+    appendf(line, "\tc=%d", characterCI(rc.model.fit, c));
+    appendf(line, ", r=%d", characterRI(rc.model.fit, c));
     if (steps != 0 && g == m) {
         line += " aut";
         ++n.uninformative;
@@ -77,8 +77,8 @@ void showTotals(const ReportContext& rc, const ReportIo& io, const SummaryCounts
     const double p = nchar > 0 ? 100.0 / nchar : 0.0;
     const long long cells = static_cast<long long>(ntax) * nchar;
     std::string text = "SUMMARY STATS\n\n";
-    const std::optional<int> ci = treeCI(rc.score);
-    const std::optional<int> ri = treeRI(rc.score);
+    const std::optional<int> ci = treeCI(rc.model.score);
+    const std::optional<int> ri = treeRI(rc.model.score);
     if (ci) appendf(text, "CI=%d ", *ci);
     if (ri) appendf(text, " RI=%d ", *ri);
     if (ci || ri) text += '\n';
@@ -108,7 +108,7 @@ void showTotals(const ReportContext& rc, const ReportIo& io, const SummaryCounts
         appendf(text, "\nWARNING: %d INVARIANT CHARACTER", n.invariant);
         if (n.invariant > 1) text += 'S';
     }
-    appendf(text, "\n%d trees in memory\n", rc.store.count);
+    appendf(text, "\n%d trees in memory\n", rc.model.store.count);
     print(io, text);
 }
 
@@ -145,19 +145,19 @@ void writeHierarchicDiscordance(const ReportContext& rc, const ReportIo& io,
     int count = 0;
     for (int c = 0; c < rc.matrix.nchar; ++c) {
         core::CharacterInfo& info = rc.matrix.characters[at(c)];
-        const std::int32_t g = rc.fit.bushSteps[at(c)];
-        if (info.nonadditive || g <= 1 || rc.fit.minimumSteps[at(c)] <= 1) continue;
+        const std::int32_t g = rc.model.fit.bushSteps[at(c)];
+        if (info.nonadditive || g <= 1 || rc.model.fit.minimumSteps[at(c)] <= 1) continue;
         if (++count > discordanceLinesPerScreen && out.toScreen()) {
             waitForEnter(io, "\nHIT ENTER TO CONTINUE ");
             count = 0;
         }
         rc.currentCharacter = c;
         info.nonadditive = 1;
-        optimiseCharacter(rc.tree, rc.matrix, rc.fit, rc.score, TieRule::highestState, c);
-        const std::int32_t minus = rc.fit.steps[at(c)];
+        optimiseCharacter(rc.model.tree, rc.matrix, rc.model.fit, rc.model.score, TieRule::highestState, c);
+        const std::int32_t minus = rc.model.fit.steps[at(c)];
         info.nonadditive = 0;
-        optimiseCharacter(rc.tree, rc.matrix, rc.fit, rc.score, TieRule::highestState, c);
-        const std::int32_t plus = rc.fit.steps[at(c)];
+        optimiseCharacter(rc.model.tree, rc.matrix, rc.model.fit, rc.model.score, TieRule::highestState, c);
+        const std::int32_t plus = rc.model.fit.steps[at(c)];
         if (minus != g) {
             std::string line;
             appendf(line, "Char. %d: Steps as (+) = %d; Steps as (-) = %d; hd = %d\n", c, plus,
@@ -179,9 +179,9 @@ void showFitWeights(const ReportContext& rc, const ReportIo& io, int kind) {
     // Both indices count as 100 for a character that cannot show homoplasy
     // on any tree or has no step on this one.
     const auto fitIndex = [&](int c, bool retention) {
-        const std::int32_t steps = rc.fit.steps[at(c)];
-        if (rc.fit.bushSteps[at(c)] == rc.fit.minimumSteps[at(c)] || steps == 0) return 100;
-        return retention ? characterRI(rc.fit, c) : characterCI(rc.fit, c);
+        const std::int32_t steps = rc.model.fit.steps[at(c)];
+        if (rc.model.fit.bushSteps[at(c)] == rc.model.fit.minimumSteps[at(c)] || steps == 0) return 100;
+        return retention ? characterRI(rc.model.fit, c) : characterCI(rc.model.fit, c);
     };
     if (kind >= 0 && kind <= 2) {
         for (int c = 0; c < nchar; ++c) {
@@ -196,7 +196,7 @@ void showFitWeights(const ReportContext& rc, const ReportIo& io, int kind) {
         for (int c = 0; c < nchar; ++c) sum += fitIndex(c, true);
         const long long scale = static_cast<long long>(nchar) * (rc.matrix.ntax - 2) * 100;
         for (int c = 0; c < nchar; ++c) {
-            const int r = characterRI(rc.fit, c);
+            const int r = characterRI(rc.model.fit, c);
             const long long w = sum == 0 ? 0 : r * scale / sum;
             appendf(text, "[r=%d] /%lld %d", r, w, c);
         }

@@ -35,7 +35,7 @@ void writeHeading(const ReportContext& rc, const ReportSink& out, NodeReport kin
                   const std::vector<std::uint8_t>& marks) {
     const int tplus = rc.settings.tplus;
     std::string text;
-    if (a < rc.tree.ntax) {
+    if (a < rc.model.tree.ntax) {
         const std::string name = shownName(rc.matrix.taxonNames[static_cast<std::size_t>(a)]);
         appendf(text, kind == NodeReport::synapomorphies ? "%d. %s: " : "%d. %s:\n\n   ",
                 a + tplus, name.c_str());
@@ -44,7 +44,7 @@ void writeHeading(const ReportContext& rc, const ReportSink& out, NodeReport kin
     }
     appendf(text, "Node %d: (", a + tplus);
     bool first = true;
-    for (int j = 0; j < rc.tree.ntax; ++j) {
+    for (int j = 0; j < rc.model.tree.ntax; ++j) {
         if (!marks[static_cast<std::size_t>(j)]) continue;
         if (!first) text += ',';
         first = false;
@@ -58,8 +58,8 @@ void writeHeading(const ReportContext& rc, const ReportSink& out, NodeReport kin
 void writeSynapomorphies(const ReportContext& rc, const ReportSink& out, int a,
                          const std::vector<std::uint8_t>& marks) {
     const core::NodeStates& ns = rc.matrix.nodeStates;
-    const int p = rc.tree.parent[static_cast<std::size_t>(a)];
-    const int ntax = rc.tree.ntax;
+    const int p = rc.model.tree.parent[static_cast<std::size_t>(a)];
+    const int ntax = rc.model.tree.ntax;
     std::string text;
     int listed = 0;
     for (int c = 0; c < rc.matrix.nchar; ++c) {
@@ -70,7 +70,9 @@ void writeSynapomorphies(const ReportContext& rc, const ReportSink& out, int a,
         ++listed;
         appendf(text, " %d:%c>%c", c + rc.settings.vplus, stateCharacter(above),
                 stateCharacter(own));
-        if (ns.ambiguityRow(a)[c] != 0) text += '?';
+        // A terminal's word beside its cell is the missing-entry mask, not a
+        // count of tied states: only an internal node can be ambiguous.
+        if (a >= ntax && ns.ambiguityRow(a)[c] != 0) text += '?';
         int missing = 0;
         int deviant = 0;
         for (int j = 0; j < ntax; ++j) {
@@ -93,7 +95,7 @@ void writeSynapomorphies(const ReportContext& rc, const ReportSink& out, int a,
 void writeDescription(const ReportContext& rc, const ReportSink& out, int a,
                       const std::vector<std::uint8_t>& marks) {
     const core::NodeStates& ns = rc.matrix.nodeStates;
-    const int ntax = rc.tree.ntax;
+    const int ntax = rc.model.tree.ntax;
     // The group described: the taxa below an internal node, or the terminal itself.
     std::vector<int> group;
     if (a < ntax) {
@@ -161,8 +163,8 @@ void writeNodeReport(const ReportContext& rc, const ReportIo& io, const std::str
                                                : "DESCRIPTIONS OF NODES\n\n");
     std::vector<std::uint8_t> marks;
     int shown = 0;
-    for (int a = rc.tree.root - 1; a >= 0; --a) {
-        markTaxaBelow(rc.tree, a, marks);
+    for (int a = rc.model.tree.root - 1; a >= 0; --a) {
+        markTaxaBelow(rc.model.tree, a, marks);
         writeHeading(rc, out, kind, a, marks);
         if (kind == NodeReport::synapomorphies) {
             writeSynapomorphies(rc, out, a, marks);

@@ -9,9 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "arbrix/tree/optimise.h"
-#include "arbrix/tree/tree.h"
-#include "arbrix/tree/tree_store.h"
+#include "arbrix/tree/tree_model.h"
 #include "core/data_matrix.h"
 #include "core/settings.h"
 
@@ -19,13 +17,9 @@ namespace arbrix {
 
 struct ReportContext {
     core::DataMatrix& matrix;  // its terminal rows and, above them, the assigned sets
-    Tree& tree;
-    const TreeStore& store;
-    CharacterFit& fit;
-    TreeScore& score;
+    TreeModel& model;          // the current tree, the kept trees, the fit, selected nodes
     const core::Settings& settings;  // TPLUS, VPLUS, CTEXT, CHOM and the settings lines
     int& currentCharacter;           // the display's current character
-    std::span<const std::uint8_t> selectedNodes;  // per node, 1 = selected
     std::string_view dataFileName;                // the data file read at start
     std::string_view startDate;                   // "MM/DD/YY"
     std::string_view tail;                        // the data file's text after proc

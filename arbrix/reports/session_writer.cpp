@@ -50,7 +50,8 @@ std::string sessionTail(std::string_view tail, bool saveSettings, const core::Se
     // The old blocks end up replaced, but the character names kept in them
     // belong to the data, not to the settings, and go into the new block.
     if (!out.empty() && out.back() != '\n') out += '\n';
-    out += '$';
+    // The settings lines begin on the line after the "$".
+    out += "$\n";
     out += core::settingsLines(settings, core::Flavour::tree);
     inBlock = false;
     forEachLine(tail, [&](std::string_view line) {
@@ -80,8 +81,8 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     const core::DataMatrix& m = rc.matrix;
     std::vector<int> rows;
     if (selectedOnly) {
-        for (int node = 0; node < rc.tree.root && at(node) < rc.selectedNodes.size(); ++node) {
-            if (rc.selectedNodes[at(node)]) rows.push_back(node);
+        for (int node = 0; node < rc.model.tree.root && at(node) < rc.model.selected.size(); ++node) {
+            if (rc.model.selected[at(node)]) rows.push_back(node);
         }
     } else {
         for (int j = 0; j < m.ntax; ++j) rows.push_back(j);
@@ -105,7 +106,7 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     }
     text += ";\n";
     writeCharacterCodes(characterCodes(m), text);
-    if (!selectedOnly && rc.store.count > 0) writeTreadSection(rc, io, text);
+    if (!selectedOnly && rc.model.store.count > 0) writeTreadSection(rc, io, text);
     text += "proc /;\n";
     file.write(text);
 
@@ -131,12 +132,12 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
 bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::string& path,
                      int retained, bool constrained) {
     const core::DataMatrix& m = rc.matrix;
-    const Tree& t = rc.tree;
+    const Tree& t = rc.model.tree;
     // The group columns: every internal node below the root (the root's group
     // holds every taxon), or only the selected ones.
     std::vector<int> groups;
     for (int node = t.ntax; node < t.root; ++node) {
-        const bool selected = at(node) < rc.selectedNodes.size() && rc.selectedNodes[at(node)];
+        const bool selected = at(node) < rc.model.selected.size() && rc.model.selected[at(node)];
         if (!constrained || selected) groups.push_back(node);
     }
     if (constrained) {

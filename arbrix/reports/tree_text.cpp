@@ -10,7 +10,7 @@ namespace arbrix {
 
 void writeTreeText(const ReportContext& rc, const ReportIo& io, int index, std::string& out) {
     if (io.recallTree) io.recallTree(index);
-    const Tree& t = rc.tree;
+    const Tree& t = rc.model.tree;
     out += '(';
     int written = 0;
     bool lastWasTaxon = false;
@@ -41,8 +41,8 @@ void writeTreeText(const ReportContext& rc, const ReportIo& io, int index, std::
 }
 
 void writeTreadSection(const ReportContext& rc, const ReportIo& io, std::string& out) {
-    appendf(out, "tread '%s' ", rc.store.entries.front().name.c_str());
-    for (int i = 0; i < rc.store.count; ++i) {
+    appendf(out, "tread '%s' ", rc.model.store.entries.front().name.c_str());
+    for (int i = 0; i < rc.model.store.count; ++i) {
         if (i > 0) out += " *\n";
         writeTreeText(rc, io, i, out);
     }
@@ -50,7 +50,7 @@ void writeTreadSection(const ReportContext& rc, const ReportIo& io, std::string&
 }
 
 bool writeTreeFile(const ReportContext& rc, const ReportIo& io, const std::string& path) {
-    if (rc.store.count == 0) {
+    if (rc.model.store.count == 0) {
         showMessage(io, "FAIL: NO TREES IN FILE");
         bell(io);
         return false;

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "arbrix/reports/report_test_support.h"
+#include "arbrix/reports/session_writer.h"
+#include "arbrix/reports/tree_text.h"
+#include "core/settings_writer.h"
+
+namespace arbrix {
+namespace {
+
+using testing::readWholeFile;
+using testing::ReportFixture;
+using testing::TempFolder;
+
+// A rooted tree as the taxa below each of its internal nodes, sorted, so
+// that two trees compare equal whatever numbers their internal nodes carry:
+// tread text numbers groups in the order they open, which need not be the
+// order the writer meets them in.
+std::vector<std::vector<int>> topology(const Tree& t) {
+    std::vector<std::vector<int>> groups;
+    for (int node = t.ntax; node <= t.root; ++node) {
+        std::vector<int> taxa;
+        for (int j = 0; j < t.ntax; ++j) {
+            if (isDescendant(t, node, j)) taxa.push_back(j);
+        }
+        groups.push_back(taxa);
+    }
+    std::sort(groups.begin(), groups.end());
+    return groups;
+}
+
+TEST(TreeText, WritesChildListOrderAndStopsAfterTheLastTaxon) {
+    struct Case {
+        const char* tree;  // "" for the comb
+        int taxa;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", 4, "(0(1(2 3"},
+        {"((0 1)(2 3))", 4, "((2 3)(0 1"},
+        {"((0 1)(2 3", 4, "((2 3)(0 1"},
+        {"((0 1) 2)", 3, "(2(0 1"},
+        {"(0 1 2 3 4)", 5, "(0 1 2 3 4"},
+        {"((0 (1 2)) (3 4) 5)", 6, "(5(3 4)(0(1 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tree);
+        std::vector<std::string> names;
+        std::vector<std::string> rows;
+        for (int j = 0; j < c.taxa; ++j) {
+            names.push_back(std::string(1, static_cast<char>('A' + j)));
+            rows.push_back("0");
+        }
+        ReportFixture f(names, rows, {});
+        if (*c.tree != '\0') {
+            ASSERT_EQ(storeParsedTree(f.model, f.m, testing::treeTokens(c.tree), "t"),
+                      core::Error::none);
+        } else {
+            ASSERT_TRUE(keepTree(f.model.store, f.model.tree, "comb", 0));
+        }
+        std::string text;
+        writeTreeText(f.rc(), f.io, 0, text);
+        EXPECT_EQ(text, c.expected);
+    }
+}
+
+TEST(TreeText, DeepCombOfManyTaxa) {
+    const int taxa = 3000;
+    std::vector<std::string> names(taxa, "t");
+    std::vector<std::string> rows(taxa, "0");
+    ReportFixture f(names, rows, {});
+    ASSERT_TRUE(keepTree(f.model.store, f.model.tree, "comb", 0));
+    std::string text;
+    writeTreeText(f.rc(), f.io, 0, text);
+    const auto comb = topology(f.model.tree);
+    ASSERT_EQ(buildTreeFromTokens(f.model.tree, taxa, testing::treeTokens(text)),
+              core::Error::none);
+    EXPECT_EQ(topology(f.model.tree), comb);
+}
+
+// The trees of a tread section, each built again from its text.
+std::vector<std::vector<std::vector<int>>> readTreeSection(std::string_view text, int ntax) {
+    std::vector<std::vector<std::vector<int>>> parents;
+    const std::size_t start = text.find("' ") + 2;
+    const std::size_t end = text.find(';', start);
+    std::string_view body = text.substr(start, end - start);
+    while (!body.empty()) {
+        const std::size_t star = body.find('*');
+        Tree t;
+        EXPECT_EQ(allocateTree(t, ntax), core::Error::none);
+        EXPECT_EQ(buildTreeFromTokens(t, ntax, testing::treeTokens(body.substr(0, star))),
+                  core::Error::none);
+        parents.push_back(topology(t));
+        body = star == std::string_view::npos ? std::string_view() : body.substr(star + 1);
+    }
+    return parents;
+}
+
+TEST(TreeFile, WritesEveryStoredTreeAndLeavesTheLastCurrent) {
+    ReportFixture f({"A", "B", "C", "D", "E"}, {"0", "0", "1", "1", "1"},
+                    {"((0 1)(2 3) 4)", "(0 (1 (2 (3 4))))", "(4 3 (2 1 0))"});
+    f.model.store.entries[0].name = "first tree";
+    std::vector<std::vector<std::vector<int>>> stored;
+    for (int i = 0; i < f.model.store.count; ++i) {
+        ASSERT_TRUE(recallTree(f.model.store, f.model.tree, i));
+        stored.push_back(topology(f.model.tree));
+    }
+    ASSERT_TRUE(recallTree(f.model.store, f.model.tree, 0));
+    TempFolder dir;
+    ASSERT_TRUE(writeTreeFile(f.rc(), f.io, dir.file("trees.tre")));
+    const std::string text = readWholeFile(dir.file("trees.tre"));
+    EXPECT_TRUE(text.starts_with("tread 'first tree' (4(2 3)(0 1 *\n(0(1(2(3 4 *\n(3 4(0 1 2;\n")) << text;
+    EXPECT_TRUE(text.ends_with(";\n"));
+    EXPECT_EQ(readTreeSection(text, 5), stored);
+    EXPECT_EQ(f.model.store.current, 2);
+    EXPECT_EQ(topology(f.model.tree), stored[2]);
+    EXPECT_TRUE(f.messages.empty());
+}
+
+TEST(TreeFile, RefusesAnEmptyStoreOrNameAndReportsAFileNotWritten) {
+    TempFolder dir;
+    {
+        ReportFixture f({"A", "B", "C"}, {"0", "0", "1"}, {});
+        EXPECT_FALSE(writeTreeFile(f.rc(), f.io, dir.file("t.tre")));
+        EXPECT_EQ(f.messages, std::vector<std::string>{"FAIL: NO TREES IN FILE"});
+        EXPECT_EQ(f.bells, 1);
+    }
+    ReportFixture f({"A", "B", "C"}, {"0", "0", "1"}, {"((0 1) 2)"});
+    EXPECT_FALSE(writeTreeFile(f.rc(), f.io, ""));
+    EXPECT_EQ(f.messages, std::vector<std::string>{"FAIL: TSAVE NEED NAME"});
+    f.messages.clear();
+    EXPECT_FALSE(writeTreeFile(f.rc(), f.io, dir.file("missing/t.tre")));
+    EXPECT_EQ(f.messages, std::vector<std::string>{"NOT"});
+    EXPECT_EQ(f.bells, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t.tre")));
+}
+
+TEST(SessionTail, SettingsReplaceTheOldBlocksButKeepTheirNames) {
+    core::Settings s;
+    core::resetSettings(s, core::Flavour::tree);
+    const std::string tail = "notes\n$\nNAKED 1;\ncn {0 leg;\n{1 wing;\n$\nmore\n";
+    EXPECT_EQ(sessionTail(tail, false, s), tail);
+    EXPECT_EQ(sessionTail(tail, true, s),
+              "notes\nmore\n$\n" + core::settingsLines(s, core::Flavour::tree) +
+                  "cn {0 leg;\n{1 wing;\n$\n");
+    EXPECT_EQ(sessionTail("", true, s), "$\n" + core::settingsLines(s, core::Flavour::tree) + "$\n");
+}
+
+TEST(Session, WritesMatrixCodesTreesAndTail) {
+    ReportFixture f({"Alpha one", "B", "Cc"}, {"0[12]?", "110", "001"}, {"((0 1) 2)"});
+    f.m.characters[0].nonadditive = 1;
+    f.m.characters[2].weight = 2;
+    f.recompute();
+    f.tail = "$\nNAKED 1;\n$\n";
+    f.editedNames = {"{1 wing_colour red blue;"};
+    TempFolder dir;
+    const std::string head =
+        "xread\n'* THIS FILE SAVED FROM ARBRIX SESSION USING FILE data.ss\n'3 3\n"
+        "Alpha_one 01?\n"
+        "B         110\n"
+        "Cc        001\n"
+        ";\ncc /2 2;\ncc - 0;\n"
+        "tread 'tree' (2(0 1;\n"
+        "proc /;\n";
+    struct Case {
+        std::deque<std::string> answers;
+        std::string rest;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {{"y", "y"},
+         "$\n" + core::settingsLines(f.settings, core::Flavour::tree) +
+             "$\n$\n{1 wing_colour red blue;\n$\n",
+         {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
+          "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?"}},
+        {{"n", "n"},
+         "$\nNAKED 1;\n$\n",
+         {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
+          "O.K., FINE ---- OLD arbrix parameters RESTORED",
+          "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?",
+          "O.K., FINE ---- new names NOT ADDED TO FILE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.front());
+        f.messages.clear();
+        f.answers = c.answers;
+        const std::string path = dir.file("out" + c.answers.front() + ".ss");
+        ASSERT_TRUE(writeSession(f.rc(), f.io, path, false));
+        EXPECT_EQ(readWholeFile(path), head + c.rest);
+        EXPECT_EQ(f.messages, c.messages);
+    }
+}
+
+TEST(Session, WithoutANameSaveWritesOverTheDataFileAfterAsking) {
+    ReportFixture f({"A", "B", "C"}, {"1", "1", "0"}, {});
+    TempFolder dir;
+    f.dataFileName = dir.file("data.ss");
+    testing::writeWholeFile(f.dataFileName, "old data\n");
+    f.answers = {"n"};
+    EXPECT_FALSE(writeSession(f.rc(), f.io, "", false));
+    EXPECT_EQ(readWholeFile(f.dataFileName), "old data\n");
+    EXPECT_EQ(f.screen, "FILE " + f.dataFileName + " EXISTS: write over? (y or n)");
+    EXPECT_EQ(f.messages, std::vector<std::string>{"NOT"});
+
+    f.answers = {"y"};
+    ASSERT_TRUE(writeSession(f.rc(), f.io, "", false));
+    EXPECT_TRUE(readWholeFile(f.dataFileName).starts_with("xread\n"));
+    // No stored tree: no tread section.
+    EXPECT_EQ(readWholeFile(f.dataFileName).find("tread"), std::string::npos);
+
+    // SELMATRIX needs a name.
+    f.messages.clear();
+    EXPECT_FALSE(writeSession(f.rc(), f.io, "", true));
+    EXPECT_TRUE(f.messages.empty());
+}
+
+TEST(Session, AFullDiskLeavesTheOldFileByteForByte) {
+    ReportFixture f({"A", "B", "C"}, {"1", "1", "0"}, {"((0 1) 2)"});
+    TempFolder dir;
+    const std::string path = dir.file("data.ss");
+    const std::string old = "xread\n1 3\nA 1\nB 1\nC 0\n;\nproc /;\n";
+    for (std::size_t failAfter : {std::size_t{0}, std::size_t{30}, std::size_t{120}}) {
+        SCOPED_TRACE(failAfter);
+        testing::writeWholeFile(path, old);
+        f.messages.clear();
+        f.answers = {"y", "y"};
+        f.io.fileOptions.failAfterBytes = failAfter;
+        EXPECT_FALSE(writeSession(f.rc(), f.io, path, false));
+        EXPECT_EQ(readWholeFile(path), old);
+        EXPECT_EQ(f.messages.back(), "NOT");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(Session, SelectedNodesBecomeRowsWithTheirAssignedStates) {
+    ReportFixture f({"A", "B", "C"}, {"1", "1", "0"}, {"((0 1) 2)"});
+    f.model.selected[1] = 1;
+    f.model.selected[3] = 1;
+    f.model.selected[4] = 1;  // the root is never a row
+    TempFolder dir;
+    ASSERT_TRUE(writeSession(f.rc(), f.io, dir.file("sel.ss"), true));
+    EXPECT_TRUE(readWholeFile(dir.file("sel.ss"))
+                    .starts_with("xread\n'* THIS FILE SAVED FROM ARBRIX SESSION USING FILE "
+                                 "data.ss\n'1 2\nB 1\nnode3 1\n;\nproc /;\n"))
+        << readWholeFile(dir.file("sel.ss"));
+}
+
+TEST(TreeMatrix, GroupsOfTheCurrentTreeAsColumns) {
+    TempFolder dir;
+    {
+        ReportFixture f({"A", "B", "C"}, {"1", "1", "0"}, {});
+        makeBush(f.model.tree);
+        relayout(f.model, f.m);
+        ASSERT_TRUE(writeTreeMatrix(f.rc(), f.io, dir.file("bush.ss"), 0, false));
+        EXPECT_EQ(readWholeFile(dir.file("bush.ss")),
+                  "xread\n'ARBRIX tree matrix, 12/22/26\n0 chars retained from orig. matrix'\n"
+                  "0 3\n\nA \nB \nC \n;\nproc /;\n");
+    }
+    ReportFixture f({"A", "Bee", "C"}, {"1", "1", "?"}, {"((0 1) 2)"});
+    f.m.characters[0].nonadditive = 1;
+    ASSERT_TRUE(writeTreeMatrix(f.rc(), f.io, dir.file("tr.ss"), 1, false));
+    EXPECT_EQ(readWholeFile(dir.file("tr.ss")),
+              "xread\n'ARBRIX tree matrix, 12/22/26\n1 chars retained from orig. matrix'\n"
+              "2 3\n\nA   11\nBee 11\nC   ?0\n;\ncc - 0;\n\nproc /;\n");
+    EXPECT_TRUE(f.messages.empty());
+}
+
+TEST(TreeMatrix, ConstrainedKeepsTheSelectedNodesWeighted100) {
+    const std::vector<std::string> rows(5, "0123456789");
+    TempFolder dir;
+    struct Case {
+        std::vector<int> selected;
+        const char* weightLine;
+        const char* columns;  // of taxon A
+    };
+    const Case cases[] = {
+        {{5, 7}, "\ncc /100 10.11;", "11"},
+        {{7}, "\ncc /100 10;", "1"},
+    };
+    for (const Case& c : cases) {
+        ReportFixture f({"A", "B", "C", "D", "E"}, rows, {"((((0 1) 2) 3) 4)"});
+        for (int node : c.selected) f.model.selected[static_cast<std::size_t>(node)] = 1;
+        const std::string path = dir.file("cons" + std::to_string(c.selected.size()) + ".ss");
+        ASSERT_TRUE(writeTreeMatrix(f.rc(), f.io, path, 10, true));
+        const std::string text = readWholeFile(path);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(text.starts_with("xread\n'Constrained ARBRIX tree matrix, 12/22/26\n10 chars "
+                                     "retained from orig. matrix'\n" +
+                                     std::to_string(10 + c.selected.size()) + " 5\n\nA 0123456789" +
+                                     c.columns + "\n"));
+        EXPECT_TRUE(text.ends_with(std::string(";\n") + c.weightLine + "\nproc /;\n"));
+        std::string listing;
+        for (int node : c.selected) listing += "node " + std::to_string(node) + " selected\n";
+        EXPECT_EQ(f.screen, listing);
+        EXPECT_EQ(f.messages, std::vector<std::string>{"HIT ANY KEY TO CONTINUE: "});
+        EXPECT_EQ(f.keyReads, 1);
+    }
+    // Columns of nodes 5 (A, B) and 7 (A to D) for every taxon.
+    ReportFixture f({"A", "B", "C", "D", "E"}, rows, {"((((0 1) 2) 3) 4)"});
+    f.model.selected[5] = f.model.selected[7] = 1;
+    f.up = false;  // before the screen is up: no listing, no wait
+    ASSERT_TRUE(writeTreeMatrix(f.rc(), f.io, dir.file("cons.ss"), 10, true));
+    const std::string text = readWholeFile(dir.file("cons.ss"));
+    for (const char* row : {"\nA 012345678911\n", "\nB 012345678911\n", "\nC 012345678901\n",
+                            "\nD 012345678901\n", "\nE 012345678900\n"}) {
+        EXPECT_NE(text.find(row), std::string::npos) << row;
+    }
+    EXPECT_EQ(f.screen, "");
+    EXPECT_EQ(f.keyReads, 0);
+}
+
+TEST(TreeMatrix, NothingSelectedOrNoFileIsReported) {
+    TempFolder dir;
+    ReportFixture f({"A", "B", "C"}, {"1", "1", "0"}, {"((0 1) 2)"});
+    EXPECT_FALSE(writeTreeMatrix(f.rc(), f.io, dir.file("c.ss"), 1, true));
+    EXPECT_EQ(f.messages, std::vector<std::string>{"NO NODES SELECTED!"});
+    EXPECT_EQ(f.bells, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("c.ss")));
+    f.messages.clear();
+    EXPECT_FALSE(writeTreeMatrix(f.rc(), f.io, dir.file("none/c.ss"), 0, false));
+    EXPECT_EQ(f.messages, std::vector<std::string>{"NOT"});
+}
+
+}  // namespace
+}  // namespace arbrix
