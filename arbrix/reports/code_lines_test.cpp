@@ -9,7 +9,9 @@
 namespace arbrix {
 namespace {
 
-std::vector<core::CharacterInfo> characters(int n) { return std::vector<core::CharacterInfo>(n); }
+std::vector<core::CharacterInfo> characters(int n) {
+    return std::vector<core::CharacterInfo>(n);
+}
 
 TEST(CodeLines, NonadditiveRunsBecomeOneLine) {
     auto chars = characters(10);
@@ -23,8 +25,7 @@ TEST(CodeLines, DefaultCodesWriteNothing) {
     std::string out;
     writeCharacterCodes(characters(5), out);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(writeFlagRanges("cc -", characters(5), &core::CharacterInfo::nonadditive, 1, out),
-              0);
+    EXPECT_EQ(writeFlagRanges("cc -", characters(5), &core::CharacterInfo::nonadditive, 1, out), 0);
     EXPECT_EQ(out, "");
 }
 
@@ -34,11 +35,11 @@ TEST(CodeLines, WeightGroupsFollowFirstOccurrence) {
         const char* expected;
     };
     const Case cases[] = {
-        {{2, 2, 1, 5}, "cc /2 0.1 /5 3;\n"},
-        {{5, 2, 5, 1}, "cc /5 0 2 /2 1;\n"},
-        {{1, 100, 100}, "cc /100 1.2;\n"},
-        {{0, 255, 1}, "cc /0 0 /255 1;\n"},
-        {{1, 1}, ""},
+        {{2, 2, 1, 5},  "cc /2 0.1 /5 3;\n"},
+        {{5, 2, 5, 1},  "cc /5 0 2 /2 1;\n"},
+        {{1, 100, 100}, "cc /100 1.2;\n"   },
+        {{0, 255, 1},   "cc /0 0 /255 1;\n"},
+        {{1, 1},        ""                 },
     };
     for (const Case& c : cases) {
         auto chars = characters(static_cast<int>(c.weights.size()));

@@ -13,7 +13,9 @@ namespace {
 constexpr int summaryLinesPerScreen = 23;
 constexpr int discordanceLinesPerScreen = 22;
 
-std::size_t at(int c) { return static_cast<std::size_t>(c); }
+std::size_t at(int c) {
+    return static_cast<std::size_t>(c);
+}
 
 void waitForEnter(const ReportIo& io, const char* prompt) {
     print(io, prompt);
@@ -85,18 +87,17 @@ void showTotals(const ReportContext& rc, const ReportIo& io, const SummaryCounts
     appendf(text, "%d taxa, %d characters = %lld cells\n", ntax, nchar, cells);
     const double missingShare = cells > 0 ? 100.0 * rc.matrix.totalMissing / cells : 0.0;
     appendf(text, "%d missing values = %2.1f %c\n", rc.matrix.totalMissing, missingShare, '%');
-    appendf(text, "\n%d [%2.1f %c] characters are homoplasious", n.homoplastic,
-            n.homoplastic * p, '%');
-    appendf(text, "\n%d characters are deactivated, leaving %d characters activated",
-            n.deactivated, nchar - n.deactivated);
+    appendf(text, "\n%d [%2.1f %c] characters are homoplasious", n.homoplastic, n.homoplastic * p,
+            '%');
+    appendf(text, "\n%d characters are deactivated, leaving %d characters activated", n.deactivated,
+            nchar - n.deactivated);
     const int additive = n.multistate - n.multistateNonadditive;
     appendf(text, "\n%d [%2.1f %c] characters are binary", n.binary, n.binary * p, '%');
-    appendf(text, "\n%d [%2.1f %c] characters are multistate", n.multistate, n.multistate * p,
-            '%');
+    appendf(text, "\n%d [%2.1f %c] characters are multistate", n.multistate, n.multistate * p, '%');
     appendf(text, "\n%d [%2.1f %c] characters are multistate additive", additive, additive * p,
             '%');
-    appendf(text, "\n%d [%2.1f %c] characters are multistate nonadditive",
-            n.multistateNonadditive, n.multistateNonadditive * p, '%');
+    appendf(text, "\n%d [%2.1f %c] characters are multistate nonadditive", n.multistateNonadditive,
+            n.multistateNonadditive * p, '%');
     // A nonadditive change never shows as a reversal, so binary characters
     // must be additive for their reversals to be mapped.
     if (n.nonadditiveBinary != 0) {
@@ -153,10 +154,12 @@ void writeHierarchicDiscordance(const ReportContext& rc, const ReportIo& io,
         }
         rc.currentCharacter = c;
         info.nonadditive = 1;
-        optimiseCharacter(rc.model.tree, rc.matrix, rc.model.fit, rc.model.score, TieRule::highestState, c);
+        optimiseCharacter(rc.model.tree, rc.matrix, rc.model.fit, rc.model.score,
+                          TieRule::highestState, c);
         const std::int32_t minus = rc.model.fit.steps[at(c)];
         info.nonadditive = 0;
-        optimiseCharacter(rc.model.tree, rc.matrix, rc.model.fit, rc.model.score, TieRule::highestState, c);
+        optimiseCharacter(rc.model.tree, rc.matrix, rc.model.fit, rc.model.score,
+                          TieRule::highestState, c);
         const std::int32_t plus = rc.model.fit.steps[at(c)];
         if (minus != g) {
             std::string line;
@@ -180,7 +183,8 @@ void showFitWeights(const ReportContext& rc, const ReportIo& io, int kind) {
     // on any tree or has no step on this one.
     const auto fitIndex = [&](int c, bool retention) {
         const std::int32_t steps = rc.model.fit.steps[at(c)];
-        if (rc.model.fit.bushSteps[at(c)] == rc.model.fit.minimumSteps[at(c)] || steps == 0) return 100;
+        if (rc.model.fit.bushSteps[at(c)] == rc.model.fit.minimumSteps[at(c)] || steps == 0)
+            return 100;
         return retention ? characterRI(rc.model.fit, c) : characterCI(rc.model.fit, c);
     };
     if (kind >= 0 && kind <= 2) {

@@ -86,9 +86,8 @@ TEST(SummaryStats, AdditivityDecidesMultistateOrBinary) {
 }
 
 TEST(SummaryStats, PausesAfterTwentyThreeLines) {
-    ReportFixture f({"A", "B", "C"}, {std::string(30, '0'), std::string(30, '1'),
-                                      std::string(30, '1')},
-                    {});
+    ReportFixture f({"A", "B", "C"},
+                    {std::string(30, '0'), std::string(30, '1'), std::string(30, '1')}, {});
     showSummaryStats(f.rc(), f.io);
     EXPECT_EQ(count(f.screen, "\nHIT RETURN TO CONTINUE "), 1u);
     const std::size_t pause = f.screen.find("HIT RETURN");
@@ -141,10 +140,10 @@ TEST(HierarchicDiscordance, ListsAdditiveMultistateCharactersThatDiffer) {
 }
 
 TEST(HierarchicDiscordance, ScreenPagesAfterTwentyTwoAFileNever) {
-    ReportFixture f({"A", "B", "C", "D"},
-                    {std::string(23, '0'), std::string(23, '0'), std::string(23, '2'),
-                     std::string(23, '2')},
-                    {"((0 1)(2 3))"});
+    ReportFixture f(
+        {"A", "B", "C", "D"},
+        {std::string(23, '0'), std::string(23, '0'), std::string(23, '2'), std::string(23, '2')},
+        {"((0 1)(2 3))"});
     writeHierarchicDiscordance(f.rc(), f.io, "");
     EXPECT_EQ(count(f.screen, "HIT ENTER TO CONTINUE"), 2u);
     EXPECT_EQ(count(f.screen, "Char. "), 23u);
@@ -174,11 +173,11 @@ TEST(FitWeights, EveryKind) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, "ccode  /100 0 /0 1 /100 2;\n"},
-        {1, "ccode  /100 0 /50 1 /100 2;\n"},
-        {2, "ccode  /100 0 /0 1 /100 2;\n"},
+        {0, "ccode  /100 0 /0 1 /100 2;\n"                   },
+        {1, "ccode  /100 0 /50 1 /100 2;\n"                  },
+        {2, "ccode  /100 0 /0 1 /100 2;\n"                   },
         {3, "ccode [r=100] /300 0[r=0] /0 1[r=100] /300 2;\n"},
-        {4, "ccode ;\n"},
+        {4, "ccode ;\n"                                      },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -37,8 +37,8 @@ void writeHeading(const ReportContext& rc, const ReportSink& out, NodeReport kin
     std::string text;
     if (a < rc.model.tree.ntax) {
         const std::string name = shownName(rc.matrix.taxonNames[static_cast<std::size_t>(a)]);
-        appendf(text, kind == NodeReport::synapomorphies ? "%d. %s: " : "%d. %s:\n\n   ",
-                a + tplus, name.c_str());
+        appendf(text, kind == NodeReport::synapomorphies ? "%d. %s: " : "%d. %s:\n\n   ", a + tplus,
+                name.c_str());
         out.put(text);
         return;
     }

@@ -74,8 +74,7 @@ TEST(SynapomorphyList, VplusNumbersCharactersAndAmbiguityIsMarked) {
     ReportFixture f({"A", "B", "C"}, {"00", "11", "11"}, {"(0 (1 2))"});
     f.settings.vplus = 10;
     writeSynapomorphyList(f.rc(), f.io, "");
-    EXPECT_NE(f.screen.find("Node 3: ( B, C ) :  10:0>1, 11:0>1\n"), std::string::npos)
-        << f.screen;
+    EXPECT_NE(f.screen.find("Node 3: ( B, C ) :  10:0>1, 11:0>1\n"), std::string::npos) << f.screen;
 }
 
 TEST(NodeDescriptions, NamesStatesAndUnknowns) {
@@ -88,10 +87,11 @@ TEST(NodeDescriptions, NamesStatesAndUnknowns) {
     TempFolder dir;
     writeNodeDescriptions(f.rc(), f.io, dir.file("d.txt"));
     const std::string text = testing::readWholeFile(dir.file("d.txt"));
-    EXPECT_TRUE(text.starts_with("DESCRIPTIONS OF NODES\n\n"
-                                 "Node 4: ( A, B, C )\n\n"
-                                 "    leg colour red or blue or unknown; c1 0; c2 0; c3 0; c4 0;"
-                                 " c5 0 or 1\n\n"))
+    EXPECT_TRUE(
+        text.starts_with("DESCRIPTIONS OF NODES\n\n"
+                         "Node 4: ( A, B, C )\n\n"
+                         "    leg colour red or blue or unknown; c1 0; c2 0; c3 0; c4 0;"
+                         " c5 0 or 1\n\n"))
         << text;
     // A terminal describes its own cells; a state without a name shows its number.
     EXPECT_NE(text.find("3. D:\n\n    leg colour 1; c1 0;"), std::string::npos) << text;

@@ -16,13 +16,13 @@
 namespace arbrix {
 
 struct ReportContext {
-    core::DataMatrix& matrix;  // its terminal rows and, above them, the assigned sets
-    TreeModel& model;          // the current tree, the kept trees, the fit, selected nodes
+    core::DataMatrix& matrix;        // its terminal rows and, above them, the assigned sets
+    TreeModel& model;                // the current tree, the kept trees, the fit, selected nodes
     const core::Settings& settings;  // TPLUS, VPLUS, CTEXT, CHOM and the settings lines
     int& currentCharacter;           // the display's current character
-    std::string_view dataFileName;                // the data file read at start
-    std::string_view startDate;                   // "MM/DD/YY"
-    std::string_view tail;                        // the data file's text after proc
+    std::string_view dataFileName;   // the data file read at start
+    std::string_view startDate;      // "MM/DD/YY"
+    std::string_view tail;           // the data file's text after proc
     std::span<const std::string> editedNameLines;  // cnames entries made while running
 };
 

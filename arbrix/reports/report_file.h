@@ -19,8 +19,7 @@ constexpr const char* overwriteQuestion = "FILE %s EXISTS: write over? (y or n)"
 // target, renamed over it only by a successful commit, so a failure half way
 // leaves the old file byte for byte. False also when no temporary can be
 // made there.
-[[nodiscard]] bool openReportFile(const std::string& path, const ReportIo& io,
-                                  core::SafeFile& out);
+[[nodiscard]] bool openReportFile(const std::string& path, const ReportIo& io, core::SafeFile& out);
 
 // Where a report's text goes: to the screen through io.print, or into an
 // open file.

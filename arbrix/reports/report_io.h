@@ -29,10 +29,11 @@ struct ReportIo {
     std::function<void()> clearText;
     // Colour number 0 to 15 of the text printed from now on.
     std::function<void(int colour)> textColour;
-    // Makes stored tree `index` the current tree, then lays it out,
-    // optimises it with the lowest-state rule, redraws it and clears the
-    // display positions (a recall that is not quiet).
-    std::function<void(int index)> recallTree;
+    // A writer has just made a stored tree the current tree (parent array,
+    // root, child lists): lay it out, optimise it with the lowest-state rule,
+    // redraw it and clear the display positions, as a recall that is not
+    // quiet does. Left empty, the writer relayouts the tree model itself.
+    std::function<void()> treeRecalled;
     // True once the graphics screen is up; commands run from the settings
     // files before it skip their screen listings and waits.
     std::function<bool()> screenUp;
@@ -44,8 +45,12 @@ struct ReportIo {
 inline void print(const ReportIo& io, std::string_view text) {
     if (io.print) io.print(text);
 }
-inline std::string readLine(const ReportIo& io) { return io.readLine ? io.readLine() : std::string(); }
-inline int readKey(const ReportIo& io) { return io.readKey ? io.readKey() : '\r'; }
+inline std::string readLine(const ReportIo& io) {
+    return io.readLine ? io.readLine() : std::string();
+}
+inline int readKey(const ReportIo& io) {
+    return io.readKey ? io.readKey() : '\r';
+}
 inline void showMessage(const ReportIo& io, std::string_view text) {
     if (io.showMessage) io.showMessage(text);
 }
@@ -58,7 +63,9 @@ inline void clearText(const ReportIo& io) {
 inline void textColour(const ReportIo& io, int colour) {
     if (io.textColour) io.textColour(colour);
 }
-inline bool screenUp(const ReportIo& io) { return io.screenUp ? io.screenUp() : true; }
+inline bool screenUp(const ReportIo& io) {
+    return io.screenUp ? io.screenUp() : true;
+}
 
 // A line answer that begins with "y" or "Y".
 inline bool isYes(std::string_view answer) {

@@ -32,7 +32,8 @@ inline std::vector<int> treeTokens(std::string_view text) {
             tokens.push_back(core::closeGroupToken);
         } else if (ch >= '0' && ch <= '9') {
             int n = 0;
-            while (i < text.size() && text[i] >= '0' && text[i] <= '9') n = n * 10 + (text[i++] - '0');
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+                n = n * 10 + (text[i++] - '0');
             --i;
             tokens.push_back(n);
         }
@@ -66,6 +67,23 @@ inline void writeWholeFile(const std::string& path, std::string_view text) {
     out << text;
 }
 
+// A rooted tree as the taxa below each of its internal nodes, sorted, so
+// that two trees compare equal whatever numbers their internal nodes carry:
+// tread text numbers groups in the order they open, which need not be the
+// order the writer meets them in.
+inline std::vector<std::vector<int>> topology(const Tree& t) {
+    std::vector<std::vector<int>> groups(static_cast<std::size_t>(t.root + 1));
+    for (int j = 0; j < t.ntax; ++j) {
+        for (int a = t.parent[static_cast<std::size_t>(j)]; a <= t.root;
+             a = t.parent[static_cast<std::size_t>(a)]) {
+            groups[static_cast<std::size_t>(a)].push_back(j);
+        }
+    }
+    groups.erase(groups.begin(), groups.begin() + t.ntax);
+    std::sort(groups.begin(), groups.end());
+    return groups;
+}
+
 struct ReportFixture {
     core::DataMatrix m;
     TreeModel model;
@@ -83,6 +101,7 @@ struct ReportFixture {
     int keyReads = 0;
     int bells = 0;
     int clears = 0;
+    int recalls = 0;
     bool up = true;
     ReportIo io;
 
@@ -99,8 +118,8 @@ struct ReportFixture {
         }
         for (int j = 0; j < ntax; ++j) {
             core::setTaxonName(m, j, names[static_cast<std::size_t>(j)]);
-            m.longestNameLength =
-                std::max(m.longestNameLength, static_cast<int>(names[static_cast<std::size_t>(j)].size()));
+            m.longestNameLength = std::max(
+                m.longestNameLength, static_cast<int>(names[static_cast<std::size_t>(j)].size()));
             setRow(j, rows[static_cast<std::size_t>(j)]);
         }
         m.matrixRead = true;
@@ -117,8 +136,8 @@ struct ReportFixture {
     }
 
     ReportContext rc() {
-        return ReportContext{m,         model,     settings, currentCharacter, dataFileName,
-                             startDate, tail,      editedNames};
+        return ReportContext{m,         model, settings,   currentCharacter, dataFileName,
+                             startDate, tail,  editedNames};
     }
 
     // Codes changed by a test: bounds, totals and the assignment again.
@@ -145,7 +164,8 @@ private:
                 ++m.totalMissing;
                 ++m.characters[static_cast<std::size_t>(c)].missingCount;
             } else if (row[i] == '[') {
-                for (++i; row[i] != ']'; ++i) s |= core::stateBit[static_cast<std::size_t>(row[i] - '0')];
+                for (++i; row[i] != ']'; ++i)
+                    s |= core::stateBit[static_cast<std::size_t>(row[i] - '0')];
             } else {
                 s = core::stateBit[static_cast<std::size_t>(row[i] - '0')];
             }
@@ -173,8 +193,9 @@ private:
         io.showMessage = [this](std::string_view text) { messages.emplace_back(text); };
         io.bell = [this] { ++bells; };
         io.clearText = [this] { ++clears; };
-        io.recallTree = [this](int index) {
-            if (recallTree(model.store, model.tree, index)) relayout(model, m);
+        io.treeRecalled = [this] {
+            ++recalls;
+            relayout(model, m);
         };
         io.screenUp = [this] { return up; };
     }

@@ -12,7 +12,9 @@ namespace arbrix {
 
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
 
 std::span<const core::CharacterInfo> characterCodes(const core::DataMatrix& m) {
     return {m.characters.data(), at(m.nchar)};
@@ -81,7 +83,8 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     const core::DataMatrix& m = rc.matrix;
     std::vector<int> rows;
     if (selectedOnly) {
-        for (int node = 0; node < rc.model.tree.root && at(node) < rc.model.selected.size(); ++node) {
+        for (int node = 0; node < rc.model.tree.root && at(node) < rc.model.selected.size();
+             ++node) {
             if (rc.model.selected[at(node)]) rows.push_back(node);
         }
     } else {

@@ -9,7 +9,13 @@
 namespace arbrix {
 
 void writeTreeText(const ReportContext& rc, const ReportIo& io, int index, std::string& out) {
-    if (io.recallTree) io.recallTree(index);
+    if (recallTree(rc.model.store, rc.model.tree, index)) {
+        if (io.treeRecalled) {
+            io.treeRecalled();
+        } else {
+            relayout(rc.model, rc.matrix);
+        }
+    }
     const Tree& t = rc.model.tree;
     out += '(';
     int written = 0;

@@ -13,72 +13,7 @@ namespace {
 using testing::readWholeFile;
 using testing::ReportFixture;
 using testing::TempFolder;
-
-// A rooted tree as the taxa below each of its internal nodes, sorted, so
-// that two trees compare equal whatever numbers their internal nodes carry:
-// tread text numbers groups in the order they open, which need not be the
-// order the writer meets them in.
-std::vector<std::vector<int>> topology(const Tree& t) {
-    std::vector<std::vector<int>> groups;
-    for (int node = t.ntax; node <= t.root; ++node) {
-        std::vector<int> taxa;
-        for (int j = 0; j < t.ntax; ++j) {
-            if (isDescendant(t, node, j)) taxa.push_back(j);
-        }
-        groups.push_back(taxa);
-    }
-    std::sort(groups.begin(), groups.end());
-    return groups;
-}
-
-TEST(TreeText, WritesChildListOrderAndStopsAfterTheLastTaxon) {
-    struct Case {
-        const char* tree;  // "" for the comb
-        int taxa;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"", 4, "(0(1(2 3"},
-        {"((0 1)(2 3))", 4, "((2 3)(0 1"},
-        {"((0 1)(2 3", 4, "((2 3)(0 1"},
-        {"((0 1) 2)", 3, "(2(0 1"},
-        {"(0 1 2 3 4)", 5, "(0 1 2 3 4"},
-        {"((0 (1 2)) (3 4) 5)", 6, "(5(3 4)(0(1 2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tree);
-        std::vector<std::string> names;
-        std::vector<std::string> rows;
-        for (int j = 0; j < c.taxa; ++j) {
-            names.push_back(std::string(1, static_cast<char>('A' + j)));
-            rows.push_back("0");
-        }
-        ReportFixture f(names, rows, {});
-        if (*c.tree != '\0') {
-            ASSERT_EQ(storeParsedTree(f.model, f.m, testing::treeTokens(c.tree), "t"),
-                      core::Error::none);
-        } else {
-            ASSERT_TRUE(keepTree(f.model.store, f.model.tree, "comb", 0));
-        }
-        std::string text;
-        writeTreeText(f.rc(), f.io, 0, text);
-        EXPECT_EQ(text, c.expected);
-    }
-}
-
-TEST(TreeText, DeepCombOfManyTaxa) {
-    const int taxa = 3000;
-    std::vector<std::string> names(taxa, "t");
-    std::vector<std::string> rows(taxa, "0");
-    ReportFixture f(names, rows, {});
-    ASSERT_TRUE(keepTree(f.model.store, f.model.tree, "comb", 0));
-    std::string text;
-    writeTreeText(f.rc(), f.io, 0, text);
-    const auto comb = topology(f.model.tree);
-    ASSERT_EQ(buildTreeFromTokens(f.model.tree, taxa, testing::treeTokens(text)),
-              core::Error::none);
-    EXPECT_EQ(topology(f.model.tree), comb);
-}
+using testing::topology;
 
 // The trees of a tread section, each built again from its text.
 std::vector<std::vector<std::vector<int>>> readTreeSection(std::string_view text, int ntax) {
@@ -111,10 +46,12 @@ TEST(TreeFile, WritesEveryStoredTreeAndLeavesTheLastCurrent) {
     TempFolder dir;
     ASSERT_TRUE(writeTreeFile(f.rc(), f.io, dir.file("trees.tre")));
     const std::string text = readWholeFile(dir.file("trees.tre"));
-    EXPECT_TRUE(text.starts_with("tread 'first tree' (4(2 3)(0 1 *\n(0(1(2(3 4 *\n(3 4(0 1 2;\n")) << text;
+    EXPECT_TRUE(text.starts_with("tread 'first tree' (4(2 3)(0 1 *\n(0(1(2(3 4 *\n(3 4(0 1 2;\n"))
+        << text;
     EXPECT_TRUE(text.ends_with(";\n"));
     EXPECT_EQ(readTreeSection(text, 5), stored);
     EXPECT_EQ(f.model.store.current, 2);
+    EXPECT_EQ(f.recalls, 3);
     EXPECT_EQ(topology(f.model.tree), stored[2]);
     EXPECT_TRUE(f.messages.empty());
 }
@@ -142,10 +79,11 @@ TEST(SessionTail, SettingsReplaceTheOldBlocksButKeepTheirNames) {
     core::resetSettings(s, core::Flavour::tree);
     const std::string tail = "notes\n$\nNAKED 1;\ncn {0 leg;\n{1 wing;\n$\nmore\n";
     EXPECT_EQ(sessionTail(tail, false, s), tail);
-    EXPECT_EQ(sessionTail(tail, true, s),
-              "notes\nmore\n$\n" + core::settingsLines(s, core::Flavour::tree) +
-                  "cn {0 leg;\n{1 wing;\n$\n");
-    EXPECT_EQ(sessionTail("", true, s), "$\n" + core::settingsLines(s, core::Flavour::tree) + "$\n");
+    EXPECT_EQ(sessionTail(tail, true, s), "notes\nmore\n$\n" +
+                                              core::settingsLines(s, core::Flavour::tree) +
+                                              "cn {0 leg;\n{1 wing;\n$\n");
+    EXPECT_EQ(sessionTail("", true, s),
+              "$\n" + core::settingsLines(s, core::Flavour::tree) + "$\n");
 }
 
 TEST(Session, WritesMatrixCodesTreesAndTail) {
@@ -172,15 +110,13 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
     const Case cases[] = {
         {{"y", "y"},
          "$\n" + core::settingsLines(f.settings, core::Flavour::tree) +
-             "$\n$\n{1 wing_colour red blue;\n$\n",
-         {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
+             "$\n$\n{1 wing_colour red blue;\n$\n", {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
           "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?"}},
         {{"n", "n"},
-         "$\nNAKED 1;\n$\n",
-         {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
+         "$\nNAKED 1;\n$\n",                           {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
           "O.K., FINE ---- OLD arbrix parameters RESTORED",
           "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?",
-          "O.K., FINE ---- new names NOT ADDED TO FILE"}},
+          "O.K., FINE ---- new names NOT ADDED TO FILE"}                                                                       },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers.front());
@@ -279,7 +215,7 @@ TEST(TreeMatrix, ConstrainedKeepsTheSelectedNodesWeighted100) {
     };
     const Case cases[] = {
         {{5, 7}, "\ncc /100 10.11;", "11"},
-        {{7}, "\ncc /100 10;", "1"},
+        {{7},    "\ncc /100 10;",    "1" },
     };
     for (const Case& c : cases) {
         ReportFixture f({"A", "B", "C", "D", "E"}, rows, {"((((0 1) 2) 3) 4)"});
@@ -288,10 +224,10 @@ TEST(TreeMatrix, ConstrainedKeepsTheSelectedNodesWeighted100) {
         ASSERT_TRUE(writeTreeMatrix(f.rc(), f.io, path, 10, true));
         const std::string text = readWholeFile(path);
         SCOPED_TRACE(text);
-        EXPECT_TRUE(text.starts_with("xread\n'Constrained ARBRIX tree matrix, 12/22/26\n10 chars "
-                                     "retained from orig. matrix'\n" +
-                                     std::to_string(10 + c.selected.size()) + " 5\n\nA 0123456789" +
-                                     c.columns + "\n"));
+        EXPECT_TRUE(text.starts_with(
+            "xread\n'Constrained ARBRIX tree matrix, 12/22/26\n10 chars "
+            "retained from orig. matrix'\n" +
+            std::to_string(10 + c.selected.size()) + " 5\n\nA 0123456789" + c.columns + "\n"));
         EXPECT_TRUE(text.ends_with(std::string(";\n") + c.weightLine + "\nproc /;\n"));
         std::string listing;
         for (int node : c.selected) listing += "node " + std::to_string(node) + " selected\n";

@@ -1,0 +1,205 @@
+// A session written by the writers and read again by the data-file reader
+// gives back what was written: matrix, codes, names, trees and settings.
+
+#include <gtest/gtest.h>
+
+#include "arbrix/reports/report_test_support.h"
+#include "arbrix/reports/session_writer.h"
+#include "arbrix/reports/tree_text.h"
+#include "core/command_parser.h"
+#include "core/reader.h"
+#include "core/settings_writer.h"
+
+namespace arbrix {
+namespace {
+
+using testing::readWholeFile;
+using testing::TempFolder;
+using testing::topology;
+
+// What a start of the tree program holds after reading one data file.
+struct Loaded {
+    core::DataMatrix m;
+    TreeModel model;
+    core::Settings settings;
+    core::Reader reader;
+    core::ReadOutcome outcome;
+
+    Loaded() {
+        core::resetSettings(settings, core::Flavour::tree);
+        core::ReaderHooks& h = reader.hooks;
+        h.matrixSized = [this](core::DataMatrix& matrix) {
+            return allocateTreeArrays(model, matrix, 100);
+        };
+        h.storeTree = [this](const std::vector<int>& tokens, std::string_view name) {
+            return storeParsedTree(model, m, tokens, name);
+        };
+        h.runSettingsText = [this](std::string_view text) {
+            core::CommandHooks commands;
+            commands.dispatch = [this](std::string_view key, std::string_view value) {
+                core::PreparedCommand c;
+                if (!core::prepareCommand(key, value, c)) return core::emptyKeyResult;
+                if (!c.value.empty() &&
+                    core::applySetting(settings, core::Flavour::tree, c.key, c.value)) {
+                    return 0;
+                }
+                // The two commands a settings block holds besides the settings.
+                if (c.key == "CBACK") {
+                    settings.cback = core::colourFromName(c.value);
+                } else if (c.key == "HENPATH") {
+                    settings.henpath = std::string(c.value);
+                } else {
+                    ADD_FAILURE() << "not understood: " << c.key;
+                }
+                return 0;
+            };
+            commands.cnamesEntry = [this](std::string_view entry) {
+                EXPECT_EQ(core::readCnamesEntry(reader, m, entry), core::Error::none);
+            };
+            return core::parseSettingsText(text, commands).result;
+        };
+    }
+
+    void finish() {
+        ASSERT_EQ(outcome.returnCode(), 0) << outcome.nonDataMessage;
+        refreshBounds(model, m);
+        if (model.store.count == 0) makePectinate(model.tree);
+        relayout(model, m);
+    }
+    void readText(std::string_view text) {
+        outcome = core::readDataText(reader, m, text);
+        finish();
+    }
+    void readFile(const std::string& path) {
+        outcome = core::readDataFile(reader, m, path);
+        finish();
+    }
+
+    ReportContext rc(std::string_view dataFileName) {
+        return ReportContext{m,
+                             model,
+                             settings,
+                             currentCharacter,
+                             dataFileName,
+                             startDate,
+                             reader.tail,
+                             reader.editedNameLines};
+    }
+    int currentCharacter = 0;
+    std::string startDate = "12/22/26";
+};
+
+constexpr std::string_view dataText =
+    "xread\n'a small test matrix'\n6 5\n"
+    "Alpha_one 01?210\n"
+    "Beta      011201\n"
+    "Gamma     1?0010\n"
+    "Delta     110011\n"
+    "Epsilon   100?11\n"
+    ";\n"
+    "ccode /3 0 /2 4.5 - 1 3 ] 2;\n"
+    "tread 'two trees' ((0 1)(2 (3 4))) * (0 (1 (2 (3 4))));\n"
+    "proc /;\n"
+    "free text kept with the data\n"
+    "$\nNAKED 1;\nTPLUS 2;\n{0 leg_colour red blue;\n$\n";
+
+// The cells as the writer writes them: missing, or the lowest state alone.
+std::vector<core::StateSet> writtenCells(const core::DataMatrix& m) {
+    std::vector<core::StateSet> cells;
+    for (int j = 0; j < m.ntax; ++j) {
+        for (int c = 0; c < m.nchar; ++c) {
+            const core::StateSet s = core::stateCell(m, j, c);
+            cells.push_back(core::isMissing(s) ? s : core::stateBit[core::lowestState(s)]);
+        }
+    }
+    return cells;
+}
+
+std::vector<std::vector<std::vector<int>>> storedTopologies(TreeModel& model) {
+    std::vector<std::vector<std::vector<int>>> trees;
+    Tree t = model.tree;
+    for (int i = 0; i < model.store.count; ++i) {
+        EXPECT_TRUE(recallTree(model.store, t, i));
+        trees.push_back(topology(t));
+    }
+    return trees;
+}
+
+TEST(SessionRoundTrip, SavedSessionReadsBackTheSame) {
+    Loaded first;
+    first.readText(dataText);
+    ASSERT_EQ(first.m.nchar, 6);
+    ASSERT_EQ(first.settings.naked, 1);
+    // The reader has no polymorphic cells; a session may hold one, written
+    // as its lowest state.
+    core::setStateCell(first.m, 0, 4, core::stateBit[1] | core::stateBit[2]);
+    // The session changes settings and names a character while running.
+    first.settings.hhscrn = 12;
+    first.settings.lm = 1.5f;
+    first.settings.cfor = 12;
+    first.reader.running = true;
+    ASSERT_EQ(core::readCnamesEntry(first.reader, first.m, "{1 wing_shape round pointed;"),
+              core::Error::none);
+    ASSERT_FALSE(first.reader.editedNameLines.empty());
+
+    TempFolder dir;
+    const std::string path = dir.file("saved.ss");
+    testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
+    screen.io.treeRecalled = {};  // the writers then lay out the model they write
+    screen.answers = {"y", "y"};
+    const auto trees = storedTopologies(first.model);
+    ASSERT_TRUE(writeSession(first.rc("data.ss"), screen.io, path, false));
+
+    Loaded second;
+    second.readFile(path);
+    EXPECT_EQ(second.m.ntax, first.m.ntax);
+    EXPECT_EQ(second.m.nchar, first.m.nchar);
+    EXPECT_EQ(second.m.taxonNames, first.m.taxonNames);
+    EXPECT_EQ(writtenCells(second.m), writtenCells(first.m));
+    for (int c = 0; c < first.m.nchar; ++c) {
+        SCOPED_TRACE(c);
+        const core::CharacterInfo& a = first.m.characters[static_cast<std::size_t>(c)];
+        const core::CharacterInfo& b = second.m.characters[static_cast<std::size_t>(c)];
+        EXPECT_EQ(b.weight, a.weight);
+        EXPECT_EQ(b.nonadditive, a.nonadditive);
+        EXPECT_EQ(b.deactivated, a.deactivated);
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.stateNames, a.stateNames);
+    }
+    EXPECT_EQ(second.m.characters[0].name, "leg_colour");
+    EXPECT_EQ(second.m.characters[1].name, "wing_shape");
+    EXPECT_EQ(second.model.store.count, first.model.store.count);
+    EXPECT_EQ(second.model.store.entries[0].name, "two trees");
+    EXPECT_EQ(storedTopologies(second.model), trees);
+    EXPECT_EQ(core::settingsLines(second.settings, core::Flavour::tree),
+              core::settingsLines(first.settings, core::Flavour::tree));
+    EXPECT_NE(second.reader.tail.find("free text kept with the data\n"), std::string::npos);
+
+    // Saved again from what was read, the file comes out the same.
+    const std::string again = dir.file("again.ss");
+    screen.answers = {"y"};
+    second.reader.editedNameLines.clear();
+    ASSERT_TRUE(writeSession(second.rc("data.ss"), screen.io, again, false));
+    Loaded third;
+    third.readFile(again);
+    EXPECT_EQ(storedTopologies(third.model), trees);
+    EXPECT_EQ(third.m.characters[1].name, "wing_shape");
+}
+
+TEST(SessionRoundTrip, TreeFileReadsBackTheSameTrees) {
+    Loaded first;
+    first.readText(dataText);
+    const auto trees = storedTopologies(first.model);
+    TempFolder dir;
+    testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
+    screen.io.treeRecalled = {};  // the writers then lay out the model they write
+    ASSERT_TRUE(writeTreeFile(first.rc("data.ss"), screen.io, dir.file("trees.tre")));
+    // Read into a session that holds the matrix already: only the trees are taken.
+    first.readFile(dir.file("trees.tre"));
+    auto all = storedTopologies(first.model);
+    ASSERT_EQ(all.size(), 2 * trees.size());
+    EXPECT_EQ(std::vector(all.begin() + static_cast<long>(trees.size()), all.end()), trees);
+}
+
+}  // namespace
+}  // namespace arbrix
