@@ -18,18 +18,19 @@ std::size_t count(const std::string& text, std::string_view what) {
 }
 
 // Six characters on ((0 1)(2 3)), one of each kind the summary counts.
-ReportFixture summaryFixture() {
-    ReportFixture f({"A", "B", "C", "D"}, {"000000", "000100", "220001", "220111"},
-                    {"((0 1)(2 3))"});
+ReportFixture::Rows summaryRows() {
+    return {"000000", "000100", "220001", "220111"};
+}
+void setSummaryCodes(ReportFixture& f) {
     f.m.characters[1].nonadditive = 1;
     f.m.characters[3].weight = 3;
     f.m.characters[5].deactivated = 1;
     f.recompute();
-    return f;
 }
 
 TEST(SummaryStats, CharacterLinesAndTotals) {
-    ReportFixture f = summaryFixture();
+    ReportFixture f({"A", "B", "C", "D"}, summaryRows(), {"((0 1)(2 3))"});
+    setSummaryCodes(f);
     std::vector<int> colours;
     f.io.textColour = [&](int colour) { colours.push_back(colour); };
     showSummaryStats(f.rc(), f.io);

@@ -108,8 +108,8 @@ struct ReportFixture {
     // Rows are one character per cell: a digit, "?" for missing, or a
     // bracketed group "[12]" for a polymorphic cell. Trees are tread texts,
     // each kept in the store; with none the tree is the comb.
-    ReportFixture(std::vector<std::string> names, std::vector<std::string> rows,
-                  std::vector<std::string> trees) {
+    using Rows = std::vector<std::string>;
+    ReportFixture(std::vector<std::string> names, Rows rows, std::vector<std::string> trees) {
         core::resetSettings(settings, core::Flavour::tree);
         const int ntax = static_cast<int>(names.size());
         const int nchar = rows.empty() ? 0 : cellCount(rows.front());
@@ -134,6 +134,10 @@ struct ReportFixture {
         }
         wireHooks();
     }
+
+    // The hooks point into the fixture, so it stays where it was made.
+    ReportFixture(const ReportFixture&) = delete;
+    ReportFixture& operator=(const ReportFixture&) = delete;
 
     ReportContext rc() {
         return ReportContext{m,         model, settings,   currentCharacter, dataFileName,
