@@ -38,6 +38,14 @@ void order(int& a, int& b) {
     if (a > b) std::swap(a, b);
 }
 
+// A box given by two corners in drawing coordinates, as screen pixels with
+// the first corner top left.
+void toScreenBox(const Graphics& g, int& x1, int& y1, int& x2, int& y2) {
+    order(x1, x2);
+    order(y1, y2);
+    x1 += g.originX, x2 += g.originX, y1 += g.originY, y2 += g.originY;
+}
+
 }  // namespace
 
 void setVideoMode(Graphics& g, VideoMode mode) {
@@ -140,9 +148,7 @@ void lineTo(Graphics& g, int x, int y) {
 }
 
 void rectangle(Graphics& g, Fill fill, int x1, int y1, int x2, int y2) {
-    order(x1, x2);
-    order(y1, y2);
-    x1 += g.originX, x2 += g.originX, y1 += g.originY, y2 += g.originY;
+    toScreenBox(g, x1, y1, x2, y2);
     int index = colourIndex(g.config, g.lineColour);
     if (fill == Fill::filled) {
         for (int y = std::max(y1, 0); y <= std::min(y2, g.config.pixelHeight - 1); ++y) {
@@ -163,9 +169,7 @@ void rectangle(Graphics& g, Fill fill, int x1, int y1, int x2, int y2) {
 }
 
 void ellipse(Graphics& g, Fill fill, int x1, int y1, int x2, int y2) {
-    order(x1, x2);
-    order(y1, y2);
-    x1 += g.originX, x2 += g.originX, y1 += g.originY, y2 += g.originY;
+    toScreenBox(g, x1, y1, x2, y2);
     int index = colourIndex(g.config, g.lineColour);
     const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
     const double a = (x2 - x1) / 2.0 + 0.5, b = (y2 - y1) / 2.0 + 0.5;
@@ -180,13 +184,14 @@ void ellipse(Graphics& g, Fill fill, int x1, int y1, int x2, int y2) {
         double h = halfSpan(y);
         return h >= 0 && std::abs(x - cx) <= h;
     };
-    for (int y = y1; y <= y2; ++y) {
+    // Only the rows and columns on the screen are visited.
+    for (int y = std::max(y1, 0); y <= std::min(y2, g.config.pixelHeight - 1); ++y) {
         double h = halfSpan(y);
         if (h < 0) continue;
-        int left = static_cast<int>(std::ceil(cx - h)),
-            right = static_cast<int>(std::floor(cx + h));
+        int left = std::max(static_cast<int>(std::ceil(cx - h)), 0);
+        int right = std::min(static_cast<int>(std::floor(cx + h)), g.config.pixelWidth - 1);
         if (fill == Fill::filled) {
-            if (y >= 0 && y < g.config.pixelHeight) fillSpan(g, y, left, right, index);
+            fillSpan(g, y, left, right, index);
             continue;
         }
         // The outline: pixels of the ellipse with a neighbour outside it.

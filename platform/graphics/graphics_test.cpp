@@ -83,6 +83,11 @@ TEST(Graphics, ViewOriginMovesDrawingAndClippingKeepsTheScreen) {
     setViewOrigin(g, 0, 0);
     rectangle(g, Fill::filled, -50, -50, 700, 400);  // past every edge
     EXPECT_EQ(countPixels(g, 3), 640 * 350);
+    setLineColour(g, 4);
+    ellipse(g, Fill::outline, -30000, -30000, 30000, 30000);  // a huge ring, mostly off screen
+    EXPECT_EQ(countPixels(g, 4), 0) << "the ring passes outside the whole screen";
+    ellipse(g, Fill::filled, -30000, -30000, 30000, 30000);
+    EXPECT_EQ(countPixels(g, 4), 640 * 350);
 }
 
 TEST(Graphics, FilledRectangleThroughTheCheckerboard) {
