@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -100,7 +101,7 @@ Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, int& stored) 
         while (c < nchar && p != end) {
             // Eight digits in a row, the usual run of a coded matrix, go in
             // one step; anything else one character at a time.
-            if (nchar - c >= 8 && end - p >= 8) {
+            if (std::endian::native == std::endian::little && nchar - c >= 8 && end - p >= 8) {
                 std::uint64_t w;
                 std::memcpy(&w, p, 8);
                 constexpr std::uint64_t highNibbles = 0xF0F0F0F0F0F0F0F0u;
@@ -295,6 +296,7 @@ Error readXread(ReadContext& ctx) {
 
     e = allocateMatrix(m, tree ? CellForm::stateSets : CellForm::codes, ntax, nchar);
     if (e != Error::none) return report(ctx, e);
+    r.lastNamedCharacter = -1;  // a cnames "{+" counts from the new matrix's first character
     if (hasTitle) {
         if (tree)
             m.title = std::move(title);
