@@ -61,6 +61,7 @@ void set_colour(Session& s, std::string_view text) {
         default:
             return;
     }
+    sync_colours(s);
     request_redraw(s.view);
 }
 

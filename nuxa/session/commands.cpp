@@ -308,6 +308,13 @@ int runMacro(Session& s, const std::string& key, bool& ran) {
     return 0;
 }
 
+// The colour role CCOM shares its first three letters with CCODE, so the
+// setting step would take every CCODE with a value; a key that reads "CCOD"
+// is the character-code command and goes past the settings.
+bool shadowedBySetting(std::string_view key) {
+    return key.starts_with("CCOD");
+}
+
 int notUnderstood(Session& s, std::string_view key) {
     const std::string message = "COMMAND: " + std::string(key) + " NOT UNDERSTOOD";
     if (!s.interactive) {
@@ -332,7 +339,7 @@ int interpret(Session& s, std::string_view rawKey, std::string_view rawValue) {
     bool ran = false;
     const int macroResult = runMacro(s, key, ran);
     if (ran) return macroResult;
-    if (!value.empty()) {
+    if (!value.empty() && !shadowedBySetting(key)) {
         if (core::applySetting(s.settings, core::Flavour::editor, key, value)) {
             sync_colours(s);
             request_redraw(s.view);

@@ -1,0 +1,206 @@
+#include "nuxa/session/commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/input/keyboard.h"
+
+namespace nuxa {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fixture {
+    Session s;
+    fs::path dir;
+    std::FILE* transcript = std::tmpfile();
+
+    Fixture() {
+        reset_session(s);
+        s.interactive = true;
+        s.reader.running = true;
+        s.screen.transcript = transcript;
+        dir = fs::temp_directory_path() / ("nuxa_cmd_" + std::to_string(::getpid()) + "_" +
+                                           std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(dir);
+        EXPECT_EQ(core::allocateMatrix(s.matrix, core::CellForm::codes, 6, 20), core::Error::none);
+        for (int t = 0; t < 6; ++t) core::setTaxonName(s.matrix, t, "T" + std::to_string(t));
+        s.matrix.matrixRead = true;
+        s.matrixPresent = true;
+        s.matrix.titleLines = {"Moths"};
+        s.matrix.commentBlocks = {"first note\n"};
+    }
+    ~Fixture() {
+        std::fclose(transcript);
+        fs::remove_all(dir);
+    }
+    // A typed line, as the command line hands it on.
+    int typed(std::string_view line) { return interpret(s, line, typed_command_value(line)); }
+    std::string shown() {
+        std::fflush(transcript);
+        std::rewind(transcript);
+        std::string out;
+        char buffer[512];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, transcript))
+            out.append(buffer, n);
+        return out;
+    }
+    std::string file(const char* name) const { return (dir / name).string(); }
+};
+
+TEST(Commands, TypedLinesReachTheirCommands) {
+    Fixture f;
+    EXPECT_EQ(f.typed("GO 12"), 0);
+    EXPECT_EQ(f.s.view.currentCharacter, 12);
+    EXPECT_EQ(f.s.view.firstCharacter, 12);
+    EXPECT_EQ(f.typed("TOP 5"), 0);
+    EXPECT_EQ(f.s.view.gridTop, 5);
+    EXPECT_EQ(f.typed("lab 3"), 0);
+    EXPECT_EQ(f.s.view.rulerRow, 3);
+    EXPECT_EQ(f.typed("CSP 2"), 0);
+    EXPECT_EQ(f.s.settings.cspace, 2);
+    EXPECT_EQ(interpret(f.s, "PINIT", "\\033E"), 0);  // its whole key: from files only
+    EXPECT_EQ(f.s.settings.pinit, "\\033E");
+    EXPECT_EQ(f.typed("HENPATH /opt/ss"), 0);
+    EXPECT_EQ(f.s.settings.henpath, "/opt/ss");
+    EXPECT_EQ(f.typed("PATHC /opt/arbrix"), 0);
+    EXPECT_EQ(f.s.treeProgramPath, "/opt/arbrix");
+    EXPECT_EQ(f.typed("UNKNOWN xyz"), 0);
+    EXPECT_EQ(f.s.unknownSymbol, 'x');
+    EXPECT_EQ(f.typed("POLY #"), 0);
+    EXPECT_EQ(f.s.polymorphicSymbol, '#');
+    EXPECT_EQ(f.typed("INTER 10"), 0);
+    EXPECT_EQ(f.typed("GAP 1"), 0);
+    EXPECT_EQ(f.s.inter * 100 + f.s.gap, 1001);
+    EXPECT_EQ(f.typed("PREFIX 62"), 0);
+    EXPECT_EQ(f.s.prefixChar, 62);
+    EXPECT_EQ(f.typed("LOCK"), 0);
+    EXPECT_TRUE(f.s.view.locked);
+    EXPECT_EQ(f.typed("UNLOCK"), 0);
+    EXPECT_FALSE(f.s.view.locked);
+    EXPECT_EQ(f.typed("CCODE - 0.2 ]5"), 0);
+    EXPECT_EQ(f.s.matrix.characters[2].nonadditive, 1);
+    EXPECT_EQ(f.s.matrix.characters[5].deactivated, 1);
+    EXPECT_EQ(f.typed("CCOM 4"), 0);  // the colour role still takes its own key
+    EXPECT_EQ(f.s.settings.ccom, 4);
+    EXPECT_EQ(f.typed("TT ] 1 3"), 0);
+    EXPECT_EQ(f.s.matrix.taxonDeactivated[3], 1);
+    EXPECT_EQ(f.typed("OUTGROUP 0 2"), 0);
+    EXPECT_EQ(f.s.matrix.outgroup[2], 1);
+    EXPECT_FALSE(f.s.ending);
+}
+
+TEST(Commands, EarlyCommandsComeFirst) {
+    Fixture f;
+    platform::pushKey(f.s.input.devices.keyboard, 13);
+    EXPECT_EQ(f.typed("COMPARE"), 0);  // COM, not CMP
+    EXPECT_NE(f.shown().find("COMMENTS / 1\nfirst note\n"), std::string::npos);
+    // TISCRN's first two letters are the title command's.
+    f.s.settings.tiscrn = 4;
+    platform::pushKey(f.s.input.devices.keyboard, 13);
+    EXPECT_EQ(interpret(f.s, "TISCRN", "2"), 0);
+    EXPECT_NE(f.shown().find("'Moths'\n"), std::string::npos);
+    EXPECT_EQ(f.s.settings.tiscrn, 4);
+}
+
+TEST(Commands, ColourCommands) {
+    Fixture f;
+    EXPECT_EQ(f.typed("COLOR text 5"), 0);
+    EXPECT_EQ(f.s.screen.colours.text, 5);
+    EXPECT_EQ(f.typed("COLOR taxon 12"), 0);
+    EXPECT_EQ(f.s.screen.colours.taxon, 12);
+    EXPECT_EQ(f.typed("COLOR hilight 30"), 0);
+    EXPECT_EQ(f.s.screen.colours.hilight, 30);
+    EXPECT_EQ(f.typed("COLOR menu x"), 0);
+    EXPECT_EQ(f.s.screen.colours.menu, 31);
+    EXPECT_EQ(f.typed("HCOL 47"), 0);  // the setting shares the hilight colour
+    EXPECT_EQ(f.s.screen.colours.hilight, 47);
+}
+
+TEST(Commands, UnknownKeysEndTheStartButNotARun) {
+    Fixture f;
+    EXPECT_EQ(f.typed("CS 2"), 0);
+    EXPECT_FALSE(f.s.ending);
+    EXPECT_NE(f.shown().find("COMMAND: CS 2 NOT UNDERSTOOD"), std::string::npos);
+    EXPECT_EQ(f.typed("PINITX a"), 0);  // PINIT matches its whole key only
+    EXPECT_NE(f.shown().find("COMMAND: PINITX A NOT UNDERSTOOD"), std::string::npos);
+    f.s.interactive = false;
+    EXPECT_NE(interpret(f.s, "FROB", "1"), 0);
+    EXPECT_TRUE(f.s.ending);
+    EXPECT_EQ(f.s.exitCode, 10);
+    EXPECT_EQ(f.s.lastMessage, "COMMAND: FROB NOT UNDERSTOOD");
+    EXPECT_NE(interpret(f.s, "TOP", "1"), 0);  // nothing more runs once ending
+}
+
+TEST(Commands, QuitAndTorvekEndWithZero) {
+    for (const char* key : {"QUIT", "TORVEK"}) {
+        SCOPED_TRACE(key);
+        Fixture f;
+        EXPECT_EQ(f.typed(key), -1);
+        EXPECT_TRUE(f.s.ending);
+        EXPECT_EQ(f.s.exitCode, 0);
+    }
+    Fixture f;
+    (void)f.typed("TORVEK");
+    EXPECT_EQ(f.s.lastMessage, "TORVEK SAYS: I'LL BE BACK");
+}
+
+TEST(Commands, ShellCommandsFromADataFileAreRefused) {
+    Fixture f;
+    const std::string marker = f.file("ran");
+    f.s.trust = Trust::dataFile;
+    EXPECT_EQ(interpret(f.s, "DOS", "touch " + marker), 0);
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_NE(f.shown().find("COMMAND: DOS REFUSED IN A DATA FILE"), std::string::npos);
+    f.s.trust = Trust::user;
+    platform::pushKey(f.s.input.devices.keyboard, 13);
+    EXPECT_EQ(interpret(f.s, "DOS", "touch " + marker + "; echo done"), 0);
+    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_NE(f.shown().find("done"), std::string::npos);
+}
+
+TEST(Commands, AMacroCannotStartItselfAgain) {
+    Fixture f;
+    const std::string path = f.file("m.mac");
+    std::ofstream(path) << "TOP 7;MYMAC;\n";
+    f.s.macros.push_back({"MYMAC", path, false});
+    EXPECT_EQ(interpret(f.s, "MYMAC", ""), 0);
+    EXPECT_EQ(f.s.view.gridTop, 7);
+    EXPECT_FALSE(f.s.macros[0].running);
+    EXPECT_NE(f.shown().find("COMMAND: MYMAC NOT UNDERSTOOD"), std::string::npos);
+}
+
+TEST(Commands, SettingsSavedByTheEditorAreReadBackByIt) {
+    Fixture f;
+    const std::string path = f.file("mine.nux");
+    f.s.settings.hichar = 1;
+    EXPECT_EQ(interpret(f.s, "CLSAVE", path), 0);
+    ASSERT_TRUE(fs::exists(path));
+    Fixture g;
+    g.s.interactive = false;
+    EXPECT_TRUE(run_settings_file(g.s, path));
+    EXPECT_FALSE(g.s.ending) << g.s.lastMessage;
+    EXPECT_EQ(g.s.settings.hichar, 1);
+}
+
+TEST(Commands, SaveAndReadTheMatrix) {
+    Fixture f;
+    const std::string path = f.file("out.ss");
+    f.s.matrix.codes[0][0] = '7';
+    EXPECT_EQ(interpret(f.s, "SAVE", path), 0);
+    ASSERT_TRUE(fs::exists(path));
+    Fixture g;
+    core::freeMatrix(g.s.matrix);
+    g.s.matrix.form = core::CellForm::codes;
+    g.s.matrixPresent = false;
+    EXPECT_EQ(interpret(g.s, "READ", path), 0);
+    EXPECT_TRUE(g.s.matrixPresent);
+    EXPECT_EQ(g.s.matrix.codes[0][0], '7');
+}
+
+}  // namespace
+}  // namespace nuxa
