@@ -115,6 +115,7 @@ void SdlScreen::present(const Graphics& g, const MouseDriver& mouse) {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    ++presents_;
     shownChanges_ = g.changes;
     shownPointerVisible_ = pointer;
     shownPointerX_ = mouse.x;
@@ -136,6 +137,9 @@ void SdlScreen::handleEvent(const SDL_Event& e, InputDevices& devices) {
     switch (e.type) {
         case SDL_QUIT:
             devices.closeRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(e);
             break;
         case SDL_KEYDOWN: {
             keyboard.shiftFlags = shiftFlagsOf(e.key.keysym.mod);
@@ -214,6 +218,20 @@ void SdlScreen::handleEvent(const SDL_Event& e, InputDevices& devices) {
     }
 }
 
+void SdlScreen::handleWindowEvent(const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            shownChanges_ = ~std::uint64_t{0};  // nothing new drawn, but shown again
+            break;
+        default:
+            break;
+    }
+}
+
 void SdlScreen::drainEvents(InputDevices& devices) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e, devices);
@@ -240,6 +258,7 @@ PollResult PresentedSource::poll(InputDevices& devices) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) devices.closeRequested = true;
+        screen_.handleWindowEvent(e);
     }
     return inner_.poll(devices);
 }

@@ -43,6 +43,9 @@ public:
     void handleEvent(const SDL_Event& event, InputDevices& devices);
     // Handles every event pending now.
     void drainEvents(InputDevices& devices);
+    // A window event that needs the picture drawn again (resized, uncovered).
+    void handleWindowEvent(const SDL_Event& event);
+    std::uint64_t presentCount() const { return presents_; }
     Uint32 windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 private:
@@ -59,6 +62,7 @@ private:
     std::uint64_t shownChanges_ = ~std::uint64_t{0};
     int shownPointerX_ = -1, shownPointerY_ = -1;
     bool shownPointerVisible_ = false;
+    std::uint64_t presents_ = 0;
     std::vector<std::uint32_t> argb_;
 };
 

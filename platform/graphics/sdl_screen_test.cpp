@@ -106,6 +106,25 @@ TEST_F(SdlScreenTest, KeyAndTextEventsBecomeDosBytes) {
     EXPECT_EQ(bytes(), (std::vector<int>{0, 59, 'a', 0x82, 0, 45, 13}));
 }
 
+TEST_F(SdlScreenTest, PresentsWhenDrawnOnOrUncoveredOnly) {
+    keyWaiting(input);
+    const std::uint64_t shown = screen.presentCount();
+    keyWaiting(input);
+    EXPECT_EQ(screen.presentCount(), shown) << "nothing new";
+    setLineColour(g, 2);
+    rectangle(g, Fill::filled, 0, 0, 5, 5);
+    keyWaiting(input);
+    EXPECT_EQ(screen.presentCount(), shown + 1);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = screen.windowId();
+    push(e);
+    keyWaiting(input);  // takes the event in
+    keyWaiting(input);  // shows the picture again
+    EXPECT_EQ(screen.presentCount(), shown + 2);
+}
+
 TEST_F(SdlScreenTest, MouseClicksLandOnScreenPixels) {
     ASSERT_TRUE(mouseReset(input.devices.mouse, 640, 350));
     keyWaiting(input);  // presents, which fits the 640 x 350 picture into the window
