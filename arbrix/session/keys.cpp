@@ -52,26 +52,76 @@ void keepCurrentTree(Session& s) {
         showMessage(s.display, s.graphics, keepFailedMessage, s.settings.ccom);
 }
 
+// The character shown in character mode, or the state values switch.
+void chooseCharacter(Session& s) {
+    const auto answer = promptLine(s, "ENTER NUMBER OF CHARACTER TO SHOW: ");
+    if (!answer) return;
+    Display& d = s.display;
+    d.fullRedraw = true;
+    const std::string_view text = *answer;
+    if (text.starts_with('*')) {
+        d.characterMode = false;
+        return;
+    }
+    if (text.starts_with('-')) {
+        d.showStateValues = !d.showStateValues;
+        return;
+    }
+    int c = core::leadingInteger(text);
+    if (c >= s.matrix.nchar || c < 0) {
+        c = c < 0 ? 0 : s.matrix.nchar - 1;
+        ringBell(s);
+    }
+    d.currentCharacter = std::max(c, 0);
+    d.characterMode = true;
+}
+
+int key_extended(Session& s) {
+    return handleExtendedKey(s);
+}
+int key_listTrees(Session& s) {
+    listTrees(s);
+    return 0;
+}
+int key_keep(Session& s) {
+    keepCurrentTree(s);
+    return 0;
+}
+int key_chooseCharacter(Session& s) {
+    chooseCharacter(s);
+    return 0;
+}
+int key_exit(Session& s) {
+    return confirmExit(s);
+}
+
+struct KeyAction {
+    int key;                 // the byte read, letters in lower case; 0 leads an extended key
+    int (*run)(Session& s);  // non-zero ends the program
+};
+
+// The keys of the tree screen; a key without a row does nothing but lets
+// the screen be redrawn.
+constexpr KeyAction keyTable[] = {
+  //  key  handler
+    {0,   key_extended       },
+    {'g', key_listTrees      },
+    {'k', key_keep           },
+    {'q', key_exit           },
+    {'x', key_chooseCharacter},
+    {'y', key_exit           },
+};
+
 }  // namespace
 
 int handleKey(Session& s, int key) {
     if (key >= 'A' && key <= 'Z') key = std::tolower(key);
-    switch (key) {
-        case 0:
-            return handleExtendedKey(s);
-        case 'g':
-            listTrees(s);
-            break;
-        case 'k':
-            keepCurrentTree(s);
-            break;
-        case 'q':
-        case 'y':
-            return confirmExit(s);
-        default:
-            break;
+    for (const KeyAction& row : keyTable) {
+        if (row.key != key) continue;
+        const int result = row.run(s);
+        return result != 0 || s.ending.requested ? -1 : 0;
     }
-    return s.ending.requested ? -1 : 0;
+    return 0;
 }
 
 int waitKey(Session& s) {
