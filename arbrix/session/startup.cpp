@@ -74,7 +74,7 @@ bool startProgram(Session& s) {
     if (s.options.dataFileGiven) s.dataFileName = s.options.dataFile;
 
     char banner[64];
-    std::snprintf(banner, sizeof banner, "\nARBRIX VERSION %s\n", programVersion);
+    std::snprintf(banner, sizeof banner, "ARBRIX VERSION %s\n", programVersion);
     consoleWrite(s, banner);
     if (!s.options.dataFileGiven) {
         consoleWrite(s, "\nENTER NAME OF DATA FILE: \n");
