@@ -50,6 +50,13 @@ std::string shownName(std::string_view name) {
     return text;
 }
 
+std::string quotedText(std::string_view text) {
+    std::string safe(text);
+    std::replace(safe.begin(), safe.end(), '\'', '_');
+    std::replace(safe.begin(), safe.end(), '$', '_');
+    return safe;
+}
+
 std::string startDateText(int year, int month, int day) {
     std::string text;
     appendf(text, "%02d/%02d/%02d", month % 100, day % 100, ((year % 100) + 100) % 100);

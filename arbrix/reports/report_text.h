@@ -25,6 +25,11 @@ std::string paddedFileName(std::string_view name, int longestNameLength);
 // A name as a report shows it: every "_" as a blank.
 std::string shownName(std::string_view name);
 
+// A text written between the quotes of a title or tree name. A quote would
+// end the text early and a "$" would open a command block when the file is
+// read again, so each becomes "_".
+std::string quotedText(std::string_view text);
+
 // The start date as it is kept for the tree matrices: "MM/DD/YY".
 std::string startDateText(int year, int month, int day);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "arbrix/reports/report_test_support.h"
 #include "arbrix/reports/session_writer.h"
 #include "arbrix/reports/tree_text.h"
@@ -137,6 +139,7 @@ TEST(SessionRoundTrip, SavedSessionReadsBackTheSame) {
     first.settings.hhscrn = 12;
     first.settings.lm = 1.5f;
     first.settings.cfor = 12;
+    first.model.store.entries[0].name = "Bob's $5 tree";
     first.reader.running = true;
     ASSERT_EQ(core::readCnamesEntry(first.reader, first.m, "{1 wing_shape round pointed;"),
               core::Error::none);
@@ -148,7 +151,7 @@ TEST(SessionRoundTrip, SavedSessionReadsBackTheSame) {
     screen.io.treeRecalled = {};  // the writers then lay out the model they write
     screen.answers = {"y", "y"};
     const auto trees = storedTopologies(first.model);
-    ASSERT_TRUE(writeSession(first.rc("data.ss"), screen.io, path, false));
+    ASSERT_TRUE(writeSession(first.rc("it's $data.ss"), screen.io, path, false));
 
     Loaded second;
     second.readFile(path);
@@ -169,7 +172,9 @@ TEST(SessionRoundTrip, SavedSessionReadsBackTheSame) {
     EXPECT_EQ(second.m.characters[0].name, "leg_colour");
     EXPECT_EQ(second.m.characters[1].name, "wing_shape");
     EXPECT_EQ(second.model.store.count, first.model.store.count);
-    EXPECT_EQ(second.model.store.entries[0].name, "two trees");
+    // Quotes and "$" in the texts written between quotes would break the file.
+    EXPECT_EQ(second.model.store.entries[0].name, "Bob_s _5 tree");
+    EXPECT_EQ(second.m.title, "* THIS FILE SAVED FROM ARBRIX SESSION USING FILE it_s _data.ss\n");
     EXPECT_EQ(storedTopologies(second.model), trees);
     EXPECT_EQ(core::settingsLines(second.settings, core::Flavour::tree),
               core::settingsLines(first.settings, core::Flavour::tree));
@@ -199,6 +204,51 @@ TEST(SessionRoundTrip, TreeFileReadsBackTheSameTrees) {
     auto all = storedTopologies(first.model);
     ASSERT_EQ(all.size(), 2 * trees.size());
     EXPECT_EQ(std::vector(all.begin() + static_cast<long>(trees.size()), all.end()), trees);
+}
+
+// Every published matrix that the tree program reads, saved and read again:
+// the same cells, codes and trees, and the same length on every tree.
+TEST(SessionRoundTrip, RealMatricesSaveAndReadBackUnchanged) {
+    const std::filesystem::path dataDir = SHARED_DATA_DIR;
+    if (!std::filesystem::is_directory(dataDir)) GTEST_SKIP() << "no shared data folder";
+    int saved = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
+        if (entry.path().extension() != ".tnt") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        Loaded first;
+        first.outcome = core::readDataFile(first.reader, first.m, entry.path().string());
+        // Files the reader refuses, and tree-only files, are the reader's own tests'.
+        if (first.outcome.returnCode() != 0 || !first.m.matrixRead) continue;
+        first.finish();
+        TempFolder dir;
+        testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
+        screen.io.treeRecalled = {};
+        screen.answers = {"y"};
+        const auto trees = storedTopologies(first.model);
+        ASSERT_TRUE(
+            writeSession(first.rc(entry.path().string()), screen.io, dir.file("s.ss"), false));
+        Loaded second;
+        second.readFile(dir.file("s.ss"));
+        EXPECT_EQ(second.m.taxonNames, first.m.taxonNames);
+        EXPECT_EQ(writtenCells(second.m), writtenCells(first.m));
+        for (int c = 0; c < first.m.nchar; ++c) {
+            const core::CharacterInfo& a = first.m.characters[static_cast<std::size_t>(c)];
+            const core::CharacterInfo& b = second.m.characters[static_cast<std::size_t>(c)];
+            EXPECT_EQ(b.weight, a.weight) << c;
+            EXPECT_EQ(b.nonadditive, a.nonadditive) << c;
+            EXPECT_EQ(b.deactivated, a.deactivated) << c;
+        }
+        EXPECT_EQ(storedTopologies(second.model), trees);
+        for (int i = 0; i < first.model.store.count; ++i) {
+            ASSERT_TRUE(recallTree(first.model.store, first.model.tree, i));
+            ASSERT_TRUE(recallTree(second.model.store, second.model.tree, i));
+            relayout(first.model, first.m);
+            relayout(second.model, second.m);
+            EXPECT_EQ(second.model.score.length, first.model.score.length) << i;
+        }
+        ++saved;
+    }
+    EXPECT_GE(saved, 4);
 }
 
 }  // namespace

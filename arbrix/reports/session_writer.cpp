@@ -92,8 +92,8 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     }
     showMessage(io, "SAVING FILE .... PLEASE WAIT");
     std::string text = "xread\n";
-    appendf(text, "'* THIS FILE SAVED FROM ARBRIX SESSION USING FILE %.*s\n'",
-            static_cast<int>(rc.dataFileName.size()), rc.dataFileName.data());
+    appendf(text, "'* THIS FILE SAVED FROM ARBRIX SESSION USING FILE %s\n'",
+            quotedText(rc.dataFileName).c_str());
     appendf(text, "%d %d\n", m.nchar, static_cast<int>(rows.size()));
     for (int node : rows) {
         if (node < m.ntax) {

@@ -47,7 +47,7 @@ void writeTreeText(const ReportContext& rc, const ReportIo& io, int index, std::
 }
 
 void writeTreadSection(const ReportContext& rc, const ReportIo& io, std::string& out) {
-    appendf(out, "tread '%s' ", rc.model.store.entries.front().name.c_str());
+    appendf(out, "tread '%s' ", quotedText(rc.model.store.entries.front().name).c_str());
     for (int i = 0; i < rc.model.store.count; ++i) {
         if (i > 0) out += " *\n";
         writeTreeText(rc, io, i, out);
