@@ -4,7 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/reader.h"
 
@@ -62,4 +66,32 @@ void BM_ReadEditorSizedMatrix(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadEditorSizedMatrix)->Unit(benchmark::kMicrosecond);
 
+// "--example FILE": reads one data file as the tree program does and tells
+// what it holds, for a quick look before the programs are built.
+int readExample(const char* path) {
+    core::Reader reader;
+    reader.flavour = core::Flavour::tree;
+    core::DataMatrix matrix;
+    int trees = 0;
+    reader.hooks.storeTree = [&](const std::vector<int>&, std::string_view) {
+        ++trees;
+        return core::Error::none;
+    };
+    const core::ReadOutcome out = core::readDataFile(reader, matrix, path);
+    if (out.nonData) std::fputs(out.nonDataMessage.c_str(), stderr);
+    std::printf("%s: %d taxa, %d characters, %d missing cells, %d trees, title '%s'\n%s%s", path,
+                matrix.ntax, matrix.nchar, matrix.totalMissing, trees, matrix.title.c_str(),
+                reader.lastMessage.c_str(), reader.lastMessage.empty() ? "" : "\n");
+    return out.returnCode();
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--example") == 0) return readExample(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
