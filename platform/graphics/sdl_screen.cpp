@@ -256,11 +256,16 @@ PollResult PresentedSource::poll(InputDevices& devices) {
     screen_.present(graphics_, devices.mouse);
     // Keep the window alive; its own keys and clicks give way to the script.
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    auto take = [&] {
         if (e.type == SDL_QUIT) devices.closeRequested = true;
         screen_.handleWindowEvent(e);
-    }
-    return inner_.poll(devices);
+    };
+    while (SDL_PollEvent(&e)) take();
+    PollResult result = inner_.poll(devices);
+    // An idle poll in a window takes the moment a real one would, so that
+    // <Idle N> keeps the picture up long enough to be looked at.
+    if (result == PollResult::nothing && SDL_WaitEventTimeout(&e, pollWaitMilliseconds)) take();
+    return result;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/input/key_codes.h"
+#include "platform/input/script_source.h"
 
 namespace platform {
 namespace {
@@ -123,6 +124,22 @@ TEST_F(SdlScreenTest, PresentsWhenDrawnOnOrUncoveredOnly) {
     keyWaiting(input);  // takes the event in
     keyWaiting(input);  // shows the picture again
     EXPECT_EQ(screen.presentCount(), shown + 2);
+}
+
+TEST_F(SdlScreenTest, AScriptInTheWindowIdlesInRealTime) {
+    KeyScript script;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript("<Idle 30>k", script, error));
+    ScriptSource keys(std::move(script), nullptr);
+    PresentedSource presented(keys, screen, g);
+    Input scripted;
+    scripted.source = &presented;
+    const Uint64 start = SDL_GetTicks64();
+    while (!keyWaiting(scripted)) {
+    }
+    EXPECT_GE(SDL_GetTicks64() - start, 20u) << "idle polls wait their moment (30 of 1 ms)";
+    EXPECT_EQ(readKeyByte(scripted), 'k');
+    EXPECT_GT(screen.presentCount(), 0u);
 }
 
 TEST_F(SdlScreenTest, MouseClicksLandOnScreenPixels) {
