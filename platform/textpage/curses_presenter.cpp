@@ -21,18 +21,6 @@ constexpr int pcToTerminal[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int escDelayMilliseconds = 25;
 
-ssize_t countingWrite(void* cookie, const char* data, size_t size) {
-    auto& p = *static_cast<CursesPresenter*>(cookie);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(p.outputFd, data + done, size - done);
-        if (n <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
-        done += static_cast<size_t>(n);
-    }
-    p.bytesWritten += static_cast<long long>(size);
-    return static_cast<ssize_t>(size);
-}
-
 // The size the terminal reports before curses touches it, so that a
 // terminal too small is told so and left as it was.
 bool terminalSize(int fd, int& columns, int& rows) {
@@ -56,6 +44,30 @@ void addModifiedKeys(TerminalKeyMap& map) {
         int code = key_defined(sequence);
         if (code <= 0 && define_key(sequence, ++spare) == OK) code = spare;
         if (code > 0) map.entries.push_back({code, k.scanCode});
+    }
+}
+
+// Home and End are sent differently by the common terminals (VT220 style,
+// xterm style, tmux and screen); a description names only its own, so a
+// terminal described as another (xterm-256color inside tmux) would lose them.
+// Sequences the description leaves free are added for the same keys.
+void addHomeEndAlternatives() {
+    struct Alternative {
+        const char* sequence;
+        int cursesCode;
+    };
+    const Alternative alternatives[] = {
+        {"\x1b[1~", KEY_HOME},
+        {"\x1b[7~", KEY_HOME},
+        {"\x1bOH",  KEY_HOME},
+        {"\x1b[H",  KEY_HOME},
+        {"\x1b[4~", KEY_END },
+        {"\x1b[8~", KEY_END },
+        {"\x1bOF",  KEY_END },
+        {"\x1b[F",  KEY_END },
+    };
+    for (const auto& a : alternatives) {
+        if (key_defined(a.sequence) == 0) define_key(a.sequence, a.cursesCode);
     }
 }
 
@@ -212,15 +224,16 @@ bool openCurses(CursesPresenter& p, std::string& message, std::FILE* input, int 
     // Only the character type follows the user's locale: numbers keep the
     // decimal point whatever the locale says.
     std::setlocale(LC_CTYPE, "");
-    p.outputFd = outputFd;
     p.input = input;
-    const cookie_io_functions_t io = {nullptr, countingWrite, nullptr, nullptr};
-    p.output = fopencookie(&p, "w", io);
+    // Curses takes the terminal's size and modes from this stream's
+    // descriptor, so it must be the terminal itself.
+    const int fd = ::dup(outputFd);
+    p.output = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (p.output == nullptr) {
+        if (fd >= 0) ::close(fd);
         message = "THE TERMINAL CANNOT BE WRITTEN";
         return false;
     }
-    std::setvbuf(p.output, nullptr, _IOFBF, 16384);
     p.terminal = newterm(nullptr, p.output, input);
     if (p.terminal == nullptr) {
         std::fclose(p.output);
@@ -248,6 +261,7 @@ bool openCurses(CursesPresenter& p, std::string& message, std::FILE* input, int 
     setUpColours(p);
     p.keys = standardKeyMap();
     addModifiedKeys(p.keys);
+    addHomeEndAlternatives();
     p.cursorStyleCapable = validString(tigetstr("Ss"));
     p.shownValid = false;
     p.shownShape = -1;

@@ -29,10 +29,8 @@ struct TerminalEvent {
 
 struct CursesPresenter {
     screen* terminal = nullptr;
-    std::FILE* output = nullptr;  // counts every byte on its way to the terminal
+    std::FILE* output = nullptr;  // the terminal, for curses and the cursor-style sequences
     std::FILE* input = nullptr;
-    int outputFd = 1;
-    long long bytesWritten = 0;
     TerminalKeyMap keys;
     enum class Colours { none, eight, sixteen } colours = Colours::none;
     std::array<std::uint16_t, textRows * textColumns>
