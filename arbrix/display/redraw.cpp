@@ -18,9 +18,20 @@ void setTreeWindow(Display& d, platform::Graphics& g) {
     platform::setTextWindow(g, 1, 1, d.geometry.textRows - 2, d.geometry.textColumns);
 }
 
+// True when the box between two drawing positions lies wholly off the
+// screen. Most of a large tree is, and the library would clip it pixel by
+// pixel.
+bool offScreen(const Display& d, int x1, int y1, int x2, int y2) {
+    const int left = std::min(x1, x2) + d.view.x, right = std::max(x1, x2) + d.view.x;
+    const int top = std::min(y1, y2) + d.view.y, bottom = std::max(y1, y2) + d.view.y;
+    return right < 0 || bottom < 0 || left >= d.geometry.pixelWidth ||
+           top >= d.geometry.pixelHeight;
+}
+
 void drawBranch(Display& d, platform::Graphics& g, int node, int parent) {
     const NodeLayout& n = d.layout.nodes[node];
     const NodeLayout& p = d.layout.nodes[parent];
+    if (offScreen(d, p.x, p.y, n.x, n.y)) return;
     platform::moveTo(g, p.x, p.y);
     if (!d.slantedBranches) platform::lineTo(g, p.x, n.y);
     platform::lineTo(g, n.x, n.y);
@@ -121,14 +132,21 @@ void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, in
     if (!d.characterMode) platform::setLineColour(g, s.cline);
     if (n.x == p.x) return;
     const int half = s.hhscrn / 2;
+    if (offScreen(d, p.x, std::min(p.y, n.y) - half, n.x, std::max(p.y, n.y) + half)) return;
+    const int screenRight = d.geometry.pixelWidth - d.view.x;
+    const core::StateSet* here = m.nodeStates.row(node);
+    const core::StateSet* above = m.nodeStates.row(parent);
     int left = p.x + s.hwscrn + 3;
     const bool oneCharacter =
         d.characterMode && d.currentCharacter >= 0 && d.currentCharacter < m.nchar;
     const int first = oneCharacter ? d.currentCharacter : 0;
     const int last = oneCharacter ? d.currentCharacter + 1 : m.nchar;
     for (int c = first; c < last; ++c) {
-        if (m.characters[c].deactivated || !changesOnBranch(m.nodeStates, node, parent, c))
+        if (here[c] == above[c] || core::isMissing(here[c]) || m.characters[c].deactivated)
             continue;
+        // Marks only move right: once one starts past the screen's edge, so
+        // do the rest, and the branch beyond them is off the screen too.
+        if (left >= screenRight) break;
         int y = n.y;
         if (d.slantedBranches) y = p.y - (p.y - n.y) * (left - p.x) / (n.x - p.x);
         if (oneCharacter) {

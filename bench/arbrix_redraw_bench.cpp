@@ -1,0 +1,138 @@
+// The tree program's speed on a 200 taxa by 1,000 characters data file:
+// from start to the first frame (reading the file, bounds, layout,
+// optimisation, the screen and the first redraw), and one full redraw after
+// a change of the tree (layout, optimisation and drawing), and its halves.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "arbrix/session/session.h"
+
+namespace {
+
+// A random dichotomous tree over taxa first..last as tread text.
+void writeTree(std::string& out, int first, int last, std::mt19937& rng) {
+    if (first == last) {
+        out += std::to_string(first) + " ";
+        return;
+    }
+    std::uniform_int_distribution<int> cut(first, last - 1);
+    const int middle = cut(rng);
+    out += "(";
+    writeTree(out, first, middle, rng);
+    writeTree(out, middle + 1, last, rng);
+    out += ")";
+}
+
+// States 0 to 3, about 5% missing, every fifth character nonadditive.
+std::string dataFile(int ntax, int nchar) {
+    std::mt19937 rng(20260101);
+    std::uniform_int_distribution<int> state(0, 3);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::string text =
+        "xread\n'bench'\n" + std::to_string(nchar) + " " + std::to_string(ntax) + "\n";
+    for (int t = 0; t < ntax; ++t) {
+        text += "T" + std::to_string(t) + " ";
+        for (int c = 0; c < nchar; ++c)
+            text += percent(rng) < 5 ? '?' : static_cast<char>('0' + state(rng));
+        text += "\n";
+    }
+    text += ";\nccode - 0.";
+    text += ";\nccode + ";
+    for (int c = 0; c < nchar; ++c)
+        if (c % 5 != 0) text += std::to_string(c) + " ";
+    text += ";\ntread ";
+    writeTree(text, 0, ntax - 1, rng);
+    text += ";\nproc /;\n";
+    return text;
+}
+
+struct Folder {
+    std::filesystem::path path;
+    std::filesystem::path previous = std::filesystem::current_path();
+    Folder() {
+        path = std::filesystem::temp_directory_path() / "arbrix_redraw_bench";
+        std::filesystem::create_directories(path);
+        std::ofstream(path / "bench.ss") << dataFile(200, 1000);
+        std::filesystem::current_path(path);
+    }
+    ~Folder() {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(path);
+    }
+};
+
+struct Quiet {
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    ~Quiet() { std::fclose(sink); }
+};
+
+void startSession(arbrix::Session& s, std::FILE* sink) {
+    s.out = sink;
+    s.options.headless = true;
+    s.options.dataFile = "bench.ss";
+    s.options.dataFileGiven = true;
+    if (!arbrix::startProgram(s)) std::abort();
+    arbrix::Scene scene = arbrix::sceneOf(s);
+    arbrix::redrawScreen(s.display, s.graphics, scene);
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    Folder folder;
+    Quiet quiet;
+    for (auto _ : state) {
+        auto s = std::make_unique<arbrix::Session>();
+        startSession(*s, quiet.sink);
+        benchmark::DoNotOptimize(s->graphics.pages.data());
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FullRedraw(benchmark::State& state) {
+    Folder folder;
+    Quiet quiet;
+    auto s = std::make_unique<arbrix::Session>();
+    startSession(*s, quiet.sink);
+    for (auto _ : state) {
+        arbrix::Scene scene = arbrix::sceneOf(*s);
+        arbrix::layoutTree(s->display, scene);
+        arbrix::resetLayout(s->display, scene);
+        s->display.fullRedraw = true;
+        arbrix::redrawScreen(s->display, s->graphics, scene);
+        benchmark::DoNotOptimize(s->graphics.pages.data());
+    }
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+// The two halves of a full redraw on their own.
+void BM_LayoutOnly(benchmark::State& state) {
+    Folder folder;
+    Quiet quiet;
+    auto s = std::make_unique<arbrix::Session>();
+    startSession(*s, quiet.sink);
+    for (auto _ : state) {
+        arbrix::Scene scene = arbrix::sceneOf(*s);
+        arbrix::layoutTree(s->display, scene);
+        arbrix::resetLayout(s->display, scene);
+    }
+}
+BENCHMARK(BM_LayoutOnly)->Unit(benchmark::kMillisecond);
+void BM_DrawOnly(benchmark::State& state) {
+    Folder folder;
+    Quiet quiet;
+    auto s = std::make_unique<arbrix::Session>();
+    startSession(*s, quiet.sink);
+    for (auto _ : state) {
+        arbrix::Scene scene = arbrix::sceneOf(*s);
+        s->display.fullRedraw = true;
+        arbrix::redrawScreen(s->display, s->graphics, scene);
+    }
+}
+BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
+}  // namespace
