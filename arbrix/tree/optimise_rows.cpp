@@ -92,6 +92,21 @@ struct CharacterMasks {
     std::vector<int> literal;                // additive characters searched one by one
 };
 
+// Marks the characters where a cell, cut to the character's states, is not
+// an interval: adding its lowest bit to it leaves bits standing.
+ARBRIX_ROW_CLONES
+void markGaps(const StateSet* row, const std::uint16_t* range, int nchar, std::uint16_t* gaps) {
+    auto at = [&](int c, int n) {
+        const Lanes s = loadLanes<Lanes>(row + c, n, StateSet{0}) &
+                        loadLanes<Lanes>(range + c, laneCount, std::uint16_t{0});
+        const Lanes g = loadLanes<Lanes>(gaps + c, n, std::uint16_t{0}) | ((s + (s & -s)) & s);
+        storeLanes(gaps + c, g, n);
+    };
+    int c = 0;
+    for (; c + laneCount <= nchar; c += laneCount) at(c, laneCount);
+    if (c < nchar) at(c, nchar - c);
+}
+
 CharacterMasks makeMasks(const DataMatrix& m) {
     const int nchar = m.nchar;
     CharacterMasks k;
@@ -108,12 +123,7 @@ CharacterMasks makeMasks(const DataMatrix& m) {
     }
     std::vector<std::uint16_t> gaps(padded, 0);
     for (int taxon = 0; taxon < m.ntax; ++taxon) {
-        const StateSet* row = m.nodeStates.row(taxon);
-        for (int c = 0; c < nchar; ++c) {
-            const auto s = static_cast<std::uint16_t>(row[c] & k.range[c]);
-            const auto low = static_cast<std::uint16_t>(s & -s);
-            gaps[c] |= static_cast<std::uint16_t>((s + low) & s);
-        }
+        markGaps(m.nodeStates.row(taxon), k.range.data(), nchar, gaps.data());
     }
     for (int c = 0; c < nchar; ++c) {
         if (k.nonadditive[c]) continue;
@@ -127,11 +137,17 @@ CharacterMasks makeMasks(const DataMatrix& m) {
 template <int LN, int LA, class Load>
 ARBRIX_INLINE void searchLanes(Load load, int count, Lanes range, Lanes top, Lanes nonadditive,
                                Lanes& result, Lanes& ambiguity) {
-    Lanes held[LN] = {};
-    Lanes ends[LA] = {};
+    // Fully unrolled, so that the counters live in registers.
+    Lanes held[LN];
+    Lanes ends[LA];
+#pragma GCC unroll 17
+    for (int b = 0; b < LN; ++b) held[b] = Lanes{};
+#pragma GCC unroll 17
+    for (int b = 0; b < LA; ++b) ends[b] = Lanes{};
     for (int r = 0; r < count; ++r) {
         const Lanes s = load(r);
         Lanes carry = s;
+#pragma GCC unroll 17
         for (int b = 0; b < LN; ++b) {
             const Lanes x = held[b];
             held[b] = x ^ carry;
@@ -143,11 +159,13 @@ ARBRIX_INLINE void searchLanes(Load load, int count, Lanes range, Lanes top, Lan
         // every state.
         Lanes lowerEnd = (-(inRange & -inRange)) | empty;      // states >= a
         Lanes upperEnd = ~(smearDown(inRange) >> 1) & ~empty;  // states >= b
+#pragma GCC unroll 17
         for (int b = 0; b < LA; ++b) {
             const Lanes x = ends[b];
             ends[b] = x ^ lowerEnd;
             lowerEnd = x & lowerEnd;
         }
+#pragma GCC unroll 17
         for (int b = 0; b < LA; ++b) {
             const Lanes x = ends[b];
             ends[b] = x ^ upperEnd;
@@ -156,6 +174,7 @@ ARBRIX_INLINE void searchLanes(Load load, int count, Lanes range, Lanes top, Lan
     }
     // Nonadditive: narrow to the states of the largest count, bit by bit.
     Lanes most = range;
+#pragma GCC unroll 17
     for (int b = LN - 1; b >= 0; --b) {
         const Lanes t = most & held[b];
         most = select(isZero(t), most, t);
@@ -163,6 +182,7 @@ ARBRIX_INLINE void searchLanes(Load load, int count, Lanes range, Lanes top, Lan
     // Additive: compare the count of ends with count, bit by bit from the top.
     Lanes greater = Lanes{};
     Lanes equal = ~Lanes{};
+#pragma GCC unroll 17
     for (int b = LA - 1; b >= 0; --b) {
         if ((count >> b) & 1) {
             equal &= ends[b];

@@ -126,7 +126,6 @@ TEST(RealData, TheropodCranialAllAdditive) {
     EXPECT_EQ(s.model.score.length, 206);
 }
 
-
 TEST(RealData, LandSnailsBinaryOnATreeOfPolytomies) {
     const fs::path matrix = dataDir / "zhang_thersites_morpho_crlf.tnt";
     const fs::path tree = dataDir / "zhang_thersites_ew_tree.tnt";
