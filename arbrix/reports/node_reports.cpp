@@ -35,11 +35,21 @@ void writeHeading(const ReportContext& rc, const ReportSink& out, NodeReport kin
     out.put(text);
 }
 
+// The marked taxa in taxon order.
+std::vector<int> markedTaxa(const std::vector<std::uint8_t>& marks) {
+    std::vector<int> taxa;
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+        if (marks[j]) taxa.push_back(static_cast<int>(j));
+    }
+    return taxa;
+}
+
 void writeSynapomorphies(const ReportContext& rc, const ReportSink& out, int a,
                          const std::vector<std::uint8_t>& marks) {
     const core::NodeStates& ns = rc.matrix.nodeStates;
     const int p = rc.model.tree.parent[static_cast<std::size_t>(a)];
     const int ntax = rc.model.tree.ntax;
+    const std::vector<int> below = markedTaxa(marks);
     std::string text;
     int listed = 0;
     for (int c = 0; c < rc.matrix.nchar; ++c) {
@@ -55,8 +65,7 @@ void writeSynapomorphies(const ReportContext& rc, const ReportSink& out, int a,
         if (a >= ntax && ns.ambiguityRow(a)[c] != 0) text += '?';
         int missing = 0;
         int deviant = 0;
-        for (int j = 0; j < ntax; ++j) {
-            if (!marks[static_cast<std::size_t>(j)]) continue;
+        for (int j : below) {
             const core::StateSet cell = ns.at(j, c);
             if (core::isMissing(cell)) {
                 ++missing;
@@ -77,14 +86,7 @@ void writeDescription(const ReportContext& rc, const ReportSink& out, int a,
     const core::NodeStates& ns = rc.matrix.nodeStates;
     const int ntax = rc.model.tree.ntax;
     // The group described: the taxa below an internal node, or the terminal itself.
-    std::vector<int> group;
-    if (a < ntax) {
-        group.push_back(a);
-    } else {
-        for (int j = 0; j < ntax; ++j) {
-            if (marks[static_cast<std::size_t>(j)]) group.push_back(j);
-        }
-    }
+    const std::vector<int> group = a < ntax ? std::vector<int>{a} : markedTaxa(marks);
     std::string text;
     for (int c = 0; c < rc.matrix.nchar; ++c) {
         const core::CharacterInfo& info = rc.matrix.characters[static_cast<std::size_t>(c)];
