@@ -3,8 +3,9 @@
 #include "core/reader.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <new>
 
 #include "core/reader_context.h"
 #include "core/reader_keywords.h"
@@ -270,31 +271,52 @@ ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text) {
     return outcomeOf(ctx);
 }
 
-ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
+namespace {
+
+// A data file larger than this holds more than the largest matrix the tree
+// program takes; reading on would only exhaust memory (a device that never
+// ends reads forever).
+constexpr std::size_t maxDataFileBytes = std::size_t{1} << 30;
+
+enum class FileRead { read, notFound, tooLarge };
+
+FileRead readWholeFile(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return FileRead::notFound;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ReadOutcome out;
-        out.error = Error::fileNotFound;
-        if (r.flavour == Flavour::tree) {
-            Scanner s({}, false);
-            ReadContext ctx{r, m, s};
-            report(ctx, Error::fileNotFound);
+    if (!in) return FileRead::notFound;
+    const auto size = std::filesystem::file_size(path, ec);
+    try {
+        if (!ec && size <= maxDataFileBytes) text.reserve(static_cast<std::size_t>(size));
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            text.append(buffer, static_cast<std::size_t>(in.gcount()));
+            if (text.size() > maxDataFileBytes) return FileRead::tooLarge;
         }
-        return out;
+    } catch (const std::bad_alloc&) {
+        return FileRead::tooLarge;
     }
+    return FileRead::read;
+}
+
+}  // namespace
+
+ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
     std::string text;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<std::size_t>(in.gcount()));
+    const FileRead result = readWholeFile(path, text);
+    if (result == FileRead::read) return readDataText(r, m, text);
+    std::string().swap(text);
+    Scanner s({}, false);
+    ReadContext ctx{r, m, s};
+    r.startError = Error::none;
+    if (result == FileRead::tooLarge) {
+        report(ctx, Error::insufficientMemory);
+    } else if (r.flavour == Flavour::tree) {
+        report(ctx, Error::fileNotFound);
     } else {
-        // Not a seekable file: read it as a stream.
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ctx.firstError = Error::fileNotFound;  // the editor only fails
     }
-    return readDataText(r, m, text);
+    return outcomeOf(ctx);
 }
 
 Error readCcodeText(Reader& r, DataMatrix& m, std::string_view body) {

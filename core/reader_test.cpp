@@ -388,6 +388,9 @@ TEST(Reader, FileNotFoundIsReportedOnlyByTheTreeProgram) {
               Error::fileNotFound);
     EXPECT_TRUE(editor.reader.lastMessage.empty());
     EXPECT_TRUE(editor.bugchecks.empty());
+    // A folder is no data file either.
+    RecordingReader folder(Flavour::tree);
+    EXPECT_EQ(readDataFile(folder.reader, folder.matrix, PROJECT_SOURCE_DIR).returnCode(), 8);
 }
 
 TEST(Reader, WordsAreEchoedOnceAMatrixIsRead) {
