@@ -9,6 +9,16 @@ namespace arbrix {
 
 namespace {
 
+constexpr int nodesPerScreen = 6;
+
+// The pages wait for Enter; the prompt stands on the message row, so the
+// report itself reads on without it.
+void waitOnMessageRow(const ReportIo& io) {
+    showMessage(io, continuePrompt);
+    (void)readLine(io);
+    showMessage(io, "");
+}
+
 enum class NodeReport { synapomorphies, descriptions };
 
 void writeHeading(const ReportContext& rc, const ReportSink& out, NodeReport kind, int a,
@@ -153,10 +163,10 @@ void writeNodeReport(const ReportContext& rc, const ReportIo& io, const std::str
         } else {
             writeDescription(rc, out, a, marks);
         }
-        if (toScreen && ++shown % 6 == 0) (void)readLine(io);
+        if (toScreen && ++shown % nodesPerScreen == 0) waitOnMessageRow(io);
     }
     if (toScreen) {
-        (void)readLine(io);
+        waitOnMessageRow(io);
         return;
     }
     finishReportFile(file, io);

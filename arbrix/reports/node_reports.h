@@ -10,6 +10,9 @@
 
 namespace arbrix {
 
+// Shown on the message row while a page of the screen report waits for Enter.
+constexpr const char* continuePrompt = "HIT ENTER TO CONTINUE";
+
 // `path` empty or "stdout": the screen. A file that is not opened (declined
 // or failed) shows "NOT" with the bell and nothing is written.
 void writeSynapomorphyList(const ReportContext& rc, const ReportIo& io, const std::string& path);

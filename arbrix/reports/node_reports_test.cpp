@@ -47,10 +47,13 @@ TEST(SynapomorphyList, ScreenStartsWithBlankLinesAndWaitsEverySixNodes) {
                     {"0", "0", "0", "0", "1", "1", "1", "1"}, {});
     for (const char* path : {"", "stdout"}) {
         f.screen.clear();
+        f.messages.clear();
         f.lineReads = 0;
         writeSynapomorphyList(f.rc(), f.io, path);
         EXPECT_TRUE(f.screen.starts_with("\n\n\nSynapomorphy List\n\n")) << f.screen;
         EXPECT_EQ(f.lineReads, 14 / 6 + 1);
+        EXPECT_EQ(f.messages.size(), 2u * f.lineReads);
+        EXPECT_EQ(f.messages.front(), continuePrompt);
     }
 }
 
