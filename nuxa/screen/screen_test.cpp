@@ -176,20 +176,23 @@ TEST(VideoMode, ColourAndMonochromeTextPassAndOtherModesEndTheProgram) {
 }
 
 TEST(Transcript, TextAndConsoleOutputAreAppended) {
-    ScriptedScreen t;
+    ScriptedScreen t("out.txt<Enter>");
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     t.screen.transcript = file;
     put_text(t.screen, "NUXA -- NO DATA", 0, 0, 31);
     fill_run(t.screen, '-', 1, 0, 7, 10);
     console_write(t.screen, "FILE EXISTS - try again\n");
+    std::string line;
+    EXPECT_TRUE(console_read_line(t.screen, line));
+    EXPECT_EQ(line, "out.txt");
     status_message(t.screen, "\x82t\xe9");
     std::rewind(file);
     char text[200] = {};
     const std::size_t n = std::fread(text, 1, sizeof text - 1, file);
     std::fclose(file);
     EXPECT_EQ(std::string(text, n),
-              "NUXA -- NO DATA\nFILE EXISTS - try again\n\xc3\xa9t\xce\x98\n");
+              "NUXA -- NO DATA\nFILE EXISTS - try again\nout.txt\n\xc3\xa9t\xce\x98\n");
 }
 
 TEST(StatusMessage, LastRowInTheHilightColourWithTheCursorAfterIt) {

@@ -172,4 +172,10 @@ void console_write(TextScreen& s, std::string_view text) {
     std::fwrite(out.data(), 1, out.size(), s.transcript);
 }
 
+bool console_read_line(TextScreen& s, std::string& line) {
+    const bool ended = platform::consoleReadLine(s.page, s.input, line);
+    if (ended) record(s, line);
+    return ended;
+}
+
 }  // namespace nuxa

@@ -78,5 +78,8 @@ void restore_snapshot(TextScreen& s);
 
 // What the program prints on the console: teletype output at the cursor.
 void console_write(TextScreen& s, std::string_view text);
+// A line read from the console, echoed as it is typed; false when the input
+// ran out before Enter.
+[[nodiscard]] bool console_read_line(TextScreen& s, std::string& line);
 
 }  // namespace nuxa

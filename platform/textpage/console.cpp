@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/input/key_codes.h"
+
 namespace platform {
 
 void scrollPageUp(TextPage& page, std::uint8_t attr) {
@@ -63,6 +65,38 @@ void consoleWrite(TextPage& page, std::string_view bytes) {
             default:
                 glyph(page, ch);
                 break;
+        }
+    }
+}
+
+bool consoleReadLine(TextPage& page, Input& input, std::string& line, std::size_t maxLength) {
+    line.clear();
+    for (;;) {
+        const int key = readKeyByte(input);
+        if (key == noKey) return false;
+        if (key == 0) {
+            if (readKeyByte(input) == noKey) return false;
+            continue;
+        }
+        if (key == keyEnter) {
+            consoleWrite(page, "\n");
+            return true;
+        }
+        if (key == keyEsc) {
+            line.clear();
+            consoleWrite(page, "\\\n");
+        } else if (key == keyBackspace) {
+            if (!line.empty()) {
+                line.pop_back();
+                consoleWrite(page, "\b \b");
+            }
+        } else if (key >= 32) {
+            if (line.size() >= maxLength) {
+                ++page.pendingBells;
+                continue;
+            }
+            line += static_cast<char>(key);
+            consoleWrite(page, std::string_view(&line.back(), 1));
         }
     }
 }

@@ -35,8 +35,7 @@ bool validString(const char* s) {
     return s != nullptr && s != reinterpret_cast<const char*>(-1);
 }
 
-void addModifiedKeys(TerminalKeyMap& map) {
-    int spare = KEY_MAX + 64;
+void addModifiedKeys(TerminalKeyMap& map, int& spare) {
     for (const auto& k : modifiedKeyNames) {
         const std::string name(k.capability);
         const char* sequence = tigetstr(name.c_str());
@@ -47,27 +46,54 @@ void addModifiedKeys(TerminalKeyMap& map) {
     }
 }
 
-// Home and End are sent differently by the common terminals (VT220 style,
-// xterm style, tmux and screen); a description names only its own, so a
-// terminal described as another (xterm-256color inside tmux) would lose them.
-// Sequences the description leaves free are added for the same keys.
-void addHomeEndAlternatives() {
-    struct Alternative {
-        const char* sequence;
-        int cursesCode;
-    };
-    const Alternative alternatives[] = {
-        {"\x1b[1~", KEY_HOME},
-        {"\x1b[7~", KEY_HOME},
-        {"\x1bOH",  KEY_HOME},
-        {"\x1b[H",  KEY_HOME},
-        {"\x1b[4~", KEY_END },
-        {"\x1b[8~", KEY_END },
-        {"\x1bOF",  KEY_END },
-        {"\x1b[F",  KEY_END },
-    };
-    for (const auto& a : alternatives) {
-        if (key_defined(a.sequence) == 0) define_key(a.sequence, a.cursesCode);
+// What the common terminals send for keys their description may not name:
+// Home and End in the VT220, xterm and tmux styles, and the xterm-style
+// Ctrl and Shift keys that tmux, xterm and most emulators send whatever TERM
+// says. A terminal described as another (screen-256color or xterm-256color
+// inside tmux) keeps these keys. Only sequences the description leaves free
+// are added.
+struct CommonSequence {
+    const char* sequence;
+    int scanCode;
+};
+constexpr CommonSequence commonSequences[] = {
+  //  sequence         scan code
+    {"\x1b[1~",    71 },
+    {"\x1b[7~",    71 },
+    {"\x1bOH",     71 },
+    {"\x1b[H",     71 },
+    {"\x1b[4~",    79 },
+    {"\x1b[8~",    79 },
+    {"\x1bOF",     79 },
+    {"\x1b[F",     79 },
+    {"\x1b[5;5~",  132},
+    {"\x1b[6;5~",  118},
+    {"\x1b[1;5H",  119},
+    {"\x1b[1;5F",  117},
+    {"\x1b[1;5D",  115},
+    {"\x1b[1;5C",  116},
+    {"\x1b[5^",    132},
+    {"\x1b[6^",    118},
+    {"\x1b[7^",    119},
+    {"\x1b[8^",    117},
+    {"\x1bOd",     115},
+    {"\x1bOc",     116},
+    {"\x1b[1;2P",  84 },
+    {"\x1b[1;2Q",  85 },
+    {"\x1b[1;2R",  86 },
+    {"\x1b[1;2S",  87 },
+    {"\x1b[15;2~", 88 },
+    {"\x1b[17;2~", 89 },
+    {"\x1b[18;2~", 90 },
+    {"\x1b[19;2~", 91 },
+    {"\x1b[20;2~", 92 },
+    {"\x1b[21;2~", 93 },
+};
+
+void addCommonSequences(TerminalKeyMap& map, int& spare) {
+    for (const auto& c : commonSequences) {
+        if (key_defined(c.sequence) != 0) continue;
+        if (define_key(c.sequence, ++spare) == OK) map.entries.push_back({spare, c.scanCode});
     }
 }
 
@@ -260,8 +286,9 @@ bool openCurses(CursesPresenter& p, std::string& message, std::FILE* input, int 
               nullptr);
     setUpColours(p);
     p.keys = standardKeyMap();
-    addModifiedKeys(p.keys);
-    addHomeEndAlternatives();
+    int spare = KEY_MAX + 64;  // codes of our own for keys curses has none for
+    addModifiedKeys(p.keys, spare);
+    addCommonSequences(p.keys, spare);
     p.cursorStyleCapable = validString(tigetstr("Ss"));
     p.shownValid = false;
     p.shownShape = -1;

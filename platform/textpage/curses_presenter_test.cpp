@@ -31,14 +31,14 @@ struct PseudoTerminal {
     std::atomic<bool> stop{false};
     std::thread reader;
 
-    PseudoTerminal(int columns, int rows) {
+    PseudoTerminal(int columns, int rows, const char* term = "xterm-256color") {
         winsize size{};
         size.ws_col = static_cast<unsigned short>(columns);
         size.ws_row = static_cast<unsigned short>(rows);
         EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
         ::fcntl(master, F_SETFL, O_NONBLOCK);
         input = ::fdopen(::dup(slave), "r");
-        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("TERM", term, 1);
         ::setenv("LC_ALL", "C.UTF-8", 1);
         reader = std::thread([this] {
             while (!stop) {
@@ -182,6 +182,29 @@ TEST(CursesPresenter, XtermKeysBecomeDosCodes) {
     pty.type("\x1b.");
     EXPECT_EQ(readTerminal(p, 1000000).key.code, 27);
     EXPECT_EQ(readTerminal(p, 0).key.code, '.');
+    closeCurses(p);
+}
+
+TEST(CursesPresenter, ModifiedKeysArriveUnderADescriptionWithoutThem) {
+    PseudoTerminal pty(80, 25, "screen-256color");
+    CursesPresenter p;
+    std::string message;
+    ASSERT_TRUE(openCurses(p, message, pty.input, pty.slave)) << message;
+    const std::pair<std::string_view, int> cases[] = {
+        {"\x1b[5;5~",  132},
+        {"\x1b[1;5D",  115},
+        {"\x1b[1;2P",  84 },
+        {"\x1b[21;2~", 93 },
+        {"\x1b[1~",    71 },
+        {"\x1b[4~",    79 },
+    };
+    for (const auto& [bytes, scan] : cases) {
+        SCOPED_TRACE(scan);
+        pty.type(bytes);
+        const TerminalEvent e = readTerminal(p, 1000000);
+        EXPECT_TRUE(e.key.extended);
+        EXPECT_EQ(e.key.code, scan);
+    }
     closeCurses(p);
 }
 

@@ -3,6 +3,7 @@
 // UTF-8, then the 25 rows of attributes, two hex digits a cell, every row
 // ended by a line feed. Tests read it back to look at cells.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,10 @@ std::string screenshotText(const TextPage& page);
 
 // The cells of a screenshot back into a page; false when the text is not one.
 [[nodiscard]] bool parseScreenshot(std::string_view text, TextPage& page);
+
+// What a key script's <Shot FILE> calls for this page.
+inline std::function<bool(const std::string&)> screenshotTaker(const TextPage& page) {
+    return [&page](const std::string& path) { return writeScreenshot(page, path); };
+}
 
 }  // namespace platform

@@ -50,6 +50,11 @@ inline void setCell(TextPage& p, int row, int column, std::uint8_t ch, std::uint
     p.memory[cellOffset(row, column) + 1] = attr;
 }
 
+// The environment variable a test sets to start the page in another video
+// mode (1, 7 ...); unset or not a number, the page is in mode 3.
+inline constexpr const char* videoModeVariable = "TEXTPAGE_VIDEO_MODE";
+int videoModeFromEnvironment(const char* value);
+
 // BIOS video service 0Fh: the current mode.
 inline int queryVideoMode(const TextPage& p) {
     return p.videoMode;

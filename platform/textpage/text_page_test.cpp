@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/input/script_source.h"
 #include "platform/textpage/console.h"
 #include "platform/textpage/screenshot.h"
 #include "platform/textpage/terminal_keys.h"
@@ -31,6 +32,14 @@ TEST(TextPage, CellsLieAtRowTimes160PlusColumnTimes2) {
     EXPECT_EQ(charAt(p, 24, 79), ' ');
     EXPECT_EQ(attributeAt(p, 24, 79), 7);
     EXPECT_EQ(queryVideoMode(p), 3);
+}
+
+TEST(TextPage, VideoModeComesFromTheEnvironmentOr3) {
+    EXPECT_EQ(videoModeFromEnvironment(nullptr), 3);
+    EXPECT_EQ(videoModeFromEnvironment("1"), 1);
+    EXPECT_EQ(videoModeFromEnvironment("7"), 7);
+    EXPECT_EQ(videoModeFromEnvironment("7x"), 3);
+    EXPECT_EQ(videoModeFromEnvironment(""), 3);
 }
 
 TEST(Console, TeletypeWrapsAtTheEdgeAndScrollsAtTheBottom) {
@@ -58,6 +67,44 @@ TEST(Console, ControlsMoveTheCursorAndRingTheBell) {
     EXPECT_EQ(p.pendingBells, 2);
     consoleWrite(p, "\b\b\b\b\b\b\b\b\b\b\b\b");
     EXPECT_EQ(p.cursorColumn, 0) << "backspace stops at the left edge";
+}
+
+TEST(Console, LineInputEchoesAndEditsAsDosDid) {
+    struct Case {
+        const char* keys;
+        bool ended;
+        const char* line;
+        const char* row0;
+        const char* row1;
+    };
+    const Case cases[] = {
+        {"abc<Enter>",             true,  "abc",  "abc",  ""  },
+        {"abx<BS>c<Enter>",        true,  "abc",  "abc",  ""  },
+        {"<BS>a<Enter>",           true,  "a",    "a",    ""  },
+        {"ab<Esc>cd<Enter>",       true,  "cd",   "ab\\", "cd"},
+        {"a<F1><Up>b<C-b><Enter>", true,  "ab",   "ab",   ""  },
+        {"abcdef<Enter>",          true,  "abcd", "abcd", ""  },
+        {"ab",                     false, "ab",   "ab",   ""  },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        KeyScript script;
+        std::string error;
+        ASSERT_TRUE(parseKeyScript(c.keys, script, error)) << error;
+        ScriptSource source(std::move(script), nullptr);
+        Input input;
+        input.source = &source;
+        TextPage p;
+        std::string line;
+        EXPECT_EQ(consoleReadLine(p, input, line, 4), c.ended);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(rowText(p, 0), c.row0);
+        EXPECT_EQ(rowText(p, 1), c.row1);
+        if (c.ended) {
+            EXPECT_EQ(p.cursorRow, std::string_view(c.row1).empty() ? 1 : 2);
+            EXPECT_EQ(p.cursorColumn, 0);
+        }
+    }
 }
 
 TEST(Screenshot, RowsAsUtf8ThenAttributesAsHex) {

@@ -207,6 +207,11 @@ TEST(TextpageTerminal, KeysArriveAsDosCodesUnderTheXtermDescription) {
     checkKeys("xterm-256color");
 }
 
+TEST(TextpageTerminal, KeysArriveAsDosCodesUnderTheScreenDescription) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    checkKeys("screen-256color");
+}
+
 TEST(TextpageTerminal, ANarrowWindowGetsAClearMessageAndMinusOne) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     DemoPane pane(70, "tmux-256color");
