@@ -194,39 +194,88 @@ void applyCharacterCodes(ReadContext& ctx, const CodeGroup& group, const Scope& 
     }
 }
 
-Error ccodeBody(ReadContext& ctx) {
+bool isTaxonCodeMark(int c) {
+    switch (c) {
+        case '[':
+        case ']':
+        case '(':
+        case ')':
+        case '{':
+        case '}':
+        case '/':
+        case '+':
+        case '-':
+            return true;
+        default:
+            return false;
+    }
+}
+
+enum class CodeItem { end, code, scopeWord, failed };
+
+// The next item of a ccode or tt list: its closing ";" (consumed, in string
+// mode left), a code (added to the group) or a scope word. A scope before
+// any code, a bad weight and the end of input are error 12.
+CodeItem nextCodeItem(ReadContext& ctx, CodeGroup& group, bool taxonCodes, std::string& word,
+                      Error& error) {
     Scanner& s = ctx.s;
     const Flavour flavour = ctx.r.flavour;
+    if (!s.skipSeparators()) {
+        error = report(ctx, Error::ccode);
+        return CodeItem::failed;
+    }
+    const int c = s.peek();
+    if (c == ';') {
+        if (!s.stringMode) s.advance();
+        return CodeItem::end;
+    }
+    const bool mark = taxonCodes ? isTaxonCodeMark(c) : isCodeMark(c, flavour);
+    if (mark && !((c == '(' || c == ')') && group.awaitsScope())) {
+        s.advance();
+        Code code{static_cast<char>(c)};
+        if (c == '/') {
+            int weight = 0;
+            const Error e = readInteger(s, flavour, weight);
+            if (e != Error::none) {
+                report(ctx, e);
+                error = report(ctx, Error::ccode);
+                return CodeItem::failed;
+            }
+            // Weights are bytes; a heavier one is held at the heaviest.
+            code.weight = std::min(weight, 255);
+        }
+        group.add(code);
+        return CodeItem::code;
+    }
+    const Error e = readWord(s, word, false);
+    if (e != Error::none) {
+        error = report(ctx, e);
+        return CodeItem::failed;
+    }
+    if (group.codes.empty()) {
+        error = report(ctx, Error::ccode);
+        return CodeItem::failed;
+    }
+    return CodeItem::scopeWord;
+}
+
+Error ccodeBody(ReadContext& ctx) {
     CodeGroup group;
     std::string word;
     for (;;) {
-        if (!s.skipSeparators()) return report(ctx, Error::ccode);
-        const int c = s.peek();
-        if (c == ';') {
-            if (!s.stringMode) s.advance();
-            return Error::none;
+        Error e = Error::none;
+        switch (nextCodeItem(ctx, group, false, word, e)) {
+            case CodeItem::end:
+                return Error::none;
+            case CodeItem::failed:
+                return e;
+            case CodeItem::code:
+                continue;
+            case CodeItem::scopeWord:
+                break;
         }
-        if (isCodeMark(c, flavour) && !((c == '(' || c == ')') && group.awaitsScope())) {
-            s.advance();
-            Code code{static_cast<char>(c)};
-            if (c == '/') {
-                int weight = 0;
-                const Error e = readInteger(s, flavour, weight);
-                if (e != Error::none) {
-                    report(ctx, e);
-                    return report(ctx, Error::ccode);
-                }
-                // Weights are bytes; a heavier one is held at the heaviest.
-                code.weight = std::min(weight, 255);
-            }
-            group.add(code);
-            continue;
-        }
-        const Error e = readWord(s, word, false);
-        if (e != Error::none) return report(ctx, e);
-        if (group.codes.empty()) return report(ctx, Error::ccode);
         Scope scope;
-        if (!readScope(word, ctx.m.nchar, flavour, scope))
+        if (!readScope(word, ctx.m.nchar, ctx.r.flavour, scope))
             return report(ctx, Error::scopeOutOfBounds);
         applyCharacterCodes(ctx, group, scope);
         group.scopeSeen = true;
@@ -314,23 +363,6 @@ Error readOutgroup(ReadContext& ctx) {
 
 namespace {
 
-bool isTaxonCodeMark(int c) {
-    switch (c) {
-        case '[':
-        case ']':
-        case '(':
-        case ')':
-        case '{':
-        case '}':
-        case '/':
-        case '+':
-        case '-':
-            return true;
-        default:
-            return false;
-    }
-}
-
 int groupNamed(DataMatrix& m, std::string_view name) {
     for (std::size_t g = 0; g < m.groups.size(); ++g) {
         if (m.groups[g].name == name) return static_cast<int>(g);
@@ -389,30 +421,18 @@ Error readTaxonCodes(ReadContext& ctx) {
     bool firstBrace = true;
     std::string word;
     for (;;) {
-        if (!s.skipSeparators()) return report(ctx, Error::ccode);
-        const int c = s.peek();
-        if (c == ';') {
-            if (!s.stringMode) s.advance();
-            return Error::none;
+        Error e = Error::none;
+        switch (nextCodeItem(ctx, group, true, word, e)) {
+            case CodeItem::end:
+                return Error::none;
+            case CodeItem::failed:
+                return e;
+            case CodeItem::code:
+                if (group.codes.back().mark == '{') nameNext = true;
+                continue;
+            case CodeItem::scopeWord:
+                break;
         }
-        if (isTaxonCodeMark(c) && !((c == '(' || c == ')') && group.awaitsScope())) {
-            s.advance();
-            Code code{static_cast<char>(c)};
-            if (c == '/') {
-                int ignored = 0;
-                const Error e = readInteger(s, flavour, ignored);
-                if (e != Error::none) {
-                    report(ctx, e);
-                    return report(ctx, Error::ccode);
-                }
-            }
-            if (c == '{') nameNext = true;
-            group.add(code);
-            continue;
-        }
-        const Error e = readWord(s, word, false);
-        if (e != Error::none) return report(ctx, e);
-        if (group.codes.empty()) return report(ctx, Error::ccode);
         // The word after the first "{" always names the group; after a later
         // "{", a word that is no scope names the group that follows.
         if (nameNext && (firstBrace || !looksLikeScope(word))) {
