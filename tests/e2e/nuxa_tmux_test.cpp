@@ -1,0 +1,123 @@
+// nuxa on a real terminal: an 80 x 25 tmux window driven with send-keys and
+// read back with capture-pane.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "tests/e2e/nuxa_harness.h"
+
+namespace {
+
+using namespace nuxa_e2e;
+
+std::string shell(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+struct TmuxWindow {
+    std::string socket = "nuxa_e2e_" + std::to_string(::getpid());
+    e2e::TempFolder& dir;
+
+    TmuxWindow(e2e::TempFolder& folder, int columns, const std::string& arguments) : dir(folder) {
+        const std::string run = "cd '" + dir.path + "' && env TERM=tmux-256color LANG=C.UTF-8 '" +
+                                std::string(NUXA_EXE) + "' " + arguments +
+                                " 2>err.txt; echo \\$? > rc.txt; sleep 30";
+        // One row more than the pane for the status line.
+        shell(tmux("new-session -d -x " + std::to_string(columns) + " -y 26 \"" + run + "\""));
+    }
+    ~TmuxWindow() { shell(tmux("kill-server") + " 2>/dev/null"); }
+
+    std::string tmux(const std::string& args) const {
+        return "tmux -L " + socket + " -f /dev/null " + args;
+    }
+    std::vector<std::string> capture() const {
+        const std::string text = shell(tmux("capture-pane -p -t 0"));
+        std::vector<std::string> rows;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = text.find('\n', at);
+            rows.push_back(text.substr(at, end - at));
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        rows.resize(25);
+        return rows;
+    }
+    void keys(const std::string& k) const { shell(tmux("send-keys -t 0 " + k)); }
+    // Polls the pane until `row` holds `text` at `column`, up to a deadline.
+    bool waitFor(int row, std::size_t column, const std::string& text) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto rows = capture();
+            if (rows[row].size() >= column && rows[row].compare(column, text.size(), text) == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool waitForFile(const std::string& name) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (dir.exists(name) && !dir.read(name).empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+};
+
+bool haveTmux() { return shell("command -v tmux").find("tmux") != std::string::npos; }
+
+TEST(NuxaTmux, TheGridOnARealTerminal) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    TmuxWindow w(dir, 80, "m.ss");
+    ASSERT_TRUE(w.waitFor(0, 0, "File   Edit   Ss   Arbrix")) << w.capture()[0];
+    auto rows = w.capture();
+    EXPECT_EQ(rows[1].substr(0, 4), "5 4 ");
+    EXPECT_NE(rows[1].find("╔10"), std::string::npos);
+    EXPECT_EQ(rows[2].substr(0, 5), "[0.T0");
+    EXPECT_NE(rows[3].find("│12012"), std::string::npos);
+    EXPECT_EQ(rows[24].substr(0, 4), "m.ss");
+
+    w.keys("Right Right 7");
+    EXPECT_TRUE(w.waitFor(2, 0, "[0.T0")) << rows[2];
+    EXPECT_TRUE(w.waitFor(2, 17, "│0172")) << w.capture()[2];
+
+    w.keys("F10");
+    ASSERT_TRUE(w.waitFor(22, 2, "ENTER COMMAND: "));
+    w.keys("'TOP 4' Enter Escape");
+    EXPECT_TRUE(w.waitFor(4, 0, "[0.T0")) << w.capture()[4];
+
+    w.keys("M-f");
+    EXPECT_TRUE(w.waitFor(2, 3, "Save")) << w.capture()[2];
+    w.keys("Escape");
+    w.keys("q");
+    ASSERT_TRUE(w.waitFor(11, 22, "ARE YOU SURE YOU WANT TO EXIT?"));
+    w.keys("y");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+    EXPECT_NE(dir.read("err.txt").find("RETURN CODE: 0"), std::string::npos);
+    const std::string saved = dir.read("m.ss");
+    EXPECT_EQ(saved, matrixFile(4, 5));  // nothing saved on the way out
+}
+
+TEST(NuxaTmux, ANarrowTerminalIsRefusedWithAClearMessage) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    TmuxWindow w(dir, 70, "m.ss");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "255\n");
+    EXPECT_NE(dir.read("err.txt").find("80"), std::string::npos) << dir.read("err.txt");
+}
+
+}  // namespace
