@@ -19,10 +19,11 @@ namespace {
 struct Grid {
     core::DataMatrix m;
     platform::TextPage page;
-    std::array<std::uint8_t, platform::pageBytes> snapshot{};
+    platform::Input input;
+    bool commandLineMode = false;
+    nuxa::TextScreen screen{page, input, commandLineMode};
     nuxa::GridView v;
     nuxa::GridStyle style;
-    nuxa::GridScreen screen{page, snapshot, "bench.ss"};
 
     Grid() {
         (void)core::allocateMatrix(m, core::CellForm::codes, 60, 300);
@@ -32,17 +33,17 @@ struct Grid {
         }
         m.titleLines = {"A matrix for timing"};
         nuxa::request_redraw(v);
-        (void)nuxa::update_screen(screen, v, m, style);
+        (void)nuxa::update_screen(screen, "bench.ss", v, m, style);
     }
     // Right and back again: both moves stay on screen.
     void cursorMove(int i) {
         (void)nuxa::navigate(v, m, (i & 1) ? nuxa::nav::left : nuxa::nav::right);
-        (void)nuxa::update_screen(screen, v, m, style);
+        (void)nuxa::update_screen(screen, "bench.ss", v, m, style);
     }
     // One character scrolled right and back: every row is rebuilt.
     void scroll(int i) {
         (void)nuxa::navigate(v, m, (i & 1) ? nuxa::nav::shiftF1 : nuxa::nav::shiftF2);
-        (void)nuxa::update_screen(screen, v, m, style);
+        (void)nuxa::update_screen(screen, "bench.ss", v, m, style);
     }
 };
 

@@ -7,53 +7,52 @@ namespace nuxa {
 
 namespace {
 
-using platform::TextPage;
+constexpr char vertical = '\xb3', horizontal = '\xc4', rulerMark = '\xc9';
+constexpr char frameTopLeft = '\xda', frameTopRight = '\xbf';
+constexpr char frameBottomLeft = '\xc0', frameBottomRight = '\xd9';
 
-constexpr std::uint8_t vertical = 179, horizontal = 196, rulerMark = 201;
-constexpr std::uint8_t frameTopLeft = 218, frameTopRight = 191;
-constexpr std::uint8_t frameBottomLeft = 192, frameBottomRight = 217;
+// The screen's runs continue on the next row past column 79; the grid's
+// texts stop at the row's end instead.
+int toRowEnd(int column, int width) {
+    return std::min(width, screenColumns - column);
+}
 
 bool onPage(int row, int column) {
     return row >= 0 && row < screenRows && column >= 0 && column < screenColumns;
 }
 
-// Cells off the page are dropped: overlays near the edges run past it.
-void putText(TextPage& page, std::string_view text, int row, int column, int attr,
+void putText(TextScreen& s, std::string_view text, int row, int column, int attr,
              int max = screenColumns) {
-    for (int i = 0; i < static_cast<int>(text.size()) && i < max; ++i)
-        if (onPage(row, column + i))
-            platform::setCell(page, row, column + i, static_cast<std::uint8_t>(text[i]),
-                              static_cast<std::uint8_t>(attr));
+    if (!onPage(row, column)) return;
+    put_text_max(s, text, row, column, attr, toRowEnd(column, max));
 }
 
-void putField(TextPage& page, std::string_view text, int row, int column, int attr, int width,
+void putField(TextScreen& s, std::string_view text, int row, int column, int attr, int width,
               char pad) {
-    std::string field(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
-    field.resize(static_cast<std::size_t>(std::max(width, 0)), pad);
-    putText(page, field, row, column, attr);
+    if (!onPage(row, column)) return;
+    put_field(s, text, row, column, attr, toRowEnd(column, width), pad);
 }
 
-void putChar(TextPage& page, std::uint8_t ch, int row, int column) {
-    if (onPage(row, column)) page.memory[platform::cellOffset(row, column)] = ch;
+void putChar(TextScreen& s, char ch, int row, int column) {
+    if (onPage(row, column)) put_char_column(s, ch, row, column, 1);
 }
 
-void setAttr(TextPage& page, int row, int column, int rows, int columns, int attr) {
-    for (int r = row; r < row + rows; ++r)
-        for (int c = column; c < column + columns; ++c)
-            if (onPage(r, c))
-                page.memory[platform::cellOffset(r, c) + 1] = static_cast<std::uint8_t>(attr);
+void setAttr(TextScreen& s, int row, int column, int rows, int columns, int attr) {
+    if (column < 0 || column >= screenColumns) return;
+    const int top = std::max(row, 0), bottom = std::min(row + rows, screenRows);
+    if (bottom > top) set_attr_rect(s, top, column, bottom - top, toRowEnd(column, columns), attr);
 }
 
 std::string characterLabel(const core::DataMatrix& m, int c, const GridStyle& style) {
-    return std::string(1, static_cast<char>(rulerMark)) +
-           std::to_string(c + style.characterOffset) + "." + m.characters[c].name;
+    return std::string(1, rulerMark) + std::to_string(c + style.characterOffset) + "." +
+           m.characters[c].name;
 }
 
 int visibleTaxonRows(const GridView& v, const core::DataMatrix& m) {
     return std::clamp(std::min(m.ntax - v.firstTaxon, lastGridRow - v.gridTop + 1), 0, screenRows);
 }
 
-void drawRows(TextPage& page, GridView& v, const core::DataMatrix& m, const GridStyle& style) {
+void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const GridStyle& style) {
     const int rows = visibleTaxonRows(v, m);
     const int width = screenColumns - v.labelWidth;
     for (int i = 0; i < rows; ++i) {
@@ -69,25 +68,24 @@ void drawRows(TextPage& page, GridView& v, const core::DataMatrix& m, const Grid
             putChar(page, vertical, r, endColumn);
     v.bottomRow = v.gridTop + rows;
     if (v.bottomRow <= lastGridRow)
-        putField(page, "", v.bottomRow, 0, style.text, screenColumns,
-                 static_cast<char>(horizontal));
+        putField(page, "", v.bottomRow, 0, style.text, screenColumns, horizontal);
     for (int r = v.bottomRow + 1; r <= lastGridRow; ++r)
         putField(page, "", r, 0, style.text, screenColumns, ' ');
 }
 
-void drawHeader(TextPage& page, const GridView& v, const core::DataMatrix& m,
+void drawHeader(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                 const GridStyle& style) {
     putField(page, menuBarText, 0, 0, style.text, screenColumns, '-');
     putField(page, std::to_string(m.nchar) + " " + std::to_string(m.ntax), 1, 0, style.text,
              screenColumns, ' ');
     for (int offset = 0; offset <= 60; offset += 10)
         putText(page,
-                std::string(1, static_cast<char>(rulerMark)) +
+                std::string(1, rulerMark) +
                     std::to_string(v.firstCharacter + offset + style.characterOffset),
                 v.rulerRow, v.labelWidth + offset, style.hilight);
 }
 
-void drawLabels(TextPage& page, const GridView& v, const core::DataMatrix& m,
+void drawLabels(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                 const GridStyle& style) {
     const int rows = visibleTaxonRows(v, m);
     for (int i = 0; i < rows; ++i) {
@@ -103,7 +101,7 @@ void drawLabels(TextPage& page, const GridView& v, const core::DataMatrix& m,
     for (int i = 0; i < rows; ++i) putChar(page, vertical, v.gridTop + i, v.labelWidth - 1);
 }
 
-void drawStatusLine(TextPage& page, std::string_view dataFileName, const core::DataMatrix& m,
+void drawStatusLine(TextScreen& page, std::string_view dataFileName, const core::DataMatrix& m,
                     const GridStyle& style) {
     putField(page, dataFileName, screenRows - 1, 0, style.hilight, screenColumns, '-');
     const std::string_view title =
@@ -111,7 +109,7 @@ void drawStatusLine(TextPage& page, std::string_view dataFileName, const core::D
     putField(page, title, screenRows - 1, 16, style.hilight, screenColumns - 16, '-');
 }
 
-void drawSelectedCharacters(TextPage& page, const GridView& v, const core::DataMatrix& m,
+void drawSelectedCharacters(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                             const GridStyle& style) {
     for (int c = v.firstCharacter; c < m.nchar; ++c) {
         const int column = v.labelWidth + c - v.firstCharacter;
@@ -121,7 +119,7 @@ void drawSelectedCharacters(TextPage& page, const GridView& v, const core::DataM
     }
 }
 
-void drawColumnList(TextPage& page, const GridView& v, const core::DataMatrix& m,
+void drawColumnList(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                     const GridStyle& style) {
     const int rows = visibleTaxonRows(v, m);
     const int column = v.cursorColumn - 1;
@@ -144,7 +142,7 @@ void drawColumnList(TextPage& page, const GridView& v, const core::DataMatrix& m
     }
 }
 
-void drawDiagonalNames(TextPage& page, const GridView& v, const core::DataMatrix& m,
+void drawDiagonalNames(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                        const GridStyle& style) {
     for (int k = 0; k < 3; ++k) {
         for (int i = 0; i < 22; ++i) {
@@ -159,7 +157,7 @@ void drawDiagonalNames(TextPage& page, const GridView& v, const core::DataMatrix
     }
 }
 
-void drawCharacterBox(TextPage& page, const GridView& v, const core::DataMatrix& m,
+void drawCharacterBox(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                       const GridStyle& style) {
     const core::CharacterInfo& info = m.characters[v.currentCharacter];
     const int column = v.cursorColumn < 55 ? 54 : v.labelWidth + 5;
@@ -182,29 +180,25 @@ void drawCharacterBox(TextPage& page, const GridView& v, const core::DataMatrix&
 
 }  // namespace
 
-void full_redraw(GridScreen& screen, GridView& v, const core::DataMatrix& m,
-                 const GridStyle& style) {
-    TextPage& page = screen.page;
+void full_redraw(TextScreen& page, std::string_view dataFileName, GridView& v,
+                 const core::DataMatrix& m, const GridStyle& style) {
     drawRows(page, v, m, style);
     drawHeader(page, v, m, style);
     drawLabels(page, v, m, style);
-    drawStatusLine(page, screen.dataFileName, m, style);
+    drawStatusLine(page, dataFileName, m, style);
     drawSelectedCharacters(page, v, m, style);
-    screen.snapshot = page.memory;
+    save_snapshot(page);
 }
 
-void draw_cursor(TextPage& page, const GridView& v, const core::DataMatrix& m,
+void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                  const GridStyle& style) {
     const int row = v.cursorRow, column = v.cursorColumn;
     const int t = v.currentTaxon, c = v.currentCharacter;
     const char cell = m.codes[t][c];
     if (v.frameLevel >= 1) {
-        const std::string top = {static_cast<char>(frameTopLeft), static_cast<char>(horizontal),
-                                 static_cast<char>(frameTopRight)};
-        const std::string middle = {static_cast<char>(vertical), cell, static_cast<char>(vertical)};
-        const std::string bottom = {static_cast<char>(frameBottomLeft),
-                                    static_cast<char>(horizontal),
-                                    static_cast<char>(frameBottomRight)};
+        const std::string top = {frameTopLeft, horizontal, frameTopRight};
+        const std::string middle = {vertical, cell, vertical};
+        const std::string bottom = {frameBottomLeft, horizontal, frameBottomRight};
         putText(page, top, row - 1, column - 1, style.current);
         putText(page, middle, row, column - 1, style.current);
         putText(page, bottom, row + 1, column - 1, style.current);
@@ -232,8 +226,8 @@ void draw_cursor(TextPage& page, const GridView& v, const core::DataMatrix& m,
     }
     if (v.entryMode == EntryMode::column) {
         for (int r = v.gridTop; r <= lastGridRow; ++r) {
-            putChar(page, static_cast<std::uint8_t>(style.prefixChar), r, column - 1);
-            putChar(page, static_cast<std::uint8_t>(style.suffixChar), r, column + 1);
+            putChar(page, static_cast<char>(style.prefixChar), r, column - 1);
+            putChar(page, static_cast<char>(style.suffixChar), r, column + 1);
         }
     }
     setAttr(page, row, 0, 1, v.labelWidth, style.current);
@@ -248,20 +242,20 @@ void draw_cursor(TextPage& page, const GridView& v, const core::DataMatrix& m,
         }
     }
     setAttr(page, row, column, 1, 1, style.current);
-    platform::setCursorPosition(page, row, column);
+    set_cursor(page, row, column);
 }
 
-bool update_screen(GridScreen& screen, GridView& v, const core::DataMatrix& m,
-                   const GridStyle& style) {
+bool update_screen(TextScreen& screen, std::string_view dataFileName, GridView& v,
+                   const core::DataMatrix& m, const GridStyle& style) {
     const bool full = clamp_view(v, m) > 0 || v.redrawRequest > 0;
     if (full)
-        full_redraw(screen, v, m, style);
+        full_redraw(screen, dataFileName, v, m, style);
     else
-        screen.page.memory = screen.snapshot;
-    if (v.columnList != 0) drawColumnList(screen.page, v, m, style);
-    if (v.labelsMode == LabelsMode::all) drawDiagonalNames(screen.page, v, m, style);
-    if (v.characterFocus) drawCharacterBox(screen.page, v, m, style);
-    draw_cursor(screen.page, v, m, style);
+        restore_snapshot(screen);
+    if (v.columnList != 0) drawColumnList(screen, v, m, style);
+    if (v.labelsMode == LabelsMode::all) drawDiagonalNames(screen, v, m, style);
+    if (v.characterFocus) drawCharacterBox(screen, v, m, style);
+    draw_cursor(screen, v, m, style);
     v.redrawRequest = 0;
     return full;
 }

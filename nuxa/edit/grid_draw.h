@@ -9,7 +9,7 @@
 
 #include "core/data_matrix.h"
 #include "nuxa/edit/grid_view.h"
-#include "platform/textpage/text_page.h"
+#include "nuxa/screen/text_screen.h"
 
 namespace nuxa {
 
@@ -23,22 +23,17 @@ struct GridStyle {
     int prefixChar = 179, suffixChar = 179;
 };
 
-struct GridScreen {
-    platform::TextPage& page;
-    std::array<std::uint8_t, platform::pageBytes>& snapshot;  // taken at the last full redraw
-    std::string_view dataFileName;
-};
-
 inline constexpr std::string_view menuBarText =
     "File   Edit   Ss   Arbrix   Mode   Taxon   Variable   Describe   Utilities";
 
 // Repaints from the snapshot unless the view moved or a redraw was asked
 // for, then draws the overlays and the cursor. Returns true for a full redraw.
-bool update_screen(GridScreen& screen, GridView& v, const core::DataMatrix& m,
-                   const GridStyle& style);
-void full_redraw(GridScreen& screen, GridView& v, const core::DataMatrix& m,
-                 const GridStyle& style);
-void draw_cursor(platform::TextPage& page, const GridView& v, const core::DataMatrix& m,
+// The snapshot is the screen's own, taken at the end of every full redraw.
+bool update_screen(TextScreen& screen, std::string_view dataFileName, GridView& v,
+                   const core::DataMatrix& m, const GridStyle& style);
+void full_redraw(TextScreen& screen, std::string_view dataFileName, GridView& v,
+                 const core::DataMatrix& m, const GridStyle& style);
+void draw_cursor(TextScreen& screen, const GridView& v, const core::DataMatrix& m,
                  const GridStyle& style);
 
 }  // namespace nuxa

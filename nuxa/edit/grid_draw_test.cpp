@@ -17,10 +17,12 @@ std::string rowText(const platform::TextPage& page, int row, int from, int count
 struct Fixture {
     core::DataMatrix m;
     platform::TextPage page;
-    std::array<std::uint8_t, platform::pageBytes> snapshot{};
+    platform::Input input;
+    bool commandLineMode = false;
+    TextScreen screen{page, input, commandLineMode};
     GridView v;
     GridStyle style;
-    GridScreen screen{page, snapshot, "moths.ss"};
+    bool update() { return update_screen(screen, "moths.ss", v, m, style); }
 
     Fixture(int ntax, int nchar) {
         EXPECT_EQ(core::allocateMatrix(m, core::CellForm::codes, ntax, nchar), core::Error::none);
@@ -38,7 +40,7 @@ TEST(GridDraw, FullRedrawLaysOutRowsLabelsRulerAndStatusLine) {
     f.m.taxonDeactivated[1] = 1;
     f.m.taxonSelected[2] = 1;
     f.m.characters[3].selected = 1;
-    EXPECT_TRUE(update_screen(f.screen, f.v, f.m, f.style));
+    EXPECT_TRUE(f.update());
     const auto& p = f.page;
     EXPECT_EQ(rowText(p, 0, 0, 13), "File   Edit  ");
     EXPECT_EQ(charAt(p, 0, 79), '-');
@@ -67,15 +69,15 @@ TEST(GridDraw, FullRedrawLaysOutRowsLabelsRulerAndStatusLine) {
 
 TEST(GridDraw, ACursorMoveOnScreenRepaintsFromTheSnapshot) {
     Fixture f(5, 20);
-    EXPECT_TRUE(update_screen(f.screen, f.v, f.m, f.style));
+    EXPECT_TRUE(f.update());
     f.m.codes[4][5] = '?';  // not redrawn until a full redraw
     EXPECT_TRUE(navigate(f.v, f.m, nav::right));
-    EXPECT_FALSE(update_screen(f.screen, f.v, f.m, f.style));
+    EXPECT_FALSE(f.update());
     EXPECT_EQ(attributeAt(f.page, 2, 15), f.style.text);
     EXPECT_EQ(attributeAt(f.page, 2, 16), f.style.current);
     EXPECT_EQ(charAt(f.page, 6, 20), '9');
     request_redraw(f.v);
-    EXPECT_TRUE(update_screen(f.screen, f.v, f.m, f.style));
+    EXPECT_TRUE(f.update());
     EXPECT_EQ(charAt(f.page, 6, 20), '?');
 }
 
@@ -84,13 +86,13 @@ TEST(GridDraw, CursorFrameAndColumnMode) {
     f.v.frameLevel = 1;
     f.v.currentTaxon = 2;
     f.v.currentCharacter = 4;
-    update_screen(f.screen, f.v, f.m, f.style);
+    f.update();
     EXPECT_EQ(rowText(f.page, 3, 18, 3), "\xda\xc4\xbf");
     EXPECT_EQ(charAt(f.page, 4, 18), 179);
     EXPECT_EQ(charAt(f.page, 4, 19), '6');
     EXPECT_EQ(rowText(f.page, 5, 18, 3), "\xc0\xc4\xd9");
     f.v.entryMode = EntryMode::column;
-    update_screen(f.screen, f.v, f.m, f.style);
+    f.update();
     EXPECT_EQ(charAt(f.page, 20, 18), 179);  // the column markers run to row 23
     EXPECT_EQ(charAt(f.page, 23, 20), 179);
 }
@@ -103,7 +105,7 @@ TEST(GridDraw, CharacterBoxShowsCodesAndNamedStates) {
     f.m.characters[0].stateNames[0] = "absent";
     f.m.characters[0].stateNames[1] = "present";
     f.m.characters[0].namedStateCount = 1;
-    update_screen(f.screen, f.v, f.m, f.style);
+    f.update();
     EXPECT_EQ(rowText(f.page, 2, 54, 14), "  Char(0) /3  ");
     EXPECT_EQ(rowText(f.page, 3, 54, 14), "    + additive");
     EXPECT_EQ(rowText(f.page, 5, 54, 8), "  Wing: ");

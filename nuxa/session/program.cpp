@@ -151,8 +151,7 @@ bool confirm_exit(Session& s) {
 
 void update_display(Session& s) {
     if (s.matrixPresent && s.matrix.ntax > 0 && s.matrix.nchar > 0) {
-        GridScreen grid{s.page, s.screen.snapshot, s.dataFileName};
-        (void)update_screen(grid, s.view, s.matrix, gridStyle(s));
+        (void)update_screen(s.screen, s.dataFileName, s.view, s.matrix, gridStyle(s));
     } else {
         put_text(s.screen, "NUXA -- NO DATA", 0, 0, s.screen.colours.hilight);
     }
