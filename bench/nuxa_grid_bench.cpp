@@ -89,16 +89,16 @@ struct Terminal {
         if (slave >= 0) ::close(slave);
         if (master >= 0) ::close(master);
     }
-    void drain() {
+    // The bytes that reached the terminal's side of the pseudo-terminal.
+    long long drain() {
         char buffer[65536];
-        while (::read(master, buffer, sizeof buffer) > 0) {
-        }
+        long long total = 0;
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) total += n;
+        return total;
     }
     long long present(platform::TextPage& page) {
-        const long long before = presenter.bytesWritten;
         platform::present(presenter, page);
-        drain();
-        return presenter.bytesWritten - before;
+        return drain();
     }
 };
 

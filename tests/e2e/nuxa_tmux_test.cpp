@@ -52,13 +52,12 @@ struct TmuxWindow {
         return rows;
     }
     void keys(const std::string& k) const { shell(tmux("send-keys -t 0 " + k)); }
-    // Polls the pane until `row` holds `text` at `column`, up to a deadline.
-    bool waitFor(int row, std::size_t column, const std::string& text) const {
+    // Polls the pane until `row` holds `text`, up to a deadline. Rows come
+    // as UTF-8, so the box and line characters take several bytes.
+    bool waitFor(int row, const std::string& text) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
-            const auto rows = capture();
-            if (rows[row].size() >= column && rows[row].compare(column, text.size(), text) == 0)
-                return true;
+            if (capture()[row].find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -73,35 +72,38 @@ struct TmuxWindow {
     }
 };
 
-bool haveTmux() { return shell("command -v tmux").find("tmux") != std::string::npos; }
+bool haveTmux() {
+    return shell("command -v tmux").find("tmux") != std::string::npos;
+}
 
 TEST(NuxaTmux, TheGridOnARealTerminal) {
     if (!haveTmux()) GTEST_SKIP() << "no tmux";
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 5));
     TmuxWindow w(dir, 80, "m.ss");
-    ASSERT_TRUE(w.waitFor(0, 0, "File   Edit   Ss   Arbrix")) << w.capture()[0];
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
     auto rows = w.capture();
     EXPECT_EQ(rows[1].substr(0, 4), "5 4 ");
     EXPECT_NE(rows[1].find("╔10"), std::string::npos);
     EXPECT_EQ(rows[2].substr(0, 5), "[0.T0");
     EXPECT_NE(rows[3].find("│12012"), std::string::npos);
-    EXPECT_EQ(rows[24].substr(0, 4), "m.ss");
+    EXPECT_EQ(rows[0].substr(0, 25), "File   Edit   Ss   Arbrix");
 
     w.keys("Right Right 7");
-    EXPECT_TRUE(w.waitFor(2, 0, "[0.T0")) << rows[2];
-    EXPECT_TRUE(w.waitFor(2, 17, "│0172")) << w.capture()[2];
+    EXPECT_TRUE(w.waitFor(2, "│01701│")) << w.capture()[2];
 
     w.keys("F10");
-    ASSERT_TRUE(w.waitFor(22, 2, "ENTER COMMAND: "));
+    ASSERT_TRUE(w.waitFor(22, "ENTER COMMAND: "));
     w.keys("'TOP 4' Enter Escape");
-    EXPECT_TRUE(w.waitFor(4, 0, "[0.T0")) << w.capture()[4];
+    EXPECT_TRUE(w.waitFor(4, "[0.T0")) << w.capture()[4];
 
     w.keys("M-f");
-    EXPECT_TRUE(w.waitFor(2, 3, "Save")) << w.capture()[2];
+    EXPECT_TRUE(w.waitFor(2, "Save")) << w.capture()[2];
     w.keys("Escape");
+    // An Esc followed at once by a key reads as Alt with it: wait first.
+    ASSERT_TRUE(w.waitFor(4, "[0.T0")) << w.capture()[4];
     w.keys("q");
-    ASSERT_TRUE(w.waitFor(11, 22, "ARE YOU SURE YOU WANT TO EXIT?"));
+    ASSERT_TRUE(w.waitFor(11, "ARE YOU SURE YOU WANT TO EXIT?"));
     w.keys("y");
     ASSERT_TRUE(w.waitForFile("rc.txt"));
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
