@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "arbrix/reports/report_test_support.h"
 #include "arbrix/reports/session_writer.h"
@@ -204,6 +207,92 @@ TEST(SessionRoundTrip, TreeFileReadsBackTheSameTrees) {
     auto all = storedTopologies(first.model);
     ASSERT_EQ(all.size(), 2 * trees.size());
     EXPECT_EQ(std::vector(all.begin() + static_cast<long>(trees.size()), all.end()), trees);
+}
+
+// Random matrices, codes and trees, each saved and read back.
+TEST(SessionRoundTrip, RandomSessionsReadBackTheSame) {
+    const unsigned seed = 20261222;
+    std::printf("seed %u\n", seed);
+    std::mt19937 rng(seed);
+    const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const int ntax = 3 + below(30);
+        const int nchar = 1 + below(25);
+        std::string text = "xread\n" + std::to_string(nchar) + " " + std::to_string(ntax) + "\n";
+        for (int j = 0; j < ntax; ++j) {
+            text += "t" + std::to_string(j) + (below(2) ? "_x " : " ");
+            for (int c = 0; c < nchar; ++c) {
+                text += below(8) == 0 ? '?' : static_cast<char>('0' + below(10));
+            }
+            text += '\n';
+        }
+        text += ";\nccode";
+        for (int c = 0; c < nchar; ++c) {
+            if (below(3) == 0) text += " /" + std::to_string(below(101)) + " " + std::to_string(c);
+            if (below(3) == 0) text += " - " + std::to_string(c);
+            if (below(5) == 0) text += " ] " + std::to_string(c);
+        }
+        text += ";\ntread";
+        const int trees = 1 + below(3);
+        for (int i = 0; i < trees; ++i) {
+            // Join two or three subtrees at a time until one is left: every
+            // group has two children or more, some are polytomies.
+            std::vector<std::string> parts;
+            for (int j = 0; j < ntax; ++j) parts.push_back(std::to_string(j));
+            while (parts.size() > 1) {
+                const int k = std::min<int>(static_cast<int>(parts.size()), 2 + below(4) / 3);
+                std::string group = "(";
+                for (int n = 0; n < k; ++n) {
+                    const std::size_t at =
+                        static_cast<std::size_t>(below(static_cast<int>(parts.size())));
+                    group += (n > 0 ? " " : "") + parts[at];
+                    parts[at] = parts.back();
+                    parts.pop_back();
+                }
+                parts.push_back(group + ")");
+            }
+            const std::string tree =
+                parts.front().front() == '(' ? parts.front() : "(" + parts.front() + ")";
+            text += (i > 0 ? " * " : " ") + tree;
+        }
+        text += ";\nproc /;\n";
+        Loaded first;
+        first.readText(text);
+        if (HasFatalFailure()) return;
+        const auto topologies = storedTopologies(first.model);
+        std::vector<int> lengths;
+        for (int i = 0; i < first.model.store.count; ++i) {
+            lengths.push_back(first.model.store.entries[static_cast<std::size_t>(i)].length);
+        }
+
+        TempFolder dir;
+        testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
+        screen.io.treeRecalled = {};
+        screen.answers = {"y"};
+        ASSERT_TRUE(writeSession(first.rc("data.ss"), screen.io, dir.file("s.ss"), false));
+        Loaded second;
+        second.readFile(dir.file("s.ss"));
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(second.m.taxonNames, first.m.taxonNames);
+        EXPECT_EQ(writtenCells(second.m), writtenCells(first.m));
+        for (int c = 0; c < nchar; ++c) {
+            const core::CharacterInfo& a = first.m.characters[static_cast<std::size_t>(c)];
+            const core::CharacterInfo& b = second.m.characters[static_cast<std::size_t>(c)];
+            EXPECT_EQ(b.weight, a.weight) << c;
+            EXPECT_EQ(b.nonadditive, a.nonadditive) << c;
+            EXPECT_EQ(b.deactivated, a.deactivated) << c;
+        }
+        EXPECT_EQ(storedTopologies(second.model), topologies);
+        for (int i = 0; i < second.model.store.count; ++i) {
+            EXPECT_EQ(second.model.store.entries[static_cast<std::size_t>(i)].length,
+                      lengths[static_cast<std::size_t>(i)]);
+        }
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << text;
+            return;
+        }
+    }
 }
 
 // Every published matrix that the tree program reads, saved and read again:
