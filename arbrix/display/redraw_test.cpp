@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "arbrix/display/display.h"
+#include "arbrix/display/display_test_support.h"
+
+namespace arbrix {
+namespace {
+
+using testing::Fixture;
+using testing::fourTaxa;
+using testing::readFixture;
+
+struct Screen {
+    Fixture f;
+    Display d;
+    platform::Graphics g;
+    Scene scene{f.matrix, f.model, f.settings, nullptr, {}, {}};
+
+    explicit Screen(platform::VideoMode mode = platform::VideoMode::vga) {
+        readFixture(f, fourTaxa);
+        d.geometry.mode = mode;
+        layoutTree(d, scene);
+        resetLayout(d, scene);
+        d.currentNode = f.model.tree.root;
+        initScreen(d, g, scene);
+    }
+    // The colour index at a drawing position of the visual page.
+    int at(int x, int y) const {
+        return platform::pixelAt(g, g.visualPage, x + d.view.x, y + d.view.y);
+    }
+    int statusPixels() const {
+        int n = 0;
+        const int top = (d.geometry.statusRow - 1) * d.geometry.rowHeight;
+        for (int y = top; y < top + d.geometry.rowHeight; ++y)
+            for (int x = 0; x < d.geometry.pixelWidth; ++x) n += platform::pixelAt(g, 0, x, y) != 0;
+        return n;
+    }
+};
+
+TEST(Redraw, SkipOnceDrawsNothingAndQuickOverdrawLeavesTheStatusLineAlone) {
+    Screen s;
+    s.d.skipRedrawOnce = true;
+    EXPECT_EQ(redrawScreen(s.d, s.g, s.scene), 1);
+    EXPECT_FALSE(s.d.skipRedrawOnce);
+    EXPECT_EQ(s.statusPixels(), 0);
+    EXPECT_EQ(s.at(9, 78 - 3), 0);  // the first hashmark is not there yet
+
+    s.d.fullRedraw = false;
+    redrawScreen(s.d, s.g, s.scene);
+    EXPECT_TRUE(s.d.fullRedraw);
+    EXPECT_EQ(s.at(9, 78 - 3), s.f.settings.cfor);  // the tree is drawn
+    EXPECT_EQ(s.statusPixels(), 0);                 // the rest is not
+
+    redrawScreen(s.d, s.g, s.scene);
+    EXPECT_GT(s.statusPixels(), 0);
+}
+
+TEST(Redraw, TwoPageModesDrawOnTheHiddenPageAndThenShowIt) {
+    Screen s(platform::VideoMode::ega);
+    ASSERT_EQ(s.d.geometry.pageFlipping, 1);
+    for (int turn = 0; turn < 3; ++turn) {
+        const int before = s.d.geometry.activePage;
+        redrawScreen(s.d, s.g, s.scene);
+        EXPECT_NE(s.d.geometry.activePage, before);
+        EXPECT_EQ(s.g.visualPage, s.d.geometry.activePage);
+        EXPECT_EQ(s.g.activePage, s.d.geometry.activePage);
+    }
+}
+
+TEST(Redraw, MarkersAreCapturedAtTheirSizesAndASecondPasteErasesThem) {
+    Screen s;
+    const MarkerImages& m = s.d.markers;
+    EXPECT_EQ(m.source.width, 11);
+    EXPECT_EQ(m.source.height, 11);
+    EXPECT_EQ(m.destination.width, 11);
+    EXPECT_EQ(m.selection.width, 9);
+    EXPECT_EQ(m.labelBox.width, 11 * 8 + 1);
+    EXPECT_EQ(m.labelBox.height, 19 + 1);
+    // The capture leaves the screen clean.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 90; ++x) ASSERT_EQ(platform::pixelAt(s.g, 0, x, y), 0);
+
+    redrawScreen(s.d, s.g, s.scene);
+    s.d.sourceNode = 1;  // taxon 1 at (37, 64)
+    const NodeLayout& n = s.d.layout.nodes[1];
+    const int before = s.at(n.x + 3, n.y + 3);
+    drawMarkers(s.d, s.g);
+    EXPECT_EQ(s.at(n.x + 3, n.y + 3), before ^ s.f.settings.cns);
+    drawMarkers(s.d, s.g);
+    EXPECT_EQ(s.at(n.x + 3, n.y + 3), before);
+}
+
+TEST(Redraw, TheHighlightBoxMovesWithTheCurrentNode) {
+    Screen s;
+    s.f.settings.shownode = 0;
+    redrawScreen(s.d, s.g, s.scene);
+    const NodeLayout& root = s.d.layout.nodes[s.f.model.tree.root];
+    const NodeLayout& five = s.d.layout.nodes[5];
+    EXPECT_EQ(s.at(root.x - 2, root.y - 2), s.f.settings.chi);
+    highlightNode(s.d, s.g, s.scene, 5, true);
+    EXPECT_EQ(s.d.currentNode, 5);
+    EXPECT_EQ(s.at(root.x - 2, root.y - 2), 0);
+    EXPECT_EQ(s.at(five.x + 2, five.y - 2), s.f.settings.chi);
+}
+
+TEST(Redraw, ScrollingMovesThePictureAndTheLabelsTogether) {
+    Screen s;
+    redrawScreen(s.d, s.g, s.scene);
+    const int row = s.d.layout.nodes[0].textRow;
+    scrollView(s.d, s.scene, 2, 1);
+    EXPECT_EQ(s.d.view.x, 1 + 2 * 8);
+    EXPECT_EQ(s.d.view.y, 1 + 19);
+    EXPECT_EQ(s.d.layout.nodes[0].textRow, row + 1);
+    redrawScreen(s.d, s.g, s.scene);
+    // Drawing positions are unchanged; on the screen they moved 16 right, 19 down.
+    EXPECT_EQ(platform::pixelAt(s.g, 0, 9 + 17, 78 - 3 + 20), s.f.settings.cfor);
+}
+
+TEST(Redraw, ShowNodeChangesListsTheBranchBelowTheCurrentNode) {
+    Screen s;
+    std::string written;
+    s.g.textWritten = [&](std::string_view text) { written += text; };
+    redrawScreen(s.d, s.g, s.scene);
+    highlightNode(s.d, s.g, s.scene, 5, true);
+    EXPECT_NE(written.find("CH SUBT NODE 5:  0 0>2 1 0>1"), std::string::npos) << written;
+    EXPECT_EQ(s.d.changeListingRows, 1);
+}
+
+TEST(MessageRow, MessagesAndTheTreeAreaClearApartFromTheStatusLine) {
+    Screen s;
+    redrawScreen(s.d, s.g, s.scene);
+    showMessage(s.d, s.g, "HELLO", 4);
+    const int messageTop = (s.d.geometry.messageRow - 1) * 19;
+    int lit = 0;
+    for (int y = messageTop; y < messageTop + 19; ++y)
+        for (int x = 0; x < 40; ++x) lit += platform::pixelAt(s.g, 0, x, y) == 4;
+    EXPECT_GT(lit, 0);
+    clearTreeArea(s.d, s.g);
+    for (int y = 0; y < messageTop + 19; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(platform::pixelAt(s.g, 0, x, y), 0);
+    EXPECT_GT(s.statusPixels(), 0);
+}
+
+}  // namespace
+}  // namespace arbrix
