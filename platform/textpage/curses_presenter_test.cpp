@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -223,6 +224,32 @@ TEST(CursesPresenter, MouseReportsArePixelsOf8By8Cells) {
     e = readTerminal(p, 1000000);
     ASSERT_EQ(e.kind, TerminalEvent::Kind::mouse);
     EXPECT_EQ(e.buttons, 0);
+    closeCurses(p);
+}
+
+TEST(CursesPresenter, AChildGetsTheTerminalAsItWasAndThePageComesBackWhole) {
+    PseudoTerminal pty(80, 25);
+    CursesPresenter p;
+    std::string message;
+    ASSERT_TRUE(openCurses(p, message, pty.input, pty.slave)) << message;
+    TextPage page;
+    for (int c = 0; c < textColumns; ++c) setCell(page, 5, c, 'x', 0x1f);
+    present(p, page);
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), 0u) << "raw while the page is up";
+
+    suspendCurses(p);
+    ASSERT_EQ(::tcgetattr(pty.slave, &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON))
+        << "the child gets a cooked terminal";
+    pty.drain();
+    resumeCurses(p);
+    present(p, page);
+    ASSERT_EQ(::tcgetattr(pty.slave, &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_NE(pty.drain().find(std::string(80, 'x')), std::string::npos)
+        << "the whole page is sent again";
     closeCurses(p);
 }
 
