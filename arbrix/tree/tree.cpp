@@ -91,8 +91,8 @@ core::Error buildTreeFromTokens(Tree& t, int ntax, const std::vector<int>& token
     if (tokens.empty() || tokens.front() != -1) return Error::tread;
     const int groups = static_cast<int>(std::count(tokens.begin(), tokens.end(), -1));
     // More groups than a dichotomous tree has internal nodes would number the
-    // root past the arrays (and past the stored copy of a tree).
-    if (groups > std::max(1, ntax - 1)) return Error::tread;
+    // root past 2 * ntax - 2, beyond what the arrays and a stored copy hold.
+    if (groups > ntax - 1) return Error::tread;
 
     std::vector<int> parent(static_cast<std::size_t>(nodeSlots(ntax)), 2 * ntax);
     const int root = ntax + groups - 1;

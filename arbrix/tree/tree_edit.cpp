@@ -5,6 +5,17 @@
 
 namespace arbrix {
 
+namespace {
+
+// A tree text may hold groups of one member (or none), which use up node
+// numbers: a dichotomous tree's root, 2 * ntax - 2, is the highest the arrays
+// and the stored copies hold, so a node can be added only below it.
+bool roomForNode(const Tree& t) {
+    return t.root + 1 <= 2 * t.ntax - 2;
+}
+
+}  // namespace
+
 bool collapseNode(Tree& t, int n) {
     if (n < t.ntax || n > t.root - 1) return false;
     const int p = t.parent[n];
@@ -40,6 +51,7 @@ bool rerootAt(Tree& t, int n) {
     if (n >= t.root || n < 0) return false;
     if (t.parent[n] >= t.root) return false;
     if (t.childCount[t.root] > 2) {
+        if (!roomForNode(t)) return false;
         // Split the root's last child off under a new root first.
         const int x = childAt(t, t.root, t.childCount[t.root] - 1);
         t.parent[t.root] = t.root + 1;
@@ -82,6 +94,7 @@ bool moveSubtree(Tree& t, int n, int d) {
             break;
         }
     }
+    if (t.childCount[c] > 2 && !roomForNode(t)) return false;
     int inserted;
     if (t.childCount[c] > 2) {
         t.parent[t.root] = t.root + 2;
