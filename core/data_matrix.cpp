@@ -52,10 +52,11 @@ Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
         sizeForLargeTable(m.nodeStates.sets, rows * columns);
         sizeForLargeTable(m.nodeStates.ambiguity, rows * columns);
         m.nodeStates.sets.assign(rows * columns, missingSet);
-        m.nodeStates.ambiguity.assign(rows * columns, 0);
-        // Terminal rows start missing until their cells are read.
-        std::fill_n(m.nodeStates.ambiguity.begin(), static_cast<std::size_t>(ntax) * columns,
-                    static_cast<std::int16_t>(-1));
+        // Terminal rows start missing until their cells are read; each entry
+        // is written once.
+        m.nodeStates.ambiguity.assign(static_cast<std::size_t>(ntax) * columns,
+                                      static_cast<std::int16_t>(-1));
+        m.nodeStates.ambiguity.resize(rows * columns, 0);
     } catch (const std::bad_alloc&) {
         return Error::insufficientMemory;
     }
