@@ -32,18 +32,20 @@ TEST(ArbrixStartup, EveryFailureWhileStartingEndsWithItsReturnCodeAndMessage) {
         const char* message;  // in the farewell's return-code line
     };
     const Case cases[] = {
-        {"data file missing",                       "",                       "",                          8,  "FILE NOT FOUND"           },
-        {"no xread",                                "",                       "ccode + 0;\nproc /;\n",     9,  "NO XREAD, NO ARBRIX"      },
-        {"command not understood in autoarbx.arx",  "FROBNICATE 1;\n",        fourTaxa(),                  10,
-         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                             },
-        {"command not understood in the data file", "",                       fourTaxa("$FROBNICATE;$\n"), 10,
-         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                             },
-        {"character names in a settings file",      "{0 wing white black;\n", fourTaxa(),                  20, ""                         },
+        {"data file missing",                       "",                              "",                          8,  "FILE NOT FOUND"           },
+        {"no xread",                                "",                              "ccode + 0;\nproc /;\n",     9,  "NO XREAD, NO ARBRIX"      },
+        {"command not understood in autoarbx.arx",  "FROBNICATE 1;\n",               fourTaxa(),                  10,
+         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                                    },
+        {"command not understood in the data file", "",                              fourTaxa("$FROBNICATE;$\n"), 10,
+         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                                    },
+        {"character names in a settings file",      "{0 wing white black;\n",        fourTaxa(),                  20, ""                         },
         {"a scope beyond the characters",           "",
-         "xread\n10 2\nA 0000000000\nB 1111111111\n;\nccode + 12;\nproc /;\n",                             15,
-         "SCOPE OUT OF BOUNDS"                                                                                                            },
-        {"TORVEK while starting",                   "TORVEK;\n",              fourTaxa(),                  0,  "TORVEK SAYS: I'LL BE BACK"},
-        {"QUIT in the data file",                   "",                       fourTaxa("$QUIT;$\n"),       0,  "USER EXIT"                },
+         "xread\n10 2\nA 0000000000\nB 1111111111\n;\nccode + 12;\nproc /;\n",                                    15,
+         "SCOPE OUT OF BOUNDS"                                                                                                                   },
+        {"a CNAMES command in a settings file",     "CNAMES {0 wing white black;\n", fourTaxa(),                  20,
+         ""                                                                                                                                      },
+        {"TORVEK while starting",                   "TORVEK;\n",                     fourTaxa(),                  0,  "TORVEK SAYS: I'LL BE BACK"},
+        {"QUIT in the data file",                   "",                              fourTaxa("$QUIT;$\n"),       0,  "USER EXIT"                },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +153,34 @@ TEST(ArbrixStartup, TheOwnSettingsFileIsNamedFromTheFirstDot) {
         dir.write(c.dataFile, fourTaxa());
         dir.write(c.settingsFile, "CLEN 2;\n");
         EXPECT_EQ(lengthColour(dir, c.dataFile), 2);
+    }
+}
+
+TEST(ArbrixStartup, StartCommandsChooseTheModeAndTheBackground) {
+    struct Case {
+        const char* settings;
+        int width, height;
+        std::uint32_t background;  // 0xRRGGBB
+    };
+    const Case cases[] = {
+        {"",                     640, 480, 0x000000},
+        {"GMODE EGA;\n",         640, 350, 0x000000},
+        {"GMODE CGA;\n",         640, 480, 0x000000}, // names no mode: nothing changes
+        {"CBACK blue;\n",        640, 480, 0x0000AA},
+        {"CBACK 4;\nCBACK 0;\n", 640, 480, 0x000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        TempFolder dir;
+        dir.write("autoarbx.arx", c.settings);
+        dir.write("data.ss", fourTaxa());
+        const auto r = runArbrix(dir, "<Shot s.png>qy", {"data.ss"});
+        EXPECT_EQ(r.returnCode, 0) << r.out;
+        const Shot shot = readShot(dir, "s.png");
+        EXPECT_EQ(shot.image.width, c.width);
+        EXPECT_EQ(shot.image.height, c.height);
+        ASSERT_FALSE(shot.image.rgb.empty());
+        EXPECT_EQ(shot.image.rgb[0], c.background);
     }
 }
 
