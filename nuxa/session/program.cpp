@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "core/settings.h"
@@ -98,10 +99,6 @@ bool parse_options(const std::vector<std::string>& args, ProgramOptions& o, std:
             if (!value(o.keysFile)) return false;
         } else if (a == "--transcript") {
             if (!value(o.transcriptFile)) return false;
-        } else if (a == "--video-mode") {
-            std::string mode;
-            if (!value(mode)) return false;
-            o.videoMode = core::leadingInteger(mode);
         } else if (a.starts_with("--")) {
             error = "unknown option " + a;
             return false;
@@ -118,7 +115,6 @@ std::string usage_text() {
            "  --headless         no terminal: the screen lives in memory\n"
            "  --keys FILE        keyboard and mouse input from a key script\n"
            "  --transcript FILE  append every text written on the screen to FILE\n"
-           "  --video-mode N     the video mode the screen reports (tests)\n"
            "  --help, --version\n";
 }
 
@@ -203,7 +199,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
         leave_program(s, outcome.returnCode());
         return false;
     }
-    s.page.videoMode = o.videoMode;
+    s.page.videoMode = platform::videoModeFromEnvironment(std::getenv(platform::videoModeVariable));
     if (check_video_mode(s.screen) != 0) {
         leave_program(s, -1);
         s.farewell = false;
@@ -310,9 +306,8 @@ int run_program(Session& s, const std::vector<std::string>& args) {
             std::fprintf(stderr, "nuxa: %s\n", error.c_str());
             return 2;
         }
-        source = std::make_unique<platform::ScriptSource>(
-            std::move(script),
-            [&s](const std::string& file) { return platform::writeScreenshot(s.page, file); });
+        source = std::make_unique<platform::ScriptSource>(std::move(script),
+                                                          platform::screenshotTaker(s.page));
     } else if (s.terminal) {
         source = std::make_unique<platform::TerminalSource>(presenter, s.page);
     }

@@ -15,7 +15,6 @@ struct ProgramOptions {
     std::string keysFile, transcriptFile;
     std::string dataFile;  // the first argument that is no option
     bool dataFileGiven = false;
-    int videoMode = 3;  // what the video-mode query answers (tests)
 };
 
 // False with `error` set for an option it does not know.

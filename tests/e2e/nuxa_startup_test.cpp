@@ -55,7 +55,7 @@ TEST(NuxaStartup, WithoutANameItListsTheDataFilesAndAsks) {
 TEST(NuxaStartup, UnsupportedVideoModeEndsWithMinusOne) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 5));
-    const e2e::RunResult r = runNuxa(dir, "qy", {"--video-mode", "1", "m.ss"});
+    const e2e::RunResult r = runNuxa(dir, "qy", {"m.ss"}, {"TEXTPAGE_VIDEO_MODE=1"});
     EXPECT_EQ(r.returnCode, 255);  // -1 as the process's exit status
     EXPECT_NE(dir.read("transcript.txt").find("VIDEO MODE = 1 - INCORRECT"), std::string::npos);
     EXPECT_EQ(r.err.find("ENDED GRACEFULLY"), std::string::npos);
