@@ -113,5 +113,54 @@ TEST(GridDraw, CharacterBoxShowsCodesAndNamedStates) {
     EXPECT_EQ(attributeAt(f.page, 7, 54), f.style.infoBox);
 }
 
+TEST(GridDraw, ColumnListShowsCellsOrStateNames) {
+    Fixture f(5, 20);
+    f.m.characters[2].stateNames[3] = "long";
+    f.v.currentCharacter = 2;
+    f.v.columnList = 1;
+    f.update();
+    // One column left of the cursor column, the label width wide.
+    EXPECT_EQ(rowText(f.page, 3, 16, 9), " 3 Taxon1");
+    f.v.columnList = 2;
+    f.update();
+    EXPECT_EQ(rowText(f.page, 3, 16, 7), " 3 long");
+    EXPECT_EQ(rowText(f.page, 2, 16, 3), " 2 ");  // no state name
+    EXPECT_EQ(charAt(f.page, 3, 14), 179);
+}
+
+TEST(GridDraw, DiagonalNamesSkipTheCursorRowAndUnnamedCharacters) {
+    Fixture f(8, 40);
+    f.m.characters[0].name = "Wing";
+    f.m.characters[3].name = "Leg";
+    f.m.characters[23].name = "Eye";
+    f.v.labelsMode = LabelsMode::all;
+    f.v.currentTaxon = 1;  // cursor row 3
+    f.update();
+    EXPECT_EQ(rowText(f.page, 0, 15, 7),
+              "\xc9"
+              "0.Wing");
+    EXPECT_EQ(rowText(f.page, 4, 18, 6),
+              "\xc9"
+              "3.Leg");  // row 3 is skipped
+    EXPECT_EQ(rowText(f.page, 1, 39, 7),
+              "\xc9"
+              "23.Eye");
+    EXPECT_EQ(attributeAt(f.page, 1, 39), f.style.hilight);
+}
+
+TEST(GridDraw, TaxonRowsAroundTheCursorAndRowEntry) {
+    Fixture f(6, 20);
+    f.style.highlightTaxon = true;
+    f.v.entryMode = EntryMode::row;
+    f.v.currentTaxon = 2;  // cursor row 4
+    f.update();
+    EXPECT_EQ(attributeAt(f.page, 3, 40), f.style.current);
+    EXPECT_EQ(attributeAt(f.page, 5, 40), f.style.current);
+    EXPECT_EQ(attributeAt(f.page, 4, 40), f.style.text);
+    EXPECT_EQ(rowText(f.page, 3, 15, 20), std::string(20, ' '));  // rows beside it blanked
+    EXPECT_EQ(rowText(f.page, 5, 15, 3), "   ");
+    EXPECT_EQ(rowText(f.page, 3, 0, 5), "[1.Ta");  // labels stay
+}
+
 }  // namespace
 }  // namespace nuxa

@@ -113,6 +113,20 @@ TEST(NuxaStartup, ShellCommandsRunOnlyFromTheUsersOwnSources) {
     EXPECT_EQ(text(shot(dir, "s.txt"), 2, 0, 5), "[0.T0");
 }
 
+TEST(NuxaStartup, AFileWithoutAMatrixStartsWithNoData) {
+    e2e::TempFolder dir;
+    dir.write("empty.ss", "proc /;\n");
+    dir.write("bad.ss", "xread\n'x'\n5 4\nT0 01\n");  // the file ends inside the matrix
+    const e2e::RunResult r =
+        runNuxa(dir, "<Shot a.txt><F10>READ bad.ss<Enter><Enter><Esc>qy", {"empty.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    const auto a = shot(dir, "a.txt");
+    EXPECT_EQ(text(a, 0, 0, 15), "NUXA -- NO DATA");
+    EXPECT_EQ(attr(a, 0, 0), 31);
+    // Once running, a reading error is shown and the editor goes on.
+    EXPECT_NE(dir.read("transcript.txt").find("ERROR 4"), std::string::npos);
+}
+
 TEST(NuxaStartup, HelpAndVersion) {
     e2e::TempFolder dir;
     e2e::RunOptions options;
