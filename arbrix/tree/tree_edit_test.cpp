@@ -100,14 +100,15 @@ TEST(TreeEdit, RerootPlacesTheRootAboveTheNode) {
         const char* shape;
     };
     const Case cases[] = {
-        {"on taxon 0",                                4, {O, O, 0, 1, C, O, 2, 3, C, C},    0,  true,  "(0 (1 (2 3)))"},
-        {"root of three first splits its last child",
-         5,                                              {O, 0, O, 1, 2, C, O, 3, 4, C, C},
-         3,                                                                                     true,
-         "(3 (4 (0 (1 2))))"                                                                                          },
-        {"on a child of the root",                    4, {O, 0, O, 1, O, 2, 3, C, C, C},    0,  false, "(0 (1 (2 3)))"},
-        {"on the root",                               4, {O, 0, O, 1, O, 2, 3, C, C, C},    6,  false, "(0 (1 (2 3)))"},
-        {"out of range",                              4, {O, 0, O, 1, O, 2, 3, C, C, C},    -1, false, "(0 (1 (2 3)))"},
+        {"on taxon 0",                 4, {O, O, 0, 1, C, O, 2, 3, C, C},    0,  true,  "(0 (1 (2 3)))"},
+        {"root of three splits first",
+         5,                               {O, 0, O, 1, 2, C, O, 3, 4, C, C},
+         3,                                                                      true,
+         "(3 (4 (0 (1 2))))"                                                                           },
+        {"on a child of the root",     4, {O, 0, O, 1, O, 2, 3, C, C, C},    0,  false, "(0 (1 (2 3)))"},
+        {"on the root",                4, {O, 0, O, 1, O, 2, 3, C, C, C},    6,  false, "(0 (1 (2 3)))"},
+        {"out of range",               4, {O, 0, O, 1, O, 2, 3, C, C, C},    -1, false, "(0 (1 (2 3)))"},
+        {"no number left to split",    4, {O, 0, 1, O, 2, C, O, 3, C, C},    2,  false, "(0 1 (2) (3))"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

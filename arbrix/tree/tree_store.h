@@ -35,8 +35,9 @@ struct TreeStore {
 
 // Makes stored tree index the current tree: parent array and root back,
 // child lists and leaf counts rebuilt. Laying out, optimising and redrawing
-// are the caller's (the quiet recall of the writers skips them). False for an
-// index out of range.
+// are the caller's (the quiet recall of the writers skips them); until the
+// caller optimises, the internal nodes' state rows still hold the previous
+// tree's assignment. False for an index out of range.
 bool recallTree(TreeStore& store, Tree& t, int index);
 
 // The neighbouring stored tree for the previous and next keys, if any.
