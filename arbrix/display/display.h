@@ -71,9 +71,6 @@ struct Display {
     StateColours stateColours = defaultStateColours;
     Palettes palettes;
     MarkerImages markers;
-
-    // Every text written on the screen goes here too, as it is written.
-    std::function<void(std::string_view)> transcript;
 };
 
 // What a redraw reads besides the display, gathered by the session.
@@ -124,7 +121,7 @@ void clearMessage(Display& d, platform::Graphics& g);
 // Rows 1 to text rows - 1.
 void clearTreeArea(Display& d, platform::Graphics& g);
 
-// Text output that the transcript sees.
+// Text output on the screen; the library hands every text to the transcript.
 void writeText(Display& d, platform::Graphics& g, std::string_view text);
 // Runs are cut where they would run past the end of the current row (or of
 // the text window), so that a long name or status line never wraps or

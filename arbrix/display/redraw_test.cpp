@@ -143,3 +143,54 @@ TEST(MessageRow, MessagesAndTheTreeAreaClearApartFromTheStatusLine) {
 
 }  // namespace
 }  // namespace arbrix
+
+namespace arbrix {
+namespace {
+
+TEST(Redraw, HomoplasyIndicatorFillsTheLowerHalfOfHomoplasticMarksOnly) {
+    Screen s;
+    s.f.settings.hind = 1;
+    redrawScreen(s.d, s.g, s.scene);
+    // Taxon 0's mark (character 2, arising twice) and node 5's first (forward, once).
+    EXPECT_EQ(s.at(9, 45 - 3), s.f.settings.cfh);
+    EXPECT_EQ(s.at(9, 45 + 3), s.f.settings.chom);
+    EXPECT_EQ(s.at(9, 78 + 3), s.f.settings.cfor);
+}
+
+TEST(Redraw, OnSlantedBranchesTheMarksFollowTheBranch) {
+    Screen s;
+    s.d.slantedBranches = true;
+    redrawScreen(s.d, s.g, s.scene);
+    // From the root (5, 61) to taxon 0 (21, 45): at x 9 the branch is at
+    // 61 - 16 x 4 / 16 = 57, and the mark is centred there.
+    EXPECT_EQ(s.at(10, 57 - 3), s.f.settings.cfh);
+    EXPECT_EQ(s.at(10, 45 - 3), 0);
+}
+
+TEST(Redraw, NodeNumbersAndSelectionMarkersStandAtTheirNodes) {
+    Screen s;
+    std::string written;
+    s.g.textWritten = [&](std::string_view text) { written += text; };
+    s.f.model.selected[1] = 1;
+    redrawScreen(s.d, s.g, s.scene);
+    const NodeLayout& one = s.d.layout.nodes[1];
+    EXPECT_EQ(s.at(one.x + 2, one.y + 2), s.f.settings.csel);
+
+    written.clear();
+    showNodeNumbers(s.d, s.g, s.scene);
+    EXPECT_EQ(written, "456");
+    // The root, the current node, is numbered in CHI one row below its own.
+    const int row = s.d.layout.nodes[6].textRow + 1;
+    int lit = 0;
+    for (int y = (row - 1) * 19; y < row * 19; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int index = platform::pixelAt(s.g, 0, x, y);
+            if (index == 0) continue;
+            ++lit;
+            EXPECT_EQ(index, s.f.settings.chi);
+        }
+    EXPECT_GT(lit, 0);
+}
+
+}  // namespace
+}  // namespace arbrix

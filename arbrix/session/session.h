@@ -78,8 +78,6 @@ struct Session {
     std::vector<Macro> macros;
     bool commandLineMode = false;
     std::string printFile = "prn";
-    std::string printerInit;
-    std::string caption;
 
     std::FILE* transcript = nullptr;  // --transcript
     std::FILE* in = stdin;

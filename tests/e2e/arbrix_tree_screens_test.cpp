@@ -24,11 +24,11 @@ const std::string threeTrees =
 TEST(ArbrixTreeScreens, KeptTreeJoinsTheListWhichRecallsTheTreeChosen) {
     TempFolder dir;
     dir.write("data.ss", threeTrees);
-    const auto r = runArbrix(dir, "kmine<Enter>g<Shot list.png>1<Enter>qy", {"data.ss"});
+    const auto r = runArbrix(dir, "kmx<BS>ine<Enter>g<Shot list.png>1<Enter>qy", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     const std::string t = dir.read("transcript.txt");
-    EXPECT_NE(t.find("TREE 2 of 3 ''"), std::string::npos) << t;  // the last tree read
-    EXPECT_NE(t.find("ENTER NAME OF TREE 3: mine"), std::string::npos);
+    EXPECT_NE(t.find("TREE 2 of 3 ''"), std::string::npos) << t;     // the last tree read
+    EXPECT_NE(t.find("ENTER NAME OF TREE 3: "), std::string::npos);  // Backspace takes back the x
     EXPECT_NE(t.find("0. len=7 \"\"\n1. len=7 \"\"\n2. len=6 \"\"\n3. len=6 \"mine\""),
               std::string::npos);
     EXPECT_NE(t.find("ENTER TREE NUMBER (0-3): 1"), std::string::npos);
