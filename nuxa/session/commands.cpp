@@ -37,8 +37,10 @@ bool refusedFromDataFile(Session& s, std::string_view command) {
     return true;
 }
 
+// The title and comment commands print on the console from row 1, column 1.
 void showQuotedText(Session& s, std::string_view text) {
-    s.view.redrawRequest++;
+    request_redraw(s.view);
+    set_cursor(s.screen, 1, 1);
     console_write(s, text);
     wait_for_enter(s);
 }
@@ -183,10 +185,13 @@ int cmd_OUTGROUP(Session& s, std::string_view value) {
         (void)core::readOutgroupText(s.reader, s.matrix, value);
         return 0;
     }
-    std::string text = "OUTGROUP:";
-    for (int t = 0; t < s.matrix.ntax; ++t)
-        if (s.matrix.outgroup[t]) text += " " + std::to_string(t);
-    console_write(s, text + "\n");
+    std::string text = "\n\nOUTGROUPS SET:\n\n";
+    for (int t = 0; t < s.matrix.ntax; ++t) {
+        if (!s.matrix.outgroup[t]) continue;
+        text += std::to_string(t) + "." + s.matrix.taxonNames[t];
+        text += t == s.matrix.primeOutgroup ? " PRIME\n" : "\n";
+    }
+    console_write(s, text);
     wait_for_enter(s);
     request_redraw(s.view);
     return 0;

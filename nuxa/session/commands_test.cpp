@@ -91,6 +91,9 @@ TEST(Commands, TypedLinesReachTheirCommands) {
     EXPECT_EQ(f.s.matrix.taxonDeactivated[3], 1);
     EXPECT_EQ(f.typed("OUTGROUP 0 2"), 0);
     EXPECT_EQ(f.s.matrix.outgroup[2], 1);
+    platform::pushKey(f.s.input.devices.keyboard, 13);
+    EXPECT_EQ(f.typed("OUTGROUP"), 0);  // alone: the list
+    EXPECT_NE(f.shown().find("OUTGROUPS SET:\n\n0.T0\n2.T2\n"), std::string::npos) << f.shown();
     EXPECT_FALSE(f.s.ending);
 }
 
