@@ -25,6 +25,15 @@ int number(std::string_view value) {
     return core::leadingInteger(value);
 }
 
+// A reading error while starting ends the program with its number, the
+// reader's message in the farewell; once running the reader has shown it.
+int endOnStartError(Session& s, core::Error e) {
+    if (e == core::Error::none || s.interactive) return 0;
+    s.lastMessage = s.reader.lastMessage;
+    leave_program(s, core::code(e));
+    return core::code(e);
+}
+
 // Commands that start a program or the shell run only for the user's own
 // sources; from a data file they are refused and the run goes on.
 bool refusedFromDataFile(Session& s, std::string_view command) {
@@ -96,8 +105,7 @@ int cmd_HENARGS(Session& s, std::string_view value) {
     return 0;
 }
 int cmd_CNAMES(Session& s, std::string_view value) {
-    (void)core::readCnamesEntry(s.reader, s.matrix, value);
-    return 0;
+    return endOnStartError(s, core::readCnamesEntry(s.reader, s.matrix, value));
 }
 
 // Tried after the settings, only for a command with a value.
@@ -171,19 +179,16 @@ int cmd_SEED(Session& s, std::string_view value) {
     return 0;
 }
 int cmd_TT(Session& s, std::string_view value) {
-    (void)core::readTaxonCodesText(s.reader, s.matrix, value);
     request_redraw(s.view);
-    return 0;
+    return endOnStartError(s, core::readTaxonCodesText(s.reader, s.matrix, value));
 }
 int cmd_CCODE(Session& s, std::string_view value) {
-    (void)core::readCcodeText(s.reader, s.matrix, value);
     request_redraw(s.view);
-    return 0;
+    return endOnStartError(s, core::readCcodeText(s.reader, s.matrix, value));
 }
 int cmd_OUTGROUP(Session& s, std::string_view value) {
     if (!value.empty()) {
-        (void)core::readOutgroupText(s.reader, s.matrix, value);
-        return 0;
+        return endOnStartError(s, core::readOutgroupText(s.reader, s.matrix, value));
     }
     std::string text = "\n\nOUTGROUPS SET:\n\n";
     for (int t = 0; t < s.matrix.ntax; ++t) {
@@ -364,7 +369,7 @@ core::CommandHooks command_hooks(Session& s) {
                         : (result == core::emptyKeyResult ? 0 : result);
     };
     hooks.cnamesEntry = [&s](std::string_view entry) {
-        (void)core::readCnamesEntry(s.reader, s.matrix, entry);
+        (void)endOnStartError(s, core::readCnamesEntry(s.reader, s.matrix, entry));
     };
     hooks.showAndWaitEnter = [&s](std::string_view text) {
         post_status(s, text);

@@ -89,6 +89,14 @@ TEST(NuxaStartup, AnUnknownCommandWhileStartingEndsWithTen) {
         << r.err;
 }
 
+TEST(NuxaStartup, AnErrorInTheCommandTextWhileStartingEndsWithItsNumber) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5, "#\ntt ] 9;\n"));
+    const e2e::RunResult r = runNuxa(dir, "<Enter>qy", {"m.ss"});  // Enter after the bugcheck
+    EXPECT_EQ(r.returnCode, 15);
+    EXPECT_NE(r.err.find("SCOPE OUT OF BOUNDS"), std::string::npos) << r.err;
+}
+
 TEST(NuxaStartup, AMatrixBeyondTheEditorsLimitsIsRefusedWithTen) {
     e2e::TempFolder dir;
     dir.write("big.ss", matrixFile(201, 3));
