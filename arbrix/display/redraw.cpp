@@ -70,7 +70,9 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
         d.skipRedrawOnce = false;
         return 1;
     }
-    if (scene.mouse != nullptr) platform::mouseHide(*scene.mouse);
+    // Hiding counts in the driver, so hide only a pointer that is shown.
+    if (scene.mouse != nullptr && platform::mousePointerVisible(*scene.mouse))
+        platform::mouseHide(*scene.mouse);
     ScreenGeometry& geo = d.geometry;
     if (geo.pageFlipping) {
         geo.activePage ^= 1;
