@@ -90,3 +90,18 @@ void optimiseCharacterBench(benchmark::State& state) {
 BENCHMARK(optimiseCharacterBench)->Args({2000, 20000})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// The per-character bounds, recomputed after reading and after every change
+// of character codes.
+void computeAllBoundsBench(benchmark::State& state) {
+    auto p = makeProblem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        arbrix::computeAllBounds(p->m, p->model.fit);
+        benchmark::DoNotOptimize(p->model.fit.bushSteps.data());
+    }
+}
+BENCHMARK(computeAllBoundsBench)->Args({2000, 20000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -128,7 +128,7 @@ void computeBounds(DataMatrix& m, CharacterFit& f, int c) {
         highest = std::max(highest, s);
     }
     int observed = 0;
-    int g = 10000;
+    int g = INT_MAX;  // unbounded: a bush of many taxa can cost more than any cap
     for (int s = lowest; s <= highest; ++s) {
         if (tally[s] == 0) continue;
         ++observed;
@@ -152,7 +152,7 @@ void computeBounds(DataMatrix& m, CharacterFit& f, int c) {
 }
 
 void computeAllBounds(DataMatrix& m, CharacterFit& f) {
-    for (int c = 0; c < m.nchar; ++c) computeBounds(m, f, c);
+    computeAllBoundsRows(m, f);
 }
 
 void computeScoreBounds(const DataMatrix& m, const CharacterFit& f, TreeScore& score) {

@@ -55,6 +55,7 @@ int branchSteps(const core::NodeStates& ns, const core::CharacterInfo& info, int
 // into the fit and into the matrix's own derived fields. A character with no
 // coded cell counts as constant (m = g = 0).
 void computeBounds(core::DataMatrix& m, CharacterFit& f, int c);
+// The same for every character at once (one pass over the terminal rows).
 void computeAllBounds(core::DataMatrix& m, CharacterFit& f);
 
 // G and M from the bounds, weights and activity flags.

@@ -96,7 +96,7 @@ struct CharacterMasks {
 // an interval: adding its lowest bit to it leaves bits standing.
 ARBRIX_ROW_CLONES
 void markGaps(const StateSet* row, const std::uint16_t* range, int nchar, std::uint16_t* gaps) {
-    auto at = [&](int c, int n) {
+    auto at = [&](int c, int n) __attribute__((always_inline)) {
         const Lanes s = loadLanes<Lanes>(row + c, n, StateSet{0}) &
                         loadLanes<Lanes>(range + c, laneCount, std::uint16_t{0});
         const Lanes g = loadLanes<Lanes>(gaps + c, n, std::uint16_t{0}) | ((s + (s & -s)) & s);
@@ -329,6 +329,50 @@ void resolveNodeRow(StateSet* own, const std::int16_t* ownAmbiguity, const State
     }
 }
 
+// The bounds of every character, a terminal row at a time: first the tally
+// of lowest states (which states are observed), then for every candidate
+// state the bush distances of all cells.
+ARBRIX_ROW_CLONES
+void tallyRow(const StateSet* row, int nchar, std::uint16_t* const* tally) {
+    auto at = [&](int c, int n) __attribute__((always_inline)) {
+        const Lanes cell = loadLanes<Lanes>(row + c, n, core::missingSet);
+        const Lanes coded = ~reinterpret_cast<Lanes>(cell == core::missingSet);
+        const Lanes low = lowestIndex(cell);
+        for (int st = 0; st < 16; ++st) {
+            Lanes t = loadLanes<Lanes>(tally[st] + c, n, std::uint16_t{0});
+            t -= reinterpret_cast<Lanes>(low == splat(static_cast<std::uint16_t>(st))) & coded;
+            storeLanes(tally[st] + c, t, n);
+        }
+    };
+    int c = 0;
+    for (; c + laneCount <= nchar; c += laneCount) at(c, laneCount);
+    if (c < nchar) at(c, nchar - c);
+}
+
+ARBRIX_ROW_CLONES
+void bushRow(const StateSet* row, int nchar, const std::uint16_t* nonadditive, int lowest,
+             int highest, std::int32_t* const* sums) {
+    auto at = [&](int c, int n) __attribute__((always_inline)) {
+        const Lanes cell = loadLanes<Lanes>(row + c, n, core::missingSet);
+        const Lanes coded = ~reinterpret_cast<Lanes>(cell == core::missingSet);
+        const Lanes low = lowestIndex(cell);
+        const Lanes na = loadLanes<Lanes>(nonadditive + c, laneCount, std::uint16_t{0});
+        for (int st = lowest; st <= highest; ++st) {
+            const Lanes s = splat(static_cast<std::uint16_t>(st));
+            const Lanes lacking =
+                coded & isZero(cell & splat(static_cast<std::uint16_t>(1u << st)));
+            const Lanes distance = select(reinterpret_cast<Lanes>(s > low), s - low, low - s);
+            const Lanes d = select(na, splat(1), distance) & lacking;
+            Wide total = loadLanes<Wide>(sums[st] + c, n, 0);
+            total += __builtin_convertvector(d, Wide);
+            storeLanes(sums[st] + c, total, n);
+        }
+    };
+    int c = 0;
+    for (; c + laneCount <= nchar; c += laneCount) at(c, laneCount);
+    if (c < nchar) at(c, nchar - c);
+}
+
 }  // namespace
 
 void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule) {
@@ -387,6 +431,59 @@ void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule) {
         for (int child = 0; child <= t.root; ++child) {
             countTerminalRow(ns.row(child), ns.row(t.parent[child]), k, nchar, out);
         }
+    }
+}
+
+void computeAllBoundsRows(DataMatrix& m, CharacterFit& f) {
+    const int nchar = m.nchar;
+    const auto n = static_cast<std::size_t>(nchar);
+    std::vector<std::uint16_t> tallies(16 * n, 0);
+    std::uint16_t* tally[16];
+    for (int st = 0; st < 16; ++st) tally[st] = tallies.data() + st * n;
+    for (int k = 0; k < m.ntax; ++k) tallyRow(m.nodeStates.row(k), nchar, tally);
+
+    std::vector<int> lowest(n, 17);
+    std::vector<int> highest(n, 0);
+    int anyLowest = 16;
+    int anyHighest = -1;
+    for (int c = 0; c < nchar; ++c) {
+        for (int st = 0; st < 16; ++st) {
+            if (tally[st][c] == 0) continue;
+            lowest[c] = std::min(lowest[c], st);
+            highest[c] = st;
+        }
+        if (highest[c] >= lowest[c]) {
+            anyLowest = std::min(anyLowest, lowest[c]);
+            anyHighest = std::max(anyHighest, highest[c]);
+        }
+    }
+    std::vector<std::int32_t> sumRows(16 * n, 0);
+    std::int32_t* sums[16];
+    for (int st = 0; st < 16; ++st) sums[st] = sumRows.data() + st * n;
+    std::vector<std::uint16_t> nonadditive(n + laneCount, 0);
+    for (int c = 0; c < nchar; ++c) nonadditive[c] = m.characters[c].nonadditive ? 0xFFFF : 0;
+    if (anyHighest >= anyLowest) {
+        for (int k = 0; k < m.ntax; ++k) {
+            bushRow(m.nodeStates.row(k), nchar, nonadditive.data(), anyLowest, anyHighest, sums);
+        }
+    }
+    for (int c = 0; c < nchar; ++c) {
+        CharacterInfo& info = m.characters[c];
+        int observed = 0;
+        int g = INT_MAX;  // unbounded: a bush of many taxa can cost more than any cap
+        for (int st = lowest[c]; st <= highest[c]; ++st) {
+            if (tally[st][c] == 0) continue;
+            ++observed;
+            g = std::min(g, sums[st][c]);
+        }
+        int minimum = info.nonadditive ? observed - 1 : highest[c] - lowest[c];
+        if (observed == 0) minimum = g = 0;
+        f.minimumSteps[c] = minimum;
+        f.bushSteps[c] = g;
+        f.observedStateCount[c] = observed;
+        info.minimumSteps = minimum;
+        info.maximumSteps = g;
+        info.observedStateCount = observed;
     }
 }
 

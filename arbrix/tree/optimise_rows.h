@@ -14,4 +14,7 @@ BestStates bestStatesOfSets(const core::StateSet* neighbours, int count,
 // counts, steps and origin counts (L and Lw are the caller's sums).
 void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule);
 
+// computeBounds for every character, a terminal row at a time.
+void computeAllBoundsRows(core::DataMatrix& m, CharacterFit& f);
+
 }  // namespace arbrix

@@ -147,6 +147,40 @@ TEST(Optimise, BoundsOfThreeMissingFive) {
     }
 }
 
+TEST(Optimise, BoundsOfAllCharactersAtOnceAgreeWithOneByOne) {
+    std::mt19937 rng(99);
+    for (const testing::RandomMatrixShape& shape : {
+             testing::RandomMatrixShape{7,  50, 0.3, 0.2},
+             testing::RandomMatrixShape{40, 37, 0.9, 0.1},
+             testing::RandomMatrixShape{1,  3,  0.5, 0.5}
+    }) {
+        core::DataMatrix m = testing::randomMatrix(rng, shape);
+        CharacterFit all, one;
+        ASSERT_EQ(allocateCharacterFit(all, m.nchar), core::Error::none);
+        ASSERT_EQ(allocateCharacterFit(one, m.nchar), core::Error::none);
+        computeAllBounds(m, all);
+        for (int c = 0; c < m.nchar; ++c) computeBounds(m, one, c);
+        EXPECT_EQ(all.minimumSteps, one.minimumSteps);
+        EXPECT_EQ(all.bushSteps, one.bushSteps);
+        EXPECT_EQ(all.observedStateCount, one.observedStateCount);
+    }
+}
+
+TEST(Optimise, BushStepsOfAWideMatrixAreNotCapped) {
+    // 12,000 taxa, half in state 0 and half in state 9, additive: g = 54,000.
+    core::DataMatrix m;
+    ASSERT_EQ(core::allocateMatrix(m, core::CellForm::stateSets, 12000, 1), core::Error::none);
+    for (int k = 0; k < 12000; ++k) core::setStateCell(m, k, 0, set({k % 2 ? 9 : 0}));
+    m.characters[0].highestState = 9;
+    CharacterFit f;
+    ASSERT_EQ(allocateCharacterFit(f, 1), core::Error::none);
+    computeBounds(m, f, 0);
+    EXPECT_EQ(f.bushSteps[0], 54000);
+    computeAllBounds(m, f);
+    EXPECT_EQ(f.bushSteps[0], 54000);
+    EXPECT_EQ(f.minimumSteps[0], 9);
+}
+
 TEST(Optimise, IndicesAndTheirLimits) {
     CharacterFit f;
     ASSERT_EQ(allocateCharacterFit(f, 4), core::Error::none);
