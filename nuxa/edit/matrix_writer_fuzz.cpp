@@ -1,0 +1,63 @@
+// Any data text the editor reads, written back by the matrix writer, must
+// read again as the same matrix.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/command_parser.h"
+#include "core/reader.h"
+#include "nuxa/edit/matrix_writer.h"
+
+namespace {
+
+struct EditorRead {
+    core::Reader reader;
+    core::DataMatrix m;
+    core::ReadOutcome outcome;
+
+    explicit EditorRead(std::string_view text) {
+        reader.flavour = core::Flavour::editor;
+        m.form = core::CellForm::codes;
+        core::CommandHooks commands;
+        commands.dispatch = [this](std::string_view key, std::string_view value) {
+            if (key == "tt" || key == "TT") (void)core::readTaxonCodesText(reader, m, value);
+            if (key == "cn" || key == "CN") (void)core::readCnamesEntry(reader, m, value);
+            return 0;
+        };
+        reader.hooks.runCommand = [commands](std::string_view command) {
+            return core::parseCommandLine(command, commands);
+        };
+        outcome = core::readDataText(reader, m, text);
+    }
+};
+
+void check(bool same) {
+    if (!same) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 4096) return 0;
+    EditorRead first(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (first.outcome.error != core::Error::none || first.outcome.nonData || !first.m.matrixRead)
+        return 0;
+    const std::string saved = nuxa::matrixText(first.m, nuxa::formSave, {});
+    EditorRead second(saved);
+    check(second.outcome.error == core::Error::none && !second.outcome.nonData);
+    const core::DataMatrix &a = first.m, &b = second.m;
+    check(a.ntax == b.ntax && a.nchar == b.nchar);
+    for (int t = 0; t < a.ntax; ++t) {
+        check(a.taxonNames[t] == b.taxonNames[t]);
+        check(a.codes[t].compare(0, a.nchar, b.codes[t], 0, b.nchar) == 0 ||
+              a.codes[t].find(' ') != std::string::npos);
+        check(a.taxonDeactivated[t] == b.taxonDeactivated[t]);
+    }
+    for (int c = 0; c < a.nchar; ++c) {
+        check(a.characters[c].weight == b.characters[c].weight);
+        check(a.characters[c].nonadditive == b.characters[c].nonadditive);
+        check(a.characters[c].deactivated == b.characters[c].deactivated);
+        check(a.characters[c].name == b.characters[c].name);
+    }
+    return 0;
+}
