@@ -19,6 +19,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!fileFor(options.keysFile)) return false;
         } else if (a == "--transcript") {
             if (!fileFor(options.transcriptFile)) return false;
+        } else if (a == "--batch") {
+            if (!fileFor(options.batchFile)) return false;
+            options.headless = true;
         } else if (a == "--help") {
             options.help = true;
         } else if (a == "--version") {

@@ -16,6 +16,7 @@ constexpr const char* usageText =
     "  --headless         no window; the screen lives in memory\n"
     "  --keys FILE        keyboard, mouse and joystick input from a key script\n"
     "  --transcript FILE  append every text written on the screen to FILE\n"
+    "  --batch FILE       after start-up run the command lines of FILE, then leave\n"
     "  --help             this text\n"
     "  --version          the program's version\n";
 

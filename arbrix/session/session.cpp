@@ -55,7 +55,8 @@ int exitProgram(Session& s) {
 }
 
 void showSessionMessage(Session& s, std::string_view text) {
-    if (!s.display.screenReady) {
+    // Before the screen is up, and in a batch run, messages are console lines.
+    if (!s.display.screenReady || !s.options.batchFile.empty()) {
         consoleWrite(s, text);
         consoleWrite(s, "\n");
         return;

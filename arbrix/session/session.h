@@ -34,6 +34,7 @@ struct Options {
     bool headless = false;
     std::string keysFile;
     std::string transcriptFile;
+    std::string batchFile;  // command lines run after start-up, headless
     bool help = false;
     bool version = false;
 };
@@ -57,9 +58,9 @@ struct Macro {
 struct Session {
     Options options;
     std::string dataFileName;
-    bool treesRead = false;   // the data file stored a tree
-    bool running = false;     // clear while starting: errors end the program then
-    std::string lastMessage;  // the text of the farewell's return-code line
+    bool treesRead = false;            // the data file stored a tree
+    bool running = false;              // clear while starting: errors end the program then
+    std::string lastMessage;           // the text of the farewell's return-code line
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
 
@@ -116,6 +117,12 @@ core::CommandHooks commandHooks(Session& s);
 bool startProgram(Session& s);
 // Draw, wait for one key, act, until the user leaves.
 void mainLoop(Session& s);
+// Instead of the main loop: every line of the batch file as a typed command
+// line, then the exit routine.
+void runBatch(Session& s);
+// One typed command line: the whole line is the key, the text from its
+// first blank, "=", "[", "]", "+" or "/" on the value.
+int runTypedLine(Session& s, std::string_view line);
 
 // The keys of the tree screen: -1 ends the program, else 0.
 int handleKey(Session& s, int key);

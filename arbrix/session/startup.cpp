@@ -139,6 +139,26 @@ void mainLoop(Session& s) {
     requestExit(s, 0);
 }
 
+int runTypedLine(Session& s, std::string_view line) {
+    const std::size_t end = core::keyEnd(line);
+    return dispatchCommand(s, line, line.substr(end));
+}
+
+void runBatch(Session& s) {
+    std::FILE* in = std::fopen(s.options.batchFile.c_str(), "r");
+    if (in == nullptr) {
+        std::fprintf(s.err, "arbrix: cannot open the batch file %s\n", s.options.batchFile.c_str());
+        requestExit(s, core::code(core::Error::fileNotFound));
+        return;
+    }
+    std::string line;
+    while (!s.ending.requested && platform::consoleReadLine(in, line)) {
+        if (runTypedLine(s, line) == -1) break;
+    }
+    std::fclose(in);
+    requestExit(s, 0);
+}
+
 int runProgram(Session& s, int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string error;
@@ -177,7 +197,12 @@ int runProgram(Session& s, int argc, char** argv) {
             std::move(script),
             [&s](const std::string& path) { return platform::writeScreenshot(s.graphics, path); });
     }
-    if (startProgram(s)) mainLoop(s);
+    if (startProgram(s)) {
+        if (s.options.batchFile.empty())
+            mainLoop(s);
+        else
+            runBatch(s);
+    }
     return exitProgram(s);
 }
 

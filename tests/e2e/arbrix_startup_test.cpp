@@ -201,3 +201,27 @@ TEST(ArbrixStartup, HelpAndVersionAnswerWithoutStarting) {
 
 }  // namespace
 }  // namespace arbrix_e2e
+
+namespace arbrix_e2e {
+namespace {
+
+TEST(ArbrixBatch, RunsTheLinesAsTypedCommandsThenLeaves) {
+    e2e::TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    dir.write("run.txt", "HHSCRN 12\nNOSUCH THING\n\nQUIT\nTORVEK\n");
+    e2e::RunOptions options;
+    options.workingDirectory = dir.path;
+    const auto r = e2e::runProgram(ARBRIX_EXE, {"--batch", "run.txt", "data.ss"}, options);
+    EXPECT_EQ(r.returnCode, 0);
+    // A command not understood once running is shown and the run goes on.
+    EXPECT_NE(r.out.find("COMMAND: NOSUCH THING NOT UNDERSTOOD\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.ends_with(farewell("USER EXIT", 0))) << r.out;
+
+    dir.write("run.txt", "HHSCRN 12\n");
+    const auto plain = e2e::runProgram(ARBRIX_EXE, {"--batch", "run.txt", "data.ss"}, options);
+    EXPECT_EQ(plain.returnCode, 0);
+    EXPECT_TRUE(plain.out.ends_with(farewell("", 0))) << plain.out;
+}
+
+}  // namespace
+}  // namespace arbrix_e2e
