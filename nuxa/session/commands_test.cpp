@@ -190,6 +190,20 @@ TEST(Commands, SettingsSavedByTheEditorAreReadBackByIt) {
     EXPECT_EQ(g.s.settings.hichar, 1);
 }
 
+TEST(Commands, NoMatrixIsNeverSavedOverAFile) {
+    Fixture f;
+    const std::string path = f.file("keep.ss");
+    std::ofstream(path) << "proc /;\n";
+    core::freeMatrix(f.s.matrix);
+    f.s.matrixPresent = false;
+    platform::pushKey(f.s.input.devices.keyboard, 'y');
+    EXPECT_EQ(interpret(f.s, "SAVE", path), 0);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "proc /;\n");
+}
+
 TEST(Commands, SaveAndReadTheMatrix) {
     Fixture f;
     const std::string path = f.file("out.ss");

@@ -225,6 +225,8 @@ void main_loop(Session& s) {
             command_line(s);
             continue;
         }
+        // A key script on a terminal shows each state it waits in.
+        if (s.terminal) platform::present(*s.terminal, s.page, &s.input.devices.mouse);
         show_mouse(s.screen);
         int idle = 0;
         while (!s.ending && !key_waiting(s.screen)) {

@@ -17,6 +17,11 @@ WriterOptions writer_options(const Session& s) {
 }
 
 SaveResult save_matrix(Session& s, const std::string& path, int form) {
+    // Without a matrix a save would replace the file with an empty one.
+    if (!s.matrixPresent) {
+        post_status(s, "NOT", 1);
+        return SaveResult::failed;
+    }
     WriterHooks hooks;
     hooks.confirm = [&s](std::string_view question) {
         const int key = ask_key(s, 10, 10, question);
