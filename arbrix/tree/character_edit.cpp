@@ -41,6 +41,12 @@ bool applyWeightAnswer(core::DataMatrix& m, const CharacterFit& f, TreeScore& sc
     return setWeight(m, f, score, c, w);
 }
 
+void followWeightChange(const core::DataMatrix& m, const CharacterFit& f, TreeScore& score, int c,
+                        int oldWeight, int newWeight) {
+    if (c < 0 || c >= m.nchar || m.characters[c].deactivated) return;
+    score.weightedLength += f.steps[c] * (newWeight - oldWeight);
+}
+
 void deactivateCharacter(core::DataMatrix& m, const CharacterFit& f, TreeScore& score, int c) {
     if (c < 0 || c >= m.nchar) return;
     core::CharacterInfo& info = m.characters[c];

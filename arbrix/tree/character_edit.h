@@ -28,6 +28,12 @@ constexpr const char* weightPrompt = "ENTER WEIGHT FOR CHARACTER: ";
 [[nodiscard]] bool applyWeightAnswer(core::DataMatrix& m, const CharacterFit& f, TreeScore& score,
                                      int c, std::string_view answer);
 
+// A weight changed elsewhere (a ccode section: the reader's weightChanged
+// hook): Lw follows when the character is active; G and M follow with
+// refreshBounds once the section ends.
+void followWeightChange(const core::DataMatrix& m, const CharacterFit& f, TreeScore& score, int c,
+                        int oldWeight, int newWeight);
+
 // The character keeps its states and steps; L and Lw lose or regain them.
 void deactivateCharacter(core::DataMatrix& m, const CharacterFit& f, TreeScore& score, int c);
 void activateCharacter(core::DataMatrix& m, const CharacterFit& f, TreeScore& score, int c);

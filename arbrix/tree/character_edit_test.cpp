@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "arbrix/tree/optimise_test_support.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/reader.h"
 
@@ -12,9 +13,7 @@ constexpr int O = core::openGroupToken;
 constexpr int C = core::closeGroupToken;
 
 core::StateSet set(std::initializer_list<int> states) {
-    core::StateSet s = 0;
-    for (const int k : states) s |= core::stateBit[k];
-    return s;
+    return testing::setOf(states);
 }
 
 // Five taxa on ((0 1) (2 (3 4))); character 0 has states 0 1 0 1 0 (2 steps
@@ -80,6 +79,18 @@ TEST(CharacterEdit, WeightsMoveTheWeightedLength) {
         EXPECT_EQ(f.model.score.weightedLength,
                   f.model.fit.steps[1] * f.m.characters[1].weight + steps * c.weight);
     }
+}
+
+TEST(CharacterEdit, WeightsChangedByCodesMoveTheWeightedLengthOfActiveCharacters) {
+    Fixture f;
+    const int before = f.model.score.weightedLength;
+    f.m.characters[0].weight = 4;
+    followWeightChange(f.m, f.model.fit, f.model.score, 0, 1, 4);
+    EXPECT_EQ(f.model.score.weightedLength, before + 3 * f.model.fit.steps[0]);
+    deactivateCharacter(f.m, f.model.fit, f.model.score, 1);
+    const int without = f.model.score.weightedLength;
+    followWeightChange(f.m, f.model.fit, f.model.score, 1, 1, 9);
+    EXPECT_EQ(f.model.score.weightedLength, without);
 }
 
 TEST(CharacterEdit, DeactivatingKeepsStepsButDropsThemFromTheTotals) {

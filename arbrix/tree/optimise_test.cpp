@@ -16,9 +16,7 @@ constexpr int C = core::closeGroupToken;
 constexpr core::StateSet missing = core::missingSet;
 
 core::StateSet set(std::initializer_list<int> states) {
-    core::StateSet s = 0;
-    for (const int k : states) s |= core::stateBit[k];
-    return s;
+    return testing::setOf(states);
 }
 
 // A matrix of given columns (one vector of cells per character), a model

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -24,6 +25,13 @@ struct Reference {
     long length = 0;
     long weightedLength = 0;
 };
+
+// The set of the given states.
+inline core::StateSet setOf(std::initializer_list<int> states) {
+    core::StateSet s = 0;
+    for (const int k : states) s |= core::stateBit[k];
+    return s;
+}
 
 inline int lowest(core::StateSet s) {
     return s == 0 ? 15 : __builtin_ctz(s);
