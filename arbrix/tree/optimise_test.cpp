@@ -271,12 +271,13 @@ TEST(Optimise, SweepsAgreeWithTheLiteralMethodOnRandomData) {
     std::printf("seed %u\n", seed);
     std::mt19937 rng(seed);
     const testing::RandomMatrixShape shapes[] = {
-        {2,  1,   0.1,  0.0 },
-        {3,  17,  0.3,  0.2 },
-        {12, 40,  0.1,  0.1 },
-        {40, 33,  0.5,  0.1 },
-        {25, 100, 0.1,  0.02},
-        {60, 70,  0.05, 0.3 },
+        {2,   1,   0.1,  0.0 },
+        {3,   17,  0.3,  0.2 },
+        {12,  40,  0.1,  0.1 },
+        {40,  33,  0.5,  0.1 },
+        {25,  100, 0.1,  0.02},
+        {60,  70,  0.05, 0.3 },
+        {150, 20,  0.1,  0.1 },
     };
     for (const auto& shape : shapes) {
         for (int round = 0; round < 4; ++round) {
@@ -285,7 +286,13 @@ TEST(Optimise, SweepsAgreeWithTheLiteralMethodOnRandomData) {
             core::DataMatrix m = testing::randomMatrix(rng, shape);
             TreeModel model;
             ASSERT_EQ(allocateTreeArrays(model, m, 10), core::Error::none);
-            testing::randomTree(rng, model.tree, round % 2 ? 0.6 : 0.1);
+            // Dichotomous, with polytomies, with wide polytomies, and a bush.
+            const double polytomies[] = {0.1, 0.6, 0.95, 0.0};
+            testing::randomTree(rng, model.tree, polytomies[round]);
+            if (round == 3) {
+                ASSERT_TRUE(makeBush(model.tree));
+                rebuildChildren(model.tree);
+            }
             for (const TieRule rule : {TieRule::lowestState, TieRule::highestState}) {
                 const testing::Reference r = testing::referenceOptimise(model.tree, m, rule);
                 optimiseAll(model.tree, m, model.fit, model.score, rule);
