@@ -99,17 +99,18 @@ TEST(NuxaTmux, TheGridOnARealTerminal) {
 
     w.keys("M-f");
     EXPECT_TRUE(w.waitFor(2, "Save")) << w.capture()[2];
-    w.keys("Escape");
-    // An Esc followed at once by a key reads as Alt with it: wait first.
-    ASSERT_TRUE(w.waitFor(4, "[0.T0")) << w.capture()[4];
+    w.keys("a");  // save As
+    ASSERT_TRUE(w.waitFor(11, "Enter filename to save:")) << w.capture()[11];
+    w.keys("copy.ss Enter");
+    ASSERT_TRUE(w.waitFor(24, "copy.ss-")) << w.capture()[24];
+    EXPECT_NE(dir.read("copy.ss").find("T0 01701\n"), std::string::npos);
     w.keys("q");
     ASSERT_TRUE(w.waitFor(11, "ARE YOU SURE YOU WANT TO EXIT?"));
     w.keys("y");
     ASSERT_TRUE(w.waitForFile("rc.txt"));
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
     EXPECT_NE(dir.read("err.txt").find("RETURN CODE: 0"), std::string::npos);
-    const std::string saved = dir.read("m.ss");
-    EXPECT_EQ(saved, matrixFile(4, 5));  // nothing saved on the way out
+    EXPECT_EQ(dir.read("m.ss"), matrixFile(4, 5));  // the data file itself untouched
 }
 
 TEST(NuxaTmux, ANarrowTerminalIsRefusedWithAClearMessage) {
