@@ -20,7 +20,9 @@
 // lowest state above 0) take the literal search, character by character.
 // Results are the same sets and ambiguity counts as the literal method.
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Clones only where the compiler optimises: GCC loses the captures of the
+// inlined lambdas in the clones of an unoptimised build.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
 #define ARBRIX_ROW_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ARBRIX_ROW_CLONES
