@@ -35,7 +35,9 @@ server=$!
 trap 'kill $server 2>/dev/null' EXIT
 for i in $(seq 1 100); do [ -s display.txt ] && break; sleep 0.1; done
 export DISPLAY=:$(cat display.txt)
-SDL_VIDEODRIVER=x11 "$ARBRIX" moths.ss >arbrix.out 2>arbrix.err &
+# The X and GL libraries keep allocations to the end of the process, which
+# the leak checker of a sanitizer build would report as the program's own.
+SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 "$ARBRIX" moths.ss >arbrix.out 2>arbrix.err &
 program=$!
 window=$(timeout 20 xdotool search --sync --name '^arbrix$' | head -1)
 [ -n "$window" ] || { echo "no window" >&2; kill $program; exit 101; }
