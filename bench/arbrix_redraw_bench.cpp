@@ -94,45 +94,45 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
 
-void BM_FullRedraw(benchmark::State& state) {
+// A session started on the file, for the benchmarks that redraw it.
+struct Started {
     Folder folder;
     Quiet quiet;
-    auto s = std::make_unique<arbrix::Session>();
-    startSession(*s, quiet.sink);
-    for (auto _ : state) {
+    std::unique_ptr<arbrix::Session> s = std::make_unique<arbrix::Session>();
+    Started() { startSession(*s, quiet.sink); }
+    void layout() {
         arbrix::Scene scene = arbrix::sceneOf(*s);
         arbrix::layoutTree(s->display, scene);
         arbrix::resetLayout(s->display, scene);
+    }
+    void draw() {
+        arbrix::Scene scene = arbrix::sceneOf(*s);
         s->display.fullRedraw = true;
         arbrix::redrawScreen(s->display, s->graphics, scene);
         benchmark::DoNotOptimize(s->graphics.pages.data());
+    }
+};
+
+void BM_FullRedraw(benchmark::State& state) {
+    Started started;
+    for (auto _ : state) {
+        started.layout();
+        started.draw();
     }
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
 // The two halves of a full redraw on their own.
 void BM_LayoutOnly(benchmark::State& state) {
-    Folder folder;
-    Quiet quiet;
-    auto s = std::make_unique<arbrix::Session>();
-    startSession(*s, quiet.sink);
-    for (auto _ : state) {
-        arbrix::Scene scene = arbrix::sceneOf(*s);
-        arbrix::layoutTree(s->display, scene);
-        arbrix::resetLayout(s->display, scene);
-    }
+    Started started;
+    for (auto _ : state) started.layout();
 }
 BENCHMARK(BM_LayoutOnly)->Unit(benchmark::kMillisecond);
+
 void BM_DrawOnly(benchmark::State& state) {
-    Folder folder;
-    Quiet quiet;
-    auto s = std::make_unique<arbrix::Session>();
-    startSession(*s, quiet.sink);
-    for (auto _ : state) {
-        arbrix::Scene scene = arbrix::sceneOf(*s);
-        s->display.fullRedraw = true;
-        arbrix::redrawScreen(s->display, s->graphics, scene);
-    }
+    Started started;
+    for (auto _ : state) started.draw();
 }
 BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
+
 }  // namespace
