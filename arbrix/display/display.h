@@ -129,9 +129,13 @@ void writeText(Display& d, platform::Graphics& g, std::string_view text);
 enum class Clip { row, window };
 void writeRuns(Display& d, platform::Graphics& g, const TextRuns& runs, Clip clip);
 
+// One key byte, waited for; noKey when the input is used up or the user
+// closed the window meanwhile.
+int readKey(platform::Input& input);
+
 // A line typed at a prompt on the message row, echoed in `colour` and ended
 // by Enter; Backspace takes back a character. No value when the input is
-// used up before Enter.
+// used up or the window closed before Enter.
 std::optional<std::string> readPromptLine(Display& d, platform::Graphics& g, platform::Input& input,
                                           int colour);
 

@@ -161,16 +161,23 @@ void clearTreeArea(Display& d, platform::Graphics& g) {
     platform::clearTextWindow(g);
 }
 
+int readKey(platform::Input& input) {
+    while (!platform::keyWaiting(input)) {
+        if (input.devices.closeRequested || platform::inputExhausted(input)) return platform::noKey;
+    }
+    return platform::readKeyByte(input);
+}
+
 std::optional<std::string> readPromptLine(Display& d, platform::Graphics& g, platform::Input& input,
                                           int colour) {
     std::string line;
     platform::setTextColour(g, colour);
     platform::showTextCursor(g, true);
     for (;;) {
-        const int key = platform::readKeyByte(input);
+        const int key = readKey(input);
         if (key == platform::noKey) return std::nullopt;
         if (key == 0) {  // an extended key has no place in a typed line
-            (void)platform::readKeyByte(input);
+            (void)readKey(input);
             continue;
         }
         if (key == platform::keyEnter) return line;

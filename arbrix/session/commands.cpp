@@ -164,7 +164,7 @@ core::CommandHooks commandHooks(Session& s) {
         }
         showSessionMessage(s, text);
         for (;;) {
-            const int key = platform::readKeyByte(s.input);
+            const int key = readKey(s.input);
             if (key == platform::noKey || key == 13) return;
         }
     };

@@ -12,9 +12,9 @@ namespace {
 // The extended keys arrive as 0 and a scan code; their actions come with the
 // full key map.
 int handleExtendedKey(Session& s) {
-    const int scan = platform::readKeyByte(s.input);
+    const int scan = readKey(s.input);
     if (scan == platform::noKey) {
-        requestExit(s, platform::exhaustedInputReturnCode);
+        endForLostInput(s);
         return -1;
     }
     return 0;
@@ -22,9 +22,14 @@ int handleExtendedKey(Session& s) {
 
 int confirmExit(Session& s) {
     showMessage(s.display, s.graphics, "ARE YOU SURE YOU WANT TO EXIT? ", s.settings.ccom);
-    const int answer = platform::readKeyByte(s.input);
+    const int answer = readKey(s.input);
     if (answer == platform::noKey) {
-        requestExit(s, platform::exhaustedInputReturnCode);
+        endForLostInput(s);
+        return -1;
+    }
+    // An extended key answers no; its scan code must not count as a key of its own.
+    if (answer == 0 && readKey(s.input) == platform::noKey) {
+        endForLostInput(s);
         return -1;
     }
     if (answer == 'y' || answer == 'Y' || answer == 'q' || answer == 'Q') return -1;
@@ -130,21 +135,13 @@ int waitKey(Session& s) {
     platform::MouseDriver& mouse = s.input.devices.mouse;
     if (mouse.installed) platform::mouseShow(mouse);
     while (!platform::keyWaiting(s.input)) {
-        if (s.input.devices.closeRequested) {  // the window was closed: leave as by q, y
-            requestExit(s, 0);
-            return 1;
-        }
-        if (platform::inputExhausted(s.input)) {
-            requestExit(s, platform::exhaustedInputReturnCode);
+        if (s.input.devices.closeRequested || platform::inputExhausted(s.input)) {
+            endForLostInput(s);
             return 1;
         }
     }
     if (mouse.installed) platform::mouseHide(mouse);
     const int key = platform::readKeyByte(s.input);
-    if (key == platform::noKey) {
-        requestExit(s, platform::exhaustedInputReturnCode);
-        return 1;
-    }
     return handleKey(s, key) != 0;
 }
 

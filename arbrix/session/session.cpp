@@ -32,6 +32,10 @@ void requestExit(Session& s, int code, bool farewell) {
     s.ending.farewell = farewell;
 }
 
+void endForLostInput(Session& s) {
+    requestExit(s, s.input.devices.closeRequested ? 0 : platform::exhaustedInputReturnCode);
+}
+
 int exitProgram(Session& s) {
     if (!s.ending.requested) requestExit(s, 0);
     // The screen goes back to the text mode the program started in.
@@ -72,7 +76,7 @@ void ringBell(Session& s) {
 std::optional<std::string> promptLine(Session& s, std::string_view prompt) {
     showMessage(s.display, s.graphics, prompt, s.settings.ccom);
     auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext);
-    if (!line) requestExit(s, platform::exhaustedInputReturnCode);
+    if (!line) endForLostInput(s);
     return line;
 }
 

@@ -104,6 +104,9 @@ void consoleWrite(Session& s, std::string_view text);
 
 // Marks the run as ending with `code`; the first request wins.
 void requestExit(Session& s, int code, bool farewell = true);
+// The input ended while the program waited: 99 for a used-up key script, 0
+// when the user closed the window (as if leaving with q and y).
+void endForLostInput(Session& s);
 // The one way out: the screen back to text, the farewell, the code.
 int exitProgram(Session& s);
 

@@ -87,6 +87,9 @@ TEST(ArbrixStartup, AnsweringNoToTheExitQuestionGoesOnAndAUsedUpScriptEndsWith99
     dir.write("data.ss", fourTaxa());
     const auto r = runArbrix(dir, "qnqY", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0);
+    // Alt-2 reads as 0 and 121, the code of "y": it answers no as one key.
+    const auto extended = runArbrix(dir, "q<A-2>qn", {"data.ss"});
+    EXPECT_EQ(extended.returnCode, 99);
     const auto used = runArbrix(dir, "qn", {"data.ss"});
     EXPECT_EQ(used.returnCode, 99);
     EXPECT_TRUE(used.out.ends_with(farewell("", 99))) << used.out;
