@@ -101,11 +101,18 @@ void drawLabels(TextScreen& page, const GridView& v, const core::DataMatrix& m,
     for (int i = 0; i < rows; ++i) putChar(page, vertical, v.gridTop + i, v.labelWidth - 1);
 }
 
+// Title lines keep their line ends as read; the status line shows the first
+// line up to its end, never the end itself.
+std::string_view firstTitleLine(const core::DataMatrix& m) {
+    if (m.titleLines.empty()) return {};
+    const std::string_view line = m.titleLines.front();
+    return line.substr(0, line.find_first_of("\r\n"));
+}
+
 void drawStatusLine(TextScreen& page, std::string_view dataFileName, const core::DataMatrix& m,
                     const GridStyle& style) {
     putField(page, dataFileName, screenRows - 1, 0, style.hilight, screenColumns, '-');
-    const std::string_view title =
-        m.titleLines.empty() ? std::string_view{} : std::string_view(m.titleLines.front());
+    const std::string_view title = firstTitleLine(m);
     putField(page, title, screenRows - 1, 16, style.hilight, screenColumns - 16, '-');
 }
 
@@ -182,6 +189,9 @@ void drawCharacterBox(TextScreen& page, const GridView& v, const core::DataMatri
 
 void full_redraw(TextScreen& page, std::string_view dataFileName, GridView& v,
                  const core::DataMatrix& m, const GridStyle& style) {
+    // The grid area starts blank: with the grid top moved down, the rows
+    // above it would otherwise keep the taxa drawn there before.
+    for (int r = 1; r <= lastGridRow; ++r) putField(page, "", r, 0, style.text, screenColumns, ' ');
     drawRows(page, v, m, style);
     drawHeader(page, v, m, style);
     drawLabels(page, v, m, style);

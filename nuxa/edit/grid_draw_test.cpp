@@ -67,6 +67,37 @@ TEST(GridDraw, FullRedrawLaysOutRowsLabelsRulerAndStatusLine) {
     EXPECT_EQ(p.cursorColumn, 15);
 }
 
+TEST(GridDraw, AGridTopMovedDownLeavesNoCopyOfTheTaxaAboveIt) {
+    Fixture f(5, 20);
+    EXPECT_TRUE(f.update());
+    f.v.gridTop = 5;
+    request_redraw(f.v);
+    EXPECT_TRUE(f.update());
+    for (const int row : {2, 3, 4})
+        EXPECT_EQ(rowText(f.page, row, 0, 80), std::string(80, ' ')) << row;
+    EXPECT_EQ(rowText(f.page, 5, 0, 9), "[0.Taxon0");
+    EXPECT_EQ(rowText(f.page, 9, 0, 9), "[4.Taxon4");
+}
+
+TEST(GridDraw, TheStatusLineShowsTheTitleUpToItsLineEnd) {
+    struct Case {
+        const char* name;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"a line feed at the end",     "Moths\n"            },
+        {"a second line",              "Moths\nof the north"},
+        {"a carriage return and feed", "Moths\r\n"          },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(5, 20);
+        f.m.titleLines = {c.title, "second title line\n"};
+        EXPECT_TRUE(f.update());
+        EXPECT_EQ(rowText(f.page, 24, 0, 80), "moths.ss--------Moths" + std::string(59, '-'));
+    }
+}
+
 TEST(GridDraw, ACursorMoveOnScreenRepaintsFromTheSnapshot) {
     Fixture f(5, 20);
     EXPECT_TRUE(f.update());

@@ -90,6 +90,9 @@ TEST(NuxaGrid, TheCommandLineComesBackUntilEsc) {
     const auto a = shot(dir, "a.txt");
     EXPECT_EQ(text(a, 22, 2, 15), "ENTER COMMAND: ");
     EXPECT_EQ(text(a, 4, 0, 5), "[0.T0");
+    // The rows the grid moved away from are blank, not a second copy.
+    EXPECT_EQ(text(a, 2, 0, 80), std::string(80, ' '));
+    EXPECT_EQ(text(a, 3, 0, 80), std::string(80, ' '));
     const auto b = shot(dir, "b.txt");
     EXPECT_EQ(text(b, 22, 2, 15), "               ");
     EXPECT_EQ(text(b, 2, 25, 3),
