@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "core/command_parser.h"
 #include "core/reader.h"
@@ -126,6 +127,30 @@ TEST(MatrixRoundTrip, StateNamesWithoutACharacterNameAreLost) {
     EditorRead back(saved);
     EXPECT_EQ(back.m.characters[1].stateNames[0], "");
     EXPECT_EQ(back.m.characters[3].stateNames[1], "long_ish");
+}
+
+TEST(MatrixRoundTrip, StateNamesAfterAnUnnamedStateKeepTheirPositions) {
+    struct Case {
+        const char* name;
+        std::vector<int> named;
+    };
+    const Case cases[] = {
+        {"0 and 2",           {0, 2}   },
+        {"2 alone",           {2}      },
+        {"1, 4 and the last", {1, 4, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRead read(sample);
+        auto& states = read.m.characters[0].stateNames;
+        states = {};
+        for (const int state : c.named) states[state] = "s" + std::to_string(state);
+        const std::string saved = matrixText(read.m, formSave, {});
+        EditorRead back(saved);
+        ASSERT_EQ(back.outcome.error, core::Error::none);
+        EXPECT_EQ(back.m.characters[0].stateNames, states) << saved;
+        EXPECT_EQ(back.m.characters[0].name, "Wing");
+    }
 }
 
 TEST(MatrixRoundTrip, RealDataFilesComeBackTheSame) {
