@@ -185,7 +185,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
     const core::ReadOutcome outcome = readAsDataFile(s, s.dataFileName);
     if (s.ending) return false;
     if (outcome.nonData) {
-        std::fputs(outcome.nonDataMessage.c_str(), stderr);
+        s.leavingMessage = outcome.nonDataMessage;
         leave_program(s, 3);
         s.farewell = false;
         return false;
@@ -201,6 +201,8 @@ bool start_program(Session& s, const ProgramOptions& o) {
     }
     s.page.videoMode = platform::videoModeFromEnvironment(std::getenv(platform::videoModeVariable));
     if (check_video_mode(s.screen) != 0) {
+        s.leavingMessage =
+            "VIDEO MODE = " + std::to_string(platform::queryVideoMode(s.page)) + " - INCORRECT\n";
         leave_program(s, -1);
         s.farewell = false;
         return false;
@@ -322,6 +324,7 @@ int run_program(Session& s, const std::vector<std::string>& args) {
         platform::present(presenter, s.page);
         platform::closeCurses(presenter);
     }
+    std::fputs(s.leavingMessage.c_str(), stderr);
     if (s.farewell) std::fputs(farewell_text(s).c_str(), stderr);
     return s.exitCode;
 }

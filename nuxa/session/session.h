@@ -71,6 +71,9 @@ struct Session {
     bool ending = false;  // leave_program was called: every loop unwinds
     int exitCode = 0;
     bool farewell = true;  // off for the ends that leave at once (non-data, video mode)
+    // Why a start failed, for the error stream once the terminal is given
+    // back: text written while the editor holds the terminal is wiped with it.
+    std::string leavingMessage;
 };
 
 // Defaults of a run, before anything is read.

@@ -236,6 +236,16 @@ void decodeInput(CursesPresenter& p, int result, wint_t ch) {
 
 }  // namespace
 
+std::string tooSmallMessage(int columns, int rows) {
+    std::string message = "THE TERMINAL IS " + std::to_string(columns) + " x " +
+                          std::to_string(rows) + ": AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED\n";
+    // Most terminal windows open with 24 rows, and tmux takes one more for
+    // its status line: one row short is worth the exact remedy.
+    if (columns >= textColumns && rows == textRows - 1)
+        return message + "ENLARGE THE WINDOW TO 25 ROWS, OR IN TMUX: tmux set -g status off";
+    return message + "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 25 ROWS";
+}
+
 int terminalColour(int pcColour) {
     return pcToTerminal[pcColour & 7] + (pcColour & 8);
 }
@@ -243,8 +253,7 @@ int terminalColour(int pcColour) {
 bool openCurses(CursesPresenter& p, std::string& message, std::FILE* input, int outputFd) {
     int columns = 0, rows = 0;
     if (terminalSize(outputFd, columns, rows) && (columns < textColumns || rows < textRows)) {
-        message = "THE TERMINAL IS " + std::to_string(columns) + " x " + std::to_string(rows) +
-                  ": AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED";
+        message = tooSmallMessage(columns, rows);
         return false;
     }
     // Only the character type follows the user's locale: numbers keep the
@@ -269,8 +278,7 @@ bool openCurses(CursesPresenter& p, std::string& message, std::FILE* input, int 
     }
     set_term(p.terminal);
     if (COLS < textColumns || LINES < textRows) {
-        message = "THE TERMINAL IS " + std::to_string(COLS) + " x " + std::to_string(LINES) +
-                  ": AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED";
+        message = tooSmallMessage(COLS, LINES);
         closeCurses(p);
         return false;
     }

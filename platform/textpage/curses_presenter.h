@@ -71,4 +71,8 @@ void resumeCurses(CursesPresenter& p);
 // The PC colour (0-15) as the terminal's colour number.
 int terminalColour(int pcColour);
 
+// Why a terminal of this size is refused, in two lines: the size, then how
+// to get a usable one.
+std::string tooSmallMessage(int columns, int rows);
+
 }  // namespace platform

@@ -254,12 +254,27 @@ TEST(CursesPresenter, AChildGetsTheTerminalAsItWasAndThePageComesBackWhole) {
 }
 
 TEST(CursesPresenter, ATerminalTooSmallIsRefusedAndLeftAlone) {
-    PseudoTerminal pty(70, 25);
-    CursesPresenter p;
-    std::string message;
-    EXPECT_FALSE(openCurses(p, message, pty.input, pty.slave));
-    EXPECT_NE(message.find("70 x 25"), std::string::npos) << message;
-    EXPECT_EQ(pty.drain(), "") << "nothing was sent to the terminal";
+    struct Case {
+        int columns, rows;
+        std::string remedy;
+    };
+    const Case cases[] = {
+        {70, 25, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 25 ROWS"             },
+        {80, 24, "ENLARGE THE WINDOW TO 25 ROWS, OR IN TMUX: tmux set -g status off"},
+        {70, 24, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 25 ROWS"             },
+        {80, 23, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 25 ROWS"             },
+    };
+    for (const auto& c : cases) {
+        const std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
+        SCOPED_TRACE(size);
+        PseudoTerminal pty(c.columns, c.rows);
+        CursesPresenter p;
+        std::string message;
+        EXPECT_FALSE(openCurses(p, message, pty.input, pty.slave));
+        EXPECT_EQ(message, "THE TERMINAL IS " + size +
+                               ": AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED\n" + c.remedy);
+        EXPECT_EQ(pty.drain(), "") << "nothing was sent to the terminal";
+    }
 }
 
 }  // namespace

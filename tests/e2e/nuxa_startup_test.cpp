@@ -58,7 +58,18 @@ TEST(NuxaStartup, UnsupportedVideoModeEndsWithMinusOne) {
     const e2e::RunResult r = runNuxa(dir, "qy", {"m.ss"}, {"TEXTPAGE_VIDEO_MODE=1"});
     EXPECT_EQ(r.returnCode, 255);  // -1 as the process's exit status
     EXPECT_NE(dir.read("transcript.txt").find("VIDEO MODE = 1 - INCORRECT"), std::string::npos);
+    // On a terminal the page goes when the editor ends: the error stream
+    // keeps the message, once.
+    EXPECT_EQ(r.err, "VIDEO MODE = 1 - INCORRECT\n");
     EXPECT_EQ(r.err.find("ENDED GRACEFULLY"), std::string::npos);
+}
+
+TEST(NuxaStartup, ANonDataFileEndsWithItsMessageAfterTheTerminalIsGivenBack) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", "xread\n'T'\n3 4\nA 01x\nB 011\nC 000\nD 111\n;\n");
+    const e2e::RunResult r = runNuxa(dir, "qy", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 3);
+    EXPECT_EQ(r.err, "NON-DATA: 'x' ENCOUNTERED IN DATA FOR TAXON 0\n");
 }
 
 TEST(NuxaStartup, SettingsFilesAreReadInOrderLaterOnesWinning) {

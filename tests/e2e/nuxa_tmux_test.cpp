@@ -26,12 +26,23 @@ struct TmuxWindow {
     std::string socket = "nuxa_e2e_" + std::to_string(::getpid());
     e2e::TempFolder& dir;
 
-    TmuxWindow(e2e::TempFolder& folder, int columns, const std::string& arguments) : dir(folder) {
-        const std::string run = "cd '" + dir.path + "' && env TERM=tmux-256color LANG=C.UTF-8 '" +
-                                std::string(NUXA_EXE) + "' " + arguments +
-                                " 2>err.txt; echo \\$? > rc.txt; sleep 30";
-        // One row more than the pane for the status line.
-        shell(tmux("new-session -d -x " + std::to_string(columns) + " -y 26 \"" + run + "\""));
+    // `environment` is put before the program; the error stream goes to
+    // err.txt unless `errorsOnTerminal`.
+    TmuxWindow(e2e::TempFolder& folder, int columns, const std::string& arguments, int rows = 25,
+               const std::string& environment = "", bool errorsOnTerminal = false)
+        : dir(folder) {
+        const std::string run = "cd '" + dir.path + "' && env TERM=tmux-256color LANG=C.UTF-8 " +
+                                environment + " '" + std::string(NUXA_EXE) + "' " + arguments +
+                                (errorsOnTerminal ? "" : " 2>err.txt") +
+                                "; echo \\$? > rc.txt; sleep 30";
+        // A detached session draws no status line: the pane has all the rows.
+        shell(tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+                   " \"" + run + "\""));
+    }
+    bool anyRowHolds(const std::string& text) const {
+        for (const auto& row : capture())
+            if (row.find(text) != std::string::npos) return true;
+        return false;
     }
     ~TmuxWindow() { shell(tmux("kill-server") + " 2>/dev/null"); }
 
@@ -121,6 +132,32 @@ TEST(NuxaTmux, ANarrowTerminalIsRefusedWithAClearMessage) {
     ASSERT_TRUE(w.waitForFile("rc.txt"));
     EXPECT_EQ(dir.read("rc.txt"), "255\n");
     EXPECT_NE(dir.read("err.txt").find("80"), std::string::npos) << dir.read("err.txt");
+}
+
+TEST(NuxaTmux, TheDefaultTwentyFourRowsAreRefusedWithTheRemedy) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    TmuxWindow w(dir, 80, "m.ss", 24);
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "255\n");
+    EXPECT_EQ(dir.read("err.txt"),
+              "nuxa: THE TERMINAL IS 80 x 24: AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED\n"
+              "ENLARGE THE WINDOW TO 25 ROWS, OR IN TMUX: tmux set -g status off\n");
+}
+
+TEST(NuxaTmux, AnUnsupportedVideoModeIsStillOnTheTerminalAfterTheEnd) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    TmuxWindow w(dir, 80, "m.ss", 25, std::string(platform::videoModeVariable) + "=1", true);
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "255\n");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!w.anyRowHolds("VIDEO MODE = 1 - INCORRECT") &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(w.anyRowHolds("VIDEO MODE = 1 - INCORRECT"));
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ struct DemoPane {
     e2e::TempFolder folder;
     std::string socket = "textpage-" + std::to_string(::getpid());
 
-    DemoPane(int width, const std::string& term) {
+    DemoPane(int width, const std::string& term, int height = 25) {
         folder.write("tmux.conf", "set -g status off\n");
         tmux("-f " + folder.file("tmux.conf") + " new-session -d -s demo -x " +
-             std::to_string(width) + " -y 25 'sleep 600'");
+             std::to_string(width) + " -y " + std::to_string(height) + " 'sleep 600'");
         // Started once the window has its size, so the demo sees 25 rows.
         tmux("respawn-pane -k -t demo 'env TERM=" + term + " LANG=C.UTF-8 " + TEXTPAGE_DEMO_EXE +
              " " + folder.file("keys.log") + "; echo RC=$?; sleep 600'");
@@ -212,15 +212,28 @@ TEST(TextpageTerminal, KeysArriveAsDosCodesUnderTheScreenDescription) {
     checkKeys("screen-256color");
 }
 
-TEST(TextpageTerminal, ANarrowWindowGetsAClearMessageAndMinusOne) {
+TEST(TextpageTerminal, ASmallWindowGetsAClearMessageWithTheRemedyAndMinusOne) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    DemoPane pane(70, "tmux-256color");
-    std::vector<std::string> rows;
-    ASSERT_TRUE(pane.waitFor([&] {
-        rows = pane.screen();
-        return rows.size() > 1 && rows[1] == "RC=255";
-    })) << (rows.empty() ? "" : rows[0]);
-    EXPECT_EQ(rows[0], "THE TERMINAL IS 70 x 25: AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED");
+    struct Case {
+        int width, height;
+        std::string size, remedy;
+    };
+    const Case cases[] = {
+        {70, 25, "70 x 25", "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 25 ROWS"             },
+        {80, 24, "80 x 24", "ENLARGE THE WINDOW TO 25 ROWS, OR IN TMUX: tmux set -g status off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        DemoPane pane(c.width, "tmux-256color", c.height);
+        std::vector<std::string> rows;
+        ASSERT_TRUE(pane.waitFor([&] {
+            rows = pane.screen();
+            return rows.size() > 2 && rows[2] == "RC=255";
+        })) << (rows.empty() ? "" : rows[0]);
+        EXPECT_EQ(rows[0],
+                  "THE TERMINAL IS " + c.size + ": AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED");
+        EXPECT_EQ(rows[1], c.remedy);
+    }
 }
 
 }  // namespace
