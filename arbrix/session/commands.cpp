@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "arbrix/session/command_handlers.h"
 #include "arbrix/session/session.h"
+#include "arbrix/session/session_support.h"
 #include "platform/system/console.h"
 
 namespace arbrix {
@@ -55,14 +57,6 @@ int cmd_TORVEK(Session& s, std::string_view) {
     return -1;
 }
 
-// A new tree shape: laid out, optimised and placed afresh.
-void takeNewShape(Session& s) {
-    Scene scene = sceneOf(s);
-    layoutTree(s.display, scene);
-    resetLayout(s.display, scene);
-    s.display.currentNode = s.model.tree.root;
-}
-
 int cmd_BUSH(Session& s, std::string_view) {
     if (s.matrix.matrixRead && s.matrix.ntax > 0 && makeBush(s.model.tree)) takeNewShape(s);
     return 0;
@@ -86,16 +80,43 @@ int cmd_GMODE(Session& s, std::string_view value) {
 // equal the key's wins, so never sort it. Rows that need a value are passed
 // over when the command has none.
 constexpr Command commandTable[] = {
-  //  key        match  value  handler
-    {"CBACK",   3, true,  cmd_CBACK  },
-    {"HENPATH", 4, true,  cmd_HENPATH},
-    {"CNAMES",  2, true,  cmd_CNAMES },
-    {"QUIT",    4, false, cmd_QUIT   },
-    {"TORVEK",  4, false, cmd_TORVEK },
-    {"BUSH",    4, false, cmd_BUSH   },
-    {"WEXLAN",  3, false, cmd_BUSH   },
-    {"PECT",    4, false, cmd_PECT   },
-    {"GMODE",   2, false, cmd_GMODE  },
+  //  key           match  value  handler
+    {"CBACK",      3,  true,  cmd_CBACK     },
+    {"HENPATH",    4,  true,  cmd_HENPATH   },
+    {"CNAMES",     2,  true,  cmd_CNAMES    },
+    {"PINIT",      8,  false, cmd_PINIT     }, // compared in full
+    {"PRINT-INIT", 11, false, cmd_PINIT     }, // as the settings writer spells it
+    {"PFILE",      6,  false, cmd_PFILE     }, // compared in full
+    {"CAPTION",    3,  false, cmd_CAPTION   },
+    {"DIR",        3,  false, cmd_DIR       },
+    {"DOS",        3,  false, cmd_DOS       },
+    {"MAC",        3,  false, cmd_MAC       },
+    {"DESCRIBE",   4,  false, cmd_DESCRIBE  },
+    {"WTS",        3,  false, cmd_WTS       },
+    {"REROOT",     4,  false, cmd_REROOT    },
+    {"CCODE",      2,  false, cmd_CCODE     },
+    {"OUTGROUP",   2,  false, cmd_OUTGROUP  },
+    {"XSTEPS",     2,  false, cmd_XSTEPS    },
+    {"TRMATRIX",   3,  false, cmd_TRMATRIX  },
+    {"TRCMATRIX",  3,  false, cmd_TRCMATRIX },
+    {"CONSMATRIX", 5,  false, cmd_CONSMATRIX},
+    {"SELMATRIX",  5,  false, cmd_SELMATRIX },
+    {"LIST",       4,  false, cmd_LIST      },
+    {"DOWNLOAD",   5,  false, cmd_DOWNLOAD  },
+    {"SAVE",       4,  false, cmd_SAVE      },
+    {"TSAVE",      4,  false, cmd_TSAVE     },
+    {"CLSAVE",     4,  false, cmd_CLSAVE    },
+    {"REGFONT",    4,  false, cmd_REGFONT   },
+    {"HIER",       3,  false, cmd_HIER      },
+    {"READ",       4,  false, cmd_READ      },
+    {"SS",         2,  false, cmd_SS        },
+    {"QUIT",       4,  false, cmd_QUIT      },
+    {"TORVEK",     4,  false, cmd_TORVEK    },
+    {"BUSH",       4,  false, cmd_BUSH      },
+    {"WEXLAN",     3,  false, cmd_BUSH      },
+    {"PECT",       4,  false, cmd_PECT      },
+    {"GMODE",      2,  false, cmd_GMODE     },
+    {"SHOWCOL",    5,  false, cmd_SHOWCOL   },
 };
 
 // A macro's file runs with the trust of whatever typed its name; its own

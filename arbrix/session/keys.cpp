@@ -2,23 +2,14 @@
 
 #include <cctype>
 
+#include "arbrix/session/key_handlers.h"
 #include "arbrix/session/session.h"
+#include "arbrix/session/session_support.h"
 #include "platform/input/key_codes.h"
 
 namespace arbrix {
 
 namespace {
-
-// The extended keys arrive as 0 and a scan code; their actions come with the
-// full key map.
-int handleExtendedKey(Session& s) {
-    const int scan = readKey(s.input);
-    if (scan == platform::noKey) {
-        endForLostInput(s);
-        return -1;
-    }
-    return 0;
-}
 
 int confirmExit(Session& s) {
     showMessage(s.display, s.graphics, "ARE YOU SURE YOU WANT TO EXIT? ", s.settings.ccom);
@@ -72,6 +63,14 @@ void chooseCharacter(Session& s) {
         d.showStateValues = !d.showStateValues;
         return;
     }
+    std::string_view digits = text;
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9') {
+        ringBell(s);  // no number: the character shown stays
+        return;
+    }
     int c = core::leadingInteger(text);
     if (c >= s.matrix.nchar || c < 0) {
         c = c < 0 ? 0 : s.matrix.nchar - 1;
@@ -107,14 +106,43 @@ struct KeyAction {
 
 // The keys of the tree screen; a key without a row does nothing but lets
 // the screen be redrawn.
+constexpr int ctrl(char letter) {
+    return letter - 'a' + 1;
+}
+
 constexpr KeyAction keyTable[] = {
-  //  key  handler
-    {0,   key_extended       },
-    {'g', key_listTrees      },
-    {'k', key_keep           },
-    {'q', key_exit           },
-    {'x', key_chooseCharacter},
-    {'y', key_exit           },
+  //  key        handler
+    {0,         key_extended       },
+    {ctrl('e'), key_swapChildren   },
+    {ctrl('f'), key_adoptAtMissing },
+    {ctrl('k'), key_clearPicks     },
+    {ctrl('o'), key_optimiseHigh   },
+    {ctrl('r'), key_rotate         },
+    {ctrl('v'), key_annotation     },
+    {27,        key_settingsScreen },
+    {'(',       key_select         },
+    {')',       key_deselect       },
+    {'+',       key_pointerCurrent },
+    {'/',       key_weight         },
+    {'<',       key_slanted        },
+    {'?',       key_settingsScreen },
+    {'[',       key_activate       },
+    {']',       key_deactivate     },
+    {'a',       key_numbers        },
+    {'c',       key_collapse       },
+    {'d',       key_pickDestination},
+    {'g',       key_listTrees      },
+    {'k',       key_keep           },
+    {'m',       key_move           },
+    {'o',       key_optimiseLow    },
+    {'p',       key_settingsScreen },
+    {'q',       key_exit           },
+    {'r',       key_resetLayout    },
+    {'s',       key_pickSource     },
+    {'u',       key_unroot         },
+    {'x',       key_chooseCharacter},
+    {'y',       key_exit           },
+    {'|',       key_straight       },
 };
 
 }  // namespace
@@ -141,6 +169,7 @@ int waitKey(Session& s) {
         }
     }
     if (mouse.installed) platform::mouseHide(mouse);
+    if (s.commandLineMode) return runCommandLine(s) != 0;
     const int key = platform::readKeyByte(s.input);
     return handleKey(s, key) != 0;
 }

@@ -1,5 +1,8 @@
 #include "arbrix/session/session.h"
 
+#include "arbrix/session/key_handlers.h"
+#include "arbrix/session/session_support.h"
+
 #include "platform/graphics/sdl_screen.h"
 #include "platform/system/console.h"
 
@@ -14,6 +17,10 @@ Session::~Session() {
 Scene sceneOf(Session& s) {
     Scene scene{s.matrix, s.model, s.settings, nullptr, {}, {}};
     if (s.input.devices.mouse.installed) scene.mouse = &s.input.devices.mouse;
+    if (s.running) {
+        scene.annotate = [&s](platform::Graphics&) { annotateScreen(s); };
+        scene.drawCommandLine = [&s](platform::Graphics&) { drawModeLine(s); };
+    }
     return scene;
 }
 

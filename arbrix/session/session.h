@@ -55,6 +55,10 @@ struct Macro {
     bool running = false;
 };
 
+// The pointer modes of the tree screen: what a button does on a node. At
+// most one is lit; the character mode (-X-) is the display's own switch.
+enum class PointerMode { none, mov, col, sel, frc, lst };
+
 struct Session {
     Options options;
     std::string dataFileName;
@@ -78,7 +82,10 @@ struct Session {
 
     std::vector<Macro> macros;
     bool commandLineMode = false;
+    PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
+    std::string caption;    // printed with the tree
+    int dataFileDepth = 0;  // > 0 while commands come from a data file
 
     std::FILE* transcript = nullptr;  // --transcript
     std::FILE* in = stdin;

@@ -4,6 +4,7 @@
 
 #include "arbrix/session/options.h"
 #include "arbrix/session/session.h"
+#include "arbrix/tree/character_edit.h"
 #include "platform/graphics/png_image.h"
 #include "platform/graphics/sdl_screen.h"
 #include "platform/input/script_source.h"
@@ -29,8 +30,13 @@ void setUpReader(Session& s) {
         return e;
     };
     r.hooks.codesChanged = [&s] { refreshBounds(s.model, s.matrix); };
+    r.hooks.weightChanged = [&s](int c, int oldWeight, int newWeight) {
+        followWeightChange(s.matrix, s.model.fit, s.model.score, c, oldWeight, newWeight);
+    };
     r.hooks.runSettingsText = [&s](std::string_view text) {
+        ++s.dataFileDepth;  // a data file's commands start no program
         const core::SettingsParse parse = core::parseSettingsText(text, commandHooks(s));
+        --s.dataFileDepth;
         if (s.ending.requested) return -1;
         return parse.result;
     };
@@ -84,7 +90,9 @@ bool startProgram(Session& s) {
 
     (void)core::parseSettingsFile(autoSettingsFile, commandHooks(s));
     if (s.ending.requested) return false;
+    ++s.dataFileDepth;  // the data file's own settings travel with it
     (void)core::parseSettingsFile(ownSettingsFileName(s.dataFileName), commandHooks(s));
+    --s.dataFileDepth;
     if (s.ending.requested) return false;
     if (s.dataFileName.empty()) {
         requestExit(s, 0);

@@ -1,0 +1,43 @@
+#pragma once
+// The handlers of the command table, each given the command's value (its
+// leading blanks skipped). 0 goes on; -1 ends the program.
+
+#include <string_view>
+
+#include "arbrix/session/session.h"
+
+namespace arbrix {
+
+// Reports and writers (commands_reports.cpp).
+int cmd_DESCRIBE(Session& s, std::string_view value);
+int cmd_WTS(Session& s, std::string_view value);
+int cmd_XSTEPS(Session& s, std::string_view value);
+int cmd_TRMATRIX(Session& s, std::string_view value);
+int cmd_TRCMATRIX(Session& s, std::string_view value);
+int cmd_CONSMATRIX(Session& s, std::string_view value);
+int cmd_SELMATRIX(Session& s, std::string_view value);
+int cmd_LIST(Session& s, std::string_view value);
+int cmd_SAVE(Session& s, std::string_view value);
+int cmd_TSAVE(Session& s, std::string_view value);
+int cmd_CLSAVE(Session& s, std::string_view value);
+int cmd_HIER(Session& s, std::string_view value);
+
+// Outside programs and the shell, refused from a data file (commands_system.cpp).
+int cmd_DIR(Session& s, std::string_view value);
+int cmd_DOS(Session& s, std::string_view value);
+int cmd_SS(Session& s, std::string_view value);
+int cmd_DOWNLOAD(Session& s, std::string_view value);
+
+// The matrix, its codes and the tree (commands_data.cpp).
+int cmd_PINIT(Session& s, std::string_view value);
+int cmd_PFILE(Session& s, std::string_view value);
+int cmd_CAPTION(Session& s, std::string_view value);
+int cmd_MAC(Session& s, std::string_view value);
+int cmd_REROOT(Session& s, std::string_view value);
+int cmd_CCODE(Session& s, std::string_view value);
+int cmd_OUTGROUP(Session& s, std::string_view value);
+int cmd_READ(Session& s, std::string_view value);
+int cmd_REGFONT(Session& s, std::string_view value);
+int cmd_SHOWCOL(Session& s, std::string_view value);
+
+}  // namespace arbrix

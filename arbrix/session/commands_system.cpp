@@ -1,0 +1,63 @@
+// The commands that start the shell or another program. They run only from
+// the keyboard and the user's own settings files: from a data file they are
+// refused with a message that names them, and nothing runs.
+
+#include <string>
+
+#include "arbrix/session/command_handlers.h"
+#include "arbrix/session/session_support.h"
+#include "platform/system/processes.h"
+
+namespace arbrix {
+
+namespace {
+
+// A refusal is not an unknown command: at start-up the program goes on.
+bool refused(Session& s, std::string_view command) {
+    if (!fromDataFile(s)) return false;
+    showSessionMessage(s, refusalMessage(command));
+    ringBell(s);
+    return true;
+}
+
+void runShell(Session& s, const std::string& line) {
+    outsideTextMode(s, [&] {
+        (void)platform::runShellLine(line);
+        waitForEnter(s);
+    });
+}
+
+}  // namespace
+
+int cmd_DIR(Session& s, std::string_view value) {
+    if (refused(s, "DIR")) return 0;
+    runShell(s, "ls -C " + std::string(value));
+    return 0;
+}
+
+int cmd_DOS(Session& s, std::string_view value) {
+    if (refused(s, "DOS")) return 0;
+    runShell(s, std::string(value));
+    return 0;
+}
+
+int cmd_SS(Session& s, std::string_view value) {
+    if (refused(s, "SS")) return 0;
+    const std::string program = s.settings.henpath.empty() ? "ss" : s.settings.henpath;
+    outsideTextMode(s, [&] {
+        if (platform::runChild(program, std::string(value)) == platform::notStarted) {
+            consoleWrite(s, "CANNOT START " + program + "\n");
+            waitForEnter(s);
+        }
+    });
+    return 0;
+}
+
+int cmd_DOWNLOAD(Session& s, std::string_view) {
+    // The soft fonts go to the printer with the printing commands; until
+    // then the command is taken and does nothing.
+    (void)refused(s, "DOWNLOAD");
+    return 0;
+}
+
+}  // namespace arbrix

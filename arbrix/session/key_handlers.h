@@ -1,0 +1,42 @@
+#pragma once
+// The handlers of the tree screen's key table and of the extended keys;
+// each returns non-zero to end the program.
+
+#include "arbrix/session/session.h"
+
+namespace arbrix {
+
+// keys_edit.cpp: the tree edits and the picks.
+int key_swapChildren(Session& s);     // Ctrl-E
+int key_adoptAtMissing(Session& s);   // Ctrl-F
+int key_clearPicks(Session& s);       // Ctrl-K
+int key_optimiseHigh(Session& s);     // Ctrl-O
+int key_optimiseLow(Session& s);      // o
+int key_rotate(Session& s);           // Ctrl-R
+int key_collapse(Session& s);         // c
+int key_move(Session& s);             // m
+int key_unroot(Session& s);           // u
+int key_pickSource(Session& s);       // s
+int key_pickDestination(Session& s);  // d
+int key_select(Session& s);           // (
+int key_deselect(Session& s);         // )
+int key_pointerCurrent(Session& s);   // +
+
+// keys_display.cpp: the display switches and the current character.
+int key_annotation(Session& s);      // Ctrl-V
+int key_settingsScreen(Session& s);  // Esc, ?, p
+int key_weight(Session& s);          // /
+int key_slanted(Session& s);         // <
+int key_straight(Session& s);        // |
+int key_activate(Session& s);        // [
+int key_deactivate(Session& s);      // ]
+int key_numbers(Session& s);         // a
+int key_resetLayout(Session& s);     // r
+
+// keys_extended.cpp: the second byte of an extended key.
+int handleExtendedKey(Session& s);
+
+// The free-text editor of the annotation mode, run by the redraw.
+void annotateScreen(Session& s);
+
+}  // namespace arbrix

@@ -1,0 +1,180 @@
+// The pointer modes, the mode line, the typed command line and what a
+// button does on a node.
+
+#include <climits>
+
+#include "arbrix/session/session_support.h"
+#include "arbrix/tree/tree_edit.h"
+
+namespace arbrix {
+
+namespace {
+
+constexpr int magnetReachX = 25;  // pixels either side
+constexpr int magnetReachY = 15;
+
+struct ModeWord {
+    PointerMode mode;  // none: the character mode
+    const char* lit;
+    const char* unlit;
+};
+
+// In the order of the mode line, five text columns each from column 1.
+constexpr ModeWord modeWords[] = {
+    {PointerMode::mov,  " MOV ", " Mov "},
+    {PointerMode::col,  " COL ", " Col "},
+    {PointerMode::sel,  " SEL ", " Sel "},
+    {PointerMode::frc,  " FRC ", " Frc "},
+    {PointerMode::none, " -X- ", " -x- "},
+    {PointerMode::lst,  " LST ", " lst "},
+};
+
+void clearPicks(Session& s) {
+    s.display.sourceNode = -1;
+    s.display.destinationNode = -1;
+}
+
+// FRC: the node's state for the current character steps to the next one,
+// after the highest back to the lowest.
+void stepState(Session& s, int node) {
+    const int c = s.display.currentCharacter;
+    if (c < 0 || c >= s.matrix.nchar) return;
+    const core::CharacterInfo& info = s.matrix.characters[c];
+    core::StateSet& set = s.matrix.nodeStates.at(node, c);
+    int state = -1;
+    for (int b = 0; b < 16; ++b)
+        if ((set >> b) & 1u) {
+            state = b;
+            break;
+        }
+    const int lowest = info.lowestState, highest = info.highestState;
+    int next = state < lowest || state >= highest ? lowest : state + 1;
+    if (next < 0) next = 0;
+    set = static_cast<core::StateSet>(1u << next);
+}
+
+}  // namespace
+
+void toggleMode(Session& s, PointerMode mode) {
+    const bool wasLit = s.pointerMode == mode;
+    s.pointerMode = wasLit ? PointerMode::none : mode;
+}
+
+void drawModeLine(Session& s) {
+    Display& d = s.display;
+    platform::Graphics& g = s.graphics;
+    const int ccom = s.settings.ccom, csel = s.settings.csel;
+    if (s.commandLineMode) {
+        showMessage(d, g, s.lastMessage + " :ENTER COMMAND: ", ccom);
+        return;
+    }
+    s.lastMessage.clear();
+    clearMessage(d, g);
+    for (const ModeWord& word : modeWords) {
+        const bool lit =
+            word.mode == PointerMode::none ? d.characterMode : s.pointerMode == word.mode;
+        platform::setTextColour(g, lit ? csel : ccom);
+        writeText(d, g, lit ? word.lit : word.unlit);
+    }
+    platform::setTextColour(g, ccom);
+    writeText(d, g, " > ");
+}
+
+int runCommandLine(Session& s) {
+    drawModeLine(s);
+    platform::showTextCursor(s.graphics, true);
+    auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext);
+    platform::showTextCursor(s.graphics, false);
+    if (!line) {
+        endForLostInput(s);
+        return -1;
+    }
+    const int result = runTypedLine(s, *line);
+    if (result == core::emptyKeyResult) s.commandLineMode = false;
+    s.display.fullRedraw = true;
+    return result == -1 || s.ending.requested ? -1 : 0;
+}
+
+int pickNodeAt(Session& s, int x, int y) {
+    const Display& d = s.display;
+    const int nodes = std::min<int>(static_cast<int>(d.layout.nodes.size()), s.model.tree.root + 1);
+    int best = -1;
+    long bestDistance = LONG_MAX;
+    for (int n = 0; n < nodes; ++n) {
+        const int nx = d.layout.nodes[n].x + d.view.x, ny = d.layout.nodes[n].y + d.view.y;
+        const int dx = nx - x, dy = ny - y;
+        if (dx > magnetReachX || dx < -magnetReachX || dy > magnetReachY || dy < -magnetReachY)
+            continue;
+        const long distance = static_cast<long>(dx) * dx + static_cast<long>(dy) * dy;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = n;
+        }
+    }
+    if (best >= 0) {
+        platform::MouseDriver& mouse = s.input.devices.mouse;
+        mouse.x = d.layout.nodes[best].x + d.view.x;
+        mouse.y = d.layout.nodes[best].y + d.view.y;
+    }
+    return best;
+}
+
+int pickNodeUnderPointer(Session& s) {
+    const platform::MouseDriver& mouse = s.input.devices.mouse;
+    return pickNodeAt(s, mouse.x, mouse.y);
+}
+
+void pointerAction(Session& s, int kind, int x, int y) {
+    const int node = pickNodeAt(s, x, y);
+    if (node < 0) return;
+    Display& d = s.display;
+    Scene scene = sceneOf(s);
+    if (kind == 4 || s.pointerMode == PointerMode::lst) {
+        d.currentNode = node;
+        return;
+    }
+    if (s.pointerMode == PointerMode::sel) {
+        drawSelection(d, s.graphics, scene);  // exclusive-or: erased, then drawn anew
+        if (node < static_cast<int>(s.model.selected.size()))
+            s.model.selected[node] = kind == 1 ? 1 : 0;
+        drawSelection(d, s.graphics, scene);
+        d.skipRedrawOnce = true;
+        return;
+    }
+    drawMarkers(d, s.graphics);  // erased; drawn again below unless the tree changes
+    if (kind == 1 && node != d.destinationNode) d.sourceNode = node;
+    if (kind == 2 && node != d.sourceNode) d.destinationNode = node;
+    bool edited = false;
+    if (s.pointerMode == PointerMode::mov && d.sourceNode >= 0 && d.destinationNode >= 0) {
+        edited = true;
+        if (moveSubtree(s.model.tree, d.sourceNode, d.destinationNode)) {
+            takeNewShape(s);
+            clearPicks(s);
+        } else {
+            ringBell(s);
+        }
+    } else if (s.pointerMode == PointerMode::col && d.sourceNode >= 0) {
+        edited = true;
+        if (collapseNode(s.model.tree, d.sourceNode)) {
+            takeNewShape(s);
+            clearPicks(s);
+        } else {
+            ringBell(s);
+        }
+    } else if (s.pointerMode == PointerMode::frc && d.characterMode && node >= s.matrix.ntax) {
+        edited = true;
+        stepState(s, node);
+        clearPicks(s);
+        placeRowsAgain(s);
+    }
+    if (edited) {
+        Scene after = sceneOf(s);
+        resetLayout(d, after);
+        d.fullRedraw = true;
+        return;
+    }
+    drawMarkers(d, s.graphics);
+    d.skipRedrawOnce = true;
+}
+
+}  // namespace arbrix

@@ -1,0 +1,128 @@
+#include "arbrix/session/session_support.h"
+
+#include "arbrix/reports/report_text.h"
+#include "platform/input/key_codes.h"
+#include "platform/system/console.h"
+
+namespace arbrix {
+
+namespace {
+
+bool batchRun(const Session& s) {
+    return !s.options.batchFile.empty();
+}
+
+std::string consoleLine(Session& s) {
+    std::string line;
+    if (!platform::consoleReadLine(s.in, line)) line.clear();
+    return line;
+}
+
+}  // namespace
+
+ReportIo reportIo(Session& s) {
+    ReportIo io;
+    // Before the screen is up (commands of the settings files) and in a
+    // batch run, reports are console text and answers are lines of input.
+    auto onConsole = [&s] { return batchRun(s) || !s.display.screenReady; };
+    io.print = [&s, onConsole](std::string_view text) {
+        if (onConsole())
+            consoleWrite(s, text);
+        else
+            writeText(s.display, s.graphics, text);
+    };
+    io.readLine = [&s, onConsole]() -> std::string {
+        if (onConsole()) return consoleLine(s);
+        auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext);
+        if (!line) {
+            endForLostInput(s);
+            return {};
+        }
+        return *line;
+    };
+    io.readKey = [&s, onConsole]() -> int {
+        if (onConsole()) {
+            const std::string line = consoleLine(s);
+            return line.empty() ? platform::keyEnter : static_cast<unsigned char>(line.front());
+        }
+        const int key = readKey(s.input);
+        if (key == platform::noKey) {
+            endForLostInput(s);
+            return platform::keyEnter;
+        }
+        return key;
+    };
+    io.showMessage = [&s](std::string_view text) { showSessionMessage(s, text); };
+    io.bell = [&s] { ringBell(s); };
+    io.clearText = [&s, onConsole] {
+        if (onConsole()) return;
+        const ScreenGeometry& geo = s.display.geometry;
+        platform::showTextCursor(s.graphics, false);
+        platform::setTextWindow(s.graphics, 1, 1, geo.textRows, geo.textColumns);
+        platform::clearTextWindow(s.graphics);
+        platform::setTextPosition(s.graphics, 1, 1);
+    };
+    io.textColour = [&s](int colour) { platform::setTextColour(s.graphics, colour); };
+    io.treeRecalled = [&s] { takeNewShape(s); };
+    io.screenUp = [&s] { return s.display.screenReady || batchRun(s); };
+    return io;
+}
+
+void withReports(Session& s,
+                 const std::function<void(const ReportContext& rc, const ReportIo& io)>& run) {
+    const std::string date = startDateText(s.startTime.year, s.startTime.month, s.startTime.day);
+    const ReportContext rc{s.matrix,       s.model, s.settings,    s.display.currentCharacter,
+                           s.dataFileName, date,    s.reader.tail, s.reader.editedNameLines};
+    const ReportIo io = reportIo(s);
+    run(rc, io);
+    s.display.fullRedraw = true;
+}
+
+void takeNewShape(Session& s) {
+    Scene scene = sceneOf(s);
+    layoutTree(s.display, scene);
+    placeRows(s.display, scene);
+    resetLayout(s.display, scene);
+    s.display.currentNode = s.model.tree.root;
+    s.display.fullRedraw = true;
+}
+
+void placeRowsAgain(Session& s) {
+    Scene scene = sceneOf(s);
+    placeRows(s.display, scene);
+}
+
+bool fromDataFile(const Session& s) {
+    return s.dataFileDepth > 0;
+}
+
+std::string refusalMessage(std::string_view command) {
+    return "COMMAND: " + std::string(command) + " REFUSED: IT CAME FROM A DATA FILE";
+}
+
+void waitForEnter(Session& s) {
+    if (batchRun(s) || !s.display.screenReady) {
+        (void)consoleLine(s);
+        return;
+    }
+    for (;;) {
+        const int key = readKey(s.input);
+        if (key == platform::noKey) {
+            endForLostInput(s);
+            return;
+        }
+        if (key == platform::keyEnter) return;
+    }
+}
+
+void outsideTextMode(Session& s, const std::function<void()>& run) {
+    const bool screen = s.display.screenReady && !batchRun(s);
+    if (screen) platform::restoreTextMode(s.graphics);
+    run();
+    if (!screen) return;
+    Scene scene = sceneOf(s);
+    initScreen(s.display, s.graphics, scene);
+    s.display.fullRedraw = true;
+}
+
+}  // namespace arbrix

@@ -1,0 +1,67 @@
+#pragma once
+// What the command handlers and the keys share: the report hooks wired to
+// the screen (or to the console in a batch run), the refresh after a change
+// of the tree's shape, the trust of the command being run, and the pointer
+// actions of the tree screen.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "arbrix/reports/report_context.h"
+#include "arbrix/reports/report_io.h"
+#include "arbrix/session/session.h"
+
+namespace arbrix {
+
+// The hooks of the reports: the screen's text window and message row, or
+// standard output and input in a batch run.
+ReportIo reportIo(Session& s);
+// Runs `run` with a context over the session and its hooks; the screen is
+// drawn afresh afterwards.
+void withReports(Session& s,
+                 const std::function<void(const ReportContext& rc, const ReportIo& io)>& run);
+
+// After a change of the tree's shape: laid out, optimised and placed afresh,
+// the highlight back on the root.
+void takeNewShape(Session& s);
+// Rows placed again after a change of the child order or of the states.
+void placeRowsAgain(Session& s);
+
+// True while the command being run comes from a data file (its "$" blocks,
+// its own settings file, a file read by READ) or a macro it named.
+bool fromDataFile(const Session& s);
+// The message of a command that starts a program or the shell when it comes
+// from a data file: nothing runs.
+std::string refusalMessage(std::string_view command);
+
+// Waits for Enter: a key on the screen, a line of standard input before it
+// is up or in a batch run.
+void waitForEnter(Session& s);
+// Gives the terminal back to text mode while `run` runs an outside program,
+// then sets the graphics mode in force again.
+void outsideTextMode(Session& s, const std::function<void()>& run);
+
+// The pointer modes and the mode line.
+void toggleMode(Session& s, PointerMode mode);
+void drawModeLine(Session& s);
+// Reads one typed line and runs it; -1 when the program is to end.
+int runCommandLine(Session& s);
+
+// The node under the pointer: the nearest within 25 pixels across and 15
+// down or up, the pointer snapping to it; -1 when none is in reach.
+int pickNodeAt(Session& s, int x, int y);
+int pickNodeUnderPointer(Session& s);
+// What a button (kind 1 or 2) or the "+" key (kind 4) does on the node at
+// a screen position, by the pointer mode.
+void pointerAction(Session& s, int kind, int x, int y);
+
+// The move of sourceNode onto destinationNode's branch, prompting for
+// whichever is unset; false, with the bell, when refused.
+bool moveWithPrompts(Session& s);
+// Shows node numbers for a prompt that asks for one.
+void showNumbersForPrompt(Session& s);
+// A typed node number: "c" is the current node, empty is none (-1).
+int nodeAnswer(Session& s, std::string_view answer);
+
+}  // namespace arbrix

@@ -1,0 +1,128 @@
+// The command table from the typed command line and the settings files:
+// abbreviations, settings before commands, macros, the outgroup, and the
+// commands that start the shell, which a data file may not run.
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/arbrix_harness.h"
+
+namespace arbrix_e2e {
+namespace {
+
+using e2e::TempFolder;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// F10, then each line typed and ended by Enter.
+std::string typed(std::initializer_list<const char*> lines) {
+    std::string keys = "<F10>";
+    for (const char* line : lines) keys += std::string(line) + "<Enter>";
+    return keys;
+}
+
+TEST(ArbrixCommands, AbbreviationsNeedTheirLettersAndAnEmptyLineLeavesCommandMode) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    // QUI is three letters of four: not understood, with the bell; QUITNOW
+    // matches on its first four.
+    auto r = runArbrix(dir, typed({"QUI", "SEL", "QUITNOW"}), {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    EXPECT_TRUE(contains(r.out, farewell("USER EXIT", 0))) << r.out;
+    EXPECT_TRUE(contains(r.out, "\a"));
+    std::string t = dir.read("transcript.txt");
+    EXPECT_TRUE(contains(t, "COMMAND: QUI NOT UNDERSTOOD :ENTER COMMAND: ")) << t;
+    EXPECT_TRUE(contains(t, "COMMAND: SEL NOT UNDERSTOOD"));
+
+    // The empty line hands the keys back: q and y are keys again, not a command.
+    TempFolder again;
+    again.write("data.ss", fourTaxa());
+    r = runArbrix(again, typed({""}) + "qy", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_FALSE(contains(again.read("transcript.txt"), "NOT UNDERSTOOD"));
+}
+
+TEST(ArbrixCommands, AValueGoesToTheSettingsFirst) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    // SHOWNODE 1 is the setting; SHOWCOL with a value begins like SHOWNODE and
+    // sets it too; the settings written back show the last one.
+    const auto r = runArbrix(
+        dir,
+        typed({"SHOWNODE 1", "CLSAVE one.arx", "SHOWCOL 0", "CLSAVE two.arx", "SHOWCOL", "QUIT"}),
+        {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_TRUE(contains(dir.read("one.arx"), "SHOWNODE 1;")) << dir.read("one.arx");
+    EXPECT_TRUE(contains(dir.read("two.arx"), "SHOWNODE 0;"));
+    EXPECT_FALSE(contains(dir.read("transcript.txt"), "NOT UNDERSTOOD"));
+}
+
+TEST(ArbrixCommands, OutgroupAloneInASettingsBlockAddsTaxonZeroAndTypedAloneListsIt) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa("$OUTGROUP;$\n"));
+    const auto r =
+        runArbrix(dir, typed({"OUTGROUP", "", "OUTGROUP 2", "OUTGROUP", "", "QUIT"}), {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string t = dir.read("transcript.txt");
+    const std::size_t first = t.find("\n\nOUTGROUPS SET:\n\n0.A\n");
+    ASSERT_NE(first, std::string::npos) << t;
+    // The list waits for Enter (the empty lines); the next one has taxon 2 as well.
+    EXPECT_NE(t.find("\n\nOUTGROUPS SET:\n\n0.A\n2.C\n", first), std::string::npos) << t;
+}
+
+TEST(ArbrixCommands, MacrosRunTheirFileAndOnlyTheirNameAloneCallsThem) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    dir.write("autoarbx.arx", "MAC bye bye.arx;\n");
+    dir.write("bye.arx", "TORVEK;\n");
+    auto r = runArbrix(dir, typed({"BYE NOW", "bye"}), {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, farewell("TORVEK SAYS: I'LL BE BACK", 0))) << r.out;
+    EXPECT_TRUE(contains(dir.read("transcript.txt"), "COMMAND: BYE NOW NOT UNDERSTOOD"));
+
+    // A macro file naming its own macro does not run itself again: the name
+    // then falls through and is not understood, which ends the start.
+    dir.write("autoarbx.arx", "MAC loop loop.arx;\nloop;\n");
+    dir.write("loop.arx", "loop;\n");
+    r = runArbrix(dir, "", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 10) << r.out;
+    EXPECT_TRUE(contains(r.out, "COMMAND: LOOP NOT UNDERSTOOD : RETURN CODE: 10"));
+
+    // A definition without a file name, and an eleventh macro.
+    dir.write("autoarbx.arx", "MAC alone;\n");
+    EXPECT_EQ(runArbrix(dir, "", {"data.ss"}).returnCode, 151);
+    std::string eleven;
+    for (int i = 0; i <= 10; ++i) eleven += "MAC m" + std::to_string(i) + " m.arx;\n";
+    dir.write("autoarbx.arx", eleven);
+    EXPECT_EQ(runArbrix(dir, "", {"data.ss"}).returnCode, 152);
+}
+
+TEST(ArbrixCommands, ADataFileMayNotRunTheShellButTheKeyboardAndOwnSettingsMay) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa("$DOS touch from-block;DIR;SS x;$\n"));
+    dir.write("data.arx", "DOS touch from-own-settings;\n");
+    dir.write("autoarbx.arx", "DOS touch from-autoarbx;\n");
+    dir.write("typed.arx", "DOS touch from-typed-macro;\n");
+    dir.write("block.arx", "DOS touch from-block-macro;\n");
+    dir.write("more.ss", "$MAC blockmac block.arx;blockmac;$\n");
+    // The one Enter on standard input answers the wait after autoarbx.arx's command.
+    const auto r = runArbrix(dir,
+                             typed({"READ more.ss", "MAC typedmac typed.arx", "typedmac", "",
+                                    "DOS touch from-keyboard", "", "QUIT"}),
+                             {"data.ss"}, "\n");
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    EXPECT_TRUE(dir.exists("from-autoarbx"));
+    EXPECT_TRUE(dir.exists("from-keyboard"));
+    EXPECT_TRUE(dir.exists("from-typed-macro"));
+    EXPECT_FALSE(dir.exists("from-block"));
+    EXPECT_FALSE(dir.exists("from-own-settings"));
+    EXPECT_FALSE(dir.exists("from-block-macro"));
+    const std::string t = dir.read("transcript.txt");
+    EXPECT_TRUE(contains(t, "COMMAND: DOS REFUSED: IT CAME FROM A DATA FILE")) << t;
+    EXPECT_TRUE(contains(t, "COMMAND: DIR REFUSED: IT CAME FROM A DATA FILE"));
+    EXPECT_TRUE(contains(t, "COMMAND: SS REFUSED: IT CAME FROM A DATA FILE"));
+}
+
+}  // namespace
+}  // namespace arbrix_e2e
