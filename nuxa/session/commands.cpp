@@ -243,6 +243,7 @@ int cmd_READ(Session& s, std::string_view value) {
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, std::string(value));
     if (outcome.nonData) {
         console_write(s, outcome.nonDataMessage);
+        s.leavingMessage = outcome.nonDataMessage;
         leave_program(s, 3);
         return 3;
     }
@@ -374,6 +375,7 @@ core::CommandHooks command_hooks(Session& s) {
     hooks.showAndWaitEnter = [&s](std::string_view text) {
         post_status(s, text);
         wait_for_enter(s);
+        s.statusMessage.clear();  // seen and answered
     };
     hooks.console = [&s](std::string_view text) { console_write(s, text); };
     return hooks;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "core/settings.h"
 #include "nuxa/edit/grid_view.h"
@@ -70,15 +71,22 @@ void menu_save(Session& s) {
 void menu_save_as(Session& s) {
     std::string name;
     if (!ask_field(s, 10, 10, name, "Enter filename to save:") || name.empty()) return;
+    // The new name is the data file's only once the matrix is in it: after
+    // a refused or failed save, Save and eXit must still go to the old file,
+    // not write over the one the user declined.
+    std::string previous = std::move(s.dataFileName);
     s.dataFileName = name;
-    (void)save_matrix(s, name, formSave);
+    if (save_matrix(s, name, formSave) != SaveResult::saved) s.dataFileName = std::move(previous);
 }
 
 void menu_exit(Session& s) {
     const int key = ask_key(s, 10, 10, "SAVE CURRENT FILE?");
     if (s.ending) return;
-    if ((key == 'y' || key == 'Y') && s.matrixPresent)
-        (void)save_matrix(s, s.dataFileName, formExitSave);
+    // A save that failed keeps the editor open, with "NOT" showing, so the
+    // edits are not lost with it.
+    if ((key == 'y' || key == 'Y') && s.matrixPresent &&
+        save_matrix(s, s.dataFileName, formExitSave) == SaveResult::failed)
+        return;
     leave_program(s, 0);
 }
 
@@ -104,6 +112,7 @@ void menu_open(Session& s) {
     s.trust = Trust::user;
     if (outcome.nonData) {
         console_write(s, outcome.nonDataMessage);
+        s.leavingMessage = outcome.nonDataMessage;
         leave_program(s, 3);
         return;
     }

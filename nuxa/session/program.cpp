@@ -151,6 +151,13 @@ void update_display(Session& s) {
     } else {
         put_text(s.screen, "NUXA -- NO DATA", 0, 0, s.screen.colours.hilight);
     }
+    // The grid repaints the status line; a message posted since the last
+    // update goes back over it for as long as the next key is awaited.
+    if (!s.statusMessage.empty()) {
+        put_field(s.screen, s.statusMessage, s.screen.rows - 1, 0, s.screen.colours.hilight,
+                  s.screen.columns, ' ');
+        s.statusMessage.clear();
+    }
 }
 
 bool start_program(Session& s, const ProgramOptions& o) {

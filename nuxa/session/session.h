@@ -74,6 +74,9 @@ struct Session {
     // Why a start failed, for the error stream once the terminal is given
     // back: text written while the editor holds the terminal is wiped with it.
     std::string leavingMessage;
+    // The last status-line message: drawn again over the grid by the next
+    // screen update, so it stays in sight until the next key.
+    std::string statusMessage;
 };
 
 // Defaults of a run, before anything is read.

@@ -27,6 +27,7 @@ void console_write(Session& s, std::string_view text) {
 
 void post_status(Session& s, std::string_view message, int beeps) {
     status_message(s.screen, message);
+    s.statusMessage = message;
     if (beeps > 0) beep(s.screen, beeps);
 }
 

@@ -94,4 +94,46 @@ TEST(NuxaMenu, OpenAndNewRefuseMissingAndExistingFiles) {
     EXPECT_EQ(text(shot(dir, "b.txt"), 11, 2, 27), "FILE EXISTS - CANNOT CREATE");
 }
 
+TEST(NuxaMenu, ASaveAsNotMadeKeepsTheDataFileName) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    dir.write("other.ss", "keep me\n");
+    // Into a folder that is not there, then over a file the user declines
+    // to write over; eXit then saves into the data file itself.
+    const e2e::RunResult r = runNuxa(
+        dir, "9<A-f>anodir/x.ss<Enter><Shot a.txt><A-f>aother.ss<Enter>n<Shot b.txt><A-f>xy",
+        {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    for (const char* name : {"a.txt", "b.txt"}) {
+        SCOPED_TRACE(name);
+        const auto s = shot(dir, name);
+        EXPECT_EQ(text(s, 24, 0, 5), "NOT  ");  // in sight until the next key
+        EXPECT_EQ(text(s, 2, 0, 5), "[0.T0");
+    }
+    EXPECT_EQ(dir.read("other.ss"), "keep me\n");
+    EXPECT_NE(dir.read("m.ss").find("T0 91201\n"), std::string::npos);
+}
+
+TEST(NuxaMenu, AnExitSaveThatFailsKeepsTheEditorOpen) {
+    e2e::TempFolder dir;
+    std::filesystem::create_directory(dir.path + "/d");
+    dir.write("d/m.ss", matrixFile(4, 5));
+    // The data file's folder goes away behind the editor's back.
+    const e2e::RunResult r =
+        runNuxa(dir, "9<F10>DOS rm -r d<Enter><Enter><Esc><A-f>xy<Shot a.txt>qy", {"d/m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    const auto a = shot(dir, "a.txt");
+    EXPECT_EQ(text(a, 24, 0, 4), "NOT ");
+    EXPECT_EQ(text(a, 2, 15, 5), "91201");  // the edit is still there
+}
+
+TEST(NuxaMenu, OpeningANonDataFileEndsWithItsMessageOnTheErrorStream) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    dir.write("bad.ss", "xread\n3 4\nA 01x\nB 011\nC 000\nD 111\n;\n");
+    const e2e::RunResult r = runNuxa(dir, "<A-f>obad.ss<Enter>", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 3);
+    EXPECT_TRUE(r.err.starts_with("NON-DATA: 'x' ENCOUNTERED IN DATA FOR TAXON 0\n")) << r.err;
+}
+
 }  // namespace
