@@ -120,13 +120,15 @@ TEST(MatrixRoundTrip, EachSaveAddsItsLineBeforeTheOldComments) {
     EXPECT_LT(one, comment);
 }
 
-TEST(MatrixRoundTrip, StateNamesWithoutACharacterNameAreLost) {
+TEST(MatrixRoundTrip, StateNamesWithoutACharacterNameAreKept) {
     EditorRead read(sample);
     read.m.characters[1].stateNames[0] = "orphan";
     const std::string saved = matrixText(read.m, formSave, {});
     EditorRead back(saved);
-    EXPECT_EQ(back.m.characters[1].stateNames[0], "");
+    EXPECT_EQ(back.m.characters[1].stateNames[0], "orphan");
+    EXPECT_EQ(back.m.characters[1].name, "");
     EXPECT_EQ(back.m.characters[3].stateNames[1], "long_ish");
+    EXPECT_EQ(saved.find("{2 "), std::string::npos) << "nothing to name, nothing written";
 }
 
 TEST(MatrixRoundTrip, StateNamesAfterAnUnnamedStateKeepTheirPositions) {

@@ -118,14 +118,15 @@ void appendEditorPart(std::string& out, core::DataMatrix& m, const WriterOptions
     out += "\n#\n$\n;\ncn ";
     for (int c = 0; c < m.nchar; ++c) {
         core::CharacterInfo& info = m.characters[c];
-        if (info.name.empty()) continue;
-        out += "{" + std::to_string(c) + " " + underscored(info.name);
         // Every state up to the last named one, so that each name keeps its
-        // position; an unnamed state in between is a lone double quote, the
-        // word the reader passes over.
+        // position; an unnamed state in between, or a character named only
+        // by its states, is a lone double quote, the word the reader passes
+        // over.
         const auto named = std::find_if(info.stateNames.rbegin(), info.stateNames.rend(),
                                         [](const std::string& state) { return !state.empty(); });
         const auto end = named.base();
+        if (info.name.empty() && end == info.stateNames.begin()) continue;
+        out += "{" + std::to_string(c) + " " + (info.name.empty() ? "\"" : underscored(info.name));
         for (auto state = info.stateNames.begin(); state != end; ++state) {
             std::replace(state->begin(), state->end(), ' ', '_');
             out += state->empty() ? std::string(" \"") : " " + *state;

@@ -184,7 +184,7 @@ TEST(MatrixWriter, EditorPartHoldsCommentsGroupsColoursAndNames) {
     m.characters[0].stateNames[0] = "absent";
     m.characters[0].stateNames[1] = "very long";
     m.characters[0].stateNames[3] = "kept after the gap";
-    // State names without a character name are not written.
+    // State names without a character name are written under a lone quote.
     m.characters[2].stateNames[0] = "orphan";
     const std::string text = matrixText(m, formSave, colouredAs("b.ss", {1, 2, 3, 4, 5}));
     const std::string expectedTail =
@@ -195,7 +195,7 @@ TEST(MatrixWriter, EditorPartHoldsCommentsGroupsColoursAndNames) {
         "tt ] 1.2;\n"
         "tt { birds 0 3.4;\n"
         "color hilight 1;\ncolor current 2;\ncolor text 3;\ncolor select 4;\ncolor menu 5;\n"
-        "\n#\n$\n;\ncn {0 Wing absent very_long \" kept_after_the_gap;\n";
+        "\n#\n$\n;\ncn {0 Wing absent very_long \" kept_after_the_gap;\n{2 \" orphan;\n";
     ASSERT_GE(text.size(), expectedTail.size());
     EXPECT_EQ(text.substr(text.size() - expectedTail.size()), expectedTail);
     // The matrix keeps the underscores the file has.
