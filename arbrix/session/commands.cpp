@@ -136,6 +136,13 @@ bool runMacro(Session& s, const std::string& key, int& result) {
     return false;
 }
 
+// The CCOM setting takes every key that begins "CCO", so CCODE, which
+// always has a value, would only ever change the message colour. A key
+// spelled as far as "CCOD" is the character codes.
+bool spelledAsCodes(std::string_view key) {
+    return key.starts_with("CCOD");
+}
+
 }  // namespace
 
 int dispatchCommand(Session& s, std::string_view key, std::string_view value) {
@@ -144,7 +151,7 @@ int dispatchCommand(Session& s, std::string_view key, std::string_view value) {
     if (!core::prepareCommand(key, value, command)) return core::emptyKeyResult;
     int result = 0;
     if (runMacro(s, command.key, result)) return result;
-    if (!command.value.empty() &&
+    if (!command.value.empty() && !spelledAsCodes(command.key) &&
         core::applySetting(s.settings, core::Flavour::tree, command.key, command.value))
         return 0;
     for (const Command& row : commandTable) {

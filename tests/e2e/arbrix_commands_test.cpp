@@ -48,12 +48,16 @@ TEST(ArbrixCommands, AValueGoesToTheSettingsFirst) {
     dir.write("data.ss", fourTaxa());
     // SHOWNODE 1 is the setting; SHOWCOL with a value begins like SHOWNODE and
     // sets it too; the settings written back show the last one.
-    const auto r = runArbrix(
-        dir,
-        typed({"SHOWNODE 1", "CLSAVE one.arx", "SHOWCOL 0", "CLSAVE two.arx", "SHOWCOL", "QUIT"}),
-        {"data.ss"});
+    // CCOM takes keys from "CCO" on, but CCODE spelled that far is the
+    // character codes (weight 7 for character 1) and leaves the colour alone.
+    const auto r = runArbrix(dir,
+                             typed({"SHOWNODE 1", "CCOM RED", "CCODE /7 1", "CLSAVE one.arx",
+                                    "SHOWCOL 0", "CLSAVE two.arx", "SHOWCOL", "QUIT"}),
+                             {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     EXPECT_TRUE(contains(dir.read("one.arx"), "SHOWNODE 1;")) << dir.read("one.arx");
+    EXPECT_TRUE(contains(dir.read("one.arx"), "CCOM RED;"));
+    EXPECT_TRUE(contains(dir.read("transcript.txt"), "  L=7u[19w]"));  // 7 + 2 steps x 6
     EXPECT_TRUE(contains(dir.read("two.arx"), "SHOWNODE 0;"));
     EXPECT_FALSE(contains(dir.read("transcript.txt"), "NOT UNDERSTOOD"));
 }
