@@ -1,0 +1,182 @@
+// Scripted analyses (--batch) and sessions written and read back by the
+// real program: SAVE, TSAVE and READ, and a save that cannot finish.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/arbrix_harness.h"
+
+namespace arbrix_e2e {
+namespace {
+
+using e2e::TempFolder;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The theropod matrix with its published tree before proc; empty when the
+// real data are not here.
+std::string theropods() {
+    const std::string path =
+        std::string(SHARED_DATA_DIR) + "/mounce2014_allain2012_theropods_cranial.tnt";
+    if (!std::filesystem::exists(path)) return {};
+    std::string text = readWhole(path);
+    const std::size_t proc = text.rfind("proc");
+    if (proc == std::string::npos) return {};
+    text.insert(proc,
+                "tread (0 (1 ((5 (4 (2 3))) ((6 7) (((8 (16 (15 (20 (18 (17 19)))))) (21 22)) "
+                "((9 (13 (12 14))) (10 11)))))));\n");
+    return text;
+}
+
+e2e::RunResult runBatch(const TempFolder& dir, const std::string& commands, const std::string& data,
+                        const std::string& answers) {
+    dir.write("batch.txt", commands);
+    e2e::RunOptions options;
+    options.workingDirectory = dir.path;
+    options.standardInput = answers;
+    options.timeoutSeconds = 30;
+    return e2e::runProgram(ARBRIX_EXE, {"--batch", "batch.txt", data}, options);
+}
+
+// The last status line of the transcript, from "  L=" to the tree number.
+std::string lastStatus(const TempFolder& dir) {
+    const std::string t = dir.read("transcript.txt");
+    const std::size_t at = t.rfind("  L=");
+    if (at == std::string::npos) return {};
+    return t.substr(at, t.find(" TREE ", at) - at);
+}
+
+// The matrix, codes and trees of a saved session: up to proc, without the
+// first comment line, which names the file read.
+std::string matrixAndTrees(std::string text) {
+    const std::size_t line = text.find("'* THIS FILE SAVED");
+    if (line != std::string::npos) text.erase(line, text.find('\n', line) - line);
+    return text.substr(0, text.find("proc /;"));
+}
+
+TEST(ArbrixSessionFiles, AScriptedAnalysisWritesWhatTheSameKeysWrite) {
+    const std::string data = theropods();
+    if (data.empty()) GTEST_SKIP() << "no real data here";
+    TempFolder batch, keys;
+    batch.write("th.ss", data);
+    keys.write("th.ss", data);
+    // Weights from the fit, the synapomorphy list and the session; the one
+    // question (save the settings too?) answered no from standard input.
+    const auto b = runBatch(batch, "XSTEPS W\nLIST syn.txt\nSAVE saved.ss\n", "th.ss", "n\n");
+    EXPECT_EQ(b.returnCode, 0) << b.out << b.err;
+    EXPECT_TRUE(contains(b.out, "NOW SAVE CURRENT ARBRIX ENV. IN FILE?\n")) << b.out;
+    EXPECT_TRUE(contains(b.out, farewell("", 0)));
+    const auto k = runArbrix(
+        keys, "<F10>XSTEPS W<Enter>LIST syn.txt<Enter>SAVE saved.ss<Enter>n<Enter>QUIT<Enter>",
+        {"th.ss"});
+    EXPECT_EQ(k.returnCode, 0) << k.out;
+    ASSERT_TRUE(batch.exists("syn.txt") && batch.exists("saved.ss"));
+    EXPECT_EQ(batch.read("syn.txt"), keys.read("syn.txt"));
+    EXPECT_EQ(batch.read("saved.ss"), keys.read("saved.ss"));
+    EXPECT_TRUE(contains(batch.read("syn.txt"), "Synapomorphy List"));
+
+    // Read back, the saved session has the weights the fit gave.
+    const std::string weighted = lastStatus(keys);
+    EXPECT_TRUE(weighted.starts_with("  L=206u[")) << weighted;
+    TempFolder again;
+    again.write("saved.ss", keys.read("saved.ss"));
+    EXPECT_EQ(runArbrix(again, "qy", {"saved.ss"}).returnCode, 0);
+    EXPECT_EQ(lastStatus(again), weighted);
+}
+
+TEST(ArbrixSessionFiles, ASavedSessionReadsBackAsTheSameSession) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    // Two trees (the second a bush kept by name), character 0 weighted 5 and
+    // nonadditive, character 2 deactivated, a character name edited, the
+    // settings saved with it.
+    const auto first = runArbrix(dir,
+                                 "<F10>BUSH<Enter><Enter>kbush<Enter><F10>CCODE /5 0 - 0 ] 2<Enter>"
+                                 "CNAMES {0 wing white black;<Enter>SHOWNODE 1<Enter>"
+                                 "SAVE one.ss<Enter>y<Enter>y<Enter>QUIT<Enter>",
+                                 {"data.ss"});
+    EXPECT_EQ(first.returnCode, 0) << first.out;
+    ASSERT_TRUE(dir.exists("one.ss"));
+    const std::string one = dir.read("one.ss");
+    const std::string status = lastStatus(dir);
+
+    // Read with the program again and saved once more: the same file, and the
+    // same lengths and indices on the status line.
+    TempFolder back;
+    back.write("one.ss", one);
+    const auto second = runArbrix(back, "<F10>SAVE two.ss<Enter>y<Enter>QUIT<Enter>", {"one.ss"});
+    EXPECT_EQ(second.returnCode, 0) << second.out;
+    const std::string two = back.read("two.ss");
+    EXPECT_EQ(matrixAndTrees(two), matrixAndTrees(one));
+    EXPECT_EQ(lastStatus(back), status);
+    EXPECT_TRUE(status.starts_with("  L=4u[")) << status;  // character 2 left out, 0 weighed
+    EXPECT_TRUE(contains(one, "(0 1 2 3;")) << one;
+    for (const char* kept : {"{0 wing white black;", "SHOWNODE 1;"}) {
+        SCOPED_TRACE(kept);
+        EXPECT_TRUE(contains(one, kept)) << one;
+        EXPECT_TRUE(contains(two, kept)) << two;
+    }
+}
+
+TEST(ArbrixSessionFiles, TreesWrittenByTsaveComeBackByRead) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    auto r = runArbrix(
+        dir, "m0<Enter>3<Enter>k<Enter>c5<Enter>k<Enter><F10>TSAVE trees.tre<Enter>QUIT<Enter>",
+        {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string trees = dir.read("trees.tre");
+    // A fresh start on the matrix alone, the trees read and written again.
+    dir.write("plain.ss", "xread\n'four'\n3 4\nA 001\nB 210\nC 200\nD 111\n;\nproc /;\n");
+    r = runArbrix(dir, "<F10>READ trees.tre<Enter>TSAVE again.tre<Enter>QUIT<Enter>", {"plain.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string again = dir.read("again.tre");
+    // The pectinate tree made at the start of the second run comes first.
+    EXPECT_TRUE(again.ends_with(trees.substr(trees.find('(')))) << trees << "\n" << again;
+}
+
+TEST(ArbrixSessionFiles, ASaveThatCannotFinishKeepsTheOldFileAndSaysNot) {
+    TempFolder dir;
+    // A matrix whose saved form is far longer than one block.
+    std::string data = "xread\n40 40\n";
+    for (int t = 0; t < 40; ++t) {
+        data += "taxon" + std::to_string(t) + " ";
+        for (int c = 0; c < 40; ++c) data += (t * c + t) % 3 == 0 ? '1' : '0';
+        data += "\n";
+    }
+    dir.write("data.ss", data + ";\nproc /;\n");
+    const std::string old(4000, '#');
+    dir.write("old.ss", old);
+    dir.write("keys.txt", "<F10>SAVE old.ss<Enter>y<Enter>n<Enter>QUIT<Enter>");
+    // Files may grow to one block only, and the signal that would kill the
+    // program is ignored, so the write fails part way.
+    e2e::RunOptions options;
+    options.workingDirectory = dir.path;
+    options.timeoutSeconds = 30;
+    const auto r = e2e::runProgram(
+        "/bin/sh",
+        {"-c",
+         "trap '' XFSZ; ulimit -f 1; exec \"$0\" --headless --keys keys.txt --transcript "
+         "transcript.txt data.ss",
+         ARBRIX_EXE},
+        options);
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    EXPECT_EQ(dir.read("old.ss"), old);
+    EXPECT_TRUE(contains(dir.read("transcript.txt"), "NOT")) << dir.read("transcript.txt");
+    EXPECT_TRUE(contains(r.out, "\a"));
+}
+
+}  // namespace
+}  // namespace arbrix_e2e
