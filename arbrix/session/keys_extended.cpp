@@ -64,6 +64,143 @@ void selectAll(Session& s, std::uint8_t mark) {
     for (int node = 0; node < count; ++node) s.model.selected[node] = mark;
 }
 
+void ext_previousCharacter(Session& s) {
+    stepCharacter(s, -1);
+}
+void ext_nextCharacter(Session& s) {
+    stepCharacter(s, 1);
+}
+void ext_previousTree(Session& s) {
+    chooseStoredTree(s, previousTreeIndex(s.model.store));
+}
+void ext_nextTree(Session& s) {
+    chooseStoredTree(s, nextTreeIndex(s.model.store));
+}
+void ext_commandLine(Session& s) {
+    s.commandLineMode = !s.commandLineMode;
+    drawModeLine(s);
+    if (s.commandLineMode) (void)runCommandLine(s);
+}
+void ext_scrollHome(Session& s) {
+    scroll(s, -s.display.view.columnOffset, 0);
+}
+void ext_pointerUp(Session& s) {
+    movePointer(s, 0, -pointerStep);
+}
+void ext_pointerDown(Session& s) {
+    movePointer(s, 0, pointerStep);
+}
+void ext_pointerLeft(Session& s) {
+    movePointer(s, -pointerStep, 0);
+}
+void ext_pointerRight(Session& s) {
+    movePointer(s, pointerStep, 0);
+}
+void ext_scrollUp(Session& s) {
+    scroll(s, 0, 10);
+}
+void ext_scrollDown(Session& s) {
+    scroll(s, 0, -10);
+}
+void ext_button1(Session& s) {
+    const platform::MouseDriver& mouse = s.input.devices.mouse;
+    pointerAction(s, 1, mouse.x, mouse.y);
+}
+void ext_button2(Session& s) {
+    const platform::MouseDriver& mouse = s.input.devices.mouse;
+    pointerAction(s, 2, mouse.x, mouse.y);
+}
+void ext_scrollLeft(Session& s) {
+    scroll(s, -10, 0);
+}
+void ext_scrollRight(Session& s) {
+    scroll(s, 10, 0);
+}
+// The current character's states turned end for end at every node; the
+// picture is overdrawn quickly.
+void ext_mirror(Session& s) {
+    Display& d = s.display;
+    if (!d.characterMode || d.currentCharacter < 0 || d.currentCharacter >= s.matrix.nchar) return;
+    mirrorCharacter(s.model.tree, s.matrix, d.currentCharacter);
+    d.fullRedraw = false;
+}
+void ext_reroot(Session& s) {
+    rerootOnTypedTaxon(s);
+}
+void ext_noRedraw(Session& s) {
+    s.display.skipRedrawOnce = true;
+}
+void ext_origin(Session& s) {
+    scroll(s, -s.display.view.columnOffset, -s.display.view.rowOffset);
+}
+void ext_modeSel(Session& s) {
+    toggleMode(s, PointerMode::sel);
+}
+void ext_modeFrc(Session& s) {
+    toggleMode(s, PointerMode::frc);
+}
+void ext_modeLst(Session& s) {
+    toggleMode(s, PointerMode::lst);
+}
+void ext_characterMode(Session& s) {
+    s.display.characterMode = !s.display.characterMode;
+}
+void ext_modeCol(Session& s) {
+    toggleMode(s, PointerMode::col);
+}
+void ext_stateValues(Session& s) {
+    s.display.showStateValues = !s.display.showStateValues;
+}
+void ext_modeMov(Session& s) {
+    toggleMode(s, PointerMode::mov);
+}
+void ext_selectAll(Session& s) {
+    selectAll(s, 1);
+}
+void ext_deselectAll(Session& s) {
+    selectAll(s, 0);
+}
+
+struct ExtendedKeyAction {
+    int scan;  // the second byte
+    void (*run)(Session& s);
+};
+
+// By scan code; a code without a row does nothing.
+constexpr ExtendedKeyAction extendedKeyTable[] = {
+  //  scan                             handler
+    {platform::altScanCode('s'), ext_modeSel          }, // 31
+    {platform::altScanCode('f'), ext_modeFrc          }, // 33
+    {platform::altScanCode('l'), ext_modeLst          }, // 38
+    {platform::altScanCode('x'), ext_characterMode    }, // 45
+    {platform::altScanCode('c'), ext_modeCol          }, // 46
+    {platform::altScanCode('n'), ext_stateValues      }, // 49
+    {platform::altScanCode('m'), ext_modeMov          }, // 50
+    {platform::scanF1,           ext_previousCharacter}, // 59
+    {platform::scanF1 + 1,       ext_nextCharacter    }, // F2
+    {platform::scanF1 + 6,       ext_previousTree     }, // F7
+    {platform::scanF1 + 7,       ext_nextTree         }, // F8
+    {platform::scanF1 + 9,       ext_commandLine      }, // F10
+    {platform::scanHome,         ext_scrollHome       },
+    {platform::scanUp,           ext_pointerUp        },
+    {platform::scanPgUp,         ext_scrollUp         },
+    {platform::scanLeft,         ext_pointerLeft      },
+    {platform::scanRight,        ext_pointerRight     },
+    {platform::scanDown,         ext_pointerDown      },
+    {platform::scanPgDn,         ext_scrollDown       },
+    {platform::scanIns,          ext_button1          },
+    {platform::scanDel,          ext_button2          },
+    {platform::scanShiftF1,      ext_scrollLeft       },
+    {platform::scanShiftF1 + 1,  ext_scrollRight      }, // Shift-F2
+    {platform::scanShiftF1 + 8,  ext_mirror           }, // Shift-F9
+    {platform::scanShiftF1 + 9,  ext_reroot           }, // Shift-F10
+    {platform::scanCtrlLeft,     ext_noRedraw         },
+    {platform::scanCtrlRight,    ext_noRedraw         },
+    {platform::scanCtrlHome,     ext_origin           },
+    {platform::scanAlt1 + 8,     ext_selectAll        }, // Alt-9
+    {platform::scanAlt0,         ext_deselectAll      },
+};
+
 }  // namespace
 
 int handleExtendedKey(Session& s) {
@@ -72,104 +209,10 @@ int handleExtendedKey(Session& s) {
         endForLostInput(s);
         return -1;
     }
-    Display& d = s.display;
-    const platform::MouseDriver& mouse = s.input.devices.mouse;
-    switch (scan) {
-        case platform::scanF1:
-            stepCharacter(s, -1);
-            break;
-        case platform::scanF1 + 1:
-            stepCharacter(s, 1);
-            break;
-        case platform::scanF1 + 6:
-            chooseStoredTree(s, previousTreeIndex(s.model.store));
-            break;
-        case platform::scanF1 + 7:
-            chooseStoredTree(s, nextTreeIndex(s.model.store));
-            break;
-        case platform::scanF1 + 9:
-            s.commandLineMode = !s.commandLineMode;
-            drawModeLine(s);
-            if (s.commandLineMode) return runCommandLine(s);
-            break;
-        case platform::scanHome:
-            scroll(s, -d.view.columnOffset, 0);
-            break;
-        case platform::scanUp:
-            movePointer(s, 0, -pointerStep);
-            break;
-        case platform::scanDown:
-            movePointer(s, 0, pointerStep);
-            break;
-        case platform::scanLeft:
-            movePointer(s, -pointerStep, 0);
-            break;
-        case platform::scanRight:
-            movePointer(s, pointerStep, 0);
-            break;
-        case platform::scanPgUp:
-            scroll(s, 0, 10);
-            break;
-        case platform::scanPgDn:
-            scroll(s, 0, -10);
-            break;
-        case platform::scanIns:
-            pointerAction(s, 1, mouse.x, mouse.y);
-            break;
-        case platform::scanDel:
-            pointerAction(s, 2, mouse.x, mouse.y);
-            break;
-        case platform::scanShiftF1:
-            scroll(s, -10, 0);
-            break;
-        case platform::scanShiftF1 + 1:
-            scroll(s, 10, 0);
-            break;
-        case platform::scanShiftF1 + 8:
-            if (d.characterMode && d.currentCharacter < s.matrix.nchar) {
-                mirrorCharacter(s.model.tree, s.matrix, d.currentCharacter);
-                d.fullRedraw = false;
-            }
-            break;
-        case platform::scanShiftF1 + 9:
-            rerootOnTypedTaxon(s);
-            break;
-        case platform::scanCtrlLeft:
-        case platform::scanCtrlRight:
-            d.skipRedrawOnce = true;
-            break;
-        case platform::scanCtrlHome:
-            scroll(s, -d.view.columnOffset, -d.view.rowOffset);
-            break;
-        case platform::altScanCode('s'):
-            toggleMode(s, PointerMode::sel);
-            break;
-        case platform::altScanCode('f'):
-            toggleMode(s, PointerMode::frc);
-            break;
-        case platform::altScanCode('l'):
-            toggleMode(s, PointerMode::lst);
-            break;
-        case platform::altScanCode('x'):
-            d.characterMode = !d.characterMode;
-            break;
-        case platform::altScanCode('c'):
-            toggleMode(s, PointerMode::col);
-            break;
-        case platform::altScanCode('n'):
-            d.showStateValues = !d.showStateValues;
-            break;
-        case platform::altScanCode('m'):
-            toggleMode(s, PointerMode::mov);
-            break;
-        case platform::scanAlt1 + 8:
-            selectAll(s, 1);
-            break;
-        case platform::scanAlt0:
-            selectAll(s, 0);
-            break;
-        default:
-            break;
+    for (const ExtendedKeyAction& row : extendedKeyTable) {
+        if (row.scan != scan) continue;
+        row.run(s);
+        break;
     }
     return s.ending.requested ? -1 : 0;
 }

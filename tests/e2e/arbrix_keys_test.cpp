@@ -161,6 +161,30 @@ TEST(ArbrixKeys, ButtonsInListAndSelectModes) {
     EXPECT_EQ(selectedNames(sel), "C");
 }
 
+TEST(ArbrixKeys, ThePlusKeyMovesTheHighlightOnly) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r =
+        runArbrix(dir, std::string(at[3]) + "+mc<Enter>1<Enter>" + keepAndSave, {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_EQ(lastTree(dir), "(0(2(1 3");
+}
+
+TEST(ArbrixKeys, AnnotationWritesTypedTextOnTheScreenUntilCtrlQ) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    // Right moves the cursor a cell; + steps the text colour; Ctrl-Q leaves,
+    // and the keys after it are the tree screen's again.
+    const auto r = runArbrix(dir, "<C-v>hi<Right>+yo<C-q><Shot note.png>qy", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_TRUE(contains(dir.read("transcript.txt"), "hiyo"));
+    const Shot note = readShot(dir, "note.png");
+    EXPECT_FALSE(note.cellColours(1, 1).empty());
+    EXPECT_TRUE(note.cellColours(1, 3).empty());
+    ASSERT_FALSE(note.cellColours(1, 4).empty());
+    EXPECT_NE(note.cellColours(1, 4).front(), note.cellColours(1, 1).front());
+}
+
 TEST(ArbrixKeys, AModeKeyLightsItsWordAndPutsOutTheOther) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
