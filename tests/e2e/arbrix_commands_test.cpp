@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/e2e/arbrix_harness.h"
 
 namespace arbrix_e2e {
@@ -126,6 +128,20 @@ TEST(ArbrixCommands, ADataFileMayNotRunTheShellButTheKeyboardAndOwnSettingsMay) 
     EXPECT_TRUE(contains(t, "COMMAND: DOS REFUSED: IT CAME FROM A DATA FILE")) << t;
     EXPECT_TRUE(contains(t, "COMMAND: DIR REFUSED: IT CAME FROM A DATA FILE"));
     EXPECT_TRUE(contains(t, "COMMAND: SS REFUSED: IT CAME FROM A DATA FILE"));
+}
+
+TEST(ArbrixCommands, SsStartsTheProgramAtTheHennigPathWithItsOneArgument) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    dir.write("fake-ss", "#!/bin/sh\necho \"$#:$1\" > got.txt\n");
+    ASSERT_EQ(std::system(("chmod +x " + dir.file("fake-ss")).c_str()), 0);
+    // The screen comes back afterwards and the commands go on.
+    const auto r =
+        runArbrix(dir, typed({("HENPATH " + dir.file("fake-ss")).c_str(), "SS mh*; bb*;", "QUIT"}),
+                  {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_EQ(dir.read("got.txt"), "1:mh*; bb*;\n");
+    EXPECT_TRUE(contains(r.out, farewell("USER EXIT", 0)));
 }
 
 }  // namespace
