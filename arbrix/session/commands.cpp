@@ -128,7 +128,12 @@ bool runMacro(Session& s, const std::string& key, int& result) {
         if (s.macros[i].name != key || s.macros[i].running) continue;
         s.macros[i].running = true;
         const std::string file = s.macros[i].file;
+        // A macro a data file defined could otherwise take the name of a
+        // command the user types and start the shell on the data file's behalf.
+        const int trust = s.macros[i].definedByDataFile ? 1 : 0;
+        s.dataFileDepth += trust;
         (void)core::parseSettingsFile(file, commandHooks(s));
+        s.dataFileDepth -= trust;
         s.macros[i].running = false;
         result = s.ending.requested ? -1 : 0;
         return true;

@@ -62,6 +62,7 @@ int cmd_MAC(Session& s, std::string_view value) {
     std::string_view file = value.substr(blank + 1);
     while (!file.empty() && file.front() == ' ') file.remove_prefix(1);
     macro.file = std::string(file);
+    macro.definedByDataFile = fromDataFile(s);
     s.macros.push_back(std::move(macro));
     return 0;
 }

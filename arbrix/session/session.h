@@ -53,6 +53,7 @@ struct Macro {
     std::string name;  // upper case
     std::string file;
     bool running = false;
+    bool definedByDataFile = false;  // runs with a data file's trust, whoever calls it
 };
 
 // The pointer modes of the tree screen: what a button does on a node. At

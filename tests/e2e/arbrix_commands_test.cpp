@@ -17,6 +17,13 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 // F10, then each line typed and ended by Enter.
 std::string typed(std::initializer_list<const char*> lines) {
     std::string keys = "<F10>";
@@ -111,11 +118,12 @@ TEST(ArbrixCommands, ADataFileMayNotRunTheShellButTheKeyboardAndOwnSettingsMay) 
     dir.write("autoarbx.arx", "DOS touch from-autoarbx;\n");
     dir.write("typed.arx", "DOS touch from-typed-macro;\n");
     dir.write("block.arx", "DOS touch from-block-macro;\n");
-    dir.write("more.ss", "$MAC blockmac block.arx;blockmac;$\n");
+    // A macro a data file defines keeps the data file's trust when typed.
+    dir.write("more.ss", "proc /;\n$MAC blockmac block.arx;blockmac;MAC LIST block.arx;$\n");
     // The one Enter on standard input answers the wait after autoarbx.arx's command.
     const auto r = runArbrix(dir,
-                             typed({"READ more.ss", "MAC typedmac typed.arx", "typedmac", "",
-                                    "DOS touch from-keyboard", "", "QUIT"}),
+                             typed({"READ more.ss", "LIST", "MAC typedmac typed.arx", "typedmac",
+                                    "", "DOS touch from-keyboard", "", "QUIT"}),
                              {"data.ss"}, "\n");
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_TRUE(dir.exists("from-autoarbx"));
@@ -128,6 +136,8 @@ TEST(ArbrixCommands, ADataFileMayNotRunTheShellButTheKeyboardAndOwnSettingsMay) 
     EXPECT_TRUE(contains(t, "COMMAND: DOS REFUSED: IT CAME FROM A DATA FILE")) << t;
     EXPECT_TRUE(contains(t, "COMMAND: DIR REFUSED: IT CAME FROM A DATA FILE"));
     EXPECT_TRUE(contains(t, "COMMAND: SS REFUSED: IT CAME FROM A DATA FILE"));
+    // Refused from the block itself and from the typed LIST that it took over.
+    EXPECT_EQ(count(t, "COMMAND: DOS REFUSED"), 4u);
 }
 
 TEST(ArbrixCommands, SsStartsTheProgramAtTheHennigPathWithItsOneArgument) {
