@@ -227,6 +227,30 @@ TEST(ArbrixKeys, CharacterModeWeightAndActivityChangeTheLengths) {
     EXPECT_NE(t.rfind("STEPS=2"), std::string::npos);  // x 9 shows the last character
 }
 
+TEST(ArbrixKeys, ForcingAndMirroringChangeTheCurrentCharactersStates) {
+    // FRC in character mode: button 1 on node 5 steps its state of character
+    // 0 from 2 past the highest to the lowest, 0, so the change 0>2 moves
+    // down to node 4 and to taxon 1.
+    TempFolder frc;
+    frc.write("data.ss", fourTaxa());
+    auto r = runArbrix(frc,
+                       "<F10>LIST before.txt<Enter><Enter><A-f><A-x>" + std::string(at[5]) +
+                           "<Ins><F10>LIST after.txt<Enter>QUIT<Enter>",
+                       {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_TRUE(contains(frc.read("before.txt"), "Node 5: ( B, C, D ) :  0:0>2"));
+    EXPECT_TRUE(contains(frc.read("after.txt"), "Node 4: ( C, D ) :  0:0>2"));
+    EXPECT_TRUE(contains(frc.read("after.txt"), "1. B:  0:0>2"));
+
+    // Shift-F9 turns character 0 end for end in the matrix itself: 0 2 2 1
+    // becomes 2 0 0 1.
+    TempFolder mirror;
+    mirror.write("data.ss", fourTaxa());
+    r = runArbrix(mirror, "x0<Enter><S-F9><F10>SAVE m.ss<Enter>n<Enter>QUIT<Enter>", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_TRUE(contains(mirror.read("m.ss"), "A 201\nB 010\nC 000\nD 111\n"));
+}
+
 TEST(ArbrixKeys, F7AndF8StepThroughTheKeptTreesAndStopAtTheEnds) {
     TempFolder dir;
     dir.write("data.ss",
