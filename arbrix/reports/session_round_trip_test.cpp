@@ -177,7 +177,10 @@ TEST(SessionRoundTrip, SavedSessionReadsBackTheSame) {
     EXPECT_EQ(second.model.store.count, first.model.store.count);
     // Quotes and "$" in the texts written between quotes would break the file.
     EXPECT_EQ(second.model.store.entries[0].name, "Bob_s _5 tree");
-    EXPECT_EQ(second.m.title, "* THIS FILE SAVED FROM ARBRIX SESSION USING FILE it_s _data.ss\n");
+    // The saved-from line comes first and the data file's own title after it.
+    EXPECT_EQ(
+        second.m.title,
+        "* THIS FILE SAVED FROM ARBRIX SESSION USING FILE it_s _data.ss\na small test matrix");
     EXPECT_EQ(storedTopologies(second.model), trees);
     EXPECT_EQ(core::settingsLines(second.settings, core::Flavour::tree),
               core::settingsLines(first.settings, core::Flavour::tree));
@@ -191,7 +194,40 @@ TEST(SessionRoundTrip, SavedSessionReadsBackTheSame) {
     Loaded third;
     third.readFile(again);
     EXPECT_EQ(storedTopologies(third.model), trees);
+    // Saving over a saved file replaces its saved-from line: titles do not grow.
+    EXPECT_EQ(third.m.title,
+              "* THIS FILE SAVED FROM ARBRIX SESSION USING FILE data.ss\na small test matrix");
     EXPECT_EQ(third.m.characters[1].name, "wing_shape");
+}
+
+// A long title is cut to what the reader keeps, and a settings block cut
+// there is left out instead of running half-written when read back.
+TEST(SessionRoundTrip, LongTitleStaysWithinWhatTheReaderKeeps) {
+    const std::string words(180, 'w');
+    for (const std::string& tail :
+         {std::string(" $NAKED 1;$"), " $TPLUS 3;" + std::string(80, ' ') + "$"}) {
+        SCOPED_TRACE(tail);
+        std::string text(dataText);
+        text.replace(text.find("a small test matrix"), 19, words + tail);
+        Loaded first;
+        first.readText(text);
+        TempFolder dir;
+        testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
+        screen.io.treeRecalled = {};
+        screen.answers = {"y", "y"};
+        ASSERT_TRUE(writeSession(first.rc("data.ss"), screen.io, dir.file("s.ss"), false));
+        const std::string saved = readWholeFile(dir.file("s.ss"));
+        const std::size_t open = saved.find('\''), close = saved.find('\'', open + 1);
+        ASSERT_NE(close, std::string::npos);
+        const std::string title = saved.substr(open + 1, close - open - 1);
+        EXPECT_LE(title.size(), 254u);
+        EXPECT_TRUE(title.starts_with("* THIS FILE SAVED FROM ARBRIX SESSION USING FILE data.ss\n" +
+                                      words));
+        EXPECT_EQ(std::count(title.begin(), title.end(), '$') % 2, 0) << title;
+        Loaded second;
+        second.readFile(dir.file("s.ss"));
+        EXPECT_EQ(second.m.title, title);
+    }
 }
 
 TEST(SessionRoundTrip, TreeFileReadsBackTheSameTrees) {

@@ -1,5 +1,7 @@
 #include "arbrix/reports/session_writer.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "arbrix/reports/code_lines.h"
@@ -34,6 +36,30 @@ void forEachLine(std::string_view text, LineFn line) {
         line(text.substr(0, length));
         text.remove_prefix(length);
     }
+}
+
+// The reader keeps this much of a title.
+constexpr std::size_t titleKept = 254;
+constexpr std::string_view savedFromMark = "* THIS FILE SAVED FROM ARBRIX SESSION";
+
+// The title of a saved session: the saved-from line first, then the data
+// file's own title, so saving over the data file does not lose it. An
+// earlier saved-from line is dropped, so titles do not grow with each save,
+// and the whole stays within what the reader keeps; a settings block cut
+// short there is left out rather than run half-written when read back.
+std::string savedTitle(std::string_view dataFileName, std::string_view ownTitle) {
+    std::string title;
+    appendf(title, "%s USING FILE %s\n", std::string(savedFromMark).c_str(),
+            quotedText(dataFileName).c_str());
+    if (ownTitle.starts_with(savedFromMark)) {
+        const std::size_t end = ownTitle.find('\n');
+        ownTitle.remove_prefix(end == std::string_view::npos ? ownTitle.size() : end + 1);
+    }
+    if (title.size() >= titleKept) return title;
+    std::string own(ownTitle.substr(0, titleKept - title.size()));
+    std::replace(own.begin(), own.end(), '\'', '_');
+    if (std::count(own.begin(), own.end(), '$') % 2 != 0) own.erase(own.rfind('$'));
+    return title + own;
 }
 
 }  // namespace
@@ -92,8 +118,7 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     }
     showMessage(io, "SAVING FILE .... PLEASE WAIT");
     std::string text = "xread\n";
-    appendf(text, "'* THIS FILE SAVED FROM ARBRIX SESSION USING FILE %s\n'",
-            quotedText(rc.dataFileName).c_str());
+    text += "'" + savedTitle(rc.dataFileName, m.title) + "'";
     appendf(text, "%d %d\n", m.nchar, static_cast<int>(rows.size()));
     for (int node : rows) {
         if (node < m.ntax) {
