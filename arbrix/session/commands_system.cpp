@@ -45,7 +45,8 @@ int cmd_SS(Session& s, std::string_view value) {
     if (refused(s, "SS")) return 0;
     const std::string program = s.settings.henpath.empty() ? "ss" : s.settings.henpath;
     outsideTextMode(s, [&] {
-        if (platform::runChild(program, std::string(value)) == platform::notStarted) {
+        // The program is told its own name, wherever HENPATH has it.
+        if (platform::runChild(program, "ss", std::string(value)) == platform::notStarted) {
             consoleWrite(s, "CANNOT START " + program + "\n");
             waitForEnter(s);
         }

@@ -46,6 +46,11 @@ int runChild(const std::string& program, const std::string& argument) {
     return spawnAndWait(program.c_str(), {program, argument}, true);
 }
 
+int runChild(const std::string& program, const std::string& name, const std::string& argument) {
+    if (program.empty()) return notStarted;
+    return spawnAndWait(program.c_str(), {name, argument}, true);
+}
+
 std::string findProgram(const std::string& program) {
     if (program.empty()) return {};
     if (program.find('/') != std::string::npos) {

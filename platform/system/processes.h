@@ -18,6 +18,9 @@ int runShellLine(const std::string& line);
 // argument `argument` and waits for it; its exit status (128 + the signal
 // that ended it), or notStarted when it cannot be started.
 int runChild(const std::string& program, const std::string& argument);
+// The same, with `name` as the program's own name (its argv[0]) whatever
+// path it was found at, as programs expect when started by name.
+int runChild(const std::string& program, const std::string& name, const std::string& argument);
 
 // The path of `program` on PATH (or `program` itself when it names a path
 // and is executable); empty when none.

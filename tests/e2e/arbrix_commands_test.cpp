@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "tests/e2e/arbrix_harness.h"
@@ -152,6 +155,35 @@ TEST(ArbrixCommands, SsStartsTheProgramAtTheHennigPathWithItsOneArgument) {
     EXPECT_EQ(r.returnCode, 0) << r.out;
     EXPECT_EQ(dir.read("got.txt"), "1:mh*; bb*;\n");
     EXPECT_TRUE(contains(r.out, farewell("USER EXIT", 0)));
+}
+
+// The program sees its own name "ss" as argv[0] whether HENPATH names its
+// path or it is found on PATH. Python keeps the argv it was started with, so
+// a python named by a link records it.
+TEST(ArbrixCommands, SsTellsTheProgramItsOwnName) {
+    const std::string python = "/usr/bin/python3";
+    if (access(python.c_str(), X_OK) != 0) GTEST_SKIP() << "no python3";
+    const char* path = std::getenv("PATH");
+    for (const bool onPath : {false, true}) {
+        SCOPED_TRACE(onPath);
+        TempFolder dir;
+        dir.write("data.ss", fourTaxa());
+        dir.write("record.py",
+                  "import sys\nopen('got.txt', 'w').write(' '.join(sys.orig_argv) + '\\n')\n");
+        ASSERT_EQ(mkdir(dir.file("bin").c_str(), 0755), 0);
+        ASSERT_EQ(symlink(python.c_str(), dir.file(onPath ? "bin/ss" : "bin/hen").c_str()), 0);
+        const std::string henpath = onPath ? "" : "HENPATH " + dir.file("bin/hen") + "<Enter>";
+        dir.write("keys.txt", "<F10>" + henpath + "SS record.py<Enter>QUIT<Enter>");
+        e2e::RunOptions options;
+        options.workingDirectory = dir.path;
+        options.timeoutSeconds = 30;
+        options.environment = {"PATH=" + dir.file("bin") + ":" + (path ? path : "/usr/bin:/bin")};
+        const auto r = e2e::runProgram(
+            ARBRIX_EXE, {"--headless", "--keys", "keys.txt", "--transcript", "t.txt", "data.ss"},
+            options);
+        EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+        EXPECT_EQ(dir.read("got.txt"), "ss record.py\n");
+    }
 }
 
 }  // namespace

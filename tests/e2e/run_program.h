@@ -17,7 +17,7 @@ struct RunResult {
 struct RunOptions {
     std::string workingDirectory;          // empty: the test's own
     std::string standardInput;             // written, then closed
-    std::vector<std::string> environment;  // "NAME=value" added to the test's own
+    std::vector<std::string> environment;  // "NAME=value", in place of the test's own
     int timeoutSeconds = 60;
 };
 
