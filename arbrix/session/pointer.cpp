@@ -80,8 +80,9 @@ void drawModeLine(Session& s) {
     writeText(d, g, " > ");
 }
 
+// The prompt is already on the message row: F10 draws it, and after each
+// command the full redraw does.
 int runCommandLine(Session& s) {
-    drawModeLine(s);
     platform::showTextCursor(s.graphics, true);
     auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext);
     platform::showTextCursor(s.graphics, false);

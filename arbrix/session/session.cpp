@@ -25,7 +25,8 @@ Scene sceneOf(Session& s) {
 }
 
 void consoleWrite(Session& s, std::string_view text) {
-    platform::consoleWrite(s.out, text);
+    const bool screenUp = s.display.screenReady && s.options.batchFile.empty() && !s.inTextMode;
+    if (!screenUp) platform::consoleWrite(s.out, text);
     if (s.transcript != nullptr) {
         std::fwrite(text.data(), 1, text.size(), s.transcript);
         std::fflush(s.transcript);

@@ -85,8 +85,9 @@ struct Session {
     bool commandLineMode = false;
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
-    std::string caption;    // printed with the tree
-    int dataFileDepth = 0;  // > 0 while commands come from a data file
+    std::string caption;      // printed with the tree
+    int dataFileDepth = 0;    // > 0 while commands come from a data file
+    bool inTextMode = false;  // the screen is put away while another program runs
 
     std::FILE* transcript = nullptr;  // --transcript
     std::FILE* in = stdin;
@@ -106,8 +107,10 @@ Scene sceneOf(Session& s);
 // Returns the process's return code.
 int runProgram(Session& s, int argc, char** argv);
 
-// Text on the console (before the screen is up, and after it is gone);
-// the transcript gets it too.
+// Text on the console (before the screen is up, after it is gone, and while
+// it is put away for another program); the transcript gets it too. While the
+// graphics screen is up the text goes to the transcript alone, never to the
+// terminal under the window.
 void consoleWrite(Session& s, std::string_view text);
 
 // Marks the run as ending with `code`; the first request wins.

@@ -118,7 +118,9 @@ void waitForEnter(Session& s) {
 void outsideTextMode(Session& s, const std::function<void()>& run) {
     const bool screen = s.display.screenReady && !batchRun(s);
     if (screen) platform::restoreTextMode(s.graphics);
+    s.inTextMode = screen;
     run();
+    s.inTextMode = false;
     if (!screen) return;
     Scene scene = sceneOf(s);
     initScreen(s.display, s.graphics, scene);

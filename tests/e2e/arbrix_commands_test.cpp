@@ -186,5 +186,34 @@ TEST(ArbrixCommands, SsTellsTheProgramItsOwnName) {
     }
 }
 
+// With the window up, READ's echo of the words it reads and the other
+// console lines go to the transcript, not to the terminal under the window.
+TEST(ArbrixCommands, ConsoleTextWhileTheScreenIsUpGoesToTheTranscriptAlone) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    dir.write("more.tre", "tread 'more' (0 (3 (2 1)));\nproc /;\n");
+    const auto r = runArbrix(dir, typed({"READ more.tre", "PECT", "QUIT"}), {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string t = dir.read("transcript.txt");
+    EXPECT_TRUE(contains(t, "(0 (3 (2 1 )))")) << t;
+    EXPECT_TRUE(contains(t, "CREATING PECTINATE TREE")) << t;
+    EXPECT_FALSE(contains(r.out, "(0 (3")) << r.out;
+    EXPECT_FALSE(contains(r.out, "CREATING PECTINATE TREE")) << r.out;
+    // Before the screen and after it the console has its lines.
+    EXPECT_TRUE(contains(r.out, "tread (0 (1 (2 3 )))")) << r.out;
+    EXPECT_TRUE(contains(r.out, farewell("USER EXIT", 0)));
+}
+
+// The command prompt is drawn once for F10 and once for each command after.
+TEST(ArbrixCommands, TheCommandPromptIsDrawnOncePerLine) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r = runArbrix(dir, typed({"BUSH", "NOSUCH", "QUIT"}), {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string t = dir.read("transcript.txt");
+    EXPECT_EQ(count(t, ":ENTER COMMAND:"), 3u) << t;
+    EXPECT_TRUE(contains(t, "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: QUIT")) << t;
+}
+
 }  // namespace
 }  // namespace arbrix_e2e
