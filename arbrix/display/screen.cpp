@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "arbrix/display/display.h"
 #include "platform/input/key_codes.h"
@@ -32,6 +33,8 @@ void setVideoMode(Display& d, platform::Graphics& g, Scene& scene, std::string_v
 }
 
 namespace {
+
+constexpr int tabWidth = 8;
 
 // Draws one marker at the top left corner, captures it and wipes the corner.
 void captureMarker(platform::Graphics& g, platform::Image& image, int width, int height,
@@ -126,7 +129,16 @@ void scrollView(Display& d, Scene& scene, int columns, int rows) {
 
 void writeText(Display& d, platform::Graphics& g, std::string_view text) {
     (void)d;
-    platform::outText(g, text);
+    // The reports line their columns up with tabs; the text output would
+    // draw a tab as a glyph, so it becomes blanks to the next stop of eight.
+    for (;;) {
+        const std::size_t tab = text.find('\t');
+        platform::outText(g, text.substr(0, tab));
+        if (tab == std::string_view::npos) return;
+        const int blanks = tabWidth - (g.textColumn - 1) % tabWidth;
+        platform::outText(g, std::string(static_cast<std::size_t>(blanks), ' '));
+        text.remove_prefix(tab + 1);
+    }
 }
 
 void writeRuns(Display& d, platform::Graphics& g, const TextRuns& runs, Clip clip) {

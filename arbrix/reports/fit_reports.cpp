@@ -140,6 +140,7 @@ void writeHierarchicDiscordance(const ReportContext& rc, const ReportIo& io,
     core::SafeFile file;
     const bool toFile = !path.empty() && openReportFile(path, io, file);
     const ReportSink out{io, toFile ? &file : nullptr};
+    if (!toFile) clearText(io);
     const int remembered = rc.currentCharacter;
     out.put("\nHIERARCHIC DISCORDANCE\n");
     out.put("hd = 100 * ((steps as +) - (steps as -)) / ((hsteps as +) - (steps as -))\n\n");
@@ -150,6 +151,7 @@ void writeHierarchicDiscordance(const ReportContext& rc, const ReportIo& io,
         if (info.nonadditive || g <= 1 || rc.model.fit.minimumSteps[at(c)] <= 1) continue;
         if (++count > discordanceLinesPerScreen && out.toScreen()) {
             waitForEnter(io, "\nHIT ENTER TO CONTINUE ");
+            clearText(io);
             count = 0;
         }
         rc.currentCharacter = c;
@@ -177,6 +179,7 @@ void writeHierarchicDiscordance(const ReportContext& rc, const ReportIo& io,
 }
 
 void showFitWeights(const ReportContext& rc, const ReportIo& io, int kind) {
+    clearText(io);
     std::string text = "ccode ";
     const int nchar = rc.matrix.nchar;
     // Both indices count as 100 for a character that cannot show homoplasy

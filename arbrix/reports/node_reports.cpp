@@ -12,11 +12,14 @@ namespace {
 constexpr int nodesPerScreen = 6;
 
 // The pages wait for Enter; the prompt stands on the message row, so the
-// report itself reads on without it.
-void waitOnMessageRow(const ReportIo& io) {
+// report itself reads on without it. The next page starts on a clear
+// screen, back in the report's own text window.
+void waitOnMessageRow(const ReportIo& io, int textColour) {
     showMessage(io, continuePrompt);
     (void)readLine(io);
     showMessage(io, "");
+    clearText(io);
+    arbrix::textColour(io, textColour);
 }
 
 enum class NodeReport { synapomorphies, descriptions };
@@ -150,7 +153,12 @@ void writeNodeReport(const ReportContext& rc, const ReportIo& io, const std::str
         return;
     }
     const ReportSink out{io, toScreen ? nullptr : &file};
-    if (toScreen) out.put("\n\n\n");
+    if (toScreen) {
+        // The report takes the whole screen, not the message row the
+        // command was typed on; the tree is drawn again afterwards.
+        clearText(io);
+        out.put("\n\n\n");
+    }
     out.put(kind == NodeReport::synapomorphies ? "Synapomorphy List\n\n"
                                                : "DESCRIPTIONS OF NODES\n\n");
     std::vector<std::uint8_t> marks;
@@ -163,10 +171,10 @@ void writeNodeReport(const ReportContext& rc, const ReportIo& io, const std::str
         } else {
             writeDescription(rc, out, a, marks);
         }
-        if (toScreen && ++shown % nodesPerScreen == 0) waitOnMessageRow(io);
+        if (toScreen && ++shown % nodesPerScreen == 0) waitOnMessageRow(io, rc.settings.ctext);
     }
     if (toScreen) {
-        waitOnMessageRow(io);
+        waitOnMessageRow(io, rc.settings.ctext);
         return;
     }
     finishReportFile(file, io);
