@@ -11,6 +11,21 @@ namespace arbrix {
 
 namespace {
 
+// A press acts once every button is up again, at the place it was pressed,
+// with the buttons held as its kind (1 left, 2 right, 4 middle). True when
+// a press was taken: the screen is then drawn again before the next wait.
+bool pollMouse(Session& s) {
+    platform::MouseDriver& mouse = s.input.devices.mouse;
+    const platform::MouseReading press = platform::mouseRead(mouse);
+    if (press.buttons == 0) return false;
+    while (platform::mouseRead(mouse).buttons != 0) {
+        (void)platform::keyWaiting(s.input);
+        if (s.input.devices.closeRequested || platform::inputExhausted(s.input)) break;
+    }
+    pointerAction(s, press.buttons, press.x, press.y);
+    return true;
+}
+
 int confirmExit(Session& s) {
     showMessage(s.display, s.graphics, "ARE YOU SURE YOU WANT TO EXIT? ", s.settings.ccom);
     const int answer = readKey(s.input);
@@ -166,6 +181,10 @@ int waitKey(Session& s) {
         if (s.input.devices.closeRequested || platform::inputExhausted(s.input)) {
             endForLostInput(s);
             return 1;
+        }
+        if (mouse.installed && pollMouse(s)) {
+            if (platform::mousePointerVisible(mouse)) platform::mouseHide(mouse);
+            return s.ending.requested ? 1 : 0;
         }
     }
     if (mouse.installed) platform::mouseHide(mouse);

@@ -2,7 +2,9 @@
 // button does on a node.
 
 #include <climits>
+#include <iterator>
 
+#include "arbrix/session/key_handlers.h"
 #include "arbrix/session/session_support.h"
 #include "arbrix/tree/tree_edit.h"
 
@@ -125,9 +127,48 @@ int pickNodeUnderPointer(Session& s) {
     return pickNodeAt(s, mouse.x, mouse.y);
 }
 
+namespace {
+
+// A press below the drawing lands on the mode line: the word under it (five
+// text cells each, their borders excluded) is toggled, or with the first
+// button the MOV, COL and SEL words run their action at once.
+void modeLineClick(Session& s, int kind, int x) {
+    const int wordWidth = 5 * s.display.geometry.characterWidth;
+    if (x <= 0 || x % wordWidth == 0 || x / wordWidth >= static_cast<int>(std::size(modeWords)))
+        return;
+    const ModeWord& word = modeWords[x / wordWidth];
+    Display& d = s.display;
+    if (kind >= 2 || word.mode == PointerMode::frc || word.mode == PointerMode::lst) {
+        toggleMode(s, word.mode);
+    } else if (word.mode == PointerMode::none) {
+        d.characterMode = !d.characterMode;
+        clearPicks(s);
+    } else if (word.mode == PointerMode::mov) {
+        (void)key_move(s);
+    } else if (word.mode == PointerMode::col) {
+        if (d.sourceNode >= 0 && collapseNode(s.model.tree, d.sourceNode)) {
+            takeNewShape(s);
+            clearPicks(s);
+        } else {
+            ringBell(s);
+        }
+    } else if (word.mode == PointerMode::sel) {
+        if (d.currentNode >= 0 && d.currentNode < static_cast<int>(s.model.selected.size()))
+            s.model.selected[d.currentNode] = 1;
+    }
+    Scene scene = sceneOf(s);
+    resetLayout(d, scene);
+    d.fullRedraw = true;
+}
+
+}  // namespace
+
 void pointerAction(Session& s, int kind, int x, int y) {
     const int node = pickNodeAt(s, x, y);
-    if (node < 0) return;
+    if (node < 0) {
+        if (y > s.display.geometry.drawingHeight) modeLineClick(s, kind, x);
+        return;
+    }
     Display& d = s.display;
     Scene scene = sceneOf(s);
     if (kind == 4 || s.pointerMode == PointerMode::lst) {
