@@ -2,6 +2,10 @@
 
 function(project_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  # GCC 12 reports -Wrestrict falsely inside std::string's own concatenation
+  # at -O3 (Release builds); later compilers do not.
+  target_compile_options(${target} PRIVATE
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()
 
 # project_library(NAME [DEPS libs...] [TEST_DEPS libs...])
