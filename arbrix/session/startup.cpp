@@ -159,9 +159,23 @@ void runBatch(Session& s) {
         requestExit(s, core::code(core::Error::fileNotFound));
         return;
     }
+    // A line with a ";" is written like a settings file (several commands to
+    // a line, each ended by ";", a "{" line naming characters); a line without
+    // one is taken as if typed after F10. Either way a user's command file
+    // means what it says, and «LIST syn.txt;» never names a file "syn.txt;".
     std::string line;
     while (!s.ending.requested && platform::consoleReadLine(in, line)) {
-        if (runTypedLine(s, line) == -1) break;
+        int result = 0;
+        if (line.find(';') == std::string::npos) {
+            result = runTypedLine(s, line);
+        } else {
+            const core::CommandHooks hooks = commandHooks(s);
+            if (!line.empty() && line.front() == '{')
+                hooks.cnamesEntry(line);
+            else
+                result = core::parseCommandLine(line, hooks);
+        }
+        if (result == -1) break;
     }
     std::fclose(in);
     requestExit(s, 0);

@@ -96,6 +96,16 @@ TEST(ArbrixSessionFiles, AScriptedAnalysisWritesWhatTheSameKeysWrite) {
     EXPECT_EQ(lastStatus(again), weighted);
 }
 
+TEST(ArbrixSessionFiles, ABatchFileMayEndItsCommandsWithSemicolons) {
+    TempFolder dir;
+    dir.write("m.ss", fourTaxa());
+    const auto r = runBatch(dir, "LIST syn.txt;\nNAKED 1;DESCRIBE nodes.txt;\n", "m.ss", "");
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    EXPECT_TRUE(dir.exists("syn.txt"));
+    EXPECT_FALSE(dir.exists("syn.txt;"));
+    EXPECT_TRUE(dir.exists("nodes.txt"));
+}
+
 TEST(ArbrixSessionFiles, ASavedSessionReadsBackAsTheSameSession) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
