@@ -12,11 +12,8 @@
 namespace arbrix_e2e {
 namespace {
 
+using e2e::contains;
 using e2e::TempFolder;
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

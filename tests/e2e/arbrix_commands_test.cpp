@@ -14,18 +14,9 @@
 namespace arbrix_e2e {
 namespace {
 
+using e2e::contains;
+using e2e::count;
 using e2e::TempFolder;
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 // F10, then each line typed and ended by Enter.
 std::string typed(std::initializer_list<const char*> lines) {

@@ -9,18 +9,9 @@
 namespace arbrix_e2e {
 namespace {
 
+using e2e::contains;
+using e2e::count;
 using e2e::TempFolder;
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 // Screen pixels of fourTaxa's nodes as the layout places them (drawing
 // position + the view origin 1, 1): taxa 0-3, node 4 = (2 3), node 5 =

@@ -8,11 +8,8 @@
 namespace arbrix_e2e {
 namespace {
 
+using e2e::contains;
 using e2e::TempFolder;
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The farewell's return-code line: "\n%s : RETURN CODE: %d\n".
 std::string returnCodeLine(const std::string& out) {

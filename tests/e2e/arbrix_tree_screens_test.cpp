@@ -7,14 +7,8 @@
 namespace arbrix_e2e {
 namespace {
 
+using e2e::count;
 using e2e::TempFolder;
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 // Three trees: the first two of length 7, the third of length 6.
 const std::string threeTrees =

@@ -2,6 +2,7 @@
 // Runs a built program as a user would, for the end-to-end tests: its own
 // folder, its arguments, text on standard input, and what came back.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ struct RunOptions {
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
+
+// Whether a program's output holds a text, and how many times.
+inline bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+inline std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
 
 // A fresh folder under TMPDIR, removed with everything in it at destruction.
 struct TempFolder {
