@@ -187,6 +187,9 @@ void applyCharacterCodes(ReadContext& ctx, const CodeGroup& group, const Scope& 
                 case ')':
                     if (scope.kind == Scope::range) info.selected = 0;
                     break;
+                case 'S':
+                    markStepMatrix(ctx, c);
+                    break;
                 default:
                     break;
             }
@@ -229,10 +232,13 @@ CodeItem nextCodeItem(ReadContext& ctx, CodeGroup& group, bool taxonCodes, std::
         if (!s.stringMode) s.advance();
         return CodeItem::end;
     }
-    const bool mark = taxonCodes ? isTaxonCodeMark(c) : isCodeMark(c, flavour);
-    if (mark && !((c == '(' || c == ')') && group.awaitsScope())) {
+    // In a data file of the later dialect "(" gives characters step
+    // matrices and ")" takes them away.
+    const bool stepCode = !taxonCodes && ctx.dialect && !s.stringMode && (c == '(' || c == ')');
+    const bool mark = stepCode || (taxonCodes ? isTaxonCodeMark(c) : isCodeMark(c, flavour));
+    if (stepCode || (mark && !((c == '(' || c == ')') && group.awaitsScope()))) {
         s.advance();
-        Code code{static_cast<char>(c)};
+        Code code{stepCode ? (c == '(' ? 'S' : 's') : static_cast<char>(c)};
         if (c == '/') {
             int weight = 0;
             const Error e = readInteger(s, flavour, weight);

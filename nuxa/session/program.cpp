@@ -123,11 +123,11 @@ void new_matrix(Session& s) {
     if (auto answer = ask_line(s, 10, 20, "ENTER NUMBER OF TAXA (4-200):"))
         ntax = core::leadingInteger(*answer);
     if (s.ending) return;
-    ntax = std::clamp(ntax, 4, core::editorMaxTaxa);
+    ntax = std::clamp(ntax, 4, core::editorNewMatrixTaxa);
     if (auto answer = ask_line(s, 10, 20, "ENTER NUMBER OF CHARACTERS (1-200):"))
         nchar = core::leadingInteger(*answer);
     if (s.ending) return;
-    nchar = std::clamp(nchar, 1, 200);
+    nchar = std::clamp(nchar, 1, core::editorNewMatrixCharacters);
     if (core::allocateMatrix(s.matrix, core::CellForm::codes, ntax, nchar) != core::Error::none) {
         post_status(s, "INSUFF. MEMORY", 1);
         return;
