@@ -144,6 +144,9 @@ struct DataMatrix {
     std::vector<TaxonGroup> groups;          // editor
 
     bool matrixRead = false;  // an xread section has been read
+    // The rules the matrix was read by ("DIALECT NONADD", "HENNIG86 ADD"),
+    // for the screens; empty for a matrix made in memory.
+    std::string readingRules;
 
     // Tree program, files with states above 15 (letter states G to V): the
     // terminal cells again as 32-bit sets, rows 0 to ntax - 1 of nchar

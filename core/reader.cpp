@@ -43,6 +43,27 @@ ReadingRules rulesFor(std::string_view fileName, ReadChoice dialect, ReadChoice 
     return rules;
 }
 
+bool applyReadingOption(std::string_view arg, ReadChoice& dialect, ReadChoice& nonadditive) {
+    if (arg == "--dialect") {
+        dialect = ReadChoice::on;
+    } else if (arg == "--hennig86") {
+        dialect = ReadChoice::off;
+    } else if (arg == "--nonadditive") {
+        nonadditive = ReadChoice::on;
+    } else if (arg == "--additive") {
+        nonadditive = ReadChoice::off;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string readingLabel(const ReadingRules& rules) {
+    std::string text = rules.dialect ? "DIALECT" : "HENNIG86";
+    text += rules.nonadditive ? " NONADD" : " ADD";
+    return text;
+}
+
 namespace {
 
 // «LINE 12, TAXON Homo_sapiens: what went wrong»: where the reader was when

@@ -67,6 +67,21 @@ struct ReadingRules {
 };
 ReadingRules rulesFor(std::string_view fileName, ReadChoice dialect, ReadChoice nonadditive);
 
+// The command-line options of both programs that override the choice by
+// name; true when `arg` is one of them.
+bool applyReadingOption(std::string_view arg, ReadChoice& dialect, ReadChoice& nonadditive);
+constexpr const char* readingOptionsUsage =
+    "  --dialect          read the later dialect ([01] cells, letter states, &[num]\n"
+    "                     blocks) whatever the data file's name\n"
+    "  --hennig86         read by Hennig86's rules alone, whatever the name\n"
+    "  --nonadditive      characters without codes are nonadditive (the default\n"
+    "                     for a .tnt file)\n"
+    "  --additive         characters without codes are additive (the default for\n"
+    "                     any other name)\n";
+// What the screens show of the reading in force: "TNT -NA" style texts are
+// too cryptic, so a word each: "DIALECT NONADD", "HENNIG86 ADD".
+std::string readingLabel(const ReadingRules& rules);
+
 struct Reader {
     Flavour flavour = Flavour::tree;
     // Options and settings that override the choice by name.

@@ -34,6 +34,23 @@ Error readTread(ReadContext& ctx) {
     s.section = Section::tread;
     std::vector<int> tokens;
     std::vector<std::uint8_t> seen(static_cast<std::size_t>(ntax), 0);
+    // Taxa that some tree of the section leaves out: they go to its root,
+    // which costs steps, so the user is told once, by name.
+    std::vector<std::uint8_t> leftOut(static_cast<std::size_t>(ntax), 0);
+    auto tellLeftOut = [&] {
+        std::string names;
+        int count = 0;
+        for (int t = 0; t < ntax; ++t) {
+            if (!leftOut[t]) continue;
+            if (++count <= 20) {
+                std::string shown = ctx.m.taxonNames[t];
+                std::replace(shown.begin(), shown.end(), ' ', '_');
+                names += " " + std::to_string(t) + " " + shown;
+            }
+        }
+        if (count > 20) names += " ...";
+        if (count > 0) notify(ctx, "TAXA LEFT OUT OF A TREE ARE PLACED AT ITS ROOT:" + names);
+    };
     std::string name;
     for (;;) {
         if (!s.skipSeparators()) return report(ctx, Error::tread);
@@ -77,12 +94,15 @@ Error readTread(ReadContext& ctx) {
             if (ctx.r.hooks.storeTree) {
                 const Error e = ctx.r.hooks.storeTree(tokens, name);
                 if (e != Error::none) return report(ctx, e);
+                for (int t = 0; t < ntax; ++t)
+                    if (!seen[t]) leftOut[t] = 1;
             }
         }
         if (s.peek() == '*') {
             s.advance();
             continue;
         }
+        tellLeftOut();
         const Error e = skipToSemicolon(s, true);
         if (e != Error::none) return report(ctx, e);
         return Error::none;

@@ -644,6 +644,7 @@ Error readXread(ReadContext& ctx) {
         e = r.hooks.matrixSized(m);
         if (e != Error::none) return report(ctx, e);
     }
+    m.readingRules = readingLabel(r.rules);
     // Characters the codes leave alone keep the default of the file's kind.
     if (r.rules.nonadditive)
         for (CharacterInfo& info : m.characters) info.nonadditive = 1;

@@ -58,6 +58,8 @@ TextRuns statusLineRuns(const core::DataMatrix& m, const CharacterFit& f, const 
         format(" TREE %d of %d '%.*s'", figures.treeNumber, figures.treesHeld,
                static_cast<int>(std::min<std::size_t>(figures.treeName.size(), 200)),
                figures.treeName.data()));
+    // Which reading is in force, so the user sees the additivity default.
+    if (!m.readingRules.empty()) add(runs, s.cdef, " " + m.readingRules);
     return runs;
 }
 

@@ -37,6 +37,9 @@ struct Options {
     std::string batchFile;  // command lines run after start-up, headless
     bool help = false;
     bool version = false;
+    std::string treeFile;  // a second name: a file whose trees are read after the data file
+    core::ReadChoice dialect = core::ReadChoice::byName;
+    core::ReadChoice nonadditive = core::ReadChoice::byName;
 };
 
 // How the run ends, once something asked for it. Everything that ends the
@@ -66,6 +69,8 @@ struct Session {
     bool treesRead = false;            // the data file stored a tree
     bool running = false;              // clear while starting: errors end the program then
     std::string lastMessage;           // the text of the farewell's return-code line
+    std::string lastLocation;          // the line after it: where a reading error happened
+    std::string startNotice;           // a reader's notice while starting, for the message row
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
 

@@ -45,6 +45,18 @@ void setUpReader(Session& s) {
         ringBell(s);
     };
     r.hooks.console = [&s](std::string_view text) { consoleWrite(s, text); };
+    // Told on the console (and the transcript) as it comes; the last one
+    // also stands on the message row once the screen is up.
+    r.hooks.notice = [&s](std::string_view text) {
+        if (s.running) {
+            showSessionMessage(s, text);
+        } else {
+            consoleWrite(s, std::string(text) + "\n");
+            s.startNotice = std::string(text);
+        }
+    };
+    r.dialectChoice = s.options.dialect;
+    r.nonadditiveChoice = s.options.nonadditive;
 }
 
 // The window opens with the graphics screen; a key script, when given,
@@ -108,7 +120,15 @@ bool startProgram(Session& s) {
     if (s.ending.requested) return false;
     if (outcome.returnCode() != 0) {
         s.lastMessage = s.reader.lastMessage;
+        s.lastLocation = s.reader.lastLocation;
         requestExit(s, outcome.returnCode());
+        return false;
+    }
+    if (s.matrix.wideStates) {
+        // The node tables hold 16 states; a file with states G to V is refused
+        // rather than optimised on a part of its cells.
+        s.lastMessage = "STATES ABOVE 15 (LETTERS G-V) ARE NOT HELD BY THIS ARBRIX";
+        requestExit(s, core::code(core::Error::xread));
         return false;
     }
     if (!s.matrix.matrixRead) {
@@ -117,6 +137,21 @@ bool startProgram(Session& s) {
         s.lastMessage = message;
         requestExit(s, core::code(core::Error::noXread));
         return false;
+    }
+    if (!s.options.treeFile.empty() && s.matrix.matrixRead) {
+        // A second name on the command line: its trees, read as READ reads
+        // a further file, with a data file's trust.
+        ++s.dataFileDepth;
+        const core::ReadOutcome trees =
+            core::readDataFile(s.reader, s.matrix, s.options.treeFile);
+        --s.dataFileDepth;
+        if (s.ending.requested) return false;
+        if (trees.returnCode() != 0) {
+            s.lastMessage = s.reader.lastMessage;
+            s.lastLocation = s.reader.lastLocation;
+            requestExit(s, trees.returnCode(), !trees.nonData);
+            return false;
+        }
     }
     if (!s.treesRead) {
         consoleWrite(s, creatingPectinateText);
@@ -133,6 +168,7 @@ bool startProgram(Session& s) {
         return false;
     }
     initScreen(s.display, s.graphics, scene);
+    if (!s.startNotice.empty()) showSessionMessage(s, s.startNotice);
     s.running = true;
     s.reader.running = true;
     return true;
