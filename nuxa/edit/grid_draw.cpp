@@ -58,8 +58,16 @@ void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const Gr
     for (int i = 0; i < rows; ++i) {
         const std::string& row = m.codes[v.firstTaxon + i];
         const int count = std::clamp(m.nchar - v.firstCharacter, 0, width);
-        const std::string_view cells = std::string_view(row).substr(
+        std::string_view cells = std::string_view(row).substr(
             static_cast<std::size_t>(v.firstCharacter), static_cast<std::size_t>(count));
+        // Bracketed cells show the polymorphism symbol.
+        std::string shown;
+        if (!m.cellTexts.empty()) {
+            shown.assign(cells);
+            for (char& ch : shown)
+                if (core::isBracketCode(ch)) ch = '*';
+            cells = shown;
+        }
         putField(page, cells, v.gridTop + i, v.labelWidth, style.text, width, ' ');
     }
     const int endColumn = v.labelWidth + m.nchar - v.firstCharacter;
@@ -134,7 +142,8 @@ void drawColumnList(TextScreen& page, const GridView& v, const core::DataMatrix&
     const core::CharacterInfo& info = m.characters[v.currentCharacter];
     for (int i = 0; i < rows; ++i) {
         const int t = v.firstTaxon + i;
-        const char cell = m.codes[t][v.currentCharacter];
+        const char code = m.codes[t][v.currentCharacter];
+        const char cell = core::isBracketCode(code) ? '*' : code;
         std::string text;
         if (v.columnList == 1) {
             text = std::string(" ") + cell + " " + m.taxonNames[t];
@@ -204,7 +213,7 @@ void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                  const GridStyle& style) {
     const int row = v.cursorRow, column = v.cursorColumn;
     const int t = v.currentTaxon, c = v.currentCharacter;
-    const char cell = m.codes[t][c];
+    const char cell = core::isBracketCode(m.codes[t][c]) ? '*' : m.codes[t][c];
     if (v.frameLevel >= 1) {
         const std::string top = {frameTopLeft, horizontal, frameTopRight};
         const std::string middle = {vertical, cell, vertical};
