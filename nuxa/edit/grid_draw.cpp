@@ -84,8 +84,14 @@ void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const Gr
 void drawHeader(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                 const GridStyle& style) {
     putField(page, menuBarText, 0, 0, style.text, screenColumns, '-');
-    putField(page, std::to_string(m.nchar) + " " + std::to_string(m.ntax), 1, 0, style.text,
-             screenColumns, ' ');
+    // Beside the counts, the additivity default the file was read with, where
+    // it is not plainly Hennig86's.
+    std::string counts = std::to_string(m.nchar) + " " + std::to_string(m.ntax);
+    if (m.readingRules.ends_with("NONADD"))
+        counts += " NONADD";
+    else if (m.readingRules.starts_with("DIALECT"))
+        counts += " ADD";
+    putField(page, counts, 1, 0, style.text, screenColumns, ' ');
     for (int offset = 0; offset <= 60; offset += 10)
         putText(page,
                 std::string(1, rulerMark) +

@@ -59,6 +59,10 @@ void readerHooks(Session& s) {
         wait_for_enter(s);
     };
     h.cgatOn = [&s] { return s.settings.cgat != 0; };
+    h.notice = [&s](std::string_view text) {
+        console_write(s, std::string(text) + "\n");
+        post_status(s, text, 1);
+    };
 }
 
 // The data file, its command text and its own settings file come from
@@ -99,6 +103,8 @@ bool parse_options(const std::vector<std::string>& args, ProgramOptions& o, std:
             if (!value(o.keysFile)) return false;
         } else if (a == "--transcript") {
             if (!value(o.transcriptFile)) return false;
+        } else if (core::applyReadingOption(a, o.dialect, o.nonadditive)) {
+            continue;
         } else if (a.starts_with("--")) {
             error = "unknown option " + a;
             return false;
@@ -114,8 +120,8 @@ std::string usage_text() {
     return "usage: nuxa [options] [data file]\n"
            "  --headless         no terminal: the screen lives in memory\n"
            "  --keys FILE        keyboard and mouse input from a key script\n"
-           "  --transcript FILE  append every text written on the screen to FILE\n"
-           "  --help, --version\n";
+           "  --transcript FILE  append every text written on the screen to FILE\n" +
+           std::string(core::readingOptionsUsage) + "  --help, --version\n";
 }
 
 void new_matrix(Session& s) {
@@ -164,6 +170,8 @@ bool start_program(Session& s, const ProgramOptions& o) {
     reset_session(s);
     sync_colours(s);
     readerHooks(s);
+    s.reader.dialectChoice = o.dialect;
+    s.reader.nonadditiveChoice = o.nonadditive;
     s.dataFileName = o.dataFile;
     clear_screen(s.screen);
     set_cursor(s.screen, 0, 0);
@@ -203,6 +211,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
     }
     if (outcome.returnCode() != 0) {
         if (!s.reader.lastMessage.empty()) s.lastMessage = s.reader.lastMessage;
+        s.lastLocation = s.reader.lastLocation;
         leave_program(s, outcome.returnCode());
         return false;
     }
