@@ -58,6 +58,27 @@ bool applyReadingOption(std::string_view arg, ReadChoice& dialect, ReadChoice& n
     return true;
 }
 
+bool parseReadChoice(std::string_view value, ReadChoice& choice) {
+    while (!value.empty() && isWhite(static_cast<unsigned char>(value.front())))
+        value.remove_prefix(1);
+    while (!value.empty() && (isWhite(static_cast<unsigned char>(value.back())) ||
+                              value.back() == ';'))
+        value.remove_suffix(1);
+    std::string word(value);
+    for (char& c : word)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (word == "ON" || word == "1") {
+        choice = ReadChoice::on;
+    } else if (word == "OFF" || word == "0") {
+        choice = ReadChoice::off;
+    } else if (word == "NAME") {
+        choice = ReadChoice::byName;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::string readingLabel(const ReadingRules& rules) {
     std::string text = rules.dialect ? "DIALECT" : "HENNIG86";
     text += rules.nonadditive ? " NONADD" : " ADD";

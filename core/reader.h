@@ -78,6 +78,10 @@ constexpr const char* readingOptionsUsage =
     "                     for a .tnt file)\n"
     "  --additive         characters without codes are additive (the default for\n"
     "                     any other name)\n";
+// The value of the DIALECT and NONADD commands: ON (or 1), OFF (or 0), or
+// NAME for the choice by the file's name; false for anything else.
+bool parseReadChoice(std::string_view value, ReadChoice& choice);
+
 // What the screens show of the reading in force: "TNT -NA" style texts are
 // too cryptic, so a word each: "DIALECT NONADD", "HENNIG86 ADD".
 std::string readingLabel(const ReadingRules& rules);

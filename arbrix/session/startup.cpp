@@ -55,8 +55,14 @@ void setUpReader(Session& s) {
             s.startNotice = std::string(text);
         }
     };
-    r.dialectChoice = s.options.dialect;
-    r.nonadditiveChoice = s.options.nonadditive;
+}
+
+// The command line's reading options win over the settings files' DIALECT
+// and NONADD.
+void applyReadingOptions(Session& s) {
+    if (s.options.dialect != core::ReadChoice::byName) s.reader.dialectChoice = s.options.dialect;
+    if (s.options.nonadditive != core::ReadChoice::byName)
+        s.reader.nonadditiveChoice = s.options.nonadditive;
 }
 
 // The window opens with the graphics screen; a key script, when given,
@@ -111,6 +117,7 @@ bool startProgram(Session& s) {
         return false;
     }
 
+    applyReadingOptions(s);
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, s.dataFileName);
     if (outcome.nonData) {
         std::fputs(outcome.nonDataMessage.c_str(), s.err);

@@ -170,8 +170,6 @@ bool start_program(Session& s, const ProgramOptions& o) {
     reset_session(s);
     sync_colours(s);
     readerHooks(s);
-    s.reader.dialectChoice = o.dialect;
-    s.reader.nonadditiveChoice = o.nonadditive;
     s.dataFileName = o.dataFile;
     clear_screen(s.screen);
     set_cursor(s.screen, 0, 0);
@@ -197,6 +195,9 @@ bool start_program(Session& s, const ProgramOptions& o) {
         leave_program(s, 0);
         return false;
     }
+    // The command line's reading options win over the settings files'.
+    if (o.dialect != core::ReadChoice::byName) s.reader.dialectChoice = o.dialect;
+    if (o.nonadditive != core::ReadChoice::byName) s.reader.nonadditiveChoice = o.nonadditive;
     const core::ReadOutcome outcome = readAsDataFile(s, s.dataFileName);
     if (s.ending) return false;
     if (outcome.nonData) {
