@@ -27,10 +27,9 @@ std::string fraction(std::optional<double> v) {
 }
 
 // Pages of the screen form wait for Enter; a batch run reads on.
-void pageBreak(const ReportIo& io, int& lines) {
-    if (++lines < linesPerScreen) return;
+void pageBreak(const ReportIo& io, int& lines, bool paged) {
+    if (!paged || ++lines < linesPerScreen) return;
     lines = 0;
-    if (!screenUp(io)) return;
     print(io, "\nHIT ENTER TO CONTINUE ");
     (void)readLine(io);
     clearText(io);
@@ -132,7 +131,8 @@ bool writeTable(const ReportIo& io, const std::string& path, const Table& table,
     return finishReportFile(file, io);
 }
 
-void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFit& exact) {
+void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFit& exact,
+                      bool paged) {
     clearText(io);
     const TreeScore& score = rc.model.score;
     std::string text;
@@ -158,7 +158,7 @@ void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFi
     print(io, text);
     int lines = 6;
     for (const int c : differ) {
-        pageBreak(io, lines);
+        pageBreak(io, lines, paged);
         std::string line;
         const core::CharacterInfo& info = rc.matrix.characters[c];
         appendf(line, "  CHAR %d%s%s: %d STEPS, EXACT %d%s\n", c + rc.settings.vplus,
@@ -166,20 +166,20 @@ void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFi
                 rc.model.fit.steps[c], exact.steps[c], info.deactivated ? " (INACTIVE)" : "");
         print(io, line);
     }
-    if (screenUp(io)) {
+    if (paged) {
         print(io, "\nHIT ENTER TO CONTINUE ");
         (void)readLine(io);
     }
 }
 
 void showKeptTreesSummary(const ReportContext& rc, const ReportIo& io,
-                          const KeptTreesSummary& summary) {
+                          const KeptTreesSummary& summary, bool paged) {
     clearText(io);
     std::string text = "\nKEPT TREES TOGETHER (FIGURES COMPUTED NOW)\n\n";
     print(io, text);
     int lines = 3;
     for (const KeptTreeFigures& f : summary.trees) {
-        pageBreak(io, lines);
+        pageBreak(io, lines, paged);
         std::string line;
         appendf(line, "%3d. L=%d  Lw=%d", f.index, f.length, f.weightedLength);
         if (f.ci) appendf(line, "  CI=%d", *f.ci);
@@ -204,7 +204,7 @@ void showKeptTreesSummary(const ReportContext& rc, const ReportIo& io,
     print(io, head);
     for (int c = 0; c < rc.matrix.nchar; ++c) {
         if (summary.fewestSteps[c] == summary.mostSteps[c]) continue;
-        pageBreak(io, lines);
+        pageBreak(io, lines, paged);
         std::string line;
         appendf(line, "  %d: %d-%d\n", c + rc.settings.vplus, summary.fewestSteps[c],
                 summary.mostSteps[c]);
@@ -214,7 +214,7 @@ void showKeptTreesSummary(const ReportContext& rc, const ReportIo& io,
     appendf(consensus, "\nSTRICT CONSENSUS: %d GROUP%s BELOW THE ROOT\n", summary.consensusGroups,
             summary.consensusGroups == 1 ? "" : "S");
     print(io, consensus);
-    if (screenUp(io)) {
+    if (paged) {
         print(io, "\nHIT ENTER TO CONTINUE ");
         (void)readLine(io);
     }

@@ -31,13 +31,15 @@ Table placementTable(const std::vector<Placement>& places);
 bool writeTable(const ReportIo& io, const std::string& path, const Table& table,
                 const std::string& name);
 
-// The exact lengths on the screen (or as plain text in a batch run): both
-// counts, the exact CI, RI and RC, and the characters where they differ.
-void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFit& exact);
+// The exact lengths: both counts, the exact CI, RI and RC, and the
+// characters where they differ. `paged`: on the screen, a page at a time,
+// waiting for Enter; otherwise (a batch run) one text without waits.
+void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFit& exact,
+                      bool paged);
 // The kept trees together: one line a tree, the shortest, the characters
 // whose steps vary over the trees, and the consensus's groups.
 void showKeptTreesSummary(const ReportContext& rc, const ReportIo& io,
-                          const KeptTreesSummary& summary);
+                          const KeptTreesSummary& summary, bool paged);
 // The ranked places as text lines ("%3d. BRANCH OF NODE %d  L=%d  Lw=%d"),
 // from entry `first`, at most `count` of them.
 std::string placementLines(const ReportContext& rc, const std::vector<Placement>& places,

@@ -155,7 +155,8 @@ void showLegend(Session& s) {
         clearText(io);
         auto line = [&](int colour, const std::string& text) {
             textColour(io, colour);
-            print(io, "  \xDB\xDB\xDB ");
+            // Solid blocks on the screen; a batch run's text has no glyphs.
+            print(io, screenShown(s) ? "  \xDB\xDB\xDB " : "  ### ");
             textColour(io, st.ctext);
             print(io, text + " (" + core::colourName(colour) + ")\n");
         };
@@ -173,7 +174,7 @@ void showLegend(Session& s) {
         for (int k = 0; k < core::stateColourCount; ++k)
             line(states[k], "STATE " + std::to_string(k) + "                       CS" +
                                 std::to_string(k));
-        line(st.csm, "MISSING OR TIED              CSM");
+        line(st.csm, "MISSING OR TIED               CSM");
         if (screenShown(s)) {
             print(io, "\nHIT ENTER TO CONTINUE ");
             (void)readLine(io);
@@ -200,7 +201,7 @@ int cmd_EXACT(Session& s, std::string_view value) {
         if (tableFormatOf(path) != TableFormat::none)
             (void)writeTable(io, path, characterTable(rc, exact), "characters");
         else
-            showExactLengths(rc, io, exact);
+            showExactLengths(rc, io, exact, screenShown(s));
     });
     return 0;
 }
@@ -237,7 +238,7 @@ int cmd_TREES(Session& s, std::string_view value) {
         return 0;
     }
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
-        showKeptTreesSummary(rc, io, summary);
+        showKeptTreesSummary(rc, io, summary, screenShown(s));
         if (!keep && screenShown(s)) {
             showMessage(io, "KEEP THE STRICT CONSENSUS AS A TREE? (y or n) ");
             keep = isYes(readLine(io));

@@ -139,6 +139,7 @@ namespace {
 struct Scanner {
     std::string_view text;
     std::size_t at = 0;
+    bool lastQuoted = false;  // the last word came in quotes
 
     void skipBlanksAndComments() {
         for (;;) {
@@ -168,7 +169,8 @@ struct Scanner {
     std::string word() {
         skipBlanksAndComments();
         std::string out;
-        if (at < text.size() && text[at] == '\'') {
+        lastQuoted = at < text.size() && text[at] == '\'';
+        if (lastQuoted) {
             ++at;
             while (at < text.size()) {
                 if (text[at] == '\'') {
@@ -353,6 +355,8 @@ ForeignTrees readForeignTrees(std::string_view text, const std::vector<std::stri
             if (sc.peek() == '*') ++sc.at;
             ForeignTree tree;
             tree.name = sc.word();
+            // In a plain label "_" stands for a blank.
+            if (!sc.lastQuoted) std::replace(tree.name.begin(), tree.name.end(), '_', ' ');
             if (sc.peek() != '=') {
                 out.error = "TREE " + tree.name + ": \"=\" EXPECTED";
                 return out;
