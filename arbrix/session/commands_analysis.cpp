@@ -58,6 +58,14 @@ void moveThroughHistory(Session& s, bool undo) {
     EditSnapshot now = takeSnapshot(s.model, s.matrix);
     EditSnapshot back = std::move(from.back());
     from.pop_back();
+    if (!snapshotFits(back, s.model, s.matrix)) {
+        // Recorded for a matrix read over since: nothing of it can come back.
+        s.history.undo.clear();
+        s.history.redo.clear();
+        showSessionMessage(s, undo ? "NOTHING TO UNDO" : "NOTHING TO REDO");
+        ringBell(s);
+        return;
+    }
     const bool codes = codesDiffer(now, back);
     const bool additivity = now.nonadditive != back.nonadditive;
     restoreSnapshot(back, s.model, s.matrix);

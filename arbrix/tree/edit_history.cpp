@@ -7,6 +7,8 @@ namespace arbrix {
 EditSnapshot takeSnapshot(const TreeModel& model, const core::DataMatrix& m) {
     EditSnapshot s;
     const Tree& t = model.tree;
+    s.ntax = m.ntax;
+    s.nchar = m.nchar;
     s.parent = t.parent;
     s.root = t.root;
     s.childList = t.childList;
@@ -53,10 +55,22 @@ bool sameSnapshot(const EditSnapshot& a, const EditSnapshot& b) {
 }
 
 void recordStep(EditHistory& h, EditSnapshot before, const EditSnapshot& after) {
+    if (before.ntax != after.ntax || before.nchar != after.nchar ||
+        before.parent.size() != after.parent.size()) {
+        h.undo.clear();
+        h.redo.clear();
+        return;
+    }
     if (sameSnapshot(before, after)) return;
     h.undo.push_back(std::move(before));
     if (h.undo.size() > editHistoryDepth) h.undo.erase(h.undo.begin());
     h.redo.clear();
+}
+
+bool snapshotFits(const EditSnapshot& snap, const TreeModel& model, const core::DataMatrix& m) {
+    return snap.ntax == m.ntax && snap.nchar == m.nchar &&
+           snap.parent.size() == model.tree.parent.size() &&
+           snap.childCount.size() == model.tree.childCount.size();
 }
 
 void restoreSnapshot(const EditSnapshot& snap, TreeModel& model, core::DataMatrix& m) {

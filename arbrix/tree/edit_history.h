@@ -14,6 +14,7 @@
 namespace arbrix {
 
 struct EditSnapshot {
+    int ntax = 0, nchar = 0;  // the matrix the snapshot belongs to
     std::vector<int> parent;
     int root = 0;
     std::vector<int> childList, firstChild, childCount;
@@ -37,7 +38,12 @@ bool sameSnapshot(const EditSnapshot& a, const EditSnapshot& b);
 bool codesDiffer(const EditSnapshot& a, const EditSnapshot& b);
 
 // A finished step: kept when something changed, and then redo is cleared.
+// A step that read another matrix (other counts) starts the history afresh:
+// the old shapes and codes belong to a matrix no longer held.
 void recordStep(EditHistory& h, EditSnapshot before, const EditSnapshot& after);
+
+// Whether a snapshot fits the matrix now held.
+bool snapshotFits(const EditSnapshot& snap, const TreeModel& model, const core::DataMatrix& m);
 
 // Puts a snapshot's shape, child order, codes and current tree back. The
 // caller re-optimises (bounds too when the codes changed) and then puts the
