@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arbrix/display/display.h"
+#include "arbrix/tree/edit_history.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/command_parser.h"
 #include "core/data_matrix.h"
@@ -81,6 +82,7 @@ struct Session {
     std::unique_ptr<platform::InputSource> source;  // what input.source points at
     std::unique_ptr<platform::SdlScreen> window;    // none when headless
 
+    EditHistory history;  // undo and redo of the shape and the codes
     std::vector<Macro> macros;
     bool commandLineMode = false;
     PointerMode pointerMode = PointerMode::none;

@@ -142,7 +142,16 @@ void mainLoop(Session& s) {
     while (!s.ending.requested) {
         Scene scene = sceneOf(s);
         redrawScreen(s.display, s.graphics, scene);
-        if (waitKey(s) != 0) break;
+        // One key (or pointer press, or typed line) is one step of the edit
+        // history.
+        EditSnapshot before = takeSnapshot(s.model, s.matrix);
+        ++s.history.depth;
+        s.history.moved = false;
+        const int result = waitKey(s);
+        --s.history.depth;
+        if (!s.history.moved)
+            recordStep(s.history, std::move(before), takeSnapshot(s.model, s.matrix));
+        if (result != 0) break;
     }
     requestExit(s, 0);
 }
