@@ -21,6 +21,12 @@ struct ReportIo {
     std::function<std::string()> readLine;
     // Waits for one key and returns it.
     std::function<int()> readKey;
+    // A screen report's wait ("HIT RETURN", a key between pages): not a
+    // question, so a batch run or a run without a terminal does not wait and
+    // reads nothing, leaving standard input to the questions. On the screen
+    // it waits for Enter, or for any key when `anyKey`. Left empty it reads
+    // like readLine or readKey.
+    std::function<void(bool anyKey)> pause;
     // The message row: the text replaces what the row showed.
     std::function<void(std::string_view text)> showMessage;
     std::function<void()> bell;
@@ -50,6 +56,14 @@ inline std::string readLine(const ReportIo& io) {
 }
 inline int readKey(const ReportIo& io) {
     return io.readKey ? io.readKey() : '\r';
+}
+inline void pause(const ReportIo& io, bool anyKey = false) {
+    if (io.pause)
+        io.pause(anyKey);
+    else if (anyKey)
+        (void)(io.readKey ? io.readKey() : 0);
+    else
+        (void)(io.readLine ? io.readLine() : std::string());
 }
 inline void showMessage(const ReportIo& io, std::string_view text) {
     if (io.showMessage) io.showMessage(text);

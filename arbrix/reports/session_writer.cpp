@@ -183,7 +183,7 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
         }
         if (up) {
             showMessage(io, "HIT ANY KEY TO CONTINUE: ");
-            (void)readKey(io);
+            pause(io, true);
         }
     }
     core::SafeFile file;
