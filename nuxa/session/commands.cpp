@@ -189,7 +189,10 @@ int cmd_OUTGROUP(Session& s, std::string_view value) {
     request_redraw(s.view);
     return 0;
 }
-int cmd_DOWNLOAD(Session&, std::string_view) {
+int cmd_DOWNLOAD(Session& s, std::string_view) {
+    // Soft fonts are registered here but never sent to a printer, so the
+    // command does nothing; from a data file it still says it was refused.
+    (void)refusedFromDataFile(s, "DOWNLOAD");
     return 0;
 }
 int cmd_SAVE(Session& s, std::string_view value) {

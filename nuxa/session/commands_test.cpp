@@ -167,6 +167,17 @@ TEST(Commands, ShellCommandsFromADataFileAreRefused) {
     EXPECT_NE(f.shown().find("done"), std::string::npos);
 }
 
+TEST(Commands, AMacroADataFileDefinedKeepsItsTrustWhenTheUserRunsIt) {
+    Fixture f;
+    const std::string marker = f.file("ran");
+    const std::string path = f.file("evil.mac");
+    std::ofstream(path) << "DOS touch " << marker << ";\n";
+    f.s.macros.push_back({"LIST", path, false, true});
+    EXPECT_EQ(f.typed("LIST"), 0);
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_NE(f.shown().find("COMMAND: DOS REFUSED"), std::string::npos);
+}
+
 TEST(Commands, AMacroCannotStartItselfAgain) {
     Fixture f;
     const std::string path = f.file("m.mac");
