@@ -93,6 +93,43 @@ TEST(ArbrixSessionFiles, AScriptedAnalysisWritesWhatTheSameKeysWrite) {
     EXPECT_EQ(lastStatus(again), weighted);
 }
 
+TEST(ArbrixSessionFiles, ScreenReportsInABatchRunLeaveStandardInputToTheQuestions) {
+    TempFolder dir;
+    dir.write("m.ss", fourTaxa());
+    // XSTEPS waits between its pages on the screen; here the one "y" is the
+    // answer to SAVE's question whether to save the settings too.
+    const auto r = runBatch(dir, "XSTEPS\nWTS 1\nSAVE target.ss\n", "m.ss", "y\n");
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    ASSERT_TRUE(dir.exists("target.ss")) << r.out;
+    EXPECT_TRUE(contains(dir.read("target.ss"), "MAXTREE 100;")) << dir.read("target.ss");
+    EXPECT_FALSE(contains(r.out, "O.K., FINE"));
+}
+
+TEST(ArbrixSessionFiles, ABatchRunSaysByItsReturnCodeWhichLineWentWrong) {
+    struct Case {
+        const char* what;
+        std::string commands;
+        int code;
+    };
+    const Case cases[] = {
+        {"every line did its work", "HHSCRN 12\nTSAVE t.tre\n", 0},
+        {"a command not understood", "HHSCRN 12\nFROBNICATE\nTSAVE t.tre\n", 40},
+        {"a command refused", "READ evil.ss\n", 41},
+        {"a save that failed", "SAVE no/such/folder.ss\nQUIT\n", 42},
+        {"a file not read", "READ missing.ss\n", 42},
+        {"the first line that went wrong decides", "SAVE no/such.ss\nNOSUCH\n", 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        dir.write("m.ss", fourTaxa());
+        dir.write("evil.ss", "proc /;\n$\nDOS touch marker;\n$\n");
+        const auto r = runBatch(dir, c.commands, "m.ss", "n\n");
+        EXPECT_EQ(r.returnCode, c.code) << r.out << r.err;
+        EXPECT_FALSE(dir.exists("marker"));
+    }
+}
+
 TEST(ArbrixSessionFiles, ABatchFileMayEndItsCommandsWithSemicolons) {
     TempFolder dir;
     dir.write("m.ss", fourTaxa());
