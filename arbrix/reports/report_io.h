@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "arbrix/tree/tree.h"
 #include "core/safe_file.h"
 
 namespace arbrix {
@@ -35,11 +36,11 @@ struct ReportIo {
     std::function<void()> clearText;
     // Colour number 0 to 15 of the text printed from now on.
     std::function<void(int colour)> textColour;
-    // A writer has just made a stored tree the current tree (parent array,
-    // root, child lists): lay it out, optimise it with the lowest-state rule,
-    // redraw it and clear the display positions, as a recall that is not
-    // quiet does. Left empty, the writer relayouts the tree model itself.
-    std::function<void()> treeRecalled;
+    // The child order the screen gives a tree recalled from the store (the
+    // balance pass), applied to a kept tree before its text is written; the
+    // child lists arrive in ascending order with the leaf counts made. Left
+    // empty, the ascending order stays.
+    std::function<void(Tree& t)> arrangeChildren;
     // True once the graphics screen is up; commands run from the settings
     // files before it skip their screen listings and waits.
     std::function<bool()> screenUp;

@@ -1,5 +1,6 @@
 #include "arbrix/session/session_support.h"
 
+#include "arbrix/display/layout.h"
 #include "arbrix/reports/report_text.h"
 #include "platform/input/key_codes.h"
 #include "platform/system/console.h"
@@ -86,7 +87,9 @@ ReportIo reportIo(Session& s) {
         platform::setTextPosition(s.graphics, 1, 1);
     };
     io.textColour = [&s](int colour) { platform::setTextColour(s.graphics, colour); };
-    io.treeRecalled = [&s] { takeNewShape(s); };
+    io.arrangeChildren = [&s](Tree& t) {
+        if (s.settings.balance != 0) balanceChildLists(t);
+    };
     io.screenUp = [&s] { return s.display.screenReady || batchRun(s); };
     return io;
 }

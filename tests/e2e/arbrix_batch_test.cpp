@@ -191,6 +191,35 @@ TEST(ArbrixSessionFiles, TreesWrittenByTsaveComeBackByRead) {
     EXPECT_TRUE(again.ends_with(trees.substr(trees.find('(')))) << trees << "\n" << again;
 }
 
+TEST(ArbrixSessionFiles, AnEditNotKeptStaysOnTheScreenAndGoesIntoTheFile) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    ASSERT_EQ(runArbrix(dir, "qy", {"data.ss"}).returnCode, 0);
+    const std::string kept = lastStatus(dir);
+    // Taxon 0 moved onto taxon 3's branch, not kept.
+    ASSERT_EQ(runArbrix(dir, "m0<Enter>3<Enter>qy", {"data.ss"}).returnCode, 0);
+    const std::string moved = lastStatus(dir);
+    ASSERT_NE(moved, kept);
+    struct Case {
+        const char* command;
+        const char* file;
+        const char* answers;
+    };
+    const Case cases[] = {{"TSAVE", "t.tre", ""}, {"SAVE", "s.ss", "n<Enter>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto r = runArbrix(dir,
+                                 std::string("m0<Enter>3<Enter><F10>") + c.command + " " + c.file +
+                                     "<Enter>" + c.answers + "<Enter>qy",
+                                 {"data.ss"});
+        EXPECT_EQ(r.returnCode, 0) << r.out;
+        EXPECT_EQ(lastStatus(dir), moved);
+        // The kept tree, then the one on the screen.
+        EXPECT_TRUE(contains(dir.read(c.file), "tread '' (0(1(2 3 *\n(1(2(0 3;\n"))
+            << dir.read(c.file);
+    }
+}
+
 TEST(ArbrixSessionFiles, ASaveThatCannotFinishKeepsTheOldFileAndSaysNot) {
     TempFolder dir;
     // A matrix whose saved form is far longer than one block.
