@@ -233,15 +233,15 @@ TEST(ArbrixSessionFiles, ASaveThatCannotFinishKeepsTheOldFileAndSaysNot) {
     const std::string old(4000, '#');
     dir.write("old.ss", old);
     dir.write("keys.txt", "<F10>SAVE old.ss<Enter>y<Enter>n<Enter>QUIT<Enter>");
-    // Files may grow to one block only, and the signal that would kill the
-    // program is ignored, so the write fails part way.
+    // Files may grow to one block only: the write fails part way, and the
+    // signal the limit sends does not end the program.
     e2e::RunOptions options;
     options.workingDirectory = dir.path;
     options.timeoutSeconds = 30;
     const auto r = e2e::runProgram(
         "/bin/sh",
         {"-c",
-         "trap '' XFSZ; ulimit -f 1; exec \"$0\" --headless --keys keys.txt --transcript "
+         "ulimit -f 1; exec \"$0\" --headless --keys keys.txt --transcript "
          "transcript.txt data.ss",
          ARBRIX_EXE},
         options);
