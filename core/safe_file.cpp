@@ -153,8 +153,8 @@ bool SafeFile::open(const std::string& path, SafeFileOptions options) {
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
 
     removeLeftovers(target);
-    const std::string name = folderOf(target) + "/" + temporaryPrefix(target) +
-                             std::to_string(::getpid()) + "-XXXXXX";
+    const std::string name =
+        folderOf(target) + "/" + temporaryPrefix(target) + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> templ(name.begin(), name.end());
     templ.push_back('\0');
     const int fd = ::mkstemp(templ.data());

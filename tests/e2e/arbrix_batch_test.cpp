@@ -112,12 +112,12 @@ TEST(ArbrixSessionFiles, ABatchRunSaysByItsReturnCodeWhichLineWentWrong) {
         int code;
     };
     const Case cases[] = {
-        {"every line did its work", "HHSCRN 12\nTSAVE t.tre\n", 0},
-        {"a command not understood", "HHSCRN 12\nFROBNICATE\nTSAVE t.tre\n", 40},
-        {"a command refused", "READ evil.ss\n", 41},
-        {"a save that failed", "SAVE no/such/folder.ss\nQUIT\n", 42},
-        {"a file not read", "READ missing.ss\n", 42},
-        {"the first line that went wrong decides", "SAVE no/such.ss\nNOSUCH\n", 42},
+        {"every line did its work",                "HHSCRN 12\nTSAVE t.tre\n",             0 },
+        {"a command not understood",               "HHSCRN 12\nFROBNICATE\nTSAVE t.tre\n", 40},
+        {"a command refused",                      "READ evil.ss\n",                       41},
+        {"a save that failed",                     "SAVE no/such/folder.ss\nQUIT\n",       42},
+        {"a file not read",                        "READ missing.ss\n",                    42},
+        {"the first line that went wrong decides", "SAVE no/such.ss\nNOSUCH\n",            42},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,7 +205,10 @@ TEST(ArbrixSessionFiles, AnEditNotKeptStaysOnTheScreenAndGoesIntoTheFile) {
         const char* file;
         const char* answers;
     };
-    const Case cases[] = {{"TSAVE", "t.tre", ""}, {"SAVE", "s.ss", "n<Enter>"}};
+    const Case cases[] = {
+        {"TSAVE", "t.tre", ""        },
+        {"SAVE",  "s.ss",  "n<Enter>"}
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const auto r = runArbrix(dir,
@@ -238,13 +241,13 @@ TEST(ArbrixSessionFiles, ASaveThatCannotFinishKeepsTheOldFileAndSaysNot) {
     e2e::RunOptions options;
     options.workingDirectory = dir.path;
     options.timeoutSeconds = 30;
-    const auto r = e2e::runProgram(
-        "/bin/sh",
-        {"-c",
-         "ulimit -f 1; exec \"$0\" --headless --keys keys.txt --transcript "
-         "transcript.txt data.ss",
-         ARBRIX_EXE},
-        options);
+    const auto r =
+        e2e::runProgram("/bin/sh",
+                        {"-c",
+                         "ulimit -f 1; exec \"$0\" --headless --keys keys.txt --transcript "
+                         "transcript.txt data.ss",
+                         ARBRIX_EXE},
+                        options);
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_EQ(dir.read("old.ss"), old);
     EXPECT_TRUE(contains(dir.read("transcript.txt"), "NOT")) << dir.read("transcript.txt");

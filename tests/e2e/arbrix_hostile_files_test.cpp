@@ -46,19 +46,23 @@ std::string typedLines(std::initializer_list<std::string> lines) {
 TEST(ArbrixHostileFiles, NoWayInStartsAProgramAndEachRefusalIsShown) {
     struct Case {
         const char* path;
-        std::string dataFile;               // data.ss
-        std::string ownSettings;            // data.arx, if any
-        std::string other;                  // other.ss, if any
+        std::string dataFile;     // data.ss
+        std::string ownSettings;  // data.arx, if any
+        std::string other;        // other.ss, if any
         std::initializer_list<std::string> keys;
     };
     const Case cases[] = {
-        {"the data file's command block", fourTaxa(block()), "", "", {"QUIT"}},
-        {"the data file's own settings file", fourTaxa(), hostileCommands, "", {"QUIT"}},
-        {"a file read by READ", fourTaxa(), "", "proc /;\n" + block(), {"READ other.ss", "QUIT"}},
-        {"a tree file read by READ", fourTaxa(), "",
-         "tread (0 (1 (2 3)));\nproc /;\n" + block(), {"READ other.ss", "QUIT"}},
+        {"the data file's command block",                    fourTaxa(block()), "",              "",                                          {"QUIT"}                 },
+        {"the data file's own settings file",                fourTaxa(),        hostileCommands, "",                                          {"QUIT"}                 },
+        {"a file read by READ",                              fourTaxa(),        "",              "proc /;\n" + block(),                       {"READ other.ss", "QUIT"}},
+        {"a tree file read by READ",
+         fourTaxa(),
+         "",                                                                                     "tread (0 (1 (2 3)));\nproc /;\n" + block(),
+         {"READ other.ss", "QUIT"}                                                                                                                                     },
         {"a macro the data file defined, typed by the user",
-         fourTaxa("$\nMAC evil m.arx;\nMAC LIST m.arx;\n$\n"), "", "", {"evil", "LIST", "QUIT"}},
+         fourTaxa("$\nMAC evil m.arx;\nMAC LIST m.arx;\n$\n"),
+         "",                                                                                     "",
+         {"evil", "LIST", "QUIT"}                                                                                                                                      },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -80,8 +84,8 @@ TEST(ArbrixHostileFiles, NoWayInStartsAProgramAndEachRefusalIsShown) {
         const std::string t = dir.read("transcript.txt");
         for (const char* marker : markers) EXPECT_FALSE(dir.exists(marker)) << marker;
         for (const char* command : refused)
-            EXPECT_TRUE(contains(t, std::string("COMMAND: ") + command +
-                                        " REFUSED: IT CAME FROM A DATA FILE"))
+            EXPECT_TRUE(contains(
+                t, std::string("COMMAND: ") + command + " REFUSED: IT CAME FROM A DATA FILE"))
                 << command << "\n"
                 << t;
     }
