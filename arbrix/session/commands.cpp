@@ -7,7 +7,6 @@
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/session.h"
 #include "arbrix/session/session_support.h"
-#include "platform/system/console.h"
 
 namespace arbrix {
 
@@ -136,10 +135,10 @@ bool runMacro(Session& s, const std::string& key, int& result) {
         const std::string file = s.macros[i].file;
         // A macro a data file defined could otherwise take the name of a
         // command the user types and start the shell on the data file's behalf.
-        const int trust = s.macros[i].definedByDataFile ? 1 : 0;
-        s.dataFileDepth += trust;
-        (void)core::parseSettingsFile(file, commandHooks(s));
-        s.dataFileDepth -= trust;
+        {
+            const core::DataFileScope scope(s.trust, s.macros[i].definedByDataFile);
+            (void)core::parseSettingsFile(file, commandHooks(s));
+        }
         s.macros[i].running = false;
         result = s.ending.requested ? -1 : 0;
         return true;
@@ -197,6 +196,7 @@ int dispatchOne(Session& s, std::string_view key, std::string_view value) {
         requestExit(s, 10);
         return -1;
     }
+    noteBatchFailure(s, batchNotUnderstoodCode);
     showSessionMessage(s, s.lastMessage);
     ringBell(s);
     return 0;
@@ -218,18 +218,13 @@ core::CommandHooks commandHooks(Session& s) {
         }
     };
     hooks.showAndWaitEnter = [&s](std::string_view text) {
-        if (!s.display.screenReady) {
+        if (!s.display.screenReady || !s.options.batchFile.empty()) {
             consoleWrite(s, text);
             consoleWrite(s, "\n");
-            std::string line;
-            (void)platform::consoleReadLine(s.in, line);
-            return;
+        } else {
+            showSessionMessage(s, text);
         }
-        showSessionMessage(s, text);
-        for (;;) {
-            const int key = readKey(s.input);
-            if (key == platform::noKey || key == 13) return;
-        }
+        waitForEnter(s);
     };
     hooks.console = [&s](std::string_view text) { consoleWrite(s, text); };
     return hooks;

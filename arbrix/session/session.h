@@ -12,6 +12,7 @@
 #include "arbrix/tree/edit_history.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/command_parser.h"
+#include "core/command_trust.h"
 #include "core/data_matrix.h"
 #include "core/reader.h"
 #include "core/settings.h"
@@ -61,6 +62,12 @@ struct Macro {
 // most one is lit; the character mode (-X-) is the display's own switch.
 enum class PointerMode { none, mov, col, sel, frc, lst };
 
+// A batch run's return code when one of its lines did not do what it says;
+// the first such line decides.
+constexpr int batchNotUnderstoodCode = 40;
+constexpr int batchRefusedCode = 41;
+constexpr int batchFailedCode = 42;
+
 struct Session {
     Options options;
     std::string dataFileName;
@@ -88,7 +95,8 @@ struct Session {
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
     std::string caption;      // printed with the tree
-    int dataFileDepth = 0;    // > 0 while commands come from a data file
+    core::CommandTrust trust;  // whose commands run now: refusedFromDataFile asks it
+    int batchFailure = 0;      // the batch code of the first line that went wrong, else 0
     bool inTextMode = false;  // the screen is put away while another program runs
 
     std::FILE* transcript = nullptr;  // --transcript
@@ -149,6 +157,10 @@ int waitKey(Session& s);
 // no value when the input is used up (the run then ends with 99).
 std::optional<std::string> promptLine(Session& s, std::string_view prompt);
 void showSessionMessage(Session& s, std::string_view text);
+// The bell goes with every failure a command reports ("NOT", a file not
+// read, nothing selected ...), so in a batch run it marks the line failed.
 void ringBell(Session& s);
+// Records a batch line that did not do what it says; the first one counts.
+void noteBatchFailure(Session& s, int code);
 
 }  // namespace arbrix

@@ -34,9 +34,10 @@ void setUpReader(Session& s) {
         followWeightChange(s.matrix, s.model.fit, s.model.score, c, oldWeight, newWeight);
     };
     r.hooks.runSettingsText = [&s](std::string_view text) {
-        ++s.dataFileDepth;  // a data file's commands start no program
+        // Whichever way the file came (start, READ, a tree file), its
+        // commands start no program.
+        const core::DataFileScope scope(s.trust);
         const core::SettingsParse parse = core::parseSettingsText(text, commandHooks(s));
-        --s.dataFileDepth;
         if (s.ending.requested) return -1;
         return parse.result;
     };
@@ -90,9 +91,10 @@ bool startProgram(Session& s) {
 
     (void)core::parseSettingsFile(autoSettingsFile, commandHooks(s));
     if (s.ending.requested) return false;
-    ++s.dataFileDepth;  // the data file's own settings travel with it
-    (void)core::parseSettingsFile(ownSettingsFileName(s.dataFileName), commandHooks(s));
-    --s.dataFileDepth;
+    {
+        const core::DataFileScope scope(s.trust);  // the data file's own settings travel with it
+        (void)core::parseSettingsFile(ownSettingsFileName(s.dataFileName), commandHooks(s));
+    }
     if (s.ending.requested) return false;
     if (s.dataFileName.empty()) {
         requestExit(s, 0);
@@ -188,6 +190,8 @@ void runBatch(Session& s) {
     }
     std::fclose(in);
     requestExit(s, 0);
+    // A run that ends by QUIT still says that an earlier line went wrong.
+    if (s.ending.code == 0) s.ending.code = s.batchFailure;
 }
 
 int runProgram(Session& s, int argc, char** argv) {
