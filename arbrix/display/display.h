@@ -12,6 +12,7 @@
 
 #include "arbrix/display/colours.h"
 #include "arbrix/display/layout.h"
+#include "arbrix/display/pointer.h"
 #include "arbrix/display/text_lines.h"
 #include "arbrix/tree/optimise.h"
 #include "arbrix/tree/tree.h"
@@ -71,6 +72,7 @@ struct Display {
     StateColours stateColours = defaultStateColours;
     Palettes palettes;
     MarkerImages markers;
+    PointerState pointer;
 };
 
 // What a redraw reads besides the display, gathered by the session.

@@ -70,11 +70,12 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
         d.skipRedrawOnce = false;
         return 1;
     }
-    // Hiding counts in the driver, so hide only a pointer that is shown.
-    if (scene.mouse != nullptr && platform::mousePointerVisible(*scene.mouse))
-        platform::mouseHide(*scene.mouse);
+    if (scene.mouse != nullptr && d.pointer.pointerShown) showPointer(d, *scene.mouse, false);
     ScreenGeometry& geo = d.geometry;
-    if (geo.pageFlipping) {
+    // A quick overdraw recolours the picture in sight: on the hidden page it
+    // would never be seen, and inside a full redraw (the node-change listing
+    // asks for one) it must stay on the page being drawn.
+    if (geo.pageFlipping && d.fullRedraw) {
         geo.activePage ^= 1;
         (void)platform::setActivePage(g, geo.activePage);
     }
@@ -118,9 +119,13 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
         if (geo.statusRow > 0) drawStatusLine(d, g, scene);
     }
     if (scene.drawCommandLine) scene.drawCommandLine(g);
+    // The box goes on last, so that clearing the message row cannot take
+    // away part of it, which the next move would then draw back as a stray.
+    drawPointerBox(d, g, scene);
     if (geo.pageFlipping) {
         (void)platform::setVisualPage(g, geo.activePage);
-        if (scene.mouse != nullptr) platform::mouseSetDisplayPage(*scene.mouse, geo.activePage);
+        if (scene.mouse != nullptr && d.pointer.mouseDriverPresent)
+            platform::mouseSetDisplayPage(*scene.mouse, geo.activePage);
     }
     return 1;
 }
@@ -247,7 +252,7 @@ void drawMarkers(Display& d, platform::Graphics& g) {
 
 void drawSelection(Display& d, platform::Graphics& g, Scene& scene) {
     const auto& selected = scene.model.selected;
-    const int count = std::min<int>(static_cast<int>(selected.size()), scene.model.tree.root);
+    const int count = std::min<int>(static_cast<int>(selected.size()), scene.model.tree.root + 1);
     for (int node = 0; node < count; ++node) {
         if (selected[node])
             pasteCentred(g, d.markers.selection, d.layout.nodes[node].x, d.layout.nodes[node].y);

@@ -66,6 +66,7 @@ struct Session {
     bool treesRead = false;            // the data file stored a tree
     bool running = false;              // clear while starting: errors end the program then
     std::string lastMessage;           // the text of the farewell's return-code line
+    std::string heldMessage;  // kept on the message row instead of the mode line until a key
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
 
@@ -88,6 +89,7 @@ struct Session {
     std::string caption;      // printed with the tree
     int dataFileDepth = 0;    // > 0 while commands come from a data file
     bool inTextMode = false;  // the screen is put away while another program runs
+    bool joystickCalibrationPending = false;  // JOY set on before the screen was up
 
     std::FILE* transcript = nullptr;  // --transcript
     std::FILE* in = stdin;
@@ -147,6 +149,9 @@ int waitKey(Session& s);
 // no value when the input is used up (the run then ends with 99).
 std::optional<std::string> promptLine(Session& s, std::string_view prompt);
 void showSessionMessage(Session& s, std::string_view text);
+// A message that the next redraw must not overwrite: it stays on the message
+// row in place of the mode line until the next key is read.
+void holdMessage(Session& s, std::string_view text);
 void ringBell(Session& s);
 
 }  // namespace arbrix

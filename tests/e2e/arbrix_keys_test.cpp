@@ -202,7 +202,8 @@ TEST(ArbrixKeys, CharacterModeWeightAndActivityChangeTheLengths) {
     dir.write("data.ss", fourTaxa());
     // Character 0 takes 3 steps: weight 5 makes Lw 7 + 3 x 4 = 19; deactivated
     // it leaves L 4 (and Lw 4); active again, 7 and 19. 500, letters and an
-    // out-of-range character are refused with the bell.
+    // out-of-range character are refused with the bell; "abc" at the x
+    // prompt reads as character 0, as every unreadable number does.
     const auto r = runArbrix(dir,
                              "x0<Enter>/5<Enter>]<Shot off.png>[/500<Enter>/abc<Enter>xabc<Enter>"
                              "x9<Enter><F10>QUIT<Enter>",
@@ -214,7 +215,7 @@ TEST(ArbrixKeys, CharacterModeWeightAndActivityChangeTheLengths) {
     const std::size_t off = t.find("  L=4 STEPS=3u[15w]", weighed);
     ASSERT_NE(off, std::string::npos);
     EXPECT_NE(t.find("  L=7u[19w] STEPS=3u[15w]", off), std::string::npos);
-    EXPECT_EQ(count(r.out, "\a"), 4u);                 // 500, abc, x abc, x 9
+    EXPECT_EQ(count(r.out, "\a"), 3u);                 // 500, abc, x 9
     EXPECT_NE(t.rfind("STEPS=2"), std::string::npos);  // x 9 shows the last character
 }
 
