@@ -289,23 +289,34 @@ void drawStatusLine(Display& d, platform::Graphics& g, Scene& scene) {
 
 namespace arbrix {
 
-void drawTreeList(Display& d, platform::Graphics& g, Scene& scene) {
+int treeListPageSize(const Display& d) {
+    return 2 * std::max(1, d.geometry.messageRow - 1);
+}
+
+void drawTreeList(Display& d, platform::Graphics& g, Scene& scene, int first) {
     clearTreeArea(d, g);
-    int column = 0;
-    bool firstInWindow = true;
-    for (const TreeListLine& line : treeListLines(scene.model.store)) {
-        if (line.column != column) {
-            column = line.column;
-            platform::setTextWindow(g, 1, column, treeListColumnRows, d.geometry.textColumns);
-            firstInWindow = true;
-        }
-        // The line feed goes before a line, not after it, so that the 24th
-        // line does not scroll the first line out of its column.
-        std::string_view text = line.text;
+    // Two columns above the message row, where the prompt goes: a line on
+    // that row would be overwritten, and a column that scrolled would hide
+    // the lines before. A longer list is shown a page at a time.
+    const int rows = std::max(1, d.geometry.messageRow - 1);
+    const std::vector<TreeListLine> lines = treeListLines(scene.model.store);
+    const int last = std::min<int>(static_cast<int>(lines.size()), first + 2 * rows);
+    for (int i = std::max(first, 0); i < last; ++i) {
+        const int place = i - first;
+        const int column = place < rows ? 1 : treeListSecondColumn;
+        const int right = place < rows ? treeListSecondColumn - 1 : d.geometry.textColumns;
+        // The line feed goes before a line, not after it, so that the last
+        // line of a column does not scroll the first out of it.
+        if (place % rows == 0)
+            platform::setTextWindow(g, 1, column, rows, right);
+        else
+            writeText(d, g, "\n");
+        std::string_view text = lines[static_cast<std::size_t>(i)].text;
         if (text.ends_with('\n')) text.remove_suffix(1);
-        if (!firstInWindow) writeText(d, g, "\n");
-        firstInWindow = false;
-        platform::setTextColour(g, line.colour);
+        // A long name is cut short of its column's edge rather than wrapped
+        // onto the next line.
+        text = text.substr(0, static_cast<std::size_t>(right - column));
+        platform::setTextColour(g, lines[static_cast<std::size_t>(i)].colour);
         writeText(d, g, text);
     }
 }

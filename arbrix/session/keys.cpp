@@ -31,9 +31,16 @@ int confirmExit(Session& s) {
 // The list of kept trees and the choice of one.
 void listTrees(Session& s) {
     Scene scene = sceneOf(s);
-    drawTreeList(s.display, s.graphics, scene);
-    const auto answer = promptLine(s, treeNumberPrompt(s.model.store));
-    if (!answer) return;
+    // A list longer than a page: an empty answer turns to the next page,
+    // and only on the last page leaves the list.
+    std::optional<std::string> answer;
+    for (int first = 0;; first += treeListPageSize(s.display)) {
+        drawTreeList(s.display, s.graphics, scene, first);
+        answer = promptLine(s, treeNumberPrompt(s.model.store));
+        if (!answer) return;
+        const bool blank = answer->find_first_not_of(' ') == std::string::npos;
+        if (!blank || first + treeListPageSize(s.display) >= s.model.store.count) break;
+    }
     const auto index = treeNumberAnswer(s.model.store, *answer);
     if (!index || !recallTree(s.model.store, s.model.tree, *index)) return;
     layoutTree(s.display, scene);
