@@ -63,7 +63,8 @@ void drawModeLine(Session& s) {
     platform::Graphics& g = s.graphics;
     const int ccom = s.settings.ccom, csel = s.settings.csel;
     if (s.commandLineMode) {
-        showMessage(d, g, s.lastMessage + " :ENTER COMMAND: ", ccom);
+        const std::string& message = s.heldMessage.empty() ? s.lastMessage : s.heldMessage;
+        showMessage(d, g, message + " :ENTER COMMAND: ", ccom);
         return;
     }
     if (!s.heldMessage.empty()) {
@@ -87,6 +88,7 @@ void drawModeLine(Session& s) {
 int runCommandLine(Session& s) {
     platform::showTextCursor(s.graphics, true);
     auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext);
+    s.heldMessage.clear();
     platform::showTextCursor(s.graphics, false);
     if (!line) {
         endForLostInput(s);

@@ -117,7 +117,7 @@ int calibrateJoystick(Session& s) {
     waitForEnter(s);
     if (s.ending.requested) return 0;
     if (!finishCalibration(c)) {
-        showSessionMessage(s, "JOYSTICK MALFUNCTION, DEACTIVATED");
+        holdMessage(s, "JOYSTICK MALFUNCTION, DEACTIVATED");
         s.settings.joy = 0;
         return 0;
     }
