@@ -78,8 +78,7 @@ int nodeAtScreen(const Display& d, const Scene& scene, int slop, int x, int y) {
     const int nodes = nodesOnScreen(d, scene);
     for (int node = 0; node < nodes; ++node) {
         const NodeLayout& n = d.layout.nodes[node];
-        if (std::abs(x - n.x - d.view.x) < slop && std::abs(y - n.y - d.view.y) < slop)
-            return node;
+        if (std::abs(x - n.x - d.view.x) < slop && std::abs(y - n.y - d.view.y) < slop) return node;
     }
     return -1;
 }
@@ -121,8 +120,7 @@ void showPointer(Display& d, platform::MouseDriver& mouse, bool on) {
     d.pointer.pointerShown = on;
 }
 
-int joystickStep(int reading, int outerLow, int innerLow, int innerHigh, int outerHigh,
-                 int speed) {
+int joystickStep(int reading, int outerLow, int innerLow, int innerHigh, int outerHigh, int speed) {
     int step = 0;
     if (reading < innerLow) {
         step = -1;

@@ -19,8 +19,8 @@ struct Scene;
 // hold the extreme readings; afterwards each side of the centre is split in
 // fifths: two dead, two at one pixel a poll, the outermost at 1 + SPEED.
 struct JoystickCalibration {
-    std::uint16_t xc = 0, yc = 0;                        // centre
-    std::uint16_t xmx = 0, xmn = 0, ymx = 0, ymn = 0;    // outer thresholds
+    std::uint16_t xc = 0, yc = 0;                          // centre
+    std::uint16_t xmx = 0, xmn = 0, ymx = 0, ymn = 0;      // outer thresholds
     std::uint16_t fxmx = 0, fxmn = 0, fymx = 0, fymn = 0;  // inner thresholds
 };
 
@@ -28,15 +28,15 @@ struct PointerState {
     int x = 0, y = 0;     // the box's top left corner, drawing pixels; its centre is 5 further
     int magnetNode = -1;  // the node the magnet last pulled the box onto
     bool mouseDriverPresent = false;
-    bool pointerShown = false;  // the driver's own pointer is visible
+    bool pointerShown = false;                       // the driver's own pointer is visible
     int mouseX = -1, mouseY = -1, mouseButtons = 0;  // as last read
     JoystickCalibration joystick;
 };
 
-constexpr int pointerBoxSize = 11;       // pixels
-constexpr int pointerCentre = 5;         // from the corner, both ways
-constexpr int pointerLimitX = 640;       // the box's corner may go up to here
-constexpr int magnetReachX = 25;         // pixels either side of the pointer's centre
+constexpr int pointerBoxSize = 11;  // pixels
+constexpr int pointerCentre = 5;    // from the corner, both ways
+constexpr int pointerLimitX = 640;  // the box's corner may go up to here
+constexpr int magnetReachX = 25;    // pixels either side of the pointer's centre
 constexpr int magnetReachY = 15;
 
 // The box outline at the pointer in CHI, exclusive-or: drawing it twice

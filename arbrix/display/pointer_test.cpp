@@ -35,7 +35,9 @@ struct Board {
         d.pointer.x = centreX - pointerCentre;
         d.pointer.y = centreY - pointerCentre;
     }
-    int at(int x, int y) const { return platform::pixelAt(g, g.activePage, x + d.view.x, y + d.view.y); }
+    int at(int x, int y) const {
+        return platform::pixelAt(g, g.activePage, x + d.view.x, y + d.view.y);
+    }
 };
 
 TEST(PointerPick, APressHitsTheFirstNodeStrictlyWithinSlopOfIt) {
@@ -46,14 +48,14 @@ TEST(PointerPick, APressHitsTheFirstNodeStrictlyWithinSlopOfIt) {
     };
     // Node 2 at (101, 101) and node 5 at (104, 101) on the screen.
     const Case cases[] = {
-        {"SLOP 0 never hits, not even on the node",       0,  101, 101, -1},
-        {"exactly on a node",                             8,  104, 101, 2 },
-        {"7 pixels off across is within 8",               8,  94,  101, 2 },
-        {"8 pixels off is not: the bound is strict",      8,  93,  101, -1},
-        {"8 off down is not either",                      8,  101, 109, -1},
-        {"both in reach: the lower number, not the nearer", 8, 108, 101, 2 },
-        {"only the higher one in reach",                  8,  111, 101, 5 },
-        {"SLOP 20 reaches 19 pixels",                     20, 120, 120, 2 },
+        {"SLOP 0 never hits, not even on the node",         0,  101, 101, -1},
+        {"exactly on a node",                               8,  104, 101, 2 },
+        {"7 pixels off across is within 8",                 8,  94,  101, 2 },
+        {"8 pixels off is not: the bound is strict",        8,  93,  101, -1},
+        {"8 off down is not either",                        8,  101, 109, -1},
+        {"both in reach: the lower number, not the nearer", 8,  108, 101, 2 },
+        {"only the higher one in reach",                    8,  111, 101, 5 },
+        {"SLOP 20 reaches 19 pixels",                       20, 120, 120, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,16 +82,16 @@ TEST(Magnet, TakesTheNearestNodeByTheLargerDistanceWithinItsReach) {
     };
     // The pointer's centre is at (200, 200).
     const Case cases[] = {
-        // Node 1 is 6 across and 6 down (straight distance 8.5), node 4 7
-        // across (7): by the larger distance node 1 is the nearer.
-        {"the larger of the two distances decides",   206, 206, 207, 200, 1 },
-        {"a nearer node wins whatever its number",    210, 200, 203, 200, 4 },
-        {"equally near: the lower number",            196, 200, 204, 200, 1 },
-        {"24 across is in reach",                     224, 200, 600, 400, 1 },
-        {"25 across is not",                          225, 200, 600, 400, -1},
-        {"14 down is in reach",                       200, 214, 600, 400, 1 },
-        {"15 down is not",                            200, 215, 600, 400, -1},
-        {"15 up is not either",                       200, 185, 600, 400, -1},
+  // Node 1 is 6 across and 6 down (straight distance 8.5), node 4 7
+  // across (7): by the larger distance node 1 is the nearer.
+        {"the larger of the two distances decides", 206, 206, 207, 200, 1 },
+        {"a nearer node wins whatever its number",  210, 200, 203, 200, 4 },
+        {"equally near: the lower number",          196, 200, 204, 200, 1 },
+        {"24 across is in reach",                   224, 200, 600, 400, 1 },
+        {"25 across is not",                        225, 200, 600, 400, -1},
+        {"14 down is in reach",                     200, 214, 600, 400, 1 },
+        {"15 down is not",                          200, 215, 600, 400, -1},
+        {"15 up is not either",                     200, 185, 600, 400, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,8 +165,12 @@ TEST(PointerBox, MovesOffTheScreenAreRefused) {
     b.f.settings.magnet = 0;
     const int bottom = b.d.geometry.drawingHeight + 2;
     const Case cases[] = {
-        {0, 0, true},  {640, bottom, true},  {-1, 10, false},
-        {641, 10, false}, {10, -1, false}, {10, bottom + 1, false},
+        {0,   0,          true },
+        {640, bottom,     true },
+        {-1,  10,         false},
+        {641, 10,         false},
+        {10,  -1,         false},
+        {10,  bottom + 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
@@ -223,9 +229,17 @@ TEST(Joystick, CalibrationSplitsEachSideInFifths) {
         int reading, speed, step;
     };
     const Case cases[] = {
-        {250, 0, 0}, {150, 0, 0},  {350, 0, 0},  // the dead zone, its bounds included
-        {149, 0, -1}, {351, 0, 1}, {10, 0, -1}, {490, 0, 1},  // SPEED 0: one pixel wherever
-        {149, 5, -1}, {50, 5, -1}, {49, 5, -6}, {451, 5, 6},  // the outer fifth: 1 + SPEED
+        {250, 0, 0 },
+        {150, 0, 0 },
+        {350, 0, 0 }, // the dead zone, its bounds included
+        {149, 0, -1},
+        {351, 0, 1 },
+        {10,  0, -1},
+        {490, 0, 1 }, // SPEED 0: one pixel wherever
+        {149, 5, -1},
+        {50,  5, -1},
+        {49,  5, -6},
+        {451, 5, 6 }, // the outer fifth: 1 + SPEED
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.reading << " speed " << k.speed);

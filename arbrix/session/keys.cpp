@@ -176,8 +176,7 @@ int waitKey(Session& s) {
         }
         // A press acted on may have changed the picture: it is drawn again
         // before the next wait.
-        const bool acted =
-            (useMouse && pollMouse(s)) || (s.settings.joy != 0 && pollJoystick(s));
+        const bool acted = (useMouse && pollMouse(s)) || (s.settings.joy != 0 && pollJoystick(s));
         if (acted) {
             if (useMouse) showPointer(s.display, mouse, false);
             return s.ending.requested ? 1 : 0;

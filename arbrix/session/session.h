@@ -63,9 +63,9 @@ enum class PointerMode { none, mov, col, sel, frc, lst };
 struct Session {
     Options options;
     std::string dataFileName;
-    bool treesRead = false;            // the data file stored a tree
-    bool running = false;              // clear while starting: errors end the program then
-    std::string lastMessage;           // the text of the farewell's return-code line
+    bool treesRead = false;   // the data file stored a tree
+    bool running = false;     // clear while starting: errors end the program then
+    std::string lastMessage;  // the text of the farewell's return-code line
     std::string heldMessage;  // kept on the message row instead of the mode line until a key
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
@@ -86,9 +86,9 @@ struct Session {
     bool commandLineMode = false;
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
-    std::string caption;      // printed with the tree
-    int dataFileDepth = 0;    // > 0 while commands come from a data file
-    bool inTextMode = false;  // the screen is put away while another program runs
+    std::string caption;                      // printed with the tree
+    int dataFileDepth = 0;                    // > 0 while commands come from a data file
+    bool inTextMode = false;                  // the screen is put away while another program runs
     bool joystickCalibrationPending = false;  // JOY set on before the screen was up
 
     std::FILE* transcript = nullptr;  // --transcript

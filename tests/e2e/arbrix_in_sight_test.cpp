@@ -56,8 +56,8 @@ TEST(ArbrixInSight, TheRootsSelectionIsDrawnAndAltZeroClearsIt) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
     // The root at screen (6, 62); its selection marker is CSEL 12.
-    const auto r = runArbrix(
-        dir, "<Mouse 6 62 0>(<Idle 1><Shot on.png><A-0><Shot off.png>qy", {"data.ss"});
+    const auto r =
+        runArbrix(dir, "<Mouse 6 62 0>(<Idle 1><Shot on.png><A-0><Shot off.png>qy", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0);
     const Shot on = readShot(dir, "on.png"), off = readShot(dir, "off.png");
     EXPECT_GT(pixelsOf(on, 12, 2, 58, 10, 66), 20);

@@ -280,8 +280,8 @@ TEST(ArbrixKeys, TheTreeListFillsTwoColumnsAboveThePromptAndPagesOn) {
     EXPECT_TRUE(second.cellColours(14, 1).empty());
     EXPECT_TRUE(second.cellColours(1, 41).empty());
     const std::string t = dir.read("transcript.txt");
-    for (const char* line : {"22. len=7", "23. len=7", "34. len=7", "45. len=7", "46. len=7",
-                             "58. len=7"}) {
+    for (const char* line :
+         {"22. len=7", "23. len=7", "34. len=7", "45. len=7", "46. len=7", "58. len=7"}) {
         SCOPED_TRACE(line);
         EXPECT_TRUE(contains(t, line));
     }

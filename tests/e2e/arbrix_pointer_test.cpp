@@ -48,11 +48,12 @@ TEST(ArbrixPointer, PressesHitANodeOnlyWithinSlop) {
     };
     // COL lit by Alt-C: a first-button press on node 4 collapses it.
     const Case cases[] = {
-        {"on the node",                  "<A-c>" + node4 + "1>",        "",         collapsed},
-        {"7 pixels off is within SLOP 8", "<A-c><Mouse 33 100 1>",     "",         collapsed},
-        {"8 pixels off is not",          "<A-c><Mouse 34 93 1>",        "",         comb     },
-        {"SLOP 0 never hits",            "<A-c>" + node4 + "1>",        "SLOP 0;\n", comb     },
-        {"SLOP 20 reaches 19 off",       "<A-c><Mouse 7 112 1>",       "SLOP 20;\n", collapsed},
+        {"on the node",                     "<A-c>" + node4 + "1>",  "",            collapsed},
+        {"7 pixels off is within SLOP 8",   "<A-c><Mouse 33 100 1>", "",            collapsed},
+        {"8 pixels off is not",             "<A-c><Mouse 34 93 1>",  "",            comb     },
+        {"SLOP 0 never hits",               "<A-c>" + node4 + "1>",  "SLOP 0;\n",   comb     },
+        {"SLOP 20 reaches 19 off",          "<A-c><Mouse 7 112 1>",  "SLOP 20;\n",  collapsed},
+        {"RODENT 0 leaves the mouse alone", "<A-c>" + node4 + "1>",  "RODENT 0;\n", comb     },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,15 +75,40 @@ TEST(ArbrixPointer, MouseJoystickAndKeysMakeTheSameMoveInMovMode) {
     EXPECT_EQ(treeAfter("<A-m><Mouse 50 100 0><Ins><Mouse 30 75 0><Del>"), byKeys);
 }
 
+TEST(ArbrixPointer, TheSticksButtonsActAsTheMouseButtonsInEachMode) {
+    const char* const comb = "(0(1(2 3;\n";
+    const char* const collapsed = "(0(1 2 3;\n";
+    // The box put on node 4 by the mouse, then a button of the stick.
+    const std::string onNode4 = calibration + "<Enter>" + node4 + "0>";
+    struct Case {
+        const char* what;
+        std::string keys;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"COL: the second button (first mouse button) collapses",
+         "<A-c>" + onNode4 + "<Joy 256 256 208>",               collapsed},
+        {"COL: the first button only picks the destination",
+         "<A-c>" + onNode4 + "<Joy 256 256 224>",               comb     },
+        {"LST: the node only becomes current; c collapses the current node",
+         "<A-l>" + onNode4 + "<Joy 256 256 208><A-l>cc<Enter>", collapsed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(treeAfter(c.keys), c.tree);
+    }
+}
+
 TEST(ArbrixPointer, CalibrationShowsItsTextsAndTheStickMovesTheBoxBySpeed) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
     // After calibration: SPEED 5; one reading in the inner band (one pixel),
     // one in the outer fifth (1 + 5), one in the dead zone.
     const auto r = runArbrix(dir,
-                             calibration + "SPEED 5<Enter><Enter><Shot before.png>"
-                                           "<Joy 400 256 240><Joy 500 256 240><Joy 256 256 240>"
-                                           "<Shot after.png>qy",
+                             calibration +
+                                 "SPEED 5<Enter><Enter><Shot before.png>"
+                                 "<Joy 400 256 240><Joy 500 256 240><Joy 256 256 240>"
+                                 "<Shot after.png>qy",
                              {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     const std::string t = dir.read("transcript.txt");
@@ -128,14 +154,14 @@ TEST(ArbrixPointer, TheBoxFollowsTheMouseAndTheArrowKeys) {
     // MAGNET off, so the box goes exactly where it is put: centred on the
     // mouse at screen (300, 200), then 8 pixels right by the arrow key.
     dir.write("autoarbx.arx", "MAGNET 0;\n");
-    const auto r = runArbrix(dir, "<Mouse 300 200 0><Shot mouse.png><Right><Shot key.png>qy",
-                             {"data.ss"});
+    const auto r =
+        runArbrix(dir, "<Mouse 300 200 0><Shot mouse.png><Right><Shot key.png>qy", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     const Shot mouse = readShot(dir, "mouse.png"), key = readShot(dir, "key.png");
     const int chi = 15;
     EXPECT_EQ(mouse.at(294, 194), chi);  // corner: 300 - 1 - 5
     EXPECT_EQ(mouse.at(304, 204), chi);
-    EXPECT_EQ(mouse.at(299, 199), 0);    // the middle of an outline
+    EXPECT_EQ(mouse.at(299, 199), 0);  // the middle of an outline
     EXPECT_NE(key.at(294, 194), chi);
     EXPECT_EQ(key.at(302, 194), chi);
 }

@@ -32,19 +32,19 @@ TEST(ArbrixStartup, EveryFailureWhileStartingEndsWithItsReturnCodeAndMessage) {
     };
     const Case cases[] = {
         {"data file missing",                       "",                              "",                          8,  "ERROR 8: FILE NOT FOUND : ? @  \n"},
-        {"no xread",                                "",                              "ccode + 0;\nproc /;\n",     9,  "NO XREAD, NO ARBRIX : ? @  \n"},
+        {"no xread",                                "",                              "ccode + 0;\nproc /;\n",     9,  "NO XREAD, NO ARBRIX : ? @  \n"    },
         {"command not understood in autoarbx.arx",  "FROBNICATE 1;\n",               fourTaxa(),                  10,
-         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                                    },
+         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                                            },
         {"command not understood in the data file", "",                              fourTaxa("$FROBNICATE;$\n"), 10,
-         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                                    },
-        {"character names in a settings file",      "{0 wing white black;\n",        fourTaxa(),                  20, ""                         },
+         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                                            },
+        {"character names in a settings file",      "{0 wing white black;\n",        fourTaxa(),                  20, ""                                 },
         {"a scope beyond the characters",           "",
          "xread\n10 2\nA 0000000000\nB 1111111111\n;\nccode + 12;\nproc /;\n",                                    15,
-         "ERROR 15: SCOPE OUT OF BOUNDS : CCODE @ ;\n"                                                                                                               },
+         "ERROR 15: SCOPE OUT OF BOUNDS : CCODE @ ;\n"                                                                                                   },
         {"a CNAMES command in a settings file",     "CNAMES {0 wing white black;\n", fourTaxa(),                  20,
-         ""                                                                                                                                      },
-        {"TORVEK while starting",                   "TORVEK;\n",                     fourTaxa(),                  0,  "TORVEK SAYS: I'LL BE BACK"},
-        {"QUIT in the data file",                   "",                              fourTaxa("$QUIT;$\n"),       0,  "USER EXIT"                },
+         ""                                                                                                                                              },
+        {"TORVEK while starting",                   "TORVEK;\n",                     fourTaxa(),                  0,  "TORVEK SAYS: I'LL BE BACK"        },
+        {"QUIT in the data file",                   "",                              fourTaxa("$QUIT;$\n"),       0,  "USER EXIT"                        },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
