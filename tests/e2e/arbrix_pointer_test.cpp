@@ -148,6 +148,21 @@ TEST(ArbrixPointer, AStickThatDoesNotMoveIsDeactivated) {
     EXPECT_FALSE(shot.cellColours(24, 1).empty());
 }
 
+TEST(ArbrixPointer, JoyInTheSettingsFileCalibratesOnceTheScreenIsUp) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    dir.write("autoarbx.arx", "JOY 1;\n");
+    const auto r = runArbrix(dir,
+                             "<Joy 256 256 240><Enter><Joy 0 0 240><Joy 511 511 240><Enter>"
+                             "<Enter><Enter>qy",
+                             {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string t = dir.read("transcript.txt");
+    EXPECT_TRUE(contains(t, "DON'T TOUCH THAT JOYSTICK! LEAVE CENTERED, THEN HIT ENTER")) << t;
+    EXPECT_TRUE(contains(t, "J:xc=256,yc=256,"));
+    EXPECT_TRUE(contains(t, "ARE YOU SURE YOU WANT TO EXIT? "));
+}
+
 TEST(ArbrixPointer, TheBoxFollowsTheMouseAndTheArrowKeys) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
