@@ -2,6 +2,9 @@
 // waits for a key, both moving the pointer box and acting through the
 // pointer action; and the joystick's calibration.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "arbrix/session/session_support.h"
 #include "platform/input/joystick.h"
 

@@ -40,8 +40,13 @@ xdotool mousemove --window "$window" 46 103; sleep 0.2
 xdotool click --window "$window" 1; sleep 0.3
 xdotool mousemove --window "$window" 26 79; sleep 0.2
 xdotool click --window "$window" 3; sleep 0.3
-xdotool mousemove --window "$window" 300 200; sleep 0.5
-import -window "$window" shot.png 2>/dev/null
+xdotool mousemove --window "$window" 300 200
+# A slow build may take a moment to draw the box there.
+for i in $(seq 1 25); do
+  sleep 0.2
+  import -window "$window" shot.png 2>/dev/null
+  [ "$(convert shot.png -format '%[hex:p{295,198}]' info: 2>/dev/null)" = "FFFFFF" ] && break
+done
 for p in 295,198 298,195 293,198; do convert shot.png -format "%[hex:p{$p}]\n" info:; done
 xdotool key --window "$window" q; sleep 0.2
 xdotool key --window "$window" y
