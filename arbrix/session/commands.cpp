@@ -183,8 +183,18 @@ int dispatchOne(Session& s, std::string_view key, std::string_view value) {
     if (!core::prepareCommand(key, value, command)) return core::emptyKeyResult;
     int result = 0;
     if (runMacro(s, command.key, result)) return result;
+    core::SettingHooks settingHooks;
+    settingHooks.calibrateJoystick = [&s] {
+        // The stick is calibrated on the screen, so a JOY from a settings
+        // file read at start waits for it.
+        if (s.running)
+            (void)calibrateJoystick(s);
+        else
+            s.joystickCalibrationPending = true;
+    };
     if (!command.value.empty() && !spelledAsCodes(command.key) &&
-        core::applySetting(s.settings, core::Flavour::tree, command.key, command.value))
+        core::applySetting(s.settings, core::Flavour::tree, command.key, command.value,
+                           settingHooks))
         return 0;
     for (const Command& row : commandTable) {
         if (row.needsValue && command.value.empty()) continue;

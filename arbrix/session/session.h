@@ -71,9 +71,10 @@ constexpr int batchFailedCode = 42;
 struct Session {
     Options options;
     std::string dataFileName;
-    bool treesRead = false;            // the data file stored a tree
-    bool running = false;              // clear while starting: errors end the program then
-    std::string lastMessage;           // the text of the farewell's return-code line
+    bool treesRead = false;   // the data file stored a tree
+    bool running = false;     // clear while starting: errors end the program then
+    std::string lastMessage;  // the text of the farewell's return-code line
+    std::string heldMessage;  // kept on the message row instead of the mode line until a key
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
 
@@ -94,10 +95,11 @@ struct Session {
     bool commandLineMode = false;
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
-    std::string caption;      // printed with the tree
-    core::CommandTrust trust;  // whose commands run now: refusedFromDataFile asks it
-    int batchFailure = 0;      // the batch code of the first line that went wrong, else 0
-    bool inTextMode = false;  // the screen is put away while another program runs
+    std::string caption;                      // printed with the tree
+    core::CommandTrust trust;                 // whose commands run now: refusedFromDataFile asks it
+    int batchFailure = 0;                     // the batch code of the first line that went wrong, else 0
+    bool inTextMode = false;                  // the screen is put away while another program runs
+    bool joystickCalibrationPending = false;  // JOY set on before the screen was up
 
     std::FILE* transcript = nullptr;  // --transcript
     std::FILE* in = stdin;
@@ -157,6 +159,9 @@ int waitKey(Session& s);
 // no value when the input is used up (the run then ends with 99).
 std::optional<std::string> promptLine(Session& s, std::string_view prompt);
 void showSessionMessage(Session& s, std::string_view text);
+// A message that the next redraw must not overwrite: it stays on the message
+// row in place of the mode line until the next key is read.
+void holdMessage(Session& s, std::string_view text);
 // The bell goes with every failure a command reports ("NOT", a file not
 // read, nothing selected ...), so in a batch run it marks the line failed.
 void ringBell(Session& s);
