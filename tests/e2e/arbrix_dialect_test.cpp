@@ -114,7 +114,7 @@ TEST(ArbrixDialect, ReadingErrorsSayWhereAndAFolderSaysSo) {
     dir.write("bad.tnt", "xread\n3 2\nalpha 0A1\nbeta 000\n;\nproc /;\n");
     const auto r = runArbrix(dir, "qy", {"bad.tnt"});
     EXPECT_EQ(r.returnCode, 14);
-    EXPECT_NE(r.out.find("ERROR 14: XREAD : XREAD @ A : RETURN CODE: 14\nLINE 3, TAXON alpha: "
+    EXPECT_NE(r.out.find("ERROR 14: XREAD : XREAD @ A\n : RETURN CODE: 14\nLINE 3, TAXON alpha: "
                          "STATE 'A' (10) NEEDS"),
               std::string::npos)
         << r.out;
