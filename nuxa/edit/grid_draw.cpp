@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/screen_glyphs.h"
+
 namespace nuxa {
 
 namespace {
@@ -107,7 +109,7 @@ void drawLabels(TextScreen& page, const GridView& v, const core::DataMatrix& m,
         const int row = v.gridTop + i;
         const std::string label = std::string(1, m.taxonDeactivated[t] ? ']' : '[') +
                                   std::to_string(t + style.taxonOffset) +
-                                  (m.taxonSelected[t] ? '*' : '.') + m.taxonNames[t];
+                                  (m.taxonSelected[t] ? '*' : '.') + core::screenGlyphs(m.taxonNames[t]);
         putField(page, label, row, 0, m.taxonDeactivated[t] ? style.deactivated : style.taxon,
                  v.labelWidth, ' ');
         if (m.taxonSelected[t]) setAttr(page, row, 1, 1, screenColumns - 1, style.select);
@@ -152,7 +154,7 @@ void drawColumnList(TextScreen& page, const GridView& v, const core::DataMatrix&
         const char cell = core::isBracketCode(code) ? '*' : code;
         std::string text;
         if (v.columnList == 1) {
-            text = std::string(" ") + cell + " " + m.taxonNames[t];
+            text = std::string(" ") + cell + " " + core::screenGlyphs(m.taxonNames[t]);
         } else if (cell >= '0' && cell <= '9') {
             text = std::string(" ") + cell + " " + info.stateNames[cell - '0'];
         } else {
@@ -233,7 +235,8 @@ void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
         if (row < 20)
             for (int r = row + 1; r < std::min(row + 7, screenRows); ++r)
                 setAttr(page, r, column, 1, w, 0);
-        putText(page, m.taxonNames[t], row + 2, column + 5, style.hilight, w - 1);
+        putText(page, core::screenGlyphs(m.taxonNames[t]), row + 2, column + 5, style.hilight,
+                w - 1);
         putText(page, std::to_string(c + style.characterOffset) + ". " + m.characters[c].name,
                 row + 3, column + 7, style.current, w - 1);
         if (!m.characters[c].name.empty() && cell >= '0' && cell <= '9')
