@@ -79,6 +79,13 @@ bool parseReadChoice(std::string_view value, ReadChoice& choice) {
     return true;
 }
 
+std::string oneRowMessage(std::string_view message) {
+    std::string text(message);
+    const std::size_t end = text.find('\n');
+    if (end != std::string::npos) text.replace(end, 1, "  ");
+    return text;
+}
+
 std::string readingLabel(const ReadingRules& rules) {
     std::string text = rules.dialect ? "DIALECT" : "HENNIG86";
     text += rules.nonadditive ? " NONADD" : " ADD";

@@ -82,6 +82,10 @@ constexpr const char* readingOptionsUsage =
 // NAME for the choice by the file's name; false for anything else.
 bool parseReadChoice(std::string_view value, ReadChoice& choice);
 
+// A reading error's message and the line after it (where it happened) on a
+// one-row message line: the two joined by two blanks.
+std::string oneRowMessage(std::string_view message);
+
 // What the screens show of the reading in force: "TNT -NA" style texts are
 // too cryptic, so a word each: "DIALECT NONADD", "HENNIG86 ADD".
 std::string readingLabel(const ReadingRules& rules);

@@ -45,8 +45,8 @@ void setUpReader(Session& s) {
     r.hooks.showMessage = [&s](std::string_view message) {
         // A file read while running keeps its last error for the command
         // prompt, which shows it until the mode line clears it, and for the farewell.
-        s.lastMessage = message;
-        showSessionMessage(s, message);
+        s.lastMessage = core::oneRowMessage(message);
+        showSessionMessage(s, s.lastMessage);
         ringBell(s);
     };
     r.hooks.console = [&s](std::string_view text) { consoleWrite(s, text); };

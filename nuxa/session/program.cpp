@@ -55,7 +55,9 @@ void readerHooks(Session& s) {
         const int result = core::parseCommandLine(command, command_hooks(s));
         return s.ending ? (s.exitCode == 0 ? -1 : s.exitCode) : (result == -2 ? 0 : result);
     };
-    h.showMessage = [&s](std::string_view message) { post_status(s, message, 1); };
+    h.showMessage = [&s](std::string_view message) {
+        post_status(s, core::oneRowMessage(message), 1);
+    };
     h.console = [&s](std::string_view text) { console_write(s, text); };
     h.bugcheck = [&s](int number) {
         console_write(s, "ERROR BUGCHK => " + std::to_string(number));

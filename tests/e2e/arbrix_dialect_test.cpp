@@ -125,5 +125,23 @@ TEST(ArbrixDialect, ReadingErrorsSayWhereAndAFolderSaysSo) {
     EXPECT_EQ(runArbrix(dir, "qy", {"bom.tnt"}).returnCode, 0);
 }
 
+TEST(ArbrixDialect, ReadTakesTheTreesOfATreeFile) {
+    const std::string matrix = "xread\n2 4\na 00\nb 01\nc 11\nd 10\n;\nproc /;\n";
+    e2e::TempFolder dir;
+    dir.write("m.tnt", matrix);
+    dir.write("trees.tre", "tread (0 (1 (3 2)));\nproc/;\n");
+    dir.write("bad.tre", "tread (0 (1 9));\nproc/;\n");
+    const auto r = runArbrix(dir, "<F10>READ trees.tre<Enter>READ bad.tre<Enter><Enter>qy",
+                             {"m.tnt"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string transcript = dir.read("transcript.txt");
+    EXPECT_NE(transcript.find("  L=3 CI=66 RI=50 C,T=2,4 TREE 0 of 1"), std::string::npos)
+        << transcript;
+    // A taxon number beyond the matrix: the message says where.
+    EXPECT_NE(transcript.find("ERROR 13: TREAD : TREAD @ )  LINE 1, KEYWORD tread"),
+              std::string::npos)
+        << transcript;
+}
+
 }  // namespace
 }  // namespace arbrix_e2e
