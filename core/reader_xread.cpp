@@ -435,12 +435,12 @@ Error skipXread(ReadContext& ctx) {
 // with any kind word) stands among its rows.
 bool hasBlocks(const Scanner& s) {
     const char* p = s.p;
-    const char* const end = s.end;
+    // Only the matrix, up to its ";", is looked at.
+    const void* semicolon = std::memchr(p, ';', static_cast<std::size_t>(s.end - p));
+    const char* const end = semicolon ? static_cast<const char*>(semicolon) : s.end;
     while (p != end) {
         const void* hit = std::memchr(p, '&', static_cast<std::size_t>(end - p));
-        const void* semicolon = std::memchr(p, ';', static_cast<std::size_t>(end - p));
         if (hit == nullptr) return false;
-        if (semicolon != nullptr && semicolon < hit) return false;
         const char* q = static_cast<const char*>(hit);
         if (q + 1 != end && q[1] == '[') return true;
         p = q + 1;
