@@ -6,6 +6,7 @@
 #include "core/settings_writer.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/colours.h"
+#include "nuxa/session/editing.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 
@@ -144,6 +145,58 @@ int cmd_DOS(Session& s, std::string_view value) {
     request_redraw(s.view);
     return 0;
 }
+// The commands on taxa and characters say so when there is no matrix to
+// work on, as in a settings file read before the data file.
+bool noMatrix(Session& s, std::string_view command) {
+    if (s.matrix.matrixRead && s.matrix.ntax > 0) return false;
+    const std::string message = "COMMAND: " + std::string(command) + " NEEDS A MATRIX";
+    if (s.interactive)
+        post_status(s, message, 1);
+    else
+        console_write(s, message + "\n");
+    return true;
+}
+
+int cmd_FILL(Session& s, std::string_view value) {
+    if (!noMatrix(s, "FILL")) fill_blanks(s, value);
+    return 0;
+}
+int cmd_XQ(Session& s, std::string_view value) {
+    if (!noMatrix(s, "XQ")) weights_by_coding(s, number(value));
+    return 0;
+}
+int cmd_SUBST(Session& s, std::string_view value) {
+    if (!noMatrix(s, "SUBST")) substitute(s, value);
+    return 0;
+}
+int cmd_CDEL(Session& s, std::string_view) {
+    if (!noMatrix(s, "CDEL")) delete_characters(s);
+    return 0;
+}
+int cmd_TDEL(Session& s, std::string_view) {
+    if (!noMatrix(s, "TDEL")) delete_taxa(s);
+    return 0;
+}
+int cmd_UNT(Session& s, std::string_view) {
+    if (!noMatrix(s, "UNT")) undelete_taxa(s);
+    return 0;
+}
+int cmd_UNC(Session& s, std::string_view) {
+    if (!noMatrix(s, "UNC")) undelete_characters(s);
+    return 0;
+}
+int cmd_ADDT(Session& s, std::string_view value) {
+    if (!noMatrix(s, "ADDT")) (void)add_taxa(s, number(value));
+    return 0;
+}
+int cmd_ADDC(Session& s, std::string_view value) {
+    if (!noMatrix(s, "ADDC")) add_characters(s, number(value));
+    return 0;
+}
+int cmd_MOP(Session& s, std::string_view) {
+    if (!noMatrix(s, "MOP")) mark_uninformative(s);
+    return 0;
+}
 int cmd_LOCK(Session& s, std::string_view) {
     s.view.locked = true;
     return 0;
@@ -272,10 +325,20 @@ constexpr Command commandTable[] = {
     {"CAPTION",  3, cmd_CAPTION },
     {"DIR",      3, cmd_DIR     },
     {"DOS",      3, cmd_DOS     },
+    {"FILL",     4, cmd_FILL    },
     {"LOCK",     4, cmd_LOCK    },
     {"UNLOCK",   4, cmd_UNLOCK  },
     {"TOP",      3, cmd_TOP     },
+    {"XQ",       2, cmd_XQ      },
     {"LAB",      3, cmd_LAB     },
+    {"SUBST",    4, cmd_SUBST   },
+    {"CDEL",     4, cmd_CDEL    },
+    {"TDEL",     4, cmd_TDEL    },
+    {"UNT",      4, cmd_UNT     },
+    {"UNC",      4, cmd_UNC     },
+    {"ADDT",     4, cmd_ADDT    },
+    {"ADDC",     4, cmd_ADDC    },
+    {"MOP",      3, cmd_MOP     },
     {"TEMP",     4, cmd_TEMP    },
     {"PREFIX",   4, cmd_PREFIX  },
     {"SUFFIX",   4, cmd_SUFFIX  },
