@@ -105,8 +105,20 @@ int cmd_HENARGS(Session& s, std::string_view value) {
     s.henargs = std::string(value);
     return 0;
 }
+// Section bodies typed on a running editor can change any part of the
+// matrix, so their undo step keeps it whole; while starting, what they do
+// is part of the matrix as read.
+template <typename Read>
+int readSection(Session& s, Read read) {
+    if (!s.interactive || !s.matrixPresent) return endOnStartError(s, read());
+    PendingStep pending = begin_whole_change(s);
+    const int result = endOnStartError(s, read());
+    commit_change(s, std::move(pending));
+    return result;
+}
+
 int cmd_CNAMES(Session& s, std::string_view value) {
-    return endOnStartError(s, core::readCnamesEntry(s.reader, s.matrix, value));
+    return readSection(s, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
 }
 
 // Tried after the settings, only for a command with a value.
@@ -233,15 +245,15 @@ int cmd_SEED(Session& s, std::string_view value) {
 }
 int cmd_TT(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return endOnStartError(s, core::readTaxonCodesText(s.reader, s.matrix, value));
+    return readSection(s, [&] { return core::readTaxonCodesText(s.reader, s.matrix, value); });
 }
 int cmd_CCODE(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return endOnStartError(s, core::readCcodeText(s.reader, s.matrix, value));
+    return readSection(s, [&] { return core::readCcodeText(s.reader, s.matrix, value); });
 }
 int cmd_OUTGROUP(Session& s, std::string_view value) {
     if (!value.empty()) {
-        return endOnStartError(s, core::readOutgroupText(s.reader, s.matrix, value));
+        return readSection(s, [&] { return core::readOutgroupText(s.reader, s.matrix, value); });
     }
     std::string text = "\n\nOUTGROUPS SET:\n\n";
     for (int t = 0; t < s.matrix.ntax; ++t) {
@@ -293,7 +305,13 @@ int cmd_GAP(Session& s, std::string_view value) {
     return 0;
 }
 int cmd_READ(Session& s, std::string_view value) {
+    // With a matrix held, READ takes only codes, outgroup and names into it:
+    // an edit to undo. Without one it reads a new matrix.
+    const bool held = s.interactive && s.matrixPresent;
+    PendingStep pending = held ? begin_whole_change(s) : PendingStep{};
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, std::string(value));
+    if (held && !s.ending) commit_change(s, std::move(pending));
+    if (!held && s.matrix.matrixRead) forget_edits(s);
     if (outcome.nonData) {
         console_write(s, outcome.nonDataMessage);
         s.leavingMessage = outcome.nonDataMessage;
