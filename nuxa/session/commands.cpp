@@ -400,11 +400,12 @@ int runMacro(Session& s, const std::string& key, bool& ran) {
     return 0;
 }
 
-// The colour role CCOM shares its first three letters with CCODE, so the
-// setting step would take every CCODE with a value; a key that reads "CCOD"
-// is the character-code command and goes past the settings.
+// The colour role CCOM shares its first three letters with CCODE, and CDEF
+// with CDEL, so the setting step would take every CCODE with a value and
+// every CDEL of a settings file (where a bare key reads with the value "0");
+// a key that reads "CCOD" or "CDEL" is the command and goes past the settings.
 bool shadowedBySetting(std::string_view key) {
-    return key.starts_with("CCOD");
+    return key.starts_with("CCOD") || key.starts_with("CDEL");
 }
 
 int notUnderstood(Session& s, std::string_view key) {

@@ -114,6 +114,7 @@ TEST(NuxaEditing, VariableMenuAndCommandsMoveDeleteUndeleteAndAdd) {
         {"Delete then Undelete sels", select14 + "<A-v>d<A-v>u", "023514"},
         {"CDEL and UNC", select14 + "<F10>CDEL<Enter>UNC<Enter><Esc>", "023514"},
         {"ADDC 2 then FILL", "<F10>ADDC 2<Enter><Enter>FILL ?<Enter><Esc>", "012345??"},
+        {"SUBST in the selected", select14 + "<F10>SUBST 1 = ?<Enter><Esc>", "0?2345"},
         {"Delete all keeps one", "x<C-a><A-v>d", "0"},
     };
     for (const auto& c : cases) {
@@ -127,6 +128,23 @@ TEST(NuxaEditing, VariableMenuAndCommandsMoveDeleteUndeleteAndAdd) {
         for (int ch = 0; ch < m.nchar && c.firstRow[ch] != '?'; ++ch)
             EXPECT_EQ(row(m, 2)[ch], '0' + (c.firstRow[ch] - '0' + 2) % 6) << "column " << ch;
     }
+}
+
+TEST(NuxaEditing, CommandsFromTheDataFileAndFromSettingsFiles) {
+    e2e::TempFolder dir;
+    // The data file selects characters 1 and 3 and deletes them in its
+    // command text after proc; its settings file, read before the matrix,
+    // has none to work on.
+    std::string data = sixBySix;
+    data.insert(data.find("proc"), "cc ( 1 3;\n");
+    dir.write("m.ss", data + "#\nCDEL;\n");
+    dir.write("m.nux", "XQ 10;\n");
+    const e2e::RunResult r = runNuxa(dir, save("out.ss") + "qy", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    EXPECT_NE(dir.read("transcript.txt").find("COMMAND: XQ NEEDS A MATRIX"), std::string::npos);
+    const core::DataMatrix m = readBack(dir, "out.ss");
+    EXPECT_EQ(row(m, 0), "0245");
+    EXPECT_EQ(m.characters[0].weight, 1);
 }
 
 TEST(NuxaEditing, AddCharactersSaysSoAndWaitsForEnter) {
