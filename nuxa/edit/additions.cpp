@@ -44,11 +44,4 @@ bool rename_taxon(core::DataMatrix& m, int taxon, const std::string& name, Chang
     return true;
 }
 
-int longest_taxon_name(const core::DataMatrix& m) {
-    int longest = 0;
-    for (int t = 0; t < m.ntax; ++t)
-        longest = std::max(longest, static_cast<int>(m.taxonNames[t].size()));
-    return longest;
-}
-
 }  // namespace nuxa

@@ -27,7 +27,4 @@ int add_characters(core::DataMatrix& m, int n);
 // with it. True when the name changed.
 bool rename_taxon(core::DataMatrix& m, int taxon, const std::string& name, ChangeLog* log = nullptr);
 
-// The length of the longest counted taxon name, as the writer aligns rows by it.
-int longest_taxon_name(const core::DataMatrix& m);
-
 }  // namespace nuxa

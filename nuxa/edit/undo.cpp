@@ -24,6 +24,62 @@ bool sameGroups(const std::vector<core::TaxonGroup>& a, const std::vector<core::
     return true;
 }
 
+std::uint8_t& flagOf(core::DataMatrix& m, Flag flag, int index) {
+    switch (flag) {
+        case Flag::taxonSelected:
+            return m.taxonSelected[index];
+        case Flag::taxonDeactivated:
+            return m.taxonDeactivated[index];
+        case Flag::outgroup:
+            return m.outgroup[index];
+        case Flag::selected:
+            return m.characters[index].selected;
+        case Flag::deactivated:
+            return m.characters[index].deactivated;
+        case Flag::nonadditive:
+            return m.characters[index].nonadditive;
+        case Flag::weight:
+            break;
+    }
+    return m.characters[index].weight;
+}
+
+void restoreCounts(core::DataMatrix& m, RememberedCounts& remembered, const LightState& l) {
+    m.ntax = l.ntax;
+    m.nchar = l.nchar;
+    m.longestNameLength = l.longestNameLength;
+    m.primeOutgroup = l.primeOutgroup;
+    remembered = l.remembered;
+}
+
+void addChanges(std::vector<FlagChange>& out, Flag flag, const std::vector<std::uint8_t>& before,
+                const std::vector<std::uint8_t>& after) {
+    const std::size_t n = std::min(before.size(), after.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (before[i] != after[i]) out.push_back({static_cast<int>(i), flag, before[i], after[i]});
+}
+
+LightState countsOnly(LightState l) {
+    for (auto* v : {&l.taxonSelected, &l.taxonDeactivated, &l.outgroup, &l.selected,
+                    &l.deactivated, &l.nonadditive, &l.weight})
+        v->clear();
+    return l;
+}
+
+LightChange lightChange(const LightState& before, const LightState& after) {
+    LightChange c;
+    addChanges(c.flags, Flag::taxonSelected, before.taxonSelected, after.taxonSelected);
+    addChanges(c.flags, Flag::taxonDeactivated, before.taxonDeactivated, after.taxonDeactivated);
+    addChanges(c.flags, Flag::outgroup, before.outgroup, after.outgroup);
+    addChanges(c.flags, Flag::selected, before.selected, after.selected);
+    addChanges(c.flags, Flag::deactivated, before.deactivated, after.deactivated);
+    addChanges(c.flags, Flag::nonadditive, before.nonadditive, after.nonadditive);
+    addChanges(c.flags, Flag::weight, before.weight, after.weight);
+    c.before = countsOnly(before);
+    c.after = countsOnly(after);
+    return c;
+}
+
 void apply(core::DataMatrix& m, Reorder reorder, const Order& order) {
     if (reorder == Reorder::taxa) reorder_taxa(m, order);
     if (reorder == Reorder::characters) reorder_characters(m, order);
@@ -45,6 +101,12 @@ void takeBack(const UndoStep& step, core::DataMatrix& m, RememberedCounts& remem
         apply(m, step.reorder, inverse(step.order));
     }
     if (step.lightBefore) restore_light(m, remembered, *step.lightBefore);
+    if (step.lightChange) {
+        const LightChange& c = *step.lightChange;
+        for (auto it = c.flags.rbegin(); it != c.flags.rend(); ++it)
+            flagOf(m, it->flag, it->index) = it->before;
+        restoreCounts(m, remembered, c.before);
+    }
 }
 
 void makeAgain(const UndoStep& step, core::DataMatrix& m, RememberedCounts& remembered) {
@@ -60,6 +122,11 @@ void makeAgain(const UndoStep& step, core::DataMatrix& m, RememberedCounts& reme
         for (const auto& c : step.log.cells) m.codes[c.taxon][c.character] = c.after;
     }
     if (step.lightAfter) restore_light(m, remembered, *step.lightAfter);
+    if (step.lightChange) {
+        const LightChange& c = *step.lightChange;
+        for (const auto& f : c.flags) flagOf(m, f.flag, f.index) = f.after;
+        restoreCounts(m, remembered, c.after);
+    }
 }
 
 }  // namespace
@@ -90,11 +157,7 @@ LightState capture_light(const core::DataMatrix& m, const RememberedCounts& reme
 }
 
 void restore_light(core::DataMatrix& m, RememberedCounts& remembered, const LightState& l) {
-    m.ntax = l.ntax;
-    m.nchar = l.nchar;
-    m.longestNameLength = l.longestNameLength;
-    m.primeOutgroup = l.primeOutgroup;
-    remembered = l.remembered;
+    restoreCounts(m, remembered, l);
     m.taxonSelected = l.taxonSelected;
     m.taxonDeactivated = l.taxonDeactivated;
     m.outgroup = l.outgroup;
@@ -137,7 +200,9 @@ bool commit_step(UndoHistory& h, PendingStep&& pending, const core::DataMatrix& 
         LightState after = capture_light(m, remembered);
         const bool lightChanged = !(after == pending.before);
         if (!lightChanged && step.reorder == Reorder::none && step.log.empty()) return false;
-        if (lightChanged) {
+        if (lightChanged && step.reorder == Reorder::none) {
+            step.lightChange = lightChange(pending.before, after);
+        } else if (lightChanged) {
             step.lightBefore = std::move(pending.before);
             step.lightAfter = std::move(after);
         }

@@ -36,13 +36,37 @@ void restore_light(core::DataMatrix& m, RememberedCounts& remembered, const Ligh
 
 enum class Reorder { none, taxa, characters };
 
+// The small state's change when nothing was reordered: the counts before and
+// after, and only the flags that changed, so that a step of one selection
+// in a large matrix keeps a few bytes rather than two copies of every flag.
+enum class Flag : std::uint8_t {
+    taxonSelected,
+    taxonDeactivated,
+    outgroup,
+    selected,
+    deactivated,
+    nonadditive,
+    weight
+};
+struct FlagChange {
+    int index = 0;
+    Flag flag = Flag::selected;
+    std::uint8_t before = 0, after = 0;
+};
+struct LightChange {
+    LightState before, after;  // the counts only; their flag vectors stay empty
+    std::vector<FlagChange> flags;
+};
+
 struct UndoStep {
     // Made again in this order, taken back in the reverse: the reorder, the
-    // rewritten cells, names and characters, then the small state.
+    // rewritten cells, names and characters, then the small state (whole or
+    // as its changes).
     Reorder reorder = Reorder::none;
     Order order;
     ChangeLog log;
-    std::optional<LightState> lightBefore, lightAfter;
+    std::optional<LightState> lightBefore, lightAfter;  // whole, where items were reordered
+    std::optional<LightChange> lightChange;             // as changes, where they were not
     std::unique_ptr<core::DataMatrix> wholeBefore, wholeAfter;
 };
 

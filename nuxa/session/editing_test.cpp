@@ -216,6 +216,11 @@ TEST(Undo, AStepOfALargeMatrixKeepsItsOrderNotItsCells) {
     EXPECT_FALSE(step.wholeBefore);
     undo_change(f.s);
     EXPECT_EQ(f.saved(), before);
+    // A selection keeps only the flag it changed.
+    toggle_selection(f.s, true, 5);
+    ASSERT_TRUE(f.s.history.steps.back().lightChange);
+    EXPECT_EQ(f.s.history.steps.back().lightChange->flags.size(), 1u);
+    EXPECT_FALSE(f.s.history.steps.back().lightBefore);
 }
 
 }  // namespace
