@@ -7,6 +7,7 @@
 #include "nuxa/edit/additions.h"
 #include "nuxa/edit/character_edit.h"
 #include "nuxa/edit/coding.h"
+#include "nuxa/edit/selection.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/commands.h"
 #include "nuxa/session/keys.h"
@@ -190,6 +191,29 @@ TEST(Undo, ChangesThatChangeNothingAreNoSteps) {
     (void)interpret(f.s, "XQ", "1");
     EXPECT_EQ(f.s.history.done, 0u);
     EXPECT_FALSE(has_unsaved_edits(f.s));
+}
+
+TEST(Editing, ABadSubstitutionBeepsOnceAndChangesNothing) {
+    struct Case {
+        const char* command;
+        const char* value;
+        int bells;
+    };
+    const Case cases[] = {
+        {"SUBST", "? -", 1}, {"SUBST", "?=", 1}, {"FILL", "x", 1}, {"FILL", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.value);
+        Fixture f;
+        select_all(f.s.matrix, true, true);
+        f.s.matrix.codes[0][0] = ' ';
+        const std::string before = f.saved();
+        f.s.page.pendingBells = 0;
+        (void)interpret(f.s, c.command, c.value);
+        EXPECT_EQ(f.s.page.pendingBells, c.bells);
+        EXPECT_EQ(f.saved(), before);
+        EXPECT_EQ(f.s.history.done, 0u);
+    }
 }
 
 TEST(Undo, UndeleteAfterANewMatrixDoesNothing) {
