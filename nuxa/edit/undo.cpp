@@ -85,9 +85,20 @@ void apply(core::DataMatrix& m, Reorder reorder, const Order& order) {
     if (reorder == Reorder::characters) reorder_characters(m, order);
 }
 
+// A whole matrix kept without its cells leaves the cells in place.
+void restoreWhole(core::DataMatrix& m, const core::DataMatrix& kept) {
+    if (!kept.codes.empty()) {
+        m = kept;
+        return;
+    }
+    std::vector<std::string> cells = std::move(m.codes);
+    m = kept;
+    m.codes = std::move(cells);
+}
+
 void takeBack(const UndoStep& step, core::DataMatrix& m, RememberedCounts& remembered) {
     if (step.wholeBefore) {
-        m = *step.wholeBefore;
+        restoreWhole(m, *step.wholeBefore);
     } else {
         const ChangeLog& log = step.log;
         for (auto it = log.cells.rbegin(); it != log.cells.rend(); ++it)
@@ -111,7 +122,7 @@ void takeBack(const UndoStep& step, core::DataMatrix& m, RememberedCounts& remem
 
 void makeAgain(const UndoStep& step, core::DataMatrix& m, RememberedCounts& remembered) {
     if (step.wholeAfter) {
-        m = *step.wholeAfter;
+        restoreWhole(m, *step.wholeAfter);
     } else {
         apply(m, step.reorder, step.order);
         for (const auto& c : step.log.characters) m.characters[c.character] = c.after;
@@ -189,7 +200,15 @@ bool commit_step(UndoHistory& h, PendingStep&& pending, const core::DataMatrix& 
     if (step.wholeBefore) {
         if (same_matrix(*step.wholeBefore, m) && pending.before == capture_light(m, remembered))
             return false;
+        // The cells are most of a large matrix; a change that left them
+        // alone keeps none of them.
         step.wholeAfter = std::make_unique<core::DataMatrix>(m);
+        if (step.wholeBefore->codes == m.codes) {
+            for (auto* kept : {step.wholeBefore.get(), step.wholeAfter.get()}) {
+                kept->codes.clear();
+                kept->codes.shrink_to_fit();
+            }
+        }
         step.lightBefore = std::move(pending.before);
         step.lightAfter = capture_light(m, remembered);
     } else {

@@ -6,8 +6,9 @@
 // every slot (a few bytes an item, cheap to copy whole), the order a move or
 // a deletion applied, and the cells, names and characters it rewrote. So a
 // step of a large matrix stays small, and undoing a move is one reorder.
-// Changes that touch more than these (typed ccode, cnames, tt and outgroup
-// bodies, READ) keep the whole matrix before and after.
+// Changes that touch more than these (typed cnames and tt bodies, READ)
+// keep the whole matrix before and after, without its cells when they
+// stayed as they were.
 
 #include <cstddef>
 #include <cstdint>

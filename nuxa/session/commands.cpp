@@ -105,20 +105,21 @@ int cmd_HENARGS(Session& s, std::string_view value) {
     s.henargs = std::string(value);
     return 0;
 }
-// Section bodies typed on a running editor can change any part of the
-// matrix, so their undo step keeps it whole; while starting, what they do
-// is part of the matrix as read.
+// Section bodies typed on a running editor are undone as one step; while
+// starting, what they do is part of the matrix as read. Character codes and
+// the outgroup are flags and counts only (`whole` false); names and taxon
+// groups reach further, and their step keeps the matrix whole.
 template <typename Read>
-int readSection(Session& s, Read read) {
+int readSection(Session& s, bool whole, Read read) {
     if (!s.interactive || !s.matrixPresent) return endOnStartError(s, read());
-    PendingStep pending = begin_whole_change(s);
+    PendingStep pending = whole ? begin_whole_change(s) : begin_change(s);
     const int result = endOnStartError(s, read());
     commit_change(s, std::move(pending));
     return result;
 }
 
 int cmd_CNAMES(Session& s, std::string_view value) {
-    return readSection(s, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
+    return readSection(s, true, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
 }
 
 // Tried after the settings, only for a command with a value.
@@ -245,15 +246,15 @@ int cmd_SEED(Session& s, std::string_view value) {
 }
 int cmd_TT(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return readSection(s, [&] { return core::readTaxonCodesText(s.reader, s.matrix, value); });
+    return readSection(s, true, [&] { return core::readTaxonCodesText(s.reader, s.matrix, value); });
 }
 int cmd_CCODE(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return readSection(s, [&] { return core::readCcodeText(s.reader, s.matrix, value); });
+    return readSection(s, false, [&] { return core::readCcodeText(s.reader, s.matrix, value); });
 }
 int cmd_OUTGROUP(Session& s, std::string_view value) {
     if (!value.empty()) {
-        return readSection(s, [&] { return core::readOutgroupText(s.reader, s.matrix, value); });
+        return readSection(s, false, [&] { return core::readOutgroupText(s.reader, s.matrix, value); });
     }
     std::string text = "\n\nOUTGROUPS SET:\n\n";
     for (int t = 0; t < s.matrix.ntax; ++t) {

@@ -245,6 +245,16 @@ TEST(Undo, AStepOfALargeMatrixKeepsItsOrderNotItsCells) {
     ASSERT_TRUE(f.s.history.steps.back().lightChange);
     EXPECT_EQ(f.s.history.steps.back().lightChange->flags.size(), 1u);
     EXPECT_FALSE(f.s.history.steps.back().lightBefore);
+    // Names typed as a cnames entry keep the matrix whole, but not its cells.
+    const std::string named = f.saved();
+    (void)interpret(f.s, "CNAMES", "{7 eyes none two;");
+    ASSERT_TRUE(f.s.history.steps.back().wholeBefore);
+    EXPECT_TRUE(f.s.history.steps.back().wholeBefore->codes.empty());
+    EXPECT_EQ(f.s.matrix.characters[7].name, "eyes");
+    undo_change(f.s);
+    EXPECT_EQ(f.saved(), named);
+    redo_change(f.s);
+    EXPECT_EQ(f.s.matrix.characters[7].stateNames[1], "two");
 }
 
 }  // namespace
