@@ -40,7 +40,8 @@ void variable_menu(Session& s, int item);
 void options_menu(Session& s, int option);
 
 // The operations, also the commands' handlers. add_taxa prompts for each
-// new taxon's name and returns how many were added.
+// new taxon's name and returns how many were added: the new taxa are the
+// last that many of the matrix, with blank cells, recorded as one undo step.
 int add_taxa(Session& s, int n);
 void add_characters(Session& s, int n);
 void delete_taxa(Session& s);
