@@ -76,6 +76,9 @@ TEST(NuxaEditing, TaxonMenuAndCommandsMoveDeleteUndeleteAndAdd) {
         {"ADDT 2", "<F10>ADDT 2<Enter>new one<Enter><Enter><Esc>",
          "A B C D E new one Taxon6", "6 7"},
         {"Delete keeps three", "<C-a><A-t>d", "A B C", "6 3", "<Enter>"},
+        {"the right button on labels selects", "<Mouse 8 24 2><Mouse 8 40 2><A-t>b", "B D A C E",
+         "6 5"},
+        {"Ctrl-K unselects", "<C-a><C-k><A-t>d", "A B C D E", "6 5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
