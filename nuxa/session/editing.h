@@ -54,6 +54,7 @@ void substitute(Session& s, std::string_view text);
 void fill_blanks(Session& s, std::string_view text);
 
 // The undo keys as the help texts name them.
-inline constexpr std::string_view undoKeysHelp = "Ctrl+Z undoes the last change, Ctrl+Y redoes it";
+inline constexpr std::string_view undoKeysHelp =
+    "Ctrl-Z undoes the last change to the matrix, Ctrl-Y redoes it";
 
 }  // namespace nuxa

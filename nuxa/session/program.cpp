@@ -111,7 +111,7 @@ std::string usage_text() {
            "  --keys FILE        keyboard and mouse input from a key script\n"
            "  --transcript FILE  append every text written on the screen to FILE\n"
            "  --help, --version\n"
-           "On the grid " +
+           "On the grid, " +
            std::string(undoKeysHelp) + ".\n";
 }
 
