@@ -134,13 +134,27 @@ void edit_key(Session& s) {
     request_redraw(s.view);
 }
 
+namespace {
+
+// After an undo or a redo of a typed cell the cursor goes to that cell, so
+// that the user sees what came back.
+void showChange(Session& s, const UndoStep& step) {
+    if (step.log.cells.size() == 1) {
+        s.view.currentTaxon = step.log.cells.front().taxon;
+        s.view.currentCharacter = step.log.cells.front().character;
+    }
+    (void)clamp_view(s.view, s.matrix);
+    request_redraw(s.view);
+}
+
+}  // namespace
+
 void undo_change(Session& s) {
     if (!undo(s.history, s.matrix, s.remembered)) {
         post_status(s, "NOTHING TO UNDO", 1);
         return;
     }
-    (void)clamp_view(s.view, s.matrix);
-    request_redraw(s.view);
+    showChange(s, s.history.steps[s.history.done]);
 }
 
 void redo_change(Session& s) {
@@ -148,8 +162,7 @@ void redo_change(Session& s) {
         post_status(s, "NOTHING TO REDO", 1);
         return;
     }
-    (void)clamp_view(s.view, s.matrix);
-    request_redraw(s.view);
+    showChange(s, s.history.steps[s.history.done - 1]);
 }
 
 void taxon_menu(Session& s, int item) {

@@ -183,6 +183,19 @@ TEST(Undo, AnUndoAfterASaveMarksTheMatrixChanged) {
     EXPECT_TRUE(has_unsaved_edits(f.s));
 }
 
+TEST(Undo, TheCursorGoesToTheCellUndone) {
+    Fixture f;
+    f.s.view.currentTaxon = 3;
+    f.s.view.currentCharacter = 5;
+    store_cell(f.s, '9');
+    f.s.view.currentTaxon = 0;
+    f.s.view.currentCharacter = 0;
+    undo_change(f.s);
+    EXPECT_EQ(f.s.view.currentTaxon, 3);
+    EXPECT_EQ(f.s.view.currentCharacter, 5);
+    EXPECT_NE(f.s.matrix.codes[3][5], '9');
+}
+
 TEST(Undo, ChangesThatChangeNothingAreNoSteps) {
     Fixture f;
     store_cell(f.s, f.s.matrix.codes[0][0]);
