@@ -183,6 +183,9 @@ TEST(NuxaTmux, TaxonOperationsAndUndoOnARealTerminal) {
     w.keys("TDEL Enter Escape");
     EXPECT_TRUE(w.waitFor(1, "5 3 ")) << w.capture()[1];
     EXPECT_TRUE(w.waitFor(3, "]1.T2")) << w.capture()[3];
+    // Alt-[ arrives although the terminal's own sequences start the same way.
+    w.keys("Up M-[");
+    EXPECT_TRUE(w.waitFor(3, "[1.T2")) << w.capture()[3];
     w.keys("q y");
     ASSERT_TRUE(w.waitForFile("rc.txt"));
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
