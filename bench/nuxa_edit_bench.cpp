@@ -95,8 +95,7 @@ void BM_MoveHundredCharactersAfterTheCursor(benchmark::State& state) {
         state.ResumeTiming();
         nuxa::PendingStep p = nuxa::begin_step(e.m, e.remembered);
         p.step.reorder = nuxa::Reorder::characters;
-        p.step.order =
-            nuxa::move_characters(e.m, nuxa::MoveWhere::afterCursor, current, first, 65);
+        p.step.order = nuxa::move_characters(e.m, nuxa::MoveWhere::afterCursor, current, first, 65);
         (void)nuxa::commit_step(e.history, std::move(p), e.m, e.remembered);
         state.PauseTiming();
         (void)nuxa::undo(e.history, e.m, e.remembered);

@@ -25,6 +25,7 @@ int add_characters(core::DataMatrix& m, int n);
 
 // A taxon's new name, cut to 49 characters; the longest-name length grows
 // with it. True when the name changed.
-bool rename_taxon(core::DataMatrix& m, int taxon, const std::string& name, ChangeLog* log = nullptr);
+bool rename_taxon(core::DataMatrix& m, int taxon, const std::string& name,
+                  ChangeLog* log = nullptr);
 
 }  // namespace nuxa

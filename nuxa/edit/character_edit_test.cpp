@@ -61,8 +61,9 @@ TEST(CharacterEdit, FieldsLeftBeforeEscAreStored) {
     // Name; Down to state 0 (Enter also moves on); Tab stays on the field,
     // its cursor back at the start; Up from the name wraps to state 9; what
     // is typed into the field Esc leaves goes.
-    Screen t("leg<Down><Del><Del><Del><Del><Del><Enter>hairy<Tab>y<Up><Up><Up>"
-             "nine<Down><Down>lost<Esc>");
+    Screen t(
+        "leg<Down><Del><Del><Del><Del><Del><Enter>hairy<Tab>y<Up><Up><Up>"
+        "nine<Down><Down>lost<Esc>");
     ChangeLog log;
     EXPECT_EQ(edit_characters(t.screen, m, 0, &log), 0);
     const core::CharacterInfo& info = m.characters[0];
@@ -80,8 +81,9 @@ TEST(CharacterEdit, PageDownAndUpStoreAndMoveWithinTheMatrix) {
     core::DataMatrix m = threeCharacters();
     // On wing: empty the name (kept) and state 3 (cleared), then PgDn to 2,
     // PgDn stays on the last, PgUp back to 1 and Esc.
-    Screen t("<Del><Del><Del><Del><Down><Down><Down><Down><Del><Del><Del><Del><PgDn>"
-             "two<PgDn><PgUp><Esc>");
+    Screen t(
+        "<Del><Del><Del><Del><Down><Down><Down><Down><Del><Del><Del><Del><PgDn>"
+        "two<PgDn><PgUp><Esc>");
     EXPECT_EQ(edit_characters(t.screen, m, 1), 1);
     EXPECT_EQ(m.characters[1].name, "wing");
     EXPECT_EQ(m.characters[1].stateNames[3], "");

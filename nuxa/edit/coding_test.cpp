@@ -23,15 +23,15 @@ TEST(Coding, UninformativeCharactersOfEachKindAreSelected) {
         bool selected;
     };
     const Case cases[] = {
-        {"????", false, true},   // no state
-        {"000?", false, true},   // one state
-        {"0001", false, true},   // two states, one of them in a single taxon
-        {"0011", false, false},  // two states each in two taxa
-        {"0012", true, true},    // three unordered states, one shared
-        {"0012", false, false},  // the same ordered
-        {"001122", true, false}, // three unordered states, all shared
-        {"00-1*.", false, true}, // only digits count
-        {"ccaa", false, false},  // nucleotides are states
+        {"????",   false, true }, // no state
+        {"000?",   false, true }, // one state
+        {"0001",   false, true }, // two states, one of them in a single taxon
+        {"0011",   false, false}, // two states each in two taxa
+        {"0012",   true,  true }, // three unordered states, one shared
+        {"0012",   false, false}, // the same ordered
+        {"001122", true,  false}, // three unordered states, all shared
+        {"00-1*.", false, true }, // only digits count
+        {"ccaa",   false, false}, // nucleotides are states
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.cells) + (c.nonadditive ? " nonadditive" : " additive"));
@@ -51,8 +51,14 @@ TEST(Coding, WeightsFromTheShareOfCodedCells) {
         bool done;
         int weight;
     };
-    const Case cases[] = {{10, true, 7}, {1, false, 9}, {-3, false, 9}, {100, true, 75},
-                          {500, true, 75}, {2, true, 1}};
+    const Case cases[] = {
+        {10,  true,  7 },
+        {1,   false, 9 },
+        {-3,  false, 9 },
+        {100, true,  75},
+        {500, true,  75},
+        {2,   true,  1 }
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
         core::DataMatrix m = column(cells);

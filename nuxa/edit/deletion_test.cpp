@@ -24,10 +24,10 @@ TEST(Deletion, TaxaDeletedAndUndeletedWithTheirCounts) {
         std::string undeleted;
     };
     const Case cases[] = {
-        {"B and D", {1, 3}, "A C E", 3, 5, "A C E B D"},
-        {"all but two keep three", {0, 1, 2}, "D E A", 3, 5, "D E A B C"},
-        {"all keep three", {0, 1, 2, 3, 4}, "A B C", 3, 5, "A B C D E"},
-        {"nothing selected", {}, "A B C D E", 5, 0, "A B C D E"},
+        {"B and D",                {1, 3},          "A C E",     3, 5, "A C E B D"},
+        {"all but two keep three", {0, 1, 2},       "D E A",     3, 5, "D E A B C"},
+        {"all keep three",         {0, 1, 2, 3, 4}, "A B C",     3, 5, "A B C D E"},
+        {"nothing selected",       {},              "A B C D E", 5, 0, "A B C D E"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,9 +67,9 @@ TEST(Deletion, CharactersKeepAtLeastOne) {
         std::string kept, undeleted;
     };
     const Case cases[] = {
-        {"1 and 3", {1, 3}, "0 2", "0 2 1 3"},
-        {"all", {0, 1, 2, 3}, "0", "0 1 2 3"},
-        {"nothing selected", {}, "0 1 2 3", "0 1 2 3"},
+        {"1 and 3",          {1, 3},       "0 2",     "0 2 1 3"},
+        {"all",              {0, 1, 2, 3}, "0",       "0 1 2 3"},
+        {"nothing selected", {},           "0 1 2 3", "0 1 2 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

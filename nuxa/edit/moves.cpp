@@ -27,7 +27,8 @@ void permute(std::vector<T>& v, const Order& order) {
 void permuteCells(std::string& row, const Order& order, std::string& scratch) {
     if (row.size() < order.size()) return;
     scratch.resize(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) scratch[i] = row[static_cast<std::size_t>(order[i])];
+    for (std::size_t i = 0; i < order.size(); ++i)
+        scratch[i] = row[static_cast<std::size_t>(order[i])];
     row.replace(0, order.size(), scratch);
 }
 
@@ -85,7 +86,8 @@ bool is_identity(const Order& order) {
 
 Order inverse(const Order& order) {
     Order back(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) back[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        back[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
     return back;
 }
 
@@ -111,7 +113,8 @@ void reorder_characters(core::DataMatrix& m, const Order& order) {
 }
 
 Order move_taxa_first(core::DataMatrix& m) {
-    const std::vector<std::uint8_t> marks(m.taxonSelected.begin(), m.taxonSelected.begin() + m.ntax);
+    const std::vector<std::uint8_t> marks(m.taxonSelected.begin(),
+                                          m.taxonSelected.begin() + m.ntax);
     Order order = marked_first(marks);
     if (is_identity(order)) return {};
     reorder_taxa(m, order);
@@ -146,8 +149,7 @@ Order move_characters(core::DataMatrix& m, MoveWhere where, int& current, int& f
         int kept = 0;
         for (auto mark : marks) kept += mark;
         std::vector<std::uint8_t> second(static_cast<std::size_t>(m.nchar));
-        for (int i = 0; i < m.nchar; ++i)
-            second[i] = i < kept || m.characters[first[i]].selected;
+        for (int i = 0; i < m.nchar; ++i) second[i] = i < kept || m.characters[first[i]].selected;
         const Order then = marked_first(second);
         order.resize(static_cast<std::size_t>(m.nchar));
         for (int i = 0; i < m.nchar; ++i) order[i] = first[then[i]];

@@ -15,9 +15,13 @@ using test::matrixOf;
 using test::taxonOrder;
 
 TEST(Moves, OnePartitionGivesTheBubblePassOrder) {
-    const std::vector<std::vector<std::uint8_t>> fixed = {
-        {}, {1}, {0, 1}, {1, 0}, {0, 1, 0, 1, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 0}};
-    for (const auto& marks : fixed) EXPECT_EQ(marked_first(marks), bubble_pass_reference(marks));
+    // Marks written as digits, one an item.
+    for (std::string_view written : {"", "1", "01", "10", "01010", "1100", "0011", "000"}) {
+        SCOPED_TRACE(written);
+        std::vector<std::uint8_t> marks;
+        for (char c : written) marks.push_back(c == '1');
+        EXPECT_EQ(marked_first(marks), bubble_pass_reference(marks));
+    }
     const unsigned seed = 15;
     std::mt19937 random(seed);
     for (int round = 0; round < 200; ++round) {
@@ -36,11 +40,11 @@ TEST(Moves, SelectedTaxaGoFirstOrLastInTheirOrder) {
         std::string order;
     };
     const Case cases[] = {
-        {"B D to the beginning", move_taxa_first, {1, 3}, "B D A C E"},
-        {"B D to the end", move_taxa_last, {1, 3}, "A C E B D"},
-        {"none to the beginning", move_taxa_first, {}, "A B C D E"},
-        {"none to the end", move_taxa_last, {}, "A B C D E"},
-        {"the last already last", move_taxa_last, {4}, "A B C D E"},
+        {"B D to the beginning",  move_taxa_first, {1, 3}, "B D A C E"},
+        {"B D to the end",        move_taxa_last,  {1, 3}, "A C E B D"},
+        {"none to the beginning", move_taxa_first, {},     "A B C D E"},
+        {"none to the end",       move_taxa_last,  {},     "A B C D E"},
+        {"the last already last", move_taxa_last,  {4},    "A B C D E"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,8 +57,8 @@ TEST(Moves, SelectedTaxaGoFirstOrLastInTheirOrder) {
             // Each taxon's cells and selected flag travel with its name.
             EXPECT_EQ(m.codes[t][1] - '0', m.taxonNames[t][0] - 'A');
             const int was = m.taxonNames[t][0] - 'A';
-            const bool selected = std::find(c.selected.begin(), c.selected.end(), was) !=
-                                  c.selected.end();
+            const bool selected =
+                std::find(c.selected.begin(), c.selected.end(), was) != c.selected.end();
             EXPECT_EQ(m.taxonSelected[t], selected) << m.taxonNames[t];
         }
     }
@@ -65,7 +69,9 @@ TEST(Moves, OutgroupAndDeactivationTravelWithTheTaxon) {
     m.outgroup[0] = 1;
     m.primeOutgroup = 0;
     m.taxonDeactivated[1] = 1;
-    m.groups.push_back({true, "g", {0, 0, 1, 0}});
+    m.groups.push_back({
+        true, "g", {0, 0, 1, 0}
+    });
     m.groups.back().members.resize(m.taxonCapacity);
     test::selectTaxa(m, {2, 3});
     (void)move_taxa_first(m);
@@ -86,13 +92,13 @@ TEST(Moves, SelectedCharactersGoToTheBeginningTheEndOrAfterTheCursor) {
         int cursorAfter;
     };
     const Case cases[] = {
-        {"after the cursor", MoveWhere::afterCursor, {1, 4}, 2, "0 2 1 4 3 5", 1},
-        {"beginning", MoveWhere::beginning, {1, 4}, 2, "1 4 0 2 3 5", 2},
-        {"end", MoveWhere::end, {1, 4}, 2, "0 2 3 5 1 4", 2},
-        {"after the last", MoveWhere::afterCursor, {0, 2}, 5, "1 3 4 5 0 2", 3},
-        {"after a selected cursor", MoveWhere::afterCursor, {2, 3}, 3, "0 1 2 3 4 5", 1},
-        {"after the cursor before all", MoveWhere::afterCursor, {0}, 0, "0 1 2 3 4 5", 0},
-        {"none selected", MoveWhere::afterCursor, {}, 3, "0 1 2 3 4 5", 3},
+        {"after the cursor",            MoveWhere::afterCursor, {1, 4}, 2, "0 2 1 4 3 5", 1},
+        {"beginning",                   MoveWhere::beginning,   {1, 4}, 2, "1 4 0 2 3 5", 2},
+        {"end",                         MoveWhere::end,         {1, 4}, 2, "0 2 3 5 1 4", 2},
+        {"after the last",              MoveWhere::afterCursor, {0, 2}, 5, "1 3 4 5 0 2", 3},
+        {"after a selected cursor",     MoveWhere::afterCursor, {2, 3}, 3, "0 1 2 3 4 5", 1},
+        {"after the cursor before all", MoveWhere::afterCursor, {0},    0, "0 1 2 3 4 5", 0},
+        {"none selected",               MoveWhere::afterCursor, {},     3, "0 1 2 3 4 5", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

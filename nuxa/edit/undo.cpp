@@ -60,8 +60,8 @@ void addChanges(std::vector<FlagChange>& out, Flag flag, const std::vector<std::
 }
 
 LightState countsOnly(LightState l) {
-    for (auto* v : {&l.taxonSelected, &l.taxonDeactivated, &l.outgroup, &l.selected,
-                    &l.deactivated, &l.nonadditive, &l.weight})
+    for (auto* v : {&l.taxonSelected, &l.taxonDeactivated, &l.outgroup, &l.selected, &l.deactivated,
+                    &l.nonadditive, &l.weight})
         v->clear();
     return l;
 }

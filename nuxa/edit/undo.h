@@ -73,9 +73,9 @@ struct UndoStep {
 
 struct UndoHistory {
     std::vector<UndoStep> steps;
-    std::size_t done = 0;       // steps[0 .. done) are in the matrix; the rest can be redone
+    std::size_t done = 0;        // steps[0 .. done) are in the matrix; the rest can be redone
     std::ptrdiff_t savedAt = 0;  // `done` when the matrix was last saved or read; -1 never again
-    std::size_t limit = 1000;   // the oldest steps are forgotten beyond it
+    std::size_t limit = 1000;    // the oldest steps are forgotten beyond it
 };
 
 // A change being made: begin before touching the matrix, commit after.

@@ -115,8 +115,8 @@ void toggle_selection(Session& s, bool character, int index) {
 void set_current_activation(Session& s, bool deactivated) {
     const bool character = s.view.characterFocus;
     PendingStep p = begin_change(s);
-    set_activation(s.matrix, character,
-                   character ? s.view.currentCharacter : s.view.currentTaxon, deactivated);
+    set_activation(s.matrix, character, character ? s.view.currentCharacter : s.view.currentTaxon,
+                   deactivated);
     commit_change(s, std::move(p));
 }
 
@@ -237,8 +237,7 @@ void undelete_taxa(Session& s) {
 
 void delete_characters(Session& s) {
     PendingStep p = begin_change(s);
-    commitReorder(s, std::move(p), Reorder::characters,
-                  delete_characters(s.matrix, s.remembered));
+    commitReorder(s, std::move(p), Reorder::characters, delete_characters(s.matrix, s.remembered));
     clear_screen(s.screen);
     (void)clamp_view(s.view, s.matrix);
 }

@@ -24,9 +24,9 @@ void forget_edits(Session& s);
 bool has_unsaved_edits(const Session& s);
 
 // Keys of the grid and the Alt keys.
-void store_cell(Session& s, char cell);                // typing over the current cell
-void set_weight(Session& s, int character, int weight);  // "/"
-void select_all(Session& s, bool selected);              // Ctrl+A, Ctrl+K
+void store_cell(Session& s, char cell);                        // typing over the current cell
+void set_weight(Session& s, int character, int weight);        // "/"
+void select_all(Session& s, bool selected);                    // Ctrl+A, Ctrl+K
 void toggle_selection(Session& s, bool character, int index);  // "s", the right button
 void set_current_activation(Session& s, bool deactivated);     // Alt+[, Alt+]
 void set_current_additivity(Session& s, bool nonadditive);     // Alt+-, Alt+=

@@ -7,8 +7,8 @@
 #include "nuxa/edit/additions.h"
 #include "nuxa/edit/character_edit.h"
 #include "nuxa/edit/coding.h"
-#include "nuxa/edit/selection.h"
 #include "nuxa/edit/matrix_writer.h"
+#include "nuxa/edit/selection.h"
 #include "nuxa/session/commands.h"
 #include "nuxa/session/keys.h"
 
@@ -92,8 +92,9 @@ void randomChange(Session& s, std::mt19937& random) {
             break;
         case 11: {
             PendingStep p = begin_change(s);
-            (void)add_taxa(m, static_cast<int>(random() % 3),
-                           [&](int t) { return "new" + std::to_string(t); }, &p.step.log);
+            (void)add_taxa(
+                m, static_cast<int>(random() % 3), [&](int t) { return "new" + std::to_string(t); },
+                &p.step.log);
             commit_change(s, std::move(p));
             break;
         }
@@ -213,7 +214,10 @@ TEST(Editing, ABadSubstitutionBeepsOnceAndChangesNothing) {
         int bells;
     };
     const Case cases[] = {
-        {"SUBST", "? -", 1}, {"SUBST", "?=", 1}, {"FILL", "x", 1}, {"FILL", "", 0},
+        {"SUBST", "? -", 1},
+        {"SUBST", "?=",  1},
+        {"FILL",  "x",   1},
+        {"FILL",  "",    0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.value);

@@ -65,20 +65,20 @@ TEST(NuxaEditing, TaxonMenuAndCommandsMoveDeleteUndeleteAndAdd) {
         std::string keys;
         std::string order;
         std::string countsLine;  // row 1 right after the operation
-        std::string saveAnswer = "";  // the warning of fewer than 4 active taxa
+        std::string saveAnswer;  // the warning of fewer than 4 active taxa
     };
+    const std::string mouseBD = "<Mouse 8 24 2><Mouse 8 40 2>";  // right button on B and D
+    const std::string addTwo = "<F10>ADDT 2<Enter>new one<Enter><Enter><Esc>";
     const Case cases[] = {
-        {"move sels Beg", selectBD + "<A-t>b", "B D A C E", "6 5"},
-        {"move sels End", selectBD + "<A-t>e", "A C E B D", "6 5"},
-        {"Delete sels", selectBD + "<A-t>d", "A C E", "6 3", "<Enter>"},
-        {"Delete then Undelete sels", selectBD + "<A-t>d<A-t>u", "A C E B D", "6 5"},
-        {"TDEL and UNT", selectBD + "<F10>TDEL<Enter>UNT<Enter><Esc>", "A C E B D", "6 5"},
-        {"ADDT 2", "<F10>ADDT 2<Enter>new one<Enter><Enter><Esc>",
-         "A B C D E new one Taxon6", "6 7"},
-        {"Delete keeps three", "<C-a><A-t>d", "A B C", "6 3", "<Enter>"},
-        {"the right button on labels selects", "<Mouse 8 24 2><Mouse 8 40 2><A-t>b", "B D A C E",
-         "6 5"},
-        {"Ctrl-K unselects", "<C-a><C-k><A-t>d", "A B C D E", "6 5"},
+        {"move sels Beg",             selectBD + "<A-t>b",                          "B D A C E",                "6 5", ""       },
+        {"move sels End",             selectBD + "<A-t>e",                          "A C E B D",                "6 5", ""       },
+        {"Delete sels",               selectBD + "<A-t>d",                          "A C E",                    "6 3", "<Enter>"},
+        {"Delete then Undelete sels", selectBD + "<A-t>d<A-t>u",                    "A C E B D",                "6 5", ""       },
+        {"TDEL and UNT",              selectBD + "<F10>TDEL<Enter>UNT<Enter><Esc>", "A C E B D",                "6 5", ""       },
+        {"ADDT 2",                    addTwo,                                       "A B C D E new one Taxon6", "6 7", ""       },
+        {"Delete keeps three",        "<C-a><A-t>d",                                "A B C",                    "6 3", "<Enter>"},
+        {"the right button selects",  mouseBD + "<A-t>b",                           "B D A C E",                "6 5", ""       },
+        {"Ctrl-K unselects",          "<C-a><C-k><A-t>d",                           "A B C D E",                "6 5", ""       },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,15 +110,15 @@ TEST(NuxaEditing, VariableMenuAndCommandsMoveDeleteUndeleteAndAdd) {
         std::string firstRow;  // taxon A's cells: the characters' order
     };
     const Case cases[] = {
-        {"move sels Beg", select14 + "<A-v>b", "140235"},
-        {"move sels End", select14 + "<A-v>e", "023514"},
-        {"move after Cursor", select14 + "<A-v>c", "021435"},
-        {"Delete sels", select14 + "<A-v>d", "0235"},
-        {"Delete then Undelete sels", select14 + "<A-v>d<A-v>u", "023514"},
-        {"CDEL and UNC", select14 + "<F10>CDEL<Enter>UNC<Enter><Esc>", "023514"},
-        {"ADDC 2 then FILL", "<F10>ADDC 2<Enter><Enter>FILL ?<Enter><Esc>", "012345??"},
-        {"SUBST in the selected", select14 + "<F10>SUBST 1 = ?<Enter><Esc>", "0?2345"},
-        {"Delete all keeps one", "x<C-a><A-v>d", "0"},
+        {"move sels Beg",             select14 + "<A-v>b",                           "140235"  },
+        {"move sels End",             select14 + "<A-v>e",                           "023514"  },
+        {"move after Cursor",         select14 + "<A-v>c",                           "021435"  },
+        {"Delete sels",               select14 + "<A-v>d",                           "0235"    },
+        {"Delete then Undelete sels", select14 + "<A-v>d<A-v>u",                     "023514"  },
+        {"CDEL and UNC",              select14 + "<F10>CDEL<Enter>UNC<Enter><Esc>",  "023514"  },
+        {"ADDC 2 then FILL",          "<F10>ADDC 2<Enter><Enter>FILL ?<Enter><Esc>", "012345??"},
+        {"SUBST in the selected",     select14 + "<F10>SUBST 1 = ?<Enter><Esc>",     "0?2345"  },
+        {"Delete all keeps one",      "x<C-a><A-v>d",                                "0"       },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,8 +162,9 @@ TEST(NuxaEditing, AddCharactersSaysSoAndWaitsForEnter) {
 
 TEST(NuxaEditing, CodesWeightsAndActivationFromKeysAndCommands) {
     e2e::TempFolder dir;
-    dir.write("m.ss", "xread\n'Codes'\n4 5\nA 0?10\nB 0-10\nC 1?00\nD 1?01\nE ??0?\n;\n"
-                      "proc /;\n");
+    dir.write("m.ss",
+              "xread\n'Codes'\n4 5\nA 0?10\nB 0-10\nC 1?00\nD 1?01\nE ??0?\n;\n"
+              "proc /;\n");
     // Taxon C deactivated and E too then active again; character 0
     // nonadditive, 1 deactivated, 2 made nonadditive then additive; XQ 10
     // weights; MOP selects the uninformative ones (1 without a state, 3
@@ -172,8 +173,8 @@ TEST(NuxaEditing, CodesWeightsAndActivationFromKeysAndCommands) {
     const std::string keys =
         "<Down><Down><A-]><Down><Down><A-]><A-[>"
         "x<A-minus><Right><A-]><Right><A-minus><A-equals>"
-        "<Shot codes.txt>" + save("codes.ss") +
-        "<F10>XQ 10<Enter>SUBST ?<Enter>" + "<Esc>" + save("weights.ss") +
+        "<Shot codes.txt>" +
+        save("codes.ss") + "<F10>XQ 10<Enter>SUBST ?<Enter>" + "<Esc>" + save("weights.ss") +
         "<F10>MOP<Enter><Esc><Shot mop.txt><F10>CDEL<Enter><Esc>" + save("mop.ss") + "qy";
     const e2e::RunResult r = runNuxa(dir, keys, {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
@@ -211,9 +212,12 @@ TEST(NuxaEditing, AltEEditsTheTaxonNameOrTheCharactersNames) {
     // PgUp back to 0 and Esc, which stores and leaves.
     const std::string keys =
         "<A-e><Shot rename.txt>Longer_name<Enter>"
-        "x<A-e><Shot screen.txt><Del><Del><Del><Del><Del><Del>hue<Down><Del><Del><Del>green<Down><Down>pale<PgDn>"
+        "x<A-e><Shot "
+        "screen.txt><Del><Del><Del><Del><Del><Del>hue<Down><Del><Del><Del>green<Down><Down>pale<"
+        "PgDn>"
         "size<Down>small<PgUp><Shot back.txt><Esc>"
-        "<Shot grid.txt>" + save("out.ss") + "qy";
+        "<Shot grid.txt>" +
+        save("out.ss") + "qy";
     const e2e::RunResult r = runNuxa(dir, keys, {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     EXPECT_EQ(text(shot(dir, "rename.txt"), 2, 2, 15), "TAXON NAME: A  ");
@@ -242,13 +246,18 @@ TEST(NuxaEditing, DiagonalNamesAreBlankedToTheirTwelveCells) {
     e2e::TempFolder dir;
     dir.write("m.ss", withNames("{0 averyveryverylongname;\n"));
     // Labels All; the long name shortened on the character screen.
-    const std::string keys = "<A-l>a<Shot long.txt>x<A-e><Del><Del><Del><Del><Del><Del><Del>"
-                             "<Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del>"
-                             "<Del><Del><Del>ab<Down><Esc><Shot short.txt>qy";
+    const std::string keys =
+        "<A-l>a<Shot long.txt>x<A-e><Del><Del><Del><Del><Del><Del><Del>"
+        "<Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del>"
+        "<Del><Del><Del>ab<Down><Esc><Shot short.txt>qy";
     const e2e::RunResult r = runNuxa(dir, keys, {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
-    EXPECT_EQ(text(shot(dir, "long.txt"), 0, 15, 12), "\xc9" "0.averyvery");
-    EXPECT_EQ(text(shot(dir, "short.txt"), 0, 15, 12), "\xc9" "0.ab       ");
+    EXPECT_EQ(text(shot(dir, "long.txt"), 0, 15, 12),
+              "\xc9"
+              "0.averyvery");
+    EXPECT_EQ(text(shot(dir, "short.txt"), 0, 15, 12),
+              "\xc9"
+              "0.ab       ");
 }
 
 // Random keys of every kind that changes the matrix, then as many undos:
@@ -256,12 +265,34 @@ TEST(NuxaEditing, DiagonalNamesAreBlankedToTheirTwelveCells) {
 // and as many redos give the changed file back.
 TEST(NuxaEditing, TwoHundredChangesUndoneAndRedone) {
     const char* changes[] = {
-        "7",           "?",           "-",           "<BS>",        "s",
-        "x",           "<A-[>",       "<A-]>",       "<A-minus>",   "<A-equals>",
-        "<C-a>",       "<C-k>",       "<A-t>b",      "<A-t>e",      "<A-t>d",
-        "<A-t>u",      "<A-v>b",      "<A-v>e",      "<A-v>c",      "<A-v>d",
-        "<A-v>u",      "<A-o>d*",     "<A-o>a(",     "/3<Enter>",   "<F10>XQ 7<Enter><Esc>",
-        "<F10>MOP<Enter><Esc>", "<F10>SUBST 1=?<Enter><Esc>", "<F10>FILL 5<Enter><Esc>",
+        "7",
+        "?",
+        "-",
+        "<BS>",
+        "s",
+        "x",
+        "<A-[>",
+        "<A-]>",
+        "<A-minus>",
+        "<A-equals>",
+        "<C-a>",
+        "<C-k>",
+        "<A-t>b",
+        "<A-t>e",
+        "<A-t>d",
+        "<A-t>u",
+        "<A-v>b",
+        "<A-v>e",
+        "<A-v>c",
+        "<A-v>d",
+        "<A-v>u",
+        "<A-o>d*",
+        "<A-o>a(",
+        "/3<Enter>",
+        "<F10>XQ 7<Enter><Esc>",
+        "<F10>MOP<Enter><Esc>",
+        "<F10>SUBST 1=?<Enter><Esc>",
+        "<F10>FILL 5<Enter><Esc>",
     };
     const char* moves[] = {"<Right>", "<Left>", "<Down>", "<Up>", ""};
     const unsigned seed = 15;
