@@ -1,7 +1,10 @@
 // The operations on whole taxa and characters through the real editor: its
 // menus, keys and commands, checked in the file a save writes, read back by
 // the data-file reader, and in screenshots.
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "core/command_parser.h"
 #include "core/reader.h"
@@ -318,6 +321,39 @@ TEST(NuxaEditing, TwoHundredChangesUndoneAndRedone) {
     ASSERT_NE(dir.read("changed.ss"), dir.read("start.ss"));
     EXPECT_EQ(dir.read("undone.ss"), dir.read("start.ss"));
     EXPECT_EQ(dir.read("redone.ss"), dir.read("changed.ss"));
+}
+
+// Published matrices: every one the editor opens comes back byte for byte
+// after whole-matrix changes and as many undos.
+TEST(NuxaEditing, RealMatricesComeBackAfterChangesUndone) {
+    namespace fs = std::filesystem;
+    if (!fs::exists(SHARED_DATA_DIR)) GTEST_SKIP() << "no real data here";
+    const std::string changes =
+        "x<C-a><A-v>d<Down><C-a>s<A-t>e<F10>XQ 10<Enter>MOP<Enter>FILL ?<Enter><Esc><A-v>c";
+    std::string undos;
+    for (int i = 0; i < 9; ++i) undos += "<C-z>";
+    int opened = 0;
+    for (const auto& entry : fs::directory_iterator(SHARED_DATA_DIR)) {
+        if (entry.path().extension() != ".tnt") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        e2e::TempFolder dir;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        dir.write("r.ss", text.str());
+        const e2e::RunResult r =
+            runNuxa(dir,
+                    save("a.ss", "<Enter>") + changes + save("changed.ss", "<Enter>") + undos +
+                        save("b.ss", "<Enter>") + "qy",
+                    {"r.ss"});
+        // Files the editor does not open, or that hold no matrix, are the
+        // reader's matter.
+        if (r.returnCode != 0 || !dir.exists("a.ss")) continue;
+        ++opened;
+        EXPECT_NE(dir.read("changed.ss"), dir.read("a.ss"));
+        EXPECT_EQ(dir.read("b.ss"), dir.read("a.ss"));
+    }
+    EXPECT_GT(opened, 0);
 }
 
 }  // namespace
