@@ -82,8 +82,13 @@ void holdMessage(Session& s, std::string_view text) {
 }
 
 void ringBell(Session& s) {
+    noteBatchFailure(s, batchFailedCode);
     std::fputc('\a', s.out);
     std::fflush(s.out);
+}
+
+void noteBatchFailure(Session& s, int code) {
+    if (s.running && !s.options.batchFile.empty() && s.batchFailure == 0) s.batchFailure = code;
 }
 
 std::optional<std::string> promptLine(Session& s, std::string_view prompt) {

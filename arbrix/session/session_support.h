@@ -31,9 +31,12 @@ void placeRowsAgain(Session& s);
 // True while the command being run comes from a data file (its "$" blocks,
 // its own settings file, a file read by READ) or a macro it named.
 bool fromDataFile(const Session& s);
-// The message of a command that starts a program or the shell when it comes
-// from a data file: nothing runs.
-std::string refusalMessage(std::string_view command);
+// The one trust query (see core/command_trust.h): every command or key that
+// starts a program or the shell (DIR, DOS, SS, DOWNLOAD, the soft-font copy)
+// calls it first. True when the command came from a data file: the refusal
+// naming `command` is shown with the bell, and the caller starts nothing and
+// returns 0 (a refusal is not an unknown command; start-up goes on).
+bool refusedFromDataFile(Session& s, std::string_view command);
 
 // Waits for Enter: a key on the screen, a line of standard input before it
 // is up or in a batch run.

@@ -35,9 +35,10 @@ void setUpReader(Session& s) {
         followWeightChange(s.matrix, s.model.fit, s.model.score, c, oldWeight, newWeight);
     };
     r.hooks.runSettingsText = [&s](std::string_view text) {
-        ++s.dataFileDepth;  // a data file's commands start no program
+        // Whichever way the file came (start, READ, a tree file), its
+        // commands start no program.
+        const core::DataFileScope scope(s.trust);
         const core::SettingsParse parse = core::parseSettingsText(text, commandHooks(s));
-        --s.dataFileDepth;
         if (s.ending.requested) return -1;
         return parse.result;
     };
@@ -94,9 +95,10 @@ bool startProgram(Session& s) {
 
     (void)core::parseSettingsFile(autoSettingsFile, commandHooks(s));
     if (s.ending.requested) return false;
-    ++s.dataFileDepth;  // the data file's own settings travel with it
-    (void)core::parseSettingsFile(ownSettingsFileName(s.dataFileName), commandHooks(s));
-    --s.dataFileDepth;
+    {
+        const core::DataFileScope scope(s.trust);  // the data file's own settings travel with it
+        (void)core::parseSettingsFile(ownSettingsFileName(s.dataFileName), commandHooks(s));
+    }
     if (s.ending.requested) return false;
     if (s.dataFileName.empty()) {
         requestExit(s, 0);
@@ -150,7 +152,16 @@ void mainLoop(Session& s) {
     while (!s.ending.requested) {
         Scene scene = sceneOf(s);
         redrawScreen(s.display, s.graphics, scene);
-        if (waitKey(s) != 0) break;
+        // One key (or pointer press, or typed line) is one step of the edit
+        // history.
+        EditSnapshot before = takeSnapshot(s.model, s.matrix);
+        ++s.history.depth;
+        s.history.moved = false;
+        const int result = waitKey(s);
+        --s.history.depth;
+        if (!s.history.moved)
+            recordStep(s.history, std::move(before), takeSnapshot(s.model, s.matrix));
+        if (result != 0) break;
     }
     requestExit(s, 0);
 }
@@ -187,6 +198,8 @@ void runBatch(Session& s) {
     }
     std::fclose(in);
     requestExit(s, 0);
+    // A run that ends by QUIT still says that an earlier line went wrong.
+    if (s.ending.code == 0) s.ending.code = s.batchFailure;
 }
 
 int runProgram(Session& s, int argc, char** argv) {

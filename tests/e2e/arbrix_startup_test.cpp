@@ -214,10 +214,11 @@ TEST(ArbrixBatch, RunsTheLinesAsTypedCommandsThenLeaves) {
     e2e::RunOptions options;
     options.workingDirectory = dir.path;
     const auto r = e2e::runProgram(ARBRIX_EXE, {"--batch", "run.txt", "data.ss"}, options);
-    EXPECT_EQ(r.returnCode, 0);
-    // A command not understood once running is shown and the run goes on.
+    // A command not understood once running is shown and the run goes on;
+    // the run still ends by saying so, even through QUIT.
+    EXPECT_EQ(r.returnCode, 40);
     EXPECT_NE(r.out.find("COMMAND: NOSUCH THING NOT UNDERSTOOD\n"), std::string::npos) << r.out;
-    EXPECT_TRUE(r.out.ends_with(farewell("USER EXIT", 0))) << r.out;
+    EXPECT_TRUE(r.out.ends_with(farewell("USER EXIT", 40))) << r.out;
 
     dir.write("run.txt", "HHSCRN 12\n");
     const auto plain = e2e::runProgram(ARBRIX_EXE, {"--batch", "run.txt", "data.ss"}, options);
