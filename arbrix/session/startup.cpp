@@ -54,7 +54,7 @@ void setUpReader(Session& s) {
     // also stands on the message row once the screen is up.
     r.hooks.notice = [&s](std::string_view text) {
         if (s.running) {
-            showSessionMessage(s, text);
+            holdMessage(s, text);
         } else {
             consoleWrite(s, std::string(text) + "\n");
             s.startNotice = std::string(text);
@@ -180,7 +180,7 @@ bool startProgram(Session& s) {
         return false;
     }
     initScreen(s.display, s.graphics, scene);
-    if (!s.startNotice.empty()) showSessionMessage(s, s.startNotice);
+    if (!s.startNotice.empty()) holdMessage(s, s.startNotice);
     s.running = true;
     s.reader.running = true;
     if (s.joystickCalibrationPending && s.settings.joy != 0) {
