@@ -210,6 +210,24 @@ TEST(Dialect, CommandsAroundTheMatrix) {
     }
 }
 
+TEST(Dialect, TreesAfterProcAndTaxaATreeLeavesOut) {
+    const std::string text =
+        "xread 1 4\na 0\nb 1\nc 1\nd 0\n;\nproc /;\noptcode u 0.1;\n#\n$\n;\n"
+        "tread 'x' (0 (1 2)) * (0 (1 (2 3)));\nproc/;\n";
+    RecordingReader rr(Flavour::tree);
+    ASSERT_EQ(rr.readAs(text, "m.tnt").returnCode(), 0) << rr.reader.lastMessage;
+    ASSERT_EQ(rr.trees.size(), 2u);
+    ASSERT_EQ(rr.notices.size(), 1u);  // once for the section, naming the taxon
+    EXPECT_EQ(rr.notices[0], "TAXA LEFT OUT OF A TREE ARE PLACED AT ITS ROOT: 3 d");
+    // The settings block after the "$" stops where the trees begin.
+    ASSERT_EQ(rr.settingsTexts.size(), 1u);
+    EXPECT_EQ(rr.settingsTexts[0].find("tread"), std::string::npos);
+    // A Hennig86 file's text after proc is its programs' own.
+    RecordingReader strict(Flavour::tree);
+    ASSERT_EQ(strict.readAs(text, "m.ss").returnCode(), 0);
+    EXPECT_TRUE(strict.trees.empty());
+}
+
 TEST(Dialect, ByteOrderMarkAndFolder) {
     for (Flavour f : bothFlavours) {
         RecordingReader rr(f);
