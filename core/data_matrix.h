@@ -137,6 +137,15 @@ struct DataMatrix {
     std::vector<std::string> titleLines;     // editor: at most 20 lines of 80
     std::vector<std::string> commentBlocks;  // editor: free text after proc, in order
     std::vector<TaxonGroup> groups;          // editor
+    // Editor: what it keeps without editing, written back as read. Each
+    // tread section's text after "tread" up to and with its ";", with the
+    // taxon count it was read under (the numbers hold for that count).
+    std::vector<std::string> treadSections;
+    int treadTaxonCount = 0;
+    // Editor: the tree program's settings blocks, the text between two "$"
+    // of the command text, without their character-name lines (the editor
+    // takes the names and writes them in its own part).
+    std::vector<std::string> treeSettingsBlocks;
 
     bool matrixRead = false;  // an xread section has been read
 };

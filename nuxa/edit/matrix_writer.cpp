@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 namespace nuxa {
 
@@ -96,6 +97,31 @@ void appendCodes(std::string& out, const core::DataMatrix& m) {
     if (!deactivated.empty()) out += "cc ]" + deactivated + ";\n";
 }
 
+// The outgroup, numbered as the taxa are written: the prime taxon first
+// after "/", then the others. Nothing when no written taxon is in it.
+void appendOutgroup(std::string& out, const core::DataMatrix& m, int form) {
+    std::vector<int> number(static_cast<std::size_t>(m.ntax), -1);
+    int written = 0;
+    for (int t = 0; t < m.ntax; ++t)
+        if (!(leavesOutDeactivated(form) && m.taxonDeactivated[t])) number[t] = written++;
+    const auto inOutgroup = [&](int t) {
+        return t >= 0 && t < m.ntax && m.outgroup[t] != 0 && number[t] >= 0;
+    };
+    const bool prime = inOutgroup(m.primeOutgroup);
+    std::vector<bool> others(static_cast<std::size_t>(written), false);
+    bool any = prime;
+    for (int t = 0; t < m.ntax; ++t) {
+        if (!inOutgroup(t) || (prime && t == m.primeOutgroup)) continue;
+        others[number[t]] = true;
+        any = true;
+    }
+    if (!any) return;
+    out += "outgroup";
+    if (prime) out += " /" + std::to_string(number[m.primeOutgroup]);
+    out += indexList(written, [&](int i) { return others[i]; });
+    out += ";\n";
+}
+
 void appendEditorPart(std::string& out, core::DataMatrix& m, const WriterOptions& options) {
     for (const auto& block : m.commentBlocks) out += block;
     out += "#\n";
@@ -115,6 +141,9 @@ void appendEditorPart(std::string& out, core::DataMatrix& m, const WriterOptions
     out += "color text " + std::to_string(k.text) + ";\n";
     out += "color select " + std::to_string(k.select) + ";\n";
     out += "color menu " + std::to_string(k.menu) + ";\n";
+    // The tree program's settings as they were read, before the "$" that
+    // opens the names, so each stays a block of its own in both programs.
+    for (const auto& block : m.treeSettingsBlocks) out += "$" + block + "$\n";
     out += "\n#\n$\n;\ncn ";
     for (int c = 0; c < m.nchar; ++c) {
         core::CharacterInfo& info = m.characters[c];
@@ -160,12 +189,22 @@ int writtenTaxonCount(const core::DataMatrix& m, int form) {
     return n;
 }
 
+bool treesWritten(const core::DataMatrix& m, int form) {
+    return !m.treadSections.empty() && m.treadTaxonCount == m.ntax &&
+           writtenTaxonCount(m, form) == m.ntax;
+}
+
 std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options) {
     std::string out = "xread\n";
     appendTitle(out, m);
     out += std::to_string(m.nchar) + " " + std::to_string(writtenTaxonCount(m, form)) + "\n";
     appendRows(out, m, form, options);
+    // The codes come before the trees, so that the tree program stores
+    // each tree's length under the file's weights.
     appendCodes(out, m);
+    appendOutgroup(out, m, form);
+    if (treesWritten(m, form))
+        for (const auto& section : m.treadSections) out += "tread" + section + "\n";
     out += "proc /;\n";
     out += "SAVED FROM NUXA SESSION USING FILE " + options.dataFileName + "\n";
     if (writesEditorPart(form)) appendEditorPart(out, m, options);

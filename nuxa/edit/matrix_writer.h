@@ -37,7 +37,14 @@ struct WriterOptions {
 // Taxa written in this form: all, or those not deactivated.
 int writtenTaxonCount(const core::DataMatrix& m, int form);
 
-// The whole file text. State names get their blanks turned into underscores
+// Whether the trees read with the matrix go into a file of this form: only
+// while their numbers still hold (the taxon count they were read under, and
+// every taxon written).
+bool treesWritten(const core::DataMatrix& m, int form);
+
+// The whole file text: the matrix, its codes, its outgroup, the trees read
+// with it, proc, and in the editor's forms its own part with the tree
+// program's settings blocks kept as read. State names get their blanks turned into underscores
 // in the matrix too, so the matrix shows what the file holds.
 std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options);
 
@@ -54,6 +61,8 @@ struct WriterHooks {
     std::function<void(std::string_view message)> warn;
     // "NOT" on the status line with a beep.
     std::function<void(std::string_view message)> fail;
+    // A message on the status line; the file is still written.
+    std::function<void(std::string_view message)> note;
     core::SafeFileOptions fileOptions;  // tests inject a full disk here
 };
 

@@ -204,3 +204,52 @@ TEST(MatrixWriter, EditorPartHoldsCommentsGroupsColoursAndNames) {
 
 }  // namespace
 }  // namespace nuxa
+
+namespace nuxa {
+namespace {
+
+TEST(MatrixWriter, OutgroupAndTreesAreNumberedAsTheTaxaWritten) {
+    // Taxa 1 and 3 of 5 in the outgroup, 3 the prime one; taxon 2 deactivated.
+    core::DataMatrix m = makeMatrix({"0", "1", "0", "1", "0"});
+    m.outgroup[1] = m.outgroup[3] = 1;
+    m.primeOutgroup = 3;
+    m.treadSections = {" (0 (1 (2 (3 4))));"};
+    m.treadTaxonCount = 5;
+    m.taxonDeactivated[2] = 1;
+    struct Case {
+        int form;
+        std::string outgroup;
+        bool trees;
+    };
+    const Case cases[] = {
+        {formSave,             "outgroup /3 1;", true },
+        {formTreeSubmission,   "outgroup /2 1;", false}, // taxon 2 left out: 3 is written third
+        {formHennigSubmission, "outgroup /2 1;", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const std::string text = matrixText(m, c.form, {});
+        EXPECT_EQ(lineStartingWith(text, "outgroup"), c.outgroup);
+        EXPECT_EQ(lineStartingWith(text, "tread") == "tread (0 (1 (2 (3 4))));", c.trees) << text;
+        EXPECT_LT(text.find("outgroup"), text.find("proc /;"));
+    }
+    // A taxon added since the trees were read: their numbers no longer hold.
+    m.taxonDeactivated[2] = 0;
+    m.treadTaxonCount = 4;
+    EXPECT_FALSE(treesWritten(m, formSave));
+    EXPECT_EQ(matrixText(m, formSave, {}).find("tread"), std::string::npos);
+}
+
+TEST(MatrixWriter, TheTreeProgramsBlocksStandBeforeTheNamesInTheirOwnDollars) {
+    core::DataMatrix m = makeMatrix({"0", "1", "0", "1"});
+    m.treeSettingsBlocks = {"\nHHSCRN 12;\n"};
+    const std::string text = matrixText(m, formSave, {});
+    const std::size_t block = text.find("$\nHHSCRN 12;\n$\n");
+    ASSERT_NE(block, std::string::npos) << text;
+    EXPECT_LT(text.find("color menu"), block);
+    EXPECT_LT(block, text.find("\n#\n$\n;\ncn "));
+    EXPECT_EQ(matrixText(m, formHennigSubmission, {}).find("HHSCRN"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nuxa

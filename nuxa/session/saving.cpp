@@ -30,6 +30,7 @@ SaveResult save_matrix(Session& s, const std::string& path, int form) {
     hooks.console = [&s](std::string_view text) { console_write(s, text); };
     hooks.warn = [&s](std::string_view message) { (void)ask_line(s, 10, 20, message); };
     hooks.fail = [&s](std::string_view message) { post_status(s, message, 1); };
+    hooks.note = [&s](std::string_view message) { post_status(s, message, 1); };
     const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks);
     request_redraw(s.view);
     return result;
