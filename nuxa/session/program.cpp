@@ -14,6 +14,7 @@
 #include "nuxa/session/commands.h"
 #include "nuxa/session/keys.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/session/unsaved_edits.h"
 #include "platform/input/key_script.h"
 #include "platform/input/script_source.h"
 #include "platform/system/wide_listing.h"
@@ -214,6 +215,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
     s.matrixPresent = s.matrix.matrixRead;
     s.settings.taxa = s.matrix.ntax;
     s.settings.chars = s.matrix.nchar;
+    mark_saved(s);
     if (s.matrixPresent) {
         request_redraw(s.view);
         update_display(s);

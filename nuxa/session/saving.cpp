@@ -2,6 +2,7 @@
 
 #include "nuxa/session/colours.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/session/unsaved_edits.h"
 
 namespace nuxa {
 
@@ -32,6 +33,9 @@ SaveResult save_matrix(Session& s, const std::string& path, int form) {
     hooks.fail = [&s](std::string_view message) { post_status(s, message, 1); };
     hooks.note = [&s](std::string_view message) { post_status(s, message, 1); };
     const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks);
+    // A save of the whole matrix, to any name, puts the edits in a file;
+    // a submission leaves some out and does not.
+    if (result == SaveResult::saved && form < formTreeSubmission) mark_saved(s);
     request_redraw(s.view);
     return result;
 }
