@@ -76,6 +76,11 @@ void showSessionMessage(Session& s, std::string_view text) {
     showMessage(s.display, s.graphics, text, s.settings.ccom);
 }
 
+void holdMessage(Session& s, std::string_view text) {
+    showSessionMessage(s, text);
+    if (s.display.screenReady && s.options.batchFile.empty()) s.heldMessage = text;
+}
+
 void ringBell(Session& s) {
     noteBatchFailure(s, batchFailedCode);
     std::fputc('\a', s.out);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arbrix/display/display.h"
+#include "arbrix/tree/edit_history.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/command_parser.h"
 #include "core/command_trust.h"
@@ -70,9 +71,10 @@ constexpr int batchFailedCode = 42;
 struct Session {
     Options options;
     std::string dataFileName;
-    bool treesRead = false;            // the data file stored a tree
-    bool running = false;              // clear while starting: errors end the program then
-    std::string lastMessage;           // the text of the farewell's return-code line
+    bool treesRead = false;   // the data file stored a tree
+    bool running = false;     // clear while starting: errors end the program then
+    std::string lastMessage;  // the text of the farewell's return-code line
+    std::string heldMessage;  // kept on the message row instead of the mode line until a key
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
 
@@ -88,14 +90,16 @@ struct Session {
     std::unique_ptr<platform::InputSource> source;  // what input.source points at
     std::unique_ptr<platform::SdlScreen> window;    // none when headless
 
+    EditHistory history;  // undo and redo of the shape and the codes
     std::vector<Macro> macros;
     bool commandLineMode = false;
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
-    std::string caption;      // printed with the tree
-    core::CommandTrust trust;  // whose commands run now: refusedFromDataFile asks it
-    int batchFailure = 0;      // the batch code of the first line that went wrong, else 0
-    bool inTextMode = false;  // the screen is put away while another program runs
+    std::string caption;                      // printed with the tree
+    core::CommandTrust trust;                 // whose commands run now: refusedFromDataFile asks it
+    int batchFailure = 0;                     // the batch code of the first line that went wrong, else 0
+    bool inTextMode = false;                  // the screen is put away while another program runs
+    bool joystickCalibrationPending = false;  // JOY set on before the screen was up
 
     std::FILE* transcript = nullptr;  // --transcript
     std::FILE* in = stdin;
@@ -155,6 +159,9 @@ int waitKey(Session& s);
 // no value when the input is used up (the run then ends with 99).
 std::optional<std::string> promptLine(Session& s, std::string_view prompt);
 void showSessionMessage(Session& s, std::string_view text);
+// A message that the next redraw must not overwrite: it stays on the message
+// row in place of the mode line until the next key is read.
+void holdMessage(Session& s, std::string_view text);
 // The bell goes with every failure a command reports ("NOT", a file not
 // read, nothing selected ...), so in a batch run it marks the line failed.
 void ringBell(Session& s);

@@ -4,6 +4,7 @@
 
 #include "arbrix/session/options.h"
 #include "arbrix/session/session.h"
+#include "arbrix/session/session_support.h"
 #include "arbrix/tree/character_edit.h"
 #include "platform/graphics/png_image.h"
 #include "platform/graphics/sdl_screen.h"
@@ -42,6 +43,9 @@ void setUpReader(Session& s) {
         return parse.result;
     };
     r.hooks.showMessage = [&s](std::string_view message) {
+        // A file read while running keeps its last error for the command
+        // prompt, which shows it until the mode line clears it, and for the farewell.
+        s.lastMessage = message;
         showSessionMessage(s, message);
         ringBell(s);
     };
@@ -109,14 +113,13 @@ bool startProgram(Session& s) {
     }
     if (s.ending.requested) return false;
     if (outcome.returnCode() != 0) {
-        s.lastMessage = s.reader.lastMessage;
+        // The farewell prints the reader's message whole, its line end too.
+        s.lastMessage = s.reader.lastMessage + "\n";
         requestExit(s, outcome.returnCode());
         return false;
     }
     if (!s.matrix.matrixRead) {
-        std::string message = core::formatError(core::Error::noXread, core::Flavour::tree, "?", -1);
-        if (!message.empty() && message.back() == '\n') message.pop_back();
-        s.lastMessage = message;
+        s.lastMessage = core::formatError(core::Error::noXread, core::Flavour::tree, "?", -1);
         requestExit(s, core::code(core::Error::noXread));
         return false;
     }
@@ -137,6 +140,11 @@ bool startProgram(Session& s) {
     initScreen(s.display, s.graphics, scene);
     s.running = true;
     s.reader.running = true;
+    if (s.joystickCalibrationPending && s.settings.joy != 0) {
+        s.joystickCalibrationPending = false;
+        (void)calibrateJoystick(s);
+        if (s.ending.requested) return false;
+    }
     return true;
 }
 
@@ -144,7 +152,16 @@ void mainLoop(Session& s) {
     while (!s.ending.requested) {
         Scene scene = sceneOf(s);
         redrawScreen(s.display, s.graphics, scene);
-        if (waitKey(s) != 0) break;
+        // One key (or pointer press, or typed line) is one step of the edit
+        // history.
+        EditSnapshot before = takeSnapshot(s.model, s.matrix);
+        ++s.history.depth;
+        s.history.moved = false;
+        const int result = waitKey(s);
+        --s.history.depth;
+        if (!s.history.moved)
+            recordStep(s.history, std::move(before), takeSnapshot(s.model, s.matrix));
+        if (result != 0) break;
     }
     requestExit(s, 0);
 }
