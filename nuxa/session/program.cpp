@@ -1,6 +1,7 @@
 #include "nuxa/session/program.h"
 
 #include <algorithm>
+#include <new>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -320,8 +321,19 @@ int run_program(Session& s, const std::vector<std::string>& args) {
     }
     s.input.source = source.get();
 
-    const bool started = start_program(s, o);
-    if (started) main_loop(s);
+    // Counts read from a file are checked against the limits and the matrix
+    // turns a failed allocation into error 10 where it is made; whatever
+    // else finds the memory used up (a limit set by ulimit -v) ends the run
+    // the same way, the terminal given back, never with a crash.
+    try {
+        if (start_program(s, o)) main_loop(s);
+    } catch (const std::bad_alloc&) {
+        s.lastMessage = std::string(
+            core::errorText(core::Error::insufficientMemory, core::Flavour::editor));
+        s.ending = true;
+        s.exitCode = core::code(core::Error::insufficientMemory);
+        s.farewell = true;
+    }
     if (s.farewell) restore_screen(s);
     if (s.terminal) {
         platform::present(presenter, s.page);
