@@ -33,9 +33,11 @@ SaveResult save_matrix(Session& s, const std::string& path, int form) {
     hooks.fail = [&s](std::string_view message) { post_status(s, message, 1); };
     hooks.note = [&s](std::string_view message) { post_status(s, message, 1); };
     const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks);
-    // A save of the whole matrix, to any name, puts the edits in a file;
-    // a submission leaves some out and does not.
-    if (result == SaveResult::saved && form < formTreeSubmission) mark_saved(s);
+    // A copy written elsewhere leaves the data file as it was.
+    if (result == SaveResult::saved && (path.empty() || path == s.dataFileName)) {
+        mark_saved(s.history);
+        remember_saved_matrix(s);
+    }
     request_redraw(s.view);
     return result;
 }

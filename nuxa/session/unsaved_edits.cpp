@@ -4,6 +4,7 @@
 #include <string>
 
 #include "nuxa/edit/matrix_writer.h"
+#include "nuxa/session/editing.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 
@@ -27,16 +28,16 @@ std::size_t fingerprint(const Session& s) {
 
 }  // namespace
 
-void mark_saved(Session& s) {
+void remember_saved_matrix(Session& s) {
     s.savedFingerprint = fingerprint(s);
 }
 
-bool has_unsaved_edits(const Session& s) {
-    return s.matrixPresent && fingerprint(s) != s.savedFingerprint;
+bool matrix_differs_from_file(const Session& s) {
+    return s.matrixPresent && (has_unsaved_edits(s) || fingerprint(s) != s.savedFingerprint);
 }
 
 bool settle_unsaved_edits(Session& s) {
-    if (!has_unsaved_edits(s)) return true;
+    if (!matrix_differs_from_file(s)) return true;
     const int key = ask_key(s, 10, 10, "MATRIX EDITED: SAVE CURRENT FILE FIRST? (y or n)");
     if (s.ending) return false;
     if (key == 'n' || key == 'N') return true;

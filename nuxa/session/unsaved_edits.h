@@ -1,16 +1,17 @@
 #pragma once
-// Edits not yet in a file. The editor remembers what its last read or save
-// of the whole matrix held, and compares what a save would write now with
-// it, so that every edit counts, whichever operation made it, and an edit
-// undone by hand counts as none.
+// Edits not yet in the data file. Besides the undo history's own mark
+// (has_unsaved_edits), the editor remembers what its last read or save of
+// the data file held and compares what a save would write now with it, so
+// that a change made by any command counts, recorded for undo or not.
 
 #include "nuxa/session/session.h"
 
 namespace nuxa {
 
-// The matrix as it stands is in a file: just read, made new, or saved.
-void mark_saved(Session& s);
-bool has_unsaved_edits(const Session& s);
+// The matrix as it stands is the data file's: just read, made new, or saved.
+void remember_saved_matrix(Session& s);
+// The matrix differs from the data file as last read or saved.
+bool matrix_differs_from_file(const Session& s);
 
 // Before the matrix is left (q, File Open, File New): with unsaved edits,
 // asks "MATRIX EDITED: SAVE CURRENT FILE FIRST? (y or n)"; y saves it to the
