@@ -256,7 +256,8 @@ Error runKeyword(ReadContext& ctx, Keyword keyword, KeywordAction action) {
         // tree program: the numbers hold for the taxa of this moment.
         if (keyword == Keyword::tread && ctx.r.flavour == Flavour::editor && ctx.m.matrixRead) {
             ctx.m.treadSections.emplace_back(start, static_cast<std::size_t>(ctx.s.p - start));
-            ctx.m.treadTaxonCount = ctx.m.ntax;
+            ctx.m.treadTaxonNames.assign(ctx.m.taxonNames.begin(),
+                                         ctx.m.taxonNames.begin() + ctx.m.ntax);
         }
         return e;
     }

@@ -6,8 +6,10 @@
 // program; the form says what is left out.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/data_matrix.h"
 #include "core/safe_file.h"
@@ -37,9 +39,10 @@ struct WriterOptions {
 // Taxa written in this form: all, or those not deactivated.
 int writtenTaxonCount(const core::DataMatrix& m, int form);
 
-// Whether the trees read with the matrix go into a file of this form: only
-// while their numbers still hold (the taxon count they were read under, and
-// every taxon written).
+// The trees read with the matrix, their taxa renumbered as this form writes
+// them (found by name, so moved and added taxa keep the trees); none when a
+// taxon of theirs is gone, renamed or left out of the form.
+std::optional<std::vector<std::string>> treesAsWritten(const core::DataMatrix& m, int form);
 bool treesWritten(const core::DataMatrix& m, int form);
 
 // The whole file text: the matrix, its codes, its outgroup, the trees read
