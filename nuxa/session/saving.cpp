@@ -2,6 +2,7 @@
 
 #include "nuxa/session/colours.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/session/unsaved_edits.h"
 
 namespace nuxa {
 
@@ -30,10 +31,13 @@ SaveResult save_matrix(Session& s, const std::string& path, int form) {
     hooks.console = [&s](std::string_view text) { console_write(s, text); };
     hooks.warn = [&s](std::string_view message) { (void)ask_line(s, 10, 20, message); };
     hooks.fail = [&s](std::string_view message) { post_status(s, message, 1); };
+    hooks.note = [&s](std::string_view message) { post_status(s, message, 1); };
     const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks);
     // A copy written elsewhere leaves the data file as it was.
-    if (result == SaveResult::saved && (path.empty() || path == s.dataFileName))
+    if (result == SaveResult::saved && (path.empty() || path == s.dataFileName)) {
         mark_saved(s.history);
+        remember_saved_matrix(s);
+    }
     request_redraw(s.view);
     return result;
 }

@@ -186,7 +186,7 @@ TEST(NuxaTmux, TaxonOperationsAndUndoOnARealTerminal) {
     // Alt-[ arrives although the terminal's own sequences start the same way.
     w.keys("Up M-[");
     EXPECT_TRUE(w.waitFor(3, "[1.T2")) << w.capture()[3];
-    w.keys("q y");
+    w.keys("q y n");  // the edits are let go
     ASSERT_TRUE(w.waitForFile("rc.txt"));
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
 }
@@ -216,7 +216,7 @@ TEST(NuxaTmux, CharacterMovesAndTheCharacterScreenOnARealTerminal) {
     const std::string saved = dir.read("out.ss");
     EXPECT_NE(saved.find("T0 20101\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("{2 wing short;"), std::string::npos) << saved;
-    w.keys("q y");
+    w.keys("q y n");  // saved to another file only: the edits are let go
     ASSERT_TRUE(w.waitForFile("rc.txt"));
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
 }
