@@ -6,6 +6,7 @@
 #include "core/settings_writer.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/colours.h"
+#include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 
@@ -54,7 +55,8 @@ void showQuotedText(Session& s, std::string_view text) {
     wait_for_enter(s);
 }
 
-int cmd_CMP(Session&, std::string_view) {
+int cmd_CMP(Session& s, std::string_view) {
+    session_compare(s);
     return 0;
 }
 
@@ -144,6 +146,14 @@ int cmd_DOS(Session& s, std::string_view value) {
     request_redraw(s.view);
     return 0;
 }
+int cmd_DESCRIBE(Session& s, std::string_view value) {
+    session_describe(s, value, false);
+    return 0;
+}
+int cmd_LDESCRIBE(Session& s, std::string_view value) {
+    session_describe(s, value, true);
+    return 0;
+}
 int cmd_LOCK(Session& s, std::string_view) {
     s.view.locked = true;
     return 0;
@@ -160,6 +170,14 @@ int cmd_TOP(Session& s, std::string_view value) {
 int cmd_LAB(Session& s, std::string_view value) {
     s.view.rulerRow = number(value);
     request_redraw(s.view);
+    return 0;
+}
+int cmd_CONDENSE(Session& s, std::string_view) {
+    session_condense(s, false);
+    return 0;
+}
+int cmd_CX(Session& s, std::string_view) {
+    session_condense(s, true);
     return 0;
 }
 int cmd_TEMP(Session& s, std::string_view value) {
@@ -251,6 +269,17 @@ int cmd_READ(Session& s, std::string_view value) {
     request_redraw(s.view);
     return 0;
 }
+int cmd_SS(Session& s, std::string_view value) {
+    if (refusedFromDataFile(s, "SS")) return 0;
+    session_run_hennig(s, value);
+    return 0;
+}
+int cmd_ARBRIX(Session& s, std::string_view value) {
+    if (refusedFromDataFile(s, "ARBRIX")) return 0;
+    set_cursor(s.screen, 1, 1);
+    session_run_tree_program(s, value);
+    return 0;
+}
 int cmd_QUIT(Session& s, std::string_view) {
     s.lastMessage = "USER EXIT";
     leave_program(s, 0);
@@ -267,33 +296,39 @@ int cmd_TORVEK(Session& s, std::string_view) {
 // take their places between these.
 constexpr Command commandTable[] = {
   //  key         match  handler
-    {"PINIT",    8, cmd_PINIT   },
-    {"PFILE",    6, cmd_PFILE   },
-    {"CAPTION",  3, cmd_CAPTION },
-    {"DIR",      3, cmd_DIR     },
-    {"DOS",      3, cmd_DOS     },
-    {"LOCK",     4, cmd_LOCK    },
-    {"UNLOCK",   4, cmd_UNLOCK  },
-    {"TOP",      3, cmd_TOP     },
-    {"LAB",      3, cmd_LAB     },
-    {"TEMP",     4, cmd_TEMP    },
-    {"PREFIX",   4, cmd_PREFIX  },
-    {"SUFFIX",   4, cmd_SUFFIX  },
-    {"SEED",     4, cmd_SEED    },
-    {"TT",       2, cmd_TT      },
-    {"CCODE",    2, cmd_CCODE   },
-    {"OUTGROUP", 2, cmd_OUTGROUP},
-    {"DOWNLOAD", 5, cmd_DOWNLOAD},
-    {"SAVE",     4, cmd_SAVE    },
-    {"CLSAVE",   4, cmd_CLSAVE  },
-    {"UNKNOWN",  3, cmd_UNKNOWN },
-    {"NONHOM",   4, cmd_NONHOM  },
-    {"POLY",     4, cmd_POLY    },
-    {"INTER",    3, cmd_INTER   },
-    {"GAP",      3, cmd_GAP     },
-    {"READ",     4, cmd_READ    },
-    {"QUIT",     4, cmd_QUIT    },
-    {"TORVEK",   4, cmd_TORVEK  },
+    {"PINIT",     8, cmd_PINIT    },
+    {"PFILE",     6, cmd_PFILE    },
+    {"CAPTION",   3, cmd_CAPTION  },
+    {"DIR",       3, cmd_DIR      },
+    {"DOS",       3, cmd_DOS      },
+    {"DESCRIBE",  4, cmd_DESCRIBE },
+    {"LDESCRIBE", 4, cmd_LDESCRIBE},
+    {"LOCK",      4, cmd_LOCK     },
+    {"UNLOCK",    4, cmd_UNLOCK   },
+    {"TOP",       3, cmd_TOP      },
+    {"LAB",       3, cmd_LAB      },
+    {"CONDENSE",  4, cmd_CONDENSE },
+    {"CX",        2, cmd_CX       },
+    {"TEMP",      4, cmd_TEMP     },
+    {"PREFIX",    4, cmd_PREFIX   },
+    {"SUFFIX",    4, cmd_SUFFIX   },
+    {"SEED",      4, cmd_SEED     },
+    {"TT",        2, cmd_TT       },
+    {"CCODE",     2, cmd_CCODE    },
+    {"OUTGROUP",  2, cmd_OUTGROUP },
+    {"DOWNLOAD",  5, cmd_DOWNLOAD },
+    {"SAVE",      4, cmd_SAVE     },
+    {"CLSAVE",    4, cmd_CLSAVE   },
+    {"UNKNOWN",   3, cmd_UNKNOWN  },
+    {"NONHOM",    4, cmd_NONHOM   },
+    {"POLY",      4, cmd_POLY     },
+    {"INTER",     3, cmd_INTER    },
+    {"GAP",       3, cmd_GAP      },
+    {"READ",      4, cmd_READ     },
+    {"SS",        2, cmd_SS       },
+    {"ARBRIX",    2, cmd_ARBRIX   },
+    {"QUIT",      4, cmd_QUIT     },
+    {"TORVEK",    4, cmd_TORVEK   },
 };
 
 template <std::size_t N>

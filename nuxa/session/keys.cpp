@@ -12,6 +12,7 @@
 #include "nuxa/screen/screen_input.h"
 #include "nuxa/session/commands.h"
 #include "nuxa/session/program.h"
+#include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 
@@ -201,19 +202,19 @@ struct MenuAction {
 // operations come with later parts of the editor have an empty handler.
 constexpr MenuAction menuActions[] = {
   //  menu               matrix  handler
-    {MenuId::file,      false, file_menu     },
-    {MenuId::ss,        true,  menu_later    },
-    {MenuId::arbrix,    true,  menu_later    },
-    {MenuId::taxon,     true,  menu_later    },
-    {MenuId::variable,  true,  menu_later    },
-    {MenuId::describe,  true,  menu_later    },
-    {MenuId::utilities, false, utilities_menu},
-    {MenuId::mode,      false, mode_menu     },
-    {MenuId::labels,    false, labels_menu   },
-    {MenuId::options,   true,  options_menu  },
-    {MenuId::range,     true,  menu_later    },
-    {MenuId::print,     true,  menu_later    },
-    {MenuId::keymacros, false, menu_later    },
+    {MenuId::file,      false, file_menu       },
+    {MenuId::ss,        false, menu_ss         },
+    {MenuId::arbrix,    false, menu_arbrix     },
+    {MenuId::taxon,     true,  menu_taxon_views},
+    {MenuId::variable,  true,  menu_later      },
+    {MenuId::describe,  true,  menu_describe   },
+    {MenuId::utilities, false, utilities_menu  },
+    {MenuId::mode,      false, mode_menu       },
+    {MenuId::labels,    false, labels_menu     },
+    {MenuId::options,   true,  options_menu    },
+    {MenuId::range,     true,  menu_later      },
+    {MenuId::print,     true,  menu_later      },
+    {MenuId::keymacros, false, menu_later      },
 };
 static_assert(std::size(menuActions) == menuCount);
 
