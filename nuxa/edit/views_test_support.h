@@ -43,7 +43,7 @@ struct Screen {
     TextScreen screen{page, input, commandLineMode};
     std::unique_ptr<platform::ScriptSource> source;
 
-    explicit Screen(const std::string& keys) {
+    explicit Screen(const std::string& keys = "") {
         platform::KeyScript script;
         std::string error;
         EXPECT_TRUE(platform::parseKeyScript(keys, script, error)) << error;

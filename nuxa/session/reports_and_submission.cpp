@@ -28,7 +28,11 @@ NumberOffsets offsets(const Session& s) {
 ChildTerminal childTerminal(Session& s) {
     ChildTerminal t;
     t.handOver = [&s] {
-        if (s.terminal) platform::suspendCurses(*s.terminal);
+        if (!s.terminal) return;
+        // What the editor printed last (the submission's lines) stays in
+        // sight above whatever the child writes.
+        platform::present(*s.terminal, s.page);
+        platform::suspendCurses(*s.terminal);
     };
     t.takeBack = [&s] {
         // The child drew over the whole terminal: everything is sent again.

@@ -8,8 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/input/key_script.h"
-#include "platform/input/script_source.h"
+#include "nuxa/edit/views_test_support.h"
 
 namespace nuxa {
 namespace {
@@ -33,27 +32,7 @@ struct Folder {
     std::string prefix() const { return path.string() + "/"; }
 };
 
-struct Screen {
-    platform::TextPage page;
-    platform::Input input;
-    bool commandLineMode = false;
-    TextScreen screen{page, input, commandLineMode};
-    std::unique_ptr<platform::ScriptSource> source;
-    explicit Screen(const std::string& keys = "") {
-        platform::KeyScript script;
-        std::string error;
-        EXPECT_TRUE(platform::parseKeyScript(keys, script, error)) << error;
-        source = std::make_unique<platform::ScriptSource>(std::move(script),
-                                                          [](const std::string&) { return true; });
-        input.source = source.get();
-    }
-    std::string row(int r, int from = 0, int count = 80) const {
-        std::string s;
-        for (int c = from; c < from + count && c < 80; ++c)
-            s += static_cast<char>(platform::charAt(page, r, c));
-        return s;
-    }
-};
+using views_test::Screen;
 
 // Five taxa, taxon 2 deactivated, cells that the submission forms change.
 core::DataMatrix matrix() {
