@@ -154,6 +154,38 @@ TEST(NuxaSubmit, ArbrixSubmitStartsTheTreeProgramOnTheSameMatrix) {
     EXPECT_EQ(text(shot(dir, "g.txt"), 2, 0, 6), "[0.T 0");
 }
 
+TEST(NuxaSubmit, TheRemainingItemsAndCommands) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 3));
+    // Records its arguments, one run a line.
+    executable(dir, "rec.sh", "#!/bin/sh\necho \"$#:$*\" >> runs.txt\n");
+    std::filesystem::create_directories(dir.file("spool"));
+    const e2e::RunResult r =
+        runNuxa(dir,
+                "s<A-d>llist.txt<Enter>"
+                "<F10>HENPATH ./rec.sh<Enter>HENARGS a%b<Enter>"
+                "TEMP spool/x<Enter><Esc><A-s>r"
+                "<F10>SS q%r<Enter>PATHC ./rec.sh<Enter>ARBRIX moths.ss<Enter>"
+                "LDESCRIBE T3<Enter>l3.txt<Enter>CONDENSE<Enter>C<Enter>"
+                "<Esc><A-c>a<Shot a.txt><A-c>p<End>2<Enter><A-c>r<Shot g.txt>qy",
+                {"m.ss"}, environment(dir));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_EQ(dir.read("list.txt"),
+              "DESCRIPTIONS OF SELECTED TERMINALS\n\n0. T0:\n\n0.  c0 0\n1.  c1 1\n2.  c2 2\n\n");
+    EXPECT_TRUE(dir.read("l3.txt").starts_with("DESCRIPTIONS OF SELECTED TERMINALS\n\n3. T3:"));
+    const std::string runs = dir.read("runs.txt");
+    // SS Run: the file under the TEMP prefix as given; then SS and ARBRIX
+    // by command; ARBRIX Run after its path was edited away starts nothing.
+    EXPECT_TRUE(runs.starts_with("1:p " + std::string("spool/xnuxa-"))) << runs;
+    EXPECT_TRUE(contains(runs, "/tempxxx.ss a;b\n1:q;r\n1:moths.ss\n")) << runs;
+    EXPECT_EQ(e2e::count(runs, "\n"), 3u) << runs;
+    EXPECT_TRUE(emptyFolder(dir.file("spool")));
+    EXPECT_EQ(text(shot(dir, "a.txt"), 24, 0, 25), "ARBRIX TAKES NO ARGUMENTS");
+    const auto g = shot(dir, "g.txt");
+    EXPECT_EQ(text(g, 1, 0, 4), "3 5 ");
+    EXPECT_EQ(text(g, 6, 0, 5), "[4.C ");
+}
+
 TEST(NuxaSubmit, SsAndArbrixFromADataFilesSettingsAreRefusedAndTheRunGoesOn) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 3));
