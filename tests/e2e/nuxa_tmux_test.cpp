@@ -193,3 +193,34 @@ TEST(NuxaTmux, TheTerminalGoesToTheTreeProgramAndComesBackWhole) {
     ASSERT_TRUE(w.waitForFile("rc.txt"));
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
 }
+
+TEST(NuxaTmux, DescriptionsOnTheScreenPageByPage) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(8, 3));
+    TmuxWindow w(dir, 80, "m.ss");
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    w.keys("F10");
+    ASSERT_TRUE(w.waitFor(22, "ENTER COMMAND: "));
+    w.keys("'DESCRIBE *' Enter");
+    ASSERT_TRUE(w.waitFor(2, "ENTER FILE NAME FOR OUTPUT (return for screen):"));
+    w.keys("Enter");
+    // Six taxa to a page.
+    ASSERT_TRUE(w.waitFor(20, "5. T5:")) << w.capture()[20];
+    EXPECT_FALSE(w.anyRowHolds("6. T6:"));
+    w.keys("Enter");
+    ASSERT_TRUE(w.waitFor(20, "7. T7:")) << w.capture()[20];
+    w.keys("Enter");
+    ASSERT_TRUE(w.waitFor(22, "ENTER COMMAND: "));
+    w.keys("Escape");
+    // The prompt goes once Esc is known not to start an Alt chord.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (w.anyRowHolds("ENTER COMMAND: ") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(w.waitFor(2, "[0.T0")) << w.capture()[2];
+    w.keys("q");
+    ASSERT_TRUE(w.waitFor(11, "ARE YOU SURE YOU WANT TO EXIT?"));
+    w.keys("y");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+}
