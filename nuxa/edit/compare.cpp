@@ -1,6 +1,5 @@
 #include "nuxa/edit/compare.h"
 
-#include <cstdio>
 
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"
@@ -42,7 +41,7 @@ bool cells_differ(const core::DataMatrix& m, const std::vector<int>& taxa, int c
 std::string compare_line(const core::DataMatrix& m, int c) {
     const std::string& name = m.characters[c].name;
     const std::string head = "Char " + std::to_string(c) + ": ";
-    std::string padded = name.size() < 28 ? std::string(28 - name.size(), ' ') + name : name;
+    const std::string padded = name.size() < 28 ? std::string(28 - name.size(), ' ') + name : name;
     return (head + padded + " :").substr(0, lineWidth);
 }
 
