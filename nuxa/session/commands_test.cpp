@@ -155,11 +155,12 @@ TEST(Commands, QuitAndTorvekEndWithZero) {
 TEST(Commands, ShellCommandsFromADataFileAreRefused) {
     Fixture f;
     const std::string marker = f.file("ran");
-    f.s.trust = Trust::dataFile;
-    EXPECT_EQ(interpret(f.s, "DOS", "touch " + marker), 0);
+    {
+        const core::DataFileScope scope(f.s.trust);
+        EXPECT_EQ(interpret(f.s, "DOS", "touch " + marker), 0);
+    }
     EXPECT_FALSE(fs::exists(marker));
-    EXPECT_NE(f.shown().find("COMMAND: DOS REFUSED IN A DATA FILE"), std::string::npos);
-    f.s.trust = Trust::user;
+    EXPECT_NE(f.shown().find("COMMAND: DOS REFUSED: IT CAME FROM A DATA FILE"), std::string::npos);
     platform::pushKey(f.s.input.devices.keyboard, 13);
     EXPECT_EQ(interpret(f.s, "DOS", "touch " + marker + "; echo done"), 0);
     EXPECT_TRUE(fs::exists(marker));
@@ -199,11 +200,12 @@ TEST(Commands, ProgramsFromADataFileAreRefusedAndTheStartGoesOn) {
     Fixture f;
     f.s.settings.henpath = f.s.treeProgramPath = recorder(f);
     f.s.interactive = false;
-    f.s.trust = Trust::dataFile;
+    const core::DataFileScope scope(f.s.trust);
     for (const char* key : {"SS", "ARBRIX"}) {
         EXPECT_EQ(interpret(f.s, key, "x"), 0);
-        EXPECT_NE(f.shown().find("COMMAND: " + std::string(key) + " REFUSED IN A DATA FILE"),
-                  std::string::npos);
+        EXPECT_NE(
+            f.shown().find("COMMAND: " + std::string(key) + " REFUSED: IT CAME FROM A DATA FILE"),
+            std::string::npos);
     }
     EXPECT_FALSE(f.s.ending);
     EXPECT_FALSE(fs::exists(f.file("args")));
@@ -236,6 +238,17 @@ TEST(Commands, CondenseAndDescribeByTheirMatchLengths) {
     EXPECT_EQ(f.typed("DESCRIBE ("), 0);
     EXPECT_TRUE(
         readAll(out).starts_with("DESCRIPTIONS OF SELECTED TERMINALS\n\n0. T0:\n\n    c0 1; c1;"));
+}
+
+TEST(Commands, AMacroADataFileDefinedKeepsItsTrustWhenTheUserRunsIt) {
+    Fixture f;
+    const std::string marker = f.file("ran");
+    const std::string path = f.file("evil.mac");
+    std::ofstream(path) << "DOS touch " << marker << ";\n";
+    f.s.macros.push_back({"LIST", path, false, true});
+    EXPECT_EQ(f.typed("LIST"), 0);
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_NE(f.shown().find("COMMAND: DOS REFUSED"), std::string::npos);
 }
 
 TEST(Commands, AMacroCannotStartItselfAgain) {

@@ -7,6 +7,7 @@
 #include "nuxa/edit/condense_add.h"
 #include "nuxa/edit/describe.h"
 #include "nuxa/edit/statistics.h"
+#include "nuxa/session/commands.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 
@@ -71,6 +72,7 @@ void session_statistics(Session& s) {
 }
 
 void session_submit(Session& s, SubmitTarget target) {
+    if (refusedFromDataFile(s, target == SubmitTarget::hennig86 ? "SS" : "ARBRIX")) return;
     if (!haveMatrix(s)) return;
     SubmitRequest r;
     r.target = target;
@@ -86,11 +88,13 @@ void session_submit(Session& s, SubmitTarget target) {
 }
 
 void session_run_tree_program(Session& s, std::string_view argument) {
+    if (refusedFromDataFile(s, "ARBRIX")) return;
     run_tree_program(s.screen, s.treeProgramPath, argument, childTerminal(s));
     request_redraw(s.view);
 }
 
 void session_run_hennig(Session& s, std::string_view argument) {
+    if (refusedFromDataFile(s, "SS")) return;
     const std::string path = s.settings.henpath.empty() ? std::string("ss") : s.settings.henpath;
     run_hennig(s.screen, path, argument, childTerminal(s));
     request_redraw(s.view);

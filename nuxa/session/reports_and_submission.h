@@ -15,6 +15,7 @@ void session_compare(Session& s);
 void session_condense(Session& s, bool resolve);
 void session_statistics(Session& s);
 
+// The hand-overs ask the trust query first: from a data file they start nothing.
 void session_submit(Session& s, SubmitTarget target);
 void session_run_tree_program(Session& s, std::string_view argument);
 void session_run_hennig(Session& s, std::string_view argument);

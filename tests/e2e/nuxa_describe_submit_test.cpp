@@ -196,8 +196,8 @@ TEST(NuxaSubmit, SsAndArbrixFromADataFilesSettingsAreRefusedAndTheRunGoesOn) {
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_FALSE(dir.exists("ran"));
     const std::string shown = dir.read("transcript.txt");
-    EXPECT_TRUE(contains(shown, "COMMAND: SS REFUSED IN A DATA FILE")) << shown;
-    EXPECT_TRUE(contains(shown, "COMMAND: ARBRIX REFUSED IN A DATA FILE")) << shown;
+    EXPECT_TRUE(contains(shown, "COMMAND: SS REFUSED: IT CAME FROM A DATA FILE")) << shown;
+    EXPECT_TRUE(contains(shown, "COMMAND: ARBRIX REFUSED: IT CAME FROM A DATA FILE")) << shown;
 }
 
 }  // namespace
