@@ -240,7 +240,7 @@ TEST(ArbrixTreeFiles, NewickAndNexusWrittenAndReadBackByName) {
               " 4 Noctivaga_rubra, 5 Cinerella_minor, 6 Cinerella_major, 7 Vespera_lunata, 8 "
               "Vespera_stellata, 9 Umbrosa_nigra;\n  tree one = [&U] (1:1,2:1,(3,4)[c]:2,((5,6)90,"
               "((7,8),9)));\nEnd;\n");
-    r = batch(dir, "READ other.tre\nTSAVE back.nwk\nREAD nosuch.nwk\n", "moths.ss");
+    r = batch(dir, "READ other.tre\nTSAVE back.nwk\n", "moths.ss");
     ASSERT_EQ(r.returnCode, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "TREE one LEAVES OUT TAXA 9: PLACED AT THE ROOT")) << r.out;
     EXPECT_TRUE(contains(r.out, "1 TREE READ FROM other.tre")) << r.out;
@@ -253,6 +253,7 @@ TEST(ArbrixTreeFiles, NewickAndNexusWrittenAndReadBackByName) {
     dir.write("bad.nwk", "((Lumenia_alba,Zed),Umbrosa_nigra);\n");
     r = batch(dir, "READ bad.nwk\n", "moths.ss");
     EXPECT_TRUE(contains(r.out, "READ bad.nwk: TREE NEWICK 0: NO TAXON NAMED Zed")) << r.out;
+    EXPECT_NE(r.returnCode, 0) << "a file not read fails the batch run";
 }
 
 TEST(ArbrixKeptTrees, SummaryOverTheTreesAndTheirConsensusKept) {
