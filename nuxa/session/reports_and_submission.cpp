@@ -1,13 +1,15 @@
 #include "nuxa/session/reports_and_submission.h"
 
+#include <optional>
 #include <string>
 
+#include "nuxa/edit/additions.h"
 #include "nuxa/edit/compare.h"
 #include "nuxa/edit/condense.h"
-#include "nuxa/edit/condense_add.h"
 #include "nuxa/edit/describe.h"
 #include "nuxa/edit/statistics.h"
 #include "nuxa/session/commands.h"
+#include "nuxa/session/editing.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 
@@ -59,8 +61,28 @@ void session_compare(Session& s) {
 
 void session_condense(Session& s, bool resolve) {
     if (!haveMatrix(s)) return;
-    condense_taxa(s.screen, s.matrix, resolve,
-                  [&s] { return add_condensed_taxon(s.screen, s.matrix); });
+    // The new taxon and its cells are one step to undo.
+    PendingStep step = begin_change(s);
+    int added = 0;
+    const AskTaxonName askName = [&s](int taxon) -> std::optional<std::string> {
+        if (s.ending) return std::nullopt;
+        return ask_line(s, 10, 20, "ENTER NEW NAME FOR TAXON " + std::to_string(taxon) + ":");
+    };
+    condense_taxa(s.screen, s.matrix, resolve, [&] {
+        added = add_taxa(s.matrix, 1, askName, &step.step.log);
+        return added == 1;
+    });
+    if (added == 1) {
+        const int t = s.matrix.ntax - 1;
+        for (TaxonChange& change : step.step.log.taxa) {
+            if (change.taxon != t) continue;
+            // A slot that was blank already kept no rows.
+            if (!change.rowChanged) change.rowBefore.assign(s.matrix.codes[t].size(), ' ');
+            change.rowChanged = true;
+            change.rowAfter = s.matrix.codes[t];
+        }
+    }
+    commit_change(s, std::move(step));
     s.settings.taxa = s.matrix.ntax;
     request_redraw(s.view);
 }

@@ -36,6 +36,9 @@ SaveResult save_matrix(Session& s, const std::string& path, int form) {
     }
     const WriterHooks hooks = writer_hooks(s);
     const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks);
+    // A copy written elsewhere leaves the data file as it was.
+    if (result == SaveResult::saved && (path.empty() || path == s.dataFileName))
+        mark_saved(s.history);
     request_redraw(s.view);
     return result;
 }
