@@ -39,5 +39,7 @@ int cmd_OUTGROUP(Session& s, std::string_view value);
 int cmd_READ(Session& s, std::string_view value);
 int cmd_REGFONT(Session& s, std::string_view value);
 int cmd_SHOWCOL(Session& s, std::string_view value);
+// Prints the whole tree, or the subtree of the node numbered by the value.
+int cmd_PRINTTREE(Session& s, std::string_view value);
 
 }  // namespace arbrix

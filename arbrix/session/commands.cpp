@@ -117,6 +117,7 @@ constexpr Command commandTable[] = {
     {"PECT",       4,  false, cmd_PECT      },
     {"GMODE",      2,  false, cmd_GMODE     },
     {"SHOWCOL",    5,  false, cmd_SHOWCOL   },
+    {"PRINTTREE",  6,  false, cmd_PRINTTREE }, // after PRINT-INIT, whose prefix it shares
 };
 
 // A macro's file runs with the trust of whatever typed its name; its own

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arbrix/display/display.h"
+#include "arbrix/print/soft_fonts.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/command_parser.h"
 #include "core/data_matrix.h"
@@ -86,6 +87,7 @@ struct Session {
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
     std::string caption;      // printed with the tree
+    SoftFontRegister fonts;   // REGFONT
     int dataFileDepth = 0;    // > 0 while commands come from a data file
     bool inTextMode = false;  // the screen is put away while another program runs
 

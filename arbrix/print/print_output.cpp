@@ -1,0 +1,148 @@
+#include "arbrix/print/print_output.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "arbrix/print/picture.h"
+
+namespace arbrix {
+
+namespace {
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool endsWith(std::string_view name, std::string_view ending) {
+    if (name.size() < ending.size()) return false;
+    const std::string_view tail = name.substr(name.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if (lower(tail[i]) != ending[i]) return false;
+    return true;
+}
+
+constexpr double pointsPerDot = 72.0 / 300.0;
+
+bool writeWhole(const std::string& name, const std::string& bytes) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (f == nullptr) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+bool openPcl(const std::string& printFile, const platform::PrinterDevice& device,
+             PrintOutput& output) {
+    auto stream = std::make_shared<platform::PrinterStream>();
+    if (platform::isPrinterDeviceName(printFile)) {
+        if (!platform::printerReady(device) || !platform::openPrinter(device, *stream))
+            return false;
+    } else {
+        stream->file = std::fopen(printFile.c_str(), "wb");
+        if (stream->file == nullptr) return false;
+    }
+    output.raw = [stream](std::string_view bytes) { return platform::writePrinter(*stream, bytes); };
+    output.page = [stream](const PrintedPage& page) {
+        return platform::writePrinter(*stream, pclBytes(page) + "\f");
+    };
+    output.close = [stream] { return platform::closePrinter(*stream); };
+    return true;
+}
+
+struct PdfState {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    ~PdfState() {
+        if (cr != nullptr) cairo_destroy(cr);
+        if (surface != nullptr) cairo_surface_destroy(surface);
+    }
+};
+
+bool openPdf(const std::string& printFile, bool landscape, PrintOutput& output) {
+    const double width = (landscape ? letterHeightDots : letterWidthDots) * pointsPerDot;
+    const double height = (landscape ? letterWidthDots : letterHeightDots) * pointsPerDot;
+    // Cairo opens the file only when it first writes; find out now whether it can.
+    std::FILE* probe = std::fopen(printFile.c_str(), "wb");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    auto state = std::make_shared<PdfState>();
+    state->surface = cairo_pdf_surface_create(printFile.c_str(), width, height);
+    if (cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS) return false;
+    state->cr = cairo_create(state->surface);
+    cairo_scale(state->cr, pointsPerDot, pointsPerDot);
+    output.raw = [](std::string_view) { return true; };
+    output.page = [state](const PrintedPage& page) {
+        cairo_save(state->cr);
+        drawPicturePage(state->cr, page);
+        cairo_restore(state->cr);
+        cairo_show_page(state->cr);
+        return cairo_status(state->cr) == CAIRO_STATUS_SUCCESS;
+    };
+    output.close = [state] {
+        cairo_surface_finish(state->surface);
+        return cairo_surface_status(state->surface) == CAIRO_STATUS_SUCCESS;
+    };
+    return true;
+}
+
+bool openPages(const std::string& printFile, bool landscape, PictureKind kind,
+               PrintOutput& output) {
+    // The first page's file must be writable before anything is printed.
+    std::FILE* probe = std::fopen(printFile.c_str(), "wb");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    auto count = std::make_shared<int>(0);
+    output.raw = [](std::string_view) { return true; };
+    output.page = [=](const PrintedPage& page) {
+        const std::string name = pictureFileName(printFile, (*count)++);
+        if (kind == PictureKind::svg) return writeWhole(name, svgPage(page, landscape));
+        const int width = landscape ? letterHeightDots : letterWidthDots;
+        const int height = landscape ? letterWidthDots : letterHeightDots;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        drawPicturePage(cr, page);
+        cairo_destroy(cr);
+        const bool ok = cairo_surface_write_to_png(surface, name.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(surface);
+        return ok;
+    };
+    output.close = [] { return true; };
+    return true;
+}
+
+}  // namespace
+
+PictureKind pictureKind(std::string_view printFile) {
+    if (endsWith(printFile, ".pdf")) return PictureKind::pdf;
+    if (endsWith(printFile, ".svg")) return PictureKind::svg;
+    if (endsWith(printFile, ".png")) return PictureKind::png;
+    return PictureKind::none;
+}
+
+std::string pictureFileName(std::string_view printFile, int index) {
+    if (index == 0) return std::string(printFile);
+    const std::size_t dot = printFile.rfind('.');
+    const std::size_t slash = printFile.rfind('/');
+    const std::string suffix = "-" + std::to_string(index + 1);
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return std::string(printFile) + suffix;
+    return std::string(printFile.substr(0, dot)) + suffix + std::string(printFile.substr(dot));
+}
+
+bool openPrintOutput(const std::string& printFile, const platform::PrinterDevice& device,
+                     bool landscape, PrintOutput& output) {
+    switch (pictureKind(printFile)) {
+        case PictureKind::none: return openPcl(printFile, device, output);
+        case PictureKind::pdf: return openPdf(printFile, landscape, output);
+        case PictureKind::svg:
+        case PictureKind::png: return openPages(printFile, landscape, pictureKind(printFile), output);
+    }
+    return false;
+}
+
+}  // namespace arbrix
