@@ -341,6 +341,8 @@ void printTree(PrintContext& pc, int basalNode) {
     ok = output.raw(pclOrientation(s.land != 0)) && ok;
 
     const Tree& t = pc.model.tree;
+    // A terminal prints its parent's subtree, and the queue starts there.
+    if (basalNode >= 0 && basalNode < t.ntax) basalNode = t.parent[basalNode];
     if (!s.snip) {
         PrintedPage page;
         (void)printPage(pc, basalNode, page);

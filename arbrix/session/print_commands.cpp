@@ -211,8 +211,10 @@ int cmd_PRINTTREE(Session& s, std::string_view value) {
         ringBell(s);
         return 0;
     }
-    const bool whole = value.find_first_not_of(' ') == std::string_view::npos;
-    printFromSession(s, whole ? s.model.tree.root : core::leadingInteger(value));
+    // A settings-file line hands a command without a value the value 0, so 0
+    // means the whole tree, as no value does.
+    const int node = core::leadingInteger(value);
+    printFromSession(s, node == 0 ? s.model.tree.root : node);
     return 0;
 }
 
