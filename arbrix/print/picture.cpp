@@ -92,6 +92,9 @@ std::string pictureText(std::string_view bytes) {
 
 void drawPicturePage(void* cairoContext, const PrintedPage& page) {
     auto* cr = static_cast<cairo_t*>(cairoContext);
+    // The printer's shaded rules only add black dots: a grey fill over a
+    // black outline leaves the outline black. Multiplying does the same.
+    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
     Pen pen;
     selectFont(cr, pen.font);
     for (const PageOp& op : page.ops) {
@@ -155,7 +158,7 @@ std::string svgPage(const PrintedPage& page, bool landscape) {
                 std::snprintf(colour, sizeof colour, "#%02x%02x%02x", level, level, level);
                 out += "<rect x=\"" + number(pen.x) + "\" y=\"" + number(pen.y) + "\" width=\"" +
                        std::to_string(op.width) + "\" height=\"" + std::to_string(op.height) +
-                       "\" fill=\"" + colour + "\"/>\n";
+                       "\" fill=\"" + colour + "\" style=\"mix-blend-mode:multiply\"/>\n";
                 break;
             }
             case PageOpKind::font: pen.font = op.font; break;

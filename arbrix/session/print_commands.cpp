@@ -49,15 +49,14 @@ void printMessage(Session& s, std::string_view text) {
         showSessionMessage(s, text);
 }
 
-// A key waiting, and it is Esc: printing stops.
+// A key waiting, and it is Esc: printing stops. Any other key typed ahead
+// stays for whatever reads keys next.
 bool escapeWaiting(Session& s) {
     if (!platform::keyWaiting(s.input)) return false;
-    const int key = platform::readKeyByte(s.input);
-    if (key == 0) {
-        (void)platform::readKeyByte(s.input);
-        return false;
-    }
-    return key == platform::keyEsc;
+    auto& bytes = s.input.devices.keyboard.bytes;
+    if (bytes.empty() || bytes.front() != platform::keyEsc) return false;
+    bytes.pop_front();
+    return true;
 }
 
 void downloadSoftFont(Session& s, int id) {
