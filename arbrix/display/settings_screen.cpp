@@ -79,6 +79,13 @@ void pasteHighlight(Display& d, platform::Graphics& g) {
                          platform::WriteMode::exclusiveOr);
 }
 
+// Columns that start on the screen: a 40-column mode shows the first three.
+int shownColumns(const Display& d) {
+    int n = 0;
+    while (n < columnCount && settingsColumns[n].firstTextColumn <= d.geometry.textColumns) ++n;
+    return std::max(n, 1);
+}
+
 void clampRow(SettingsCursor& c) {
     c.row = std::clamp(c.row, 1, settingsColumns[c.column].height);
 }
@@ -213,21 +220,25 @@ void settingsOverview(Display& d, platform::Graphics& g, platform::Input& input,
     platform::clearTextWindow(g);
     platform::setTextColour(g, s.ctext);
     int item = 0;
-    for (int column = 0; column < 3; ++column) {
+    const int shown = shownColumns(d);
+    for (int column = 0; column < std::min(3, shown); ++column) {
         columnWindow(d, g, column);
         for (int row = 0; row < settingsColumns[column].height; ++row)
             writeItem(d, g, s, 0, item++, "\n");
     }
-    put(d, g, s.ctext, format("\nROOT = %d", screen.rootNumber));
+    if (shown > 2) put(d, g, s.ctext, format("\nROOT = %d", screen.rootNumber));
     const int groupSizes[] = {core::realSettingCount, core::colourRoleCount,
                               core::stateColourCount};
-    for (int kind = 1; kind <= 3; ++kind) {
+    for (int kind = 1; kind <= 3 && kind + 2 < shown; ++kind) {
         columnWindow(d, g, kind + 2);
         for (int i = 0; i < groupSizes[kind - 1]; ++i) writeItem(d, g, s, kind, i, "\n");
     }
     platform::setTextWindow(g, geo.textRows, 1, geo.textRows, geo.textColumns);
     platform::setTextPosition(g, 1, 1);
-    put(d, g, s.ctext, "Valid Keys: (P)rint (A)utoprint (N)odeprint <SPC> <BS> <F10> <ESC>");
+    const std::string_view keys =
+        "Valid Keys: (P)rint (A)utoprint (N)odeprint <SPC> <BS> <F10> <ESC>";
+    // Cut to the row, so that a narrow mode does not scroll the line away.
+    put(d, g, s.ctext, keys.substr(0, static_cast<std::size_t>(std::max(geo.textColumns - 1, 0))));
     core::updateMarginDots(s);
     if (!edit) return;
     if (settingsEditorStep(d, g, input, screen, true) == 0) return;
@@ -241,6 +252,7 @@ int settingsEditorStep(Display& d, platform::Graphics& g, platform::Input& input
     core::Settings& s = screen.settings;
     const ScreenGeometry& geo = d.geometry;
     SettingsCursor& c = d.settingsCursor;
+    c.column = std::min(c.column, shownColumns(d) - 1);
     clampRow(c);
     core::updateMarginDots(s);
     platform::setViewOrigin(g, 0, 0);
@@ -265,7 +277,7 @@ int settingsEditorStep(Display& d, platform::Graphics& g, platform::Input& input
         switch (scan) {
             case platform::scanDown: ++c.row; break;
             case platform::scanUp: --c.row; break;
-            case platform::scanRight: c.column = std::min(c.column + 1, columnCount - 1); break;
+            case platform::scanRight: c.column = std::min(c.column + 1, shownColumns(d) - 1); break;
             case platform::scanLeft: c.column = std::max(c.column - 1, 0); break;
             case platform::scanF1 + 9: {
                 pasteHighlight(d, g);

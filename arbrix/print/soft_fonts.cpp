@@ -40,7 +40,8 @@ int number(std::string_view field) {
 
 }  // namespace
 
-core::Error registerFont(SoftFontRegister& reg, std::string_view text) {
+core::Error registerFont(SoftFontRegister& reg, std::string_view text, int* registeredId) {
+    if (registeredId != nullptr) *registeredId = -1;
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     if (!text.empty() && text.front() == '*') {
         for (SoftFont& f : reg.fonts) f.downloads = 0;
@@ -54,6 +55,8 @@ core::Error registerFont(SoftFontRegister& reg, std::string_view text) {
         return core::Error::softFont;
     SoftFont& f = reg.fonts[static_cast<std::size_t>(id)];
     f.fileName = std::string(parts[0]);
+    f.fromDataFile = false;
+    if (registeredId != nullptr) *registeredId = id;
     f.pointSize = parts.size() > 2 ? number(parts[2]) : 0;
     const int orientation = parts.size() > 3 ? number(parts[3]) : 0;
     f.orientation = orientation > 1 ? 1 : (orientation < 0 ? 0 : orientation);

@@ -19,6 +19,9 @@ struct SoftFont {
     int pointSize = 0;     // 0: never chosen automatically
     int orientation = 0;   // 0 portrait, 1 landscape
     int downloads = 0;
+    // Registered by a data file: its bytes are never copied to the printer,
+    // or a data file could send any file it names there.
+    bool fromDataFile = false;
 };
 
 struct SoftFontRegister {
@@ -27,8 +30,10 @@ struct SoftFontRegister {
 
 // REGFONT: "*" sets every download count back to 0; otherwise "file ID
 // [size [orientation]]" separated by blanks or commas. Fewer than two fields
-// or an ID outside 0 to 49 is Error::softFont and changes nothing.
-[[nodiscard]] core::Error registerFont(SoftFontRegister& reg, std::string_view text);
+// or an ID outside 0 to 49 is Error::softFont and changes nothing. The ID
+// registered goes to `registeredId` when given (-1 for "*").
+[[nodiscard]] core::Error registerFont(SoftFontRegister& reg, std::string_view text,
+                                       int* registeredId = nullptr);
 
 // The registered ID whose size fits `size` best for the orientation: the
 // smallest at least as large (by less than 30), else the nearest (less than

@@ -61,6 +61,13 @@ bool escapeWaiting(Session& s) {
 
 void downloadSoftFont(Session& s, int id) {
     if (id < 0 || id > softFontSlots) return;
+    if (id < softFontSlots && s.fonts.fonts[static_cast<std::size_t>(id)].fromDataFile) {
+        // Counted, so that the refusal is said once and not at every print.
+        ++s.fonts.fonts[static_cast<std::size_t>(id)].downloads;
+        printMessage(s, refusalMessage("REGFONT"));
+        ringBell(s);
+        return;
+    }
     platform::PrinterStream printer;
     if (!platform::openPrinter(platform::printerDeviceFromEnvironment(), printer)) return;
     char line[64];
@@ -152,7 +159,11 @@ int cmd_SHOWCOL(Session& s, std::string_view) {
 }
 
 int cmd_REGFONT(Session& s, std::string_view value) {
-    if (registerFont(s.fonts, value) == core::Error::none) return 0;
+    int id = -1;
+    if (registerFont(s.fonts, value, &id) == core::Error::none) {
+        if (id >= 0) s.fonts.fonts[static_cast<std::size_t>(id)].fromDataFile = fromDataFile(s);
+        return 0;
+    }
     if (!s.running) {
         s.lastMessage.clear();
         requestExit(s, core::code(core::Error::softFont));
