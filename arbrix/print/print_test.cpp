@@ -284,6 +284,26 @@ TEST(PrintPage, StatisticsBlockCaptionTailAlignAndLandscape) {
     EXPECT_TRUE(hasRule(p.print().pages[0], {1, 427, 299, 4, 100, 0}));
 }
 
+TEST(PrintPage, CharacterModePrintsOneCharactersMarksAndStateValuesAfterTheNames) {
+    Printer p;
+    p.set("STATES", "0");
+    core::setStateCell(p.f.matrix, 1, 0, core::missingSet);  // B's character 0 unknown
+    refreshBounds(p.f.model, p.f.matrix);
+    layoutTree(p.f.model, p.f.matrix, true);
+    PrintContext pc = p.context();
+    pc.characterMode = true;
+    pc.showStateValues = true;
+    pc.currentCharacter = 0;
+    printTree(pc, p.f.model.tree.root);
+    const DecodedStream d = decodePcl(p.bytes);
+    const auto& page = d.pages[0];
+    EXPECT_NE(findText(page, "A= 0"), nullptr);
+    EXPECT_NE(findText(page, "D= 1"), nullptr);
+    EXPECT_NE(findText(page, "B= 1 <?"), nullptr);  // node 5's state, reached from C and D
+    // Only character 0's numbers: none reads "1" or "2".
+    for (const DecodedText& t : page.texts) EXPECT_TRUE(t.text != "1" && t.text != "2") << t.text;
+}
+
 TEST(PrintPage, ASubtreeOrATerminalPrintsFromItsBasalNode) {
     Printer p;
     const DecodedStream d = p.print(4);
