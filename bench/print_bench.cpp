@@ -33,7 +33,8 @@ std::string dataFile(int ntax, int nchar) {
     std::mt19937 rng(20261225);
     std::uniform_int_distribution<int> state(0, 3);
     std::uniform_int_distribution<int> percent(0, 99);
-    std::string text = "xread\n'print'\n" + std::to_string(nchar) + " " + std::to_string(ntax) + "\n";
+    std::string text =
+        "xread\n'print'\n" + std::to_string(nchar) + " " + std::to_string(ntax) + "\n";
     for (int t = 0; t < ntax; ++t) {
         text += "T" + std::to_string(t) + " ";
         for (int c = 0; c < nchar; ++c)

@@ -12,7 +12,7 @@ namespace arbrix {
 namespace {
 
 constexpr std::string_view longColourNames[] = {
-    "BLACK", "BLUE",  "GREEN", "CYAN",  "RED",    "MAGENTA",  "BROWN",   "WHITE",
+    "BLACK", "BLUE",  "GREEN",  "CYAN",  "RED",  "MAGENTA",  "BROWN",   "WHITE",
     "GRAY",  "LBLUE", "LGREEN", "LCYAN", "LRED", "LMAGENTA", "LYELLOW", "BWHITE",
 };
 
@@ -56,8 +56,8 @@ void writeItem(Display& d, platform::Graphics& g, const core::Settings& s, int k
         case 1: {
             const core::RealSetting& row = t.reals[static_cast<std::size_t>(item)];
             put(d, g, s.ctext, row.key);
-            put(d, g, s.ccom, format(" %2.1f", static_cast<double>(s.*row.field)) +
-                                  std::string(suffix));
+            put(d, g, s.ccom,
+                format(" %2.1f", static_cast<double>(s.*row.field)) + std::string(suffix));
             break;
         }
         default: {
@@ -139,10 +139,14 @@ std::string_view itemKey(int kind, int item) {
     const core::SettingsTable& t = table();
     const auto i = static_cast<std::size_t>(item);
     switch (kind) {
-        case 0: return t.integers[i].key;
-        case 1: return t.reals[i].key;
-        case 2: return t.colourRoles[i].key;
-        default: return t.stateColours[i].key;
+        case 0:
+            return t.integers[i].key;
+        case 1:
+            return t.reals[i].key;
+        case 2:
+            return t.colourRoles[i].key;
+        default:
+            return t.stateColours[i].key;
     }
 }
 
@@ -155,10 +159,14 @@ std::string_view longColourName(int colour) {
 
 int settingsItemIndex(const SettingsCursor& c) {
     switch (c.column) {
-        case 0: return c.row - 1;
-        case 1: return c.row + 20;
-        case 2: return c.row + 41;
-        default: return c.row - 1;
+        case 0:
+            return c.row - 1;
+        case 1:
+            return c.row + 20;
+        case 2:
+            return c.row + 41;
+        default:
+            return c.row - 1;
     }
 }
 
@@ -192,9 +200,9 @@ std::string settingsItemMessage(const SettingsScreen& screen, const SettingsCurs
         }
         case 1: {
             const core::RealSetting& row = t.reals[i];
-            return std::string(row.description) +
-                   format(" [%2.2f-%2.2f]>", static_cast<double>(row.lowest),
-                          static_cast<double>(row.highest));
+            return std::string(row.description) + format(" [%2.2f-%2.2f]>",
+                                                         static_cast<double>(row.lowest),
+                                                         static_cast<double>(row.highest));
         }
         case 2: {
             const core::ColourSetting& row = t.colourRoles[i];
@@ -275,10 +283,18 @@ int settingsEditorStep(Display& d, platform::Graphics& g, platform::Input& input
     if (key == 0) {
         const int scan = readKey(input);
         switch (scan) {
-            case platform::scanDown: ++c.row; break;
-            case platform::scanUp: --c.row; break;
-            case platform::scanRight: c.column = std::min(c.column + 1, shownColumns(d) - 1); break;
-            case platform::scanLeft: c.column = std::max(c.column - 1, 0); break;
+            case platform::scanDown:
+                ++c.row;
+                break;
+            case platform::scanUp:
+                --c.row;
+                break;
+            case platform::scanRight:
+                c.column = std::min(c.column + 1, shownColumns(d) - 1);
+                break;
+            case platform::scanLeft:
+                c.column = std::max(c.column - 1, 0);
+                break;
             case platform::scanF1 + 9: {
                 pasteHighlight(d, g);
                 const std::string key10(itemKey(kind, item));
@@ -295,14 +311,19 @@ int settingsEditorStep(Display& d, platform::Graphics& g, platform::Input& input
             case platform::noKey:
                 if (screen.inputLost) screen.inputLost();
                 return 0;
-            default: break;
+            default:
+                break;
         }
         clampRow(c);
         return 1;
     }
     switch (key) {
-        case ' ': stepItem(s, kind, item, +1); break;
-        case platform::keyBackspace: stepItem(s, kind, item, -1); break;
+        case ' ':
+            stepItem(s, kind, item, +1);
+            break;
+        case platform::keyBackspace:
+            stepItem(s, kind, item, -1);
+            break;
         case 'P':
         case 'p':
             if (screen.print) screen.print(screen.rootNumber);
@@ -327,8 +348,10 @@ int settingsEditorStep(Display& d, platform::Graphics& g, platform::Input& input
             break;
         case platform::keyEsc:
         case 'Q':
-        case 'q': return 0;
-        default: break;
+        case 'q':
+            return 0;
+        default:
+            break;
     }
     return 1;
 }

@@ -33,7 +33,12 @@ struct SettingsColumn {
     int height;
 };
 constexpr SettingsColumn settingsColumns[] = {
-    {1, 21}, {15, 21}, {29, 21}, {43, 8}, {57, 19}, {69, 10},
+    {1,  21},
+    {15, 21},
+    {29, 21},
+    {43, 8 },
+    {57, 19},
+    {69, 10},
 };
 constexpr int settingsColumnWidth = 14;
 

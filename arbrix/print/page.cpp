@@ -99,14 +99,18 @@ std::string pclOrientation(bool landscape) {
 
 std::string pclBytes(const PageOp& op) {
     switch (op.kind) {
-        case PageOpKind::move: return format("\033*p%dX\033*p%dY", op.x, op.y);
-        case PageOpKind::moveX: return format("\033*p%dX", op.x);
+        case PageOpKind::move:
+            return format("\033*p%dX\033*p%dY", op.x, op.y);
+        case PageOpKind::moveX:
+            return format("\033*p%dX", op.x);
         case PageOpKind::rule:
             return format("\033*c%dG\033*c%dA\033*c%dB\033*c%dP", op.shade, op.width, op.height,
                           op.shade < 100 ? 2 : 0);
-        case PageOpKind::font: return pclFontSelection(op.font);
+        case PageOpKind::font:
+            return pclFontSelection(op.font);
         case PageOpKind::text:
-        case PageOpKind::control: return op.text;
+        case PageOpKind::control:
+            return op.text;
     }
     return {};
 }

@@ -27,7 +27,8 @@ struct DecodedPage {
 };
 
 struct DecodedStream {
-    std::vector<DecodedPage> pages;  // one per form feed, the last unfinished one too when not empty
+    std::vector<DecodedPage>
+        pages;  // one per form feed, the last unfinished one too when not empty
     std::vector<std::string> escapes;  // every escape in order, as sent
     std::string orientation;           // the last orientation escape
     std::vector<int> fontIds;          // "\033*c%dD" font IDs in order
@@ -94,7 +95,9 @@ inline DecodedStream decodePcl(std::string_view s) {
         bool more = true;
         while (more && i < s.size()) {
             const std::size_t v = i;
-            while (i < s.size() && (s[i] == '-' || s[i] == '+' || s[i] == '.' || (s[i] >= '0' && s[i] <= '9'))) ++i;
+            while (i < s.size() &&
+                   (s[i] == '-' || s[i] == '+' || s[i] == '.' || (s[i] >= '0' && s[i] <= '9')))
+                ++i;
             if (i >= s.size()) {
                 out.wellFormed = false;
                 break;

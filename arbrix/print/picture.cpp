@@ -28,11 +28,21 @@ std::string escapeXml(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
             default:
                 // Control characters have no place in XML 1.0.
                 if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
@@ -52,13 +62,20 @@ std::string number(double v) {
 std::string_view pictureFontFamily(const PrintFont& f) {
     if (f.softFont) return "Nimbus Mono PS";
     switch (f.typeface) {
-        case 4: return "Nimbus Sans";       // Helv
-        case 11: return "Nimbus Sans";      // Presentations
-        case 6: return "Nimbus Sans";       // Gothic
-        case 5: return "Nimbus Roman";      // Tms Rmn
-        case 9: return "C059";              // Casion
-        case 7: return "Z003";              // Script
-        default: return "Nimbus Mono PS";   // Courier and the other fixed-pitch faces
+        case 4:
+            return "Nimbus Sans";  // Helv
+        case 11:
+            return "Nimbus Sans";  // Presentations
+        case 6:
+            return "Nimbus Sans";  // Gothic
+        case 5:
+            return "Nimbus Roman";  // Tms Rmn
+        case 9:
+            return "C059";  // Casion
+        case 7:
+            return "Z003";  // Script
+        default:
+            return "Nimbus Mono PS";  // Courier and the other fixed-pitch faces
     }
 }
 
@@ -74,7 +91,11 @@ std::string pictureText(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        std::size_t length = b < 0x80         ? 1
+                             : (b >> 5) == 6  ? 2
+                             : (b >> 4) == 14 ? 3
+                             : (b >> 3) == 30 ? 4
+                                              : 0;
         bool valid = length > 0 && i + length <= bytes.size();
         for (std::size_t k = 1; valid && k < length; ++k)
             valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
@@ -103,7 +124,9 @@ void drawPicturePage(void* cairoContext, const PrintedPage& page) {
                 pen.x = op.x;
                 pen.y = op.y;
                 break;
-            case PageOpKind::moveX: pen.x = op.x; break;
+            case PageOpKind::moveX:
+                pen.x = op.x;
+                break;
             case PageOpKind::rule: {
                 const double grey = 1.0 - std::min(std::max(op.shade, 0), 100) / 100.0;
                 cairo_set_source_rgb(cr, grey, grey, grey);
@@ -151,7 +174,9 @@ std::string svgPage(const PrintedPage& page, bool landscape) {
                 pen.x = op.x;
                 pen.y = op.y;
                 break;
-            case PageOpKind::moveX: pen.x = op.x; break;
+            case PageOpKind::moveX:
+                pen.x = op.x;
+                break;
             case PageOpKind::rule: {
                 const int level = 255 - (std::min(std::max(op.shade, 0), 100) * 255 + 50) / 100;
                 char colour[8];
@@ -161,12 +186,14 @@ std::string svgPage(const PrintedPage& page, bool landscape) {
                        "\" fill=\"" + colour + "\" style=\"mix-blend-mode:multiply\"/>\n";
                 break;
             }
-            case PageOpKind::font: pen.font = op.font; break;
+            case PageOpKind::font:
+                pen.font = op.font;
+                break;
             case PageOpKind::text: {
                 const PrintFont& f = pen.font;
                 out += "<text x=\"" + number(pen.x) + "\" y=\"" + number(pen.y) +
-                       "\" font-family=\"" + std::string(pictureFontFamily(f)) +
-                       "\" font-size=\"" + number(pictureFontSize(f)) + "\"";
+                       "\" font-family=\"" + std::string(pictureFontFamily(f)) + "\" font-size=\"" +
+                       number(pictureFontSize(f)) + "\"";
                 if (f.style != 0) out += " font-style=\"italic\"";
                 if (f.weight > 0) out += " font-weight=\"bold\"";
                 out += " xml:space=\"preserve\">" + escapeXml(pictureText(op.text)) + "</text>\n";

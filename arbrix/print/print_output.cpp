@@ -44,7 +44,9 @@ bool openPcl(const std::string& printFile, const platform::PrinterDevice& device
         stream->file = std::fopen(printFile.c_str(), "wb");
         if (stream->file == nullptr) return false;
     }
-    output.raw = [stream](std::string_view bytes) { return platform::writePrinter(*stream, bytes); };
+    output.raw = [stream](std::string_view bytes) {
+        return platform::writePrinter(*stream, bytes);
+    };
     output.page = [stream](const PrintedPage& page) {
         return platform::writePrinter(*stream, pclBytes(page) + "\f");
     };
@@ -137,10 +139,13 @@ std::string pictureFileName(std::string_view printFile, int index) {
 bool openPrintOutput(const std::string& printFile, const platform::PrinterDevice& device,
                      bool landscape, PrintOutput& output) {
     switch (pictureKind(printFile)) {
-        case PictureKind::none: return openPcl(printFile, device, output);
-        case PictureKind::pdf: return openPdf(printFile, landscape, output);
+        case PictureKind::none:
+            return openPcl(printFile, device, output);
+        case PictureKind::pdf:
+            return openPdf(printFile, landscape, output);
         case PictureKind::svg:
-        case PictureKind::png: return openPages(printFile, landscape, pictureKind(printFile), output);
+        case PictureKind::png:
+            return openPages(printFile, landscape, pictureKind(printFile), output);
     }
     return false;
 }

@@ -94,10 +94,12 @@ TEST(PclPrimitives, LinesAreOneRuleAndFontsAndRulesSendTheirEscapes) {
     w.line(0, 0, 30, 40, 2, 100);    // both differ: the vertical part at x1
     const DecodedStream d = decodePcl(pclBytes(page));
     ASSERT_EQ(d.pages.size(), 1u);
-    EXPECT_EQ(d.pages[0].rules, (std::vector<DecodedRule>{{10, 20, 4, 30, 100, 0},
-                                                          {10, 20, 30, 4, 100, 0},
-                                                          {10, 30, 30, 4, 60, 2},
-                                                          {0, 0, 2, 40, 100, 0}}));
+    EXPECT_EQ(d.pages[0].rules, (std::vector<DecodedRule>{
+                                    {10, 20, 4,  30, 100, 0},
+                                    {10, 20, 30, 4,  100, 0},
+                                    {10, 30, 30, 4,  60,  2},
+                                    {0,  0,  2,  40, 100, 0}
+    }));
     PrintFont byAttributes;
     byAttributes.typefaceFirst = true;
     byAttributes.typeface = 3;
@@ -134,17 +136,17 @@ TEST(PrintPage, BranchesAndHashmarksStandWhereTheFormulasPutThem) {
     };
     const Case cases[] = {
         {"node 5: vertical from the root",          {300, 427, 4, 127, 100, 0}},
-        {"node 5: the piece before the first mark", {300, 554, 65, 4, 100, 0}},
-        {"node 5, mark 1: left side",               {365, 531, 2, 50, 100, 0}},
-        {"node 5, mark 1: top",                     {365, 531, 10, 2, 100, 0}},
-        {"node 5, mark 1: bottom, 2 longer",        {365, 581, 12, 2, 100, 0}},
-        {"node 5, mark 1: right side",              {375, 531, 2, 50, 100, 0}},
+        {"node 5: the piece before the first mark", {300, 554, 65, 4, 100, 0} },
+        {"node 5, mark 1: left side",               {365, 531, 2, 50, 100, 0} },
+        {"node 5, mark 1: top",                     {365, 531, 10, 2, 100, 0} },
+        {"node 5, mark 1: bottom, 2 longer",        {365, 581, 12, 2, 100, 0} },
+        {"node 5, mark 1: right side",              {375, 531, 2, 50, 100, 0} },
         {"node 5, mark 1: forward fill",            {365, 531, 10, 50, 100, 0}},
-        {"node 5: piece between marks",             {375, 554, 55, 4, 100, 0}},
+        {"node 5: piece between marks",             {375, 554, 55, 4, 100, 0} },
         {"node 5, mark 2: forward fill",            {430, 531, 10, 50, 100, 0}},
         {"taxon 1: no changes, one pitch",          {495, 446, 4, 108, 100, 0}},
-        {"taxon 3: vertical from node 4",           {495, 663, 4, 73, 100, 0}},
-        {"taxon 3, mark 1: reversal fill",          {560, 713, 10, 50, 30, 2}},
+        {"taxon 3: vertical from node 4",           {495, 663, 4, 73, 100, 0} },
+        {"taxon 3, mark 1: reversal fill",          {560, 713, 10, 50, 30, 2} },
         {"taxon 0: vertical from the root",         {300, 301, 4, 126, 100, 0}},
     };
     for (const Case& c : cases) {
@@ -169,10 +171,10 @@ TEST(PrintPage, FillShadesFollowTheKindOfChange) {
         int shade;
     };
     const Case cases[] = {
-        {"reversal", "0", false, 30},
-        {"homoplastic reversal", "1", false, 15},
-        {"nonadditive: forward", "0", true, 90},
-        {"nonadditive under HOM 1: no more steps than it needs", "1", true, 90},
+        {"reversal",                                             "0", false, 30},
+        {"homoplastic reversal",                                 "1", false, 15},
+        {"nonadditive: forward",                                 "0", true,  90},
+        {"nonadditive under HOM 1: no more steps than it needs", "1", true,  90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -416,7 +418,8 @@ TEST(PrintTree, TheStreamOfTheFourTaxaIsByteForByteTheStoredOne) {
     p.set("HIND", "1");
     p.f.settings.pinit = "\033E";
     (void)p.print();
-    const std::string path = std::string(PROJECT_SOURCE_DIR) + "/arbrix/print/testdata/four_taxa.pcl";
+    const std::string path =
+        std::string(PROJECT_SOURCE_DIR) + "/arbrix/print/testdata/four_taxa.pcl";
     if (std::getenv("WRITE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << p.bytes;
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;
@@ -457,7 +460,14 @@ TEST(SoftFonts, ChooseTheSmallestAtLeastTheSizeElseTheNearest) {
         int size, landscape, expected;
     };
     const Case cases[] = {
-        {9, 0, 1}, {10, 0, 1}, {11, 0, 2}, {15, 0, 2}, {43, 0, 2}, {45, 0, -1}, {12, 1, 4}, {50, 1, -1},
+        {9,  0, 1 },
+        {10, 0, 1 },
+        {11, 0, 2 },
+        {15, 0, 2 },
+        {43, 0, 2 },
+        {45, 0, -1},
+        {12, 1, 4 },
+        {50, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);

@@ -98,10 +98,18 @@ void printHashmarks(PageState& ps, int node, int parent) {
         const ChangeKind kind = hashmarkKind(m, ps.pc.model.fit, s.hom, node, parent, c);
         int shade = s.gfor;
         switch (kind) {
-            case ChangeKind::forward: shade = s.gfor; break;
-            case ChangeKind::forwardHomoplastic: shade = s.gfhom; break;
-            case ChangeKind::reversal: shade = s.grev; break;
-            case ChangeKind::reversalHomoplastic: shade = s.grhom; break;
+            case ChangeKind::forward:
+                shade = s.gfor;
+                break;
+            case ChangeKind::forwardHomoplastic:
+                shade = s.gfhom;
+                break;
+            case ChangeKind::reversal:
+                shade = s.grev;
+                break;
+            case ChangeKind::reversalHomoplastic:
+                shade = s.grhom;
+                break;
         }
         shade = std::min(shade, 100);
         if (shade > 0) {
@@ -123,7 +131,8 @@ void printHashmarks(PageState& ps, int node, int parent) {
         ++numbered;
         int x = hx;
         if (s.vcenter) {
-            const int half = number < 10 ? s.vwidth / 2 : (number < 100 ? s.vwidth : s.vwidth * 3 / 2);
+            const int half =
+                number < 10 ? s.vwidth / 2 : (number < 100 ? s.vwidth : s.vwidth * 3 / 2);
             x = hx + s.hwidth / 2 - half;
         }
         w.moveTo(x, B - h - offset);

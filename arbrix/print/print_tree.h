@@ -21,9 +21,9 @@ constexpr int queuedForPrint = 2;    // the second bit of a node's selection fla
 
 // Where finished pages go: the PCL stream, or a picture through cairo.
 struct PrintOutput {
-    std::function<bool(std::string_view)> raw{};            // bytes before the pages
-    std::function<bool(const PrintedPage&)> page{};         // one finished page
-    std::function<bool()> close{};                          // false when writing failed
+    std::function<bool(std::string_view)> raw{};     // bytes before the pages
+    std::function<bool(const PrintedPage&)> page{};  // one finished page
+    std::function<bool()> close{};                   // false when writing failed
 };
 
 // What a print job reads and the screen's part in it.

@@ -203,7 +203,8 @@ int cmd_DOWNLOAD(Session& s, std::string_view value) {
     printerText(s, line);
     (void)platform::writePrinter(printer, softFontHeader(id));
     printerText(s, "\r\ncopy /B " + file + " PRN:\r\n");
-    if (!platform::copyFileToPrinter(file, printer)) printerText(s, "\r\nCANNOT READ " + file + "\r\n");
+    if (!platform::copyFileToPrinter(file, printer))
+        printerText(s, "\r\nCANNOT READ " + file + "\r\n");
     (void)platform::writePrinter(printer, softFontTrailer(id));
     (void)platform::closePrinter(printer);
     return 0;

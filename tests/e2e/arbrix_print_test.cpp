@@ -35,8 +35,8 @@ e2e::RunResult runWith(const TempFolder& dir, const std::string& keys,
     return e2e::runProgram(ARBRIX_EXE, all, options);
 }
 
-e2e::RunResult runBatch(const TempFolder& dir, const std::string& commands,
-                        const std::string& data, std::vector<std::string> environment = {"PRN="}) {
+e2e::RunResult runBatch(const TempFolder& dir, const std::string& commands, const std::string& data,
+                        std::vector<std::string> environment = {"PRN="}) {
     dir.write("batch.txt", commands);
     e2e::RunOptions options;
     options.workingDirectory = dir.path;
@@ -78,9 +78,8 @@ TEST(ArbrixSettingsScreen, AChangeShowsOnTheTreeAndTheCursorIsKeptForTheNextVisi
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
     // HWSCRN is item 18: column 0, row 19. Space makes it 2.
-    const auto r =
-        runWith(dir, "p" + downs(18) + " <Esc><Shot tree.png>p<Shot again.png><Esc>qy",
-                {"data.ss"}, {});
+    const auto r = runWith(dir, "p" + downs(18) + " <Esc><Shot tree.png>p<Shot again.png><Esc>qy",
+                           {"data.ss"}, {});
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     // Node 5's first mark (CFOR 7) now starts at 5 + 2 + 3 = 10 and is 2
     // wide: columns 10 to 12 above the branch at row 78; at HWSCRN 1 it
@@ -92,7 +91,9 @@ TEST(ArbrixSettingsScreen, AChangeShowsOnTheTreeAndTheCursorIsKeptForTheNextVisi
     // blank top row of its first cell reads 9, the row above it does not.
     const Shot again = readShot(dir, "again.png");
     const int rowHeight = 19, width = again.image.width;
-    auto pixel = [&](int x, int y) { return again.image.indices[static_cast<std::size_t>(y) * width + x]; };
+    auto pixel = [&](int x, int y) {
+        return again.image.indices[static_cast<std::size_t>(y) * width + x];
+    };
     EXPECT_EQ(pixel(2, 18 * rowHeight), 9);
     EXPECT_EQ(pixel(2, 18 * rowHeight - 3), 0);
     EXPECT_TRUE(contains(dir.read("transcript.txt"), "Hash width (scrn) pixels [0-200]>"));
@@ -166,7 +167,8 @@ Grey readPgm(const std::string& path) {
     in >> magic >> g.width >> g.height >> maxValue;
     in.get();
     g.pixels.resize(static_cast<std::size_t>(g.width) * g.height);
-    in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
+    in.read(reinterpret_cast<char*>(g.pixels.data()),
+            static_cast<std::streamsize>(g.pixels.size()));
     EXPECT_EQ(magic, "P5") << path;
     return g;
 }
@@ -184,8 +186,8 @@ void expectRulesInPicture(const DecodedStream& d, const Grey& g, const std::stri
     int checked = 0;
     for (const DecodedRule& r : d.pages[0].rules) {
         if (r.shade != 100 || r.width < 2 || r.height < 2) continue;
-        SCOPED_TRACE(::testing::Message() << "rule at " << r.x << "," << r.y << " " << r.width
-                                          << "x" << r.height);
+        SCOPED_TRACE(::testing::Message()
+                     << "rule at " << r.x << "," << r.y << " " << r.width << "x" << r.height);
         EXPECT_LT(g.at(r.x, r.y + r.height / 2), 100);
         EXPECT_LT(g.at(r.x + r.width - 1, r.y + r.height / 2), 100);
         EXPECT_LT(g.at(r.x + r.width / 2, r.y), 100);
@@ -216,8 +218,9 @@ TEST(ArbrixPrinting, PdfPngAndSvgShowThePageThePclStreamDescribes) {
     const std::string svg = dir.read("tree.svg");
     for (const char* name : {">A</text>", ">B</text>", ">C</text>", ">D</text>"})
         EXPECT_TRUE(contains(svg, name)) << name;
-    EXPECT_TRUE(run("python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " +
-                    dir.file("tree.svg")));
+    EXPECT_TRUE(
+        run("python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " +
+            dir.file("tree.svg")));
 }
 
 TEST(ArbrixPrinting, ASnippedPrintGivesOnePdfPageAndOneSvgFilePerQueuedNode) {
