@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <memory>
@@ -25,6 +26,13 @@ bool endsWith(std::string_view name, std::string_view ending) {
 }
 
 constexpr double pointsPerDot = 72.0 / 300.0;
+
+// Once a picture is written no cairo object is left: the font caches of
+// cairo and fontconfig go too, instead of staying to the end of the run.
+void releaseFontCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 bool writeWhole(const std::string& name, const std::string& bytes) {
     std::FILE* f = std::fopen(name.c_str(), "wb");
@@ -85,7 +93,13 @@ bool openPdf(const std::string& printFile, bool landscape, PrintOutput& output) 
     };
     output.close = [state] {
         cairo_surface_finish(state->surface);
-        return cairo_surface_status(state->surface) == CAIRO_STATUS_SUCCESS;
+        const bool ok = cairo_surface_status(state->surface) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(state->cr);
+        cairo_surface_destroy(state->surface);
+        state->cr = nullptr;
+        state->surface = nullptr;
+        releaseFontCaches();
+        return ok;
     };
     return true;
 }
@@ -113,7 +127,10 @@ bool openPages(const std::string& printFile, bool landscape, PictureKind kind,
         cairo_surface_destroy(surface);
         return ok;
     };
-    output.close = [] { return true; };
+    output.close = [kind] {
+        if (kind == PictureKind::png) releaseFontCaches();
+        return true;
+    };
     return true;
 }
 
