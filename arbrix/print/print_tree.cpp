@@ -379,7 +379,8 @@ void printTree(PrintContext& pc, int basalNode) {
     }
     ok = output.close() && ok;
     if (pc.show) pc.show(ok ? "PRINTING COMPLETE" : "PRINTING FAILED");
-    if (pc.bell) pc.bell();
+    if (ok && pc.chime) pc.chime();
+    if (!ok && pc.bell) pc.bell();
 }
 
 int longestHashmarkPath(const core::DataMatrix& m, const Tree& t) {

@@ -64,7 +64,8 @@ void downloadSoftFont(Session& s, int id) {
     if (id < softFontSlots && s.fonts.fonts[static_cast<std::size_t>(id)].fromDataFile) {
         // Counted, so that the refusal is said once and not at every print.
         ++s.fonts.fonts[static_cast<std::size_t>(id)].downloads;
-        printMessage(s, refusalMessage("REGFONT"));
+        noteBatchFailure(s, batchRefusedCode);
+        printMessage(s, core::refusalMessage("REGFONT"));
         ringBell(s);
         return;
     }
@@ -99,6 +100,10 @@ PrintContext printContext(Session& s) {
     pc.rowOffset = s.display.view.printRowOffset;
     pc.show = [&s](std::string_view text) { printMessage(s, text); };
     pc.bell = [&s] { ringBell(s); };
+    // A finished job rings on the screen; a script has no one to hear it.
+    pc.chime = [&s] {
+        if (!batchRun(s)) ringBell(s);
+    };
     pc.escapePressed = [&s] { return escapeWaiting(s); };
     pc.repaintSettings = [&s] {
         if (!screenUp(s)) return;
@@ -175,11 +180,7 @@ int cmd_REGFONT(Session& s, std::string_view value) {
 }
 
 int cmd_DOWNLOAD(Session& s, std::string_view value) {
-    if (fromDataFile(s)) {
-        showSessionMessage(s, refusalMessage("DOWNLOAD"));
-        ringBell(s);
-        return 0;
-    }
+    if (refusedFromDataFile(s, "DOWNLOAD")) return 0;
     const std::size_t split = value.find_first_of(" ,-=");
     if (split == std::string_view::npos) return 0;
     const std::string file(value.substr(0, split));
@@ -212,11 +213,7 @@ int cmd_DOWNLOAD(Session& s, std::string_view value) {
 
 int cmd_PRINTTREE(Session& s, std::string_view value) {
     // Printing writes the file PFILE names, so a data file may not start it.
-    if (fromDataFile(s)) {
-        showSessionMessage(s, refusalMessage("PRINTTREE"));
-        ringBell(s);
-        return 0;
-    }
+    if (refusedFromDataFile(s, "PRINTTREE")) return 0;
     if (!s.matrix.matrixRead || s.matrix.ntax <= 0) {
         showSessionMessage(s, "NOT");
         ringBell(s);

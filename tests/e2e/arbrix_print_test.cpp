@@ -251,7 +251,7 @@ TEST(ArbrixPrinting, ChosenSoftFontsGoToThePrinterOnceUntilRegfontStar) {
                             "REGFONT num.sfp 3 8\nVFONT 3\nPFILE tree.pcl;\nPRINTTREE\nPRINTTREE\n"
                             "REGFONT *\nPRINTTREE\nREGFONT lonely\n",
                             "data.ss");
-    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.returnCode, 42) << r.out << r.err;  // the batch code of a failed line
     const std::string device = dir.read("prn.pcl");
     EXPECT_EQ(count(device, "\033*c3DSOFTFONTBYTES\033*c3D\033*c5F"), 2);
     EXPECT_TRUE(contains(dir.read("tree.pcl"), "\033(3X"));
@@ -286,7 +286,7 @@ TEST(ArbrixPrinting, DownloadCopiesTheFileInProcessAndIsRefusedFromADataFile) {
     registered.write("secret.txt", "SECRET");
     registered.write("data.ss", fourTaxa("$REGFONT secret.txt 3 8;VFONT 3;$\n"));
     r = runBatch(registered, "PFILE out.pcl;\nPRINTTREE\n", "data.ss");
-    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.returnCode, 41) << r.out << r.err;  // the batch code of a refusal
     EXPECT_TRUE(contains(r.out, "COMMAND: REGFONT REFUSED: IT CAME FROM A DATA FILE"));
     EXPECT_TRUE(registered.exists("out.pcl"));
     EXPECT_FALSE(registered.exists("prn.pcl") && contains(registered.read("prn.pcl"), "SECRET"));
