@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "arbrix/print/picture.h"
+#include "core/safe_file.h"
 
 namespace arbrix {
 
@@ -35,34 +36,44 @@ void releaseFontCaches() {
 }
 
 bool writeWhole(const std::string& name, const std::string& bytes) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    core::SafeFile out;
+    if (!out.open(name)) return false;
+    out.write(bytes);
+    return out.commit();
+}
+
+cairo_status_t writeToSafeFile(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<core::SafeFile*>(closure);
+    const bool ok = out->write(std::string_view(reinterpret_cast<const char*>(data), length));
+    return ok ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 bool openPcl(const std::string& printFile, const platform::PrinterDevice& device,
              PrintOutput& output) {
-    auto stream = std::make_shared<platform::PrinterStream>();
     if (platform::isPrinterDeviceName(printFile)) {
+        auto stream = std::make_shared<platform::PrinterStream>();
         if (!platform::printerReady(device) || !platform::openPrinter(device, *stream))
             return false;
-    } else {
-        stream->file = std::fopen(printFile.c_str(), "wb");
-        if (stream->file == nullptr) return false;
+        output.raw = [stream](std::string_view bytes) {
+            return platform::writePrinter(*stream, bytes);
+        };
+        output.page = [stream](const PrintedPage& page) {
+            return platform::writePrinter(*stream, pclBytes(page) + "\f");
+        };
+        output.close = [stream] { return platform::closePrinter(*stream); };
+        return true;
     }
-    output.raw = [stream](std::string_view bytes) {
-        return platform::writePrinter(*stream, bytes);
-    };
-    output.page = [stream](const PrintedPage& page) {
-        return platform::writePrinter(*stream, pclBytes(page) + "\f");
-    };
-    output.close = [stream] { return platform::closePrinter(*stream); };
+    // A print file replaces the one before only once it is whole.
+    auto file = std::make_shared<core::SafeFile>();
+    if (!file->open(printFile)) return false;
+    output.raw = [file](std::string_view bytes) { return file->write(bytes); };
+    output.page = [file](const PrintedPage& page) { return file->write(pclBytes(page) + "\f"); };
+    output.close = [file] { return file->commit(); };
     return true;
 }
 
 struct PdfState {
+    core::SafeFile file;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     ~PdfState() {
@@ -74,12 +85,10 @@ struct PdfState {
 bool openPdf(const std::string& printFile, bool landscape, PrintOutput& output) {
     const double width = (landscape ? letterHeightDots : letterWidthDots) * pointsPerDot;
     const double height = (landscape ? letterWidthDots : letterHeightDots) * pointsPerDot;
-    // Cairo opens the file only when it first writes; find out now whether it can.
-    std::FILE* probe = std::fopen(printFile.c_str(), "wb");
-    if (probe == nullptr) return false;
-    std::fclose(probe);
     auto state = std::make_shared<PdfState>();
-    state->surface = cairo_pdf_surface_create(printFile.c_str(), width, height);
+    if (!state->file.open(printFile)) return false;
+    state->surface =
+        cairo_pdf_surface_create_for_stream(writeToSafeFile, &state->file, width, height);
     if (cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS) return false;
     state->cr = cairo_create(state->surface);
     cairo_scale(state->cr, pointsPerDot, pointsPerDot);
@@ -93,12 +102,13 @@ bool openPdf(const std::string& printFile, bool landscape, PrintOutput& output) 
     };
     output.close = [state] {
         cairo_surface_finish(state->surface);
-        const bool ok = cairo_surface_status(state->surface) == CAIRO_STATUS_SUCCESS;
+        bool ok = cairo_surface_status(state->surface) == CAIRO_STATUS_SUCCESS;
         cairo_destroy(state->cr);
         cairo_surface_destroy(state->surface);
         state->cr = nullptr;
         state->surface = nullptr;
         releaseFontCaches();
+        ok = state->file.commit() && ok;
         return ok;
     };
     return true;
@@ -106,10 +116,11 @@ bool openPdf(const std::string& printFile, bool landscape, PrintOutput& output) 
 
 bool openPages(const std::string& printFile, bool landscape, PictureKind kind,
                PrintOutput& output) {
-    // The first page's file must be writable before anything is printed.
-    std::FILE* probe = std::fopen(printFile.c_str(), "wb");
-    if (probe == nullptr) return false;
-    std::fclose(probe);
+    // The first page's folder must take a file before anything is printed.
+    {
+        core::SafeFile probe;
+        if (!probe.open(printFile)) return false;
+    }
     auto count = std::make_shared<int>(0);
     output.raw = [](std::string_view) { return true; };
     output.page = [=](const PrintedPage& page) {
@@ -123,8 +134,11 @@ bool openPages(const std::string& printFile, bool landscape, PictureKind kind,
         cairo_paint(cr);
         drawPicturePage(cr, page);
         cairo_destroy(cr);
-        const bool ok = cairo_surface_write_to_png(surface, name.c_str()) == CAIRO_STATUS_SUCCESS;
+        core::SafeFile file;
+        bool ok = file.open(name) && cairo_surface_write_to_png_stream(
+                                         surface, writeToSafeFile, &file) == CAIRO_STATUS_SUCCESS;
         cairo_surface_destroy(surface);
+        ok = ok && file.commit();
         return ok;
     };
     output.close = [kind] {

@@ -43,9 +43,9 @@ struct PrintContext {
     int rowOffset = 0;  // the print window's row offset
 
     std::function<void(std::string_view)> show{};  // a message on the screen
-    std::function<void()> bell{};   // something failed
-    std::function<void()> chime{};  // the job is done
-    std::function<bool()> escapePressed{};  // a key was waiting and it was Esc
+    std::function<void()> bell{};                  // something failed
+    std::function<void()> chime{};                 // the job is done
+    std::function<bool()> escapePressed{};         // a key was waiting and it was Esc
     std::function<void()> repaintSettings{};
     // Opens the output the print file names; false when it cannot be had.
     std::function<bool(PrintOutput&)> openOutput{};
