@@ -139,7 +139,15 @@ SettingsScreen settingsScreenOf(Session& s) {
 
 int key_settingsScreen(Session& s) {
     SettingsScreen screen = settingsScreenOf(s);
+    const int balance = s.settings.balance;
     settingsOverview(s.display, s.graphics, s.input, screen, true);
+    // The other display settings are read at every redraw; the balancing
+    // pass belongs to the layout, which is made again for it.
+    if (s.settings.balance != balance && s.matrix.matrixRead && s.matrix.ntax > 0) {
+        Scene scene = sceneOf(s);
+        layoutTree(s.display, scene);
+        placeRows(s.display, scene);
+    }
     // The tree comes back whole with whatever changed here.
     s.display.fullRedraw = true;
     platform::setTextWindow(s.graphics, 1, 1, s.display.geometry.textRows,
