@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -290,6 +292,45 @@ TEST(ArbrixPrinting, DownloadCopiesTheFileInProcessAndIsRefusedFromADataFile) {
     EXPECT_TRUE(contains(r.out, "COMMAND: REGFONT REFUSED: IT CAME FROM A DATA FILE"));
     EXPECT_TRUE(registered.exists("out.pcl"));
     EXPECT_FALSE(registered.exists("prn.pcl") && contains(registered.read("prn.pcl"), "SECRET"));
+}
+
+TEST(ArbrixPrinting, APublishedMatrixPrintsEveryTaxonOnItsPagesAndItsFigures) {
+    const std::string path =
+        std::string(SHARED_DATA_DIR) + "/mounce2014_allain2012_theropods_cranial.tnt";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real data here";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string data = text.str();
+    const std::size_t proc = data.rfind("proc");
+    ASSERT_NE(proc, std::string::npos);
+    data.insert(proc,
+                "tread (0 (1 ((5 (4 (2 3))) ((6 7) (((8 (16 (15 (20 (18 (17 19)))))) (21 22)) "
+                "((9 (13 (12 14))) (10 11)))))));\n");
+    TempFolder dir;
+    dir.write("theropods.ss", data);
+    const auto r =
+        runBatch(dir, "PFILE t.pcl;\nPRINTTREE\nPFILE t.pdf;\nPRINTTREE\n", "theropods.ss");
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    const DecodedStream d = decodePcl(dir.read("t.pcl"));
+    ASSERT_TRUE(d.wellFormed);
+    ASSERT_FALSE(d.pages.empty());
+    int names = 0, figures = 0;
+    for (const auto& page : d.pages)
+        for (const auto& t : page.texts) {
+            figures += t.text == "L=206 CI=44 RI=64";
+            // Everything else on a page is a number, a state, "*", a snip
+            // label or a line of the statistics block.
+            const bool other = std::isdigit(static_cast<unsigned char>(t.text[0])) ||
+                               t.text[0] == '>' || t.text[0] == '?' || t.text == "*" ||
+                               t.text.starts_with("node ") || t.text.starts_with("TREE ") ||
+                               t.text.starts_with("L=");
+            names += !other;
+        }
+    EXPECT_EQ(figures, static_cast<int>(d.pages.size()));
+    EXPECT_EQ(names, 23);  // every taxon once, whatever page it falls on
+    EXPECT_TRUE(run("cd " + dir.path + " && pdfinfo t.pdf | grep -q '^Pages: *" +
+                    std::to_string(d.pages.size()) + "$'"));
 }
 
 }  // namespace
