@@ -337,7 +337,9 @@ int settingsEditorStep(Display& d, platform::Graphics& g, platform::Input& input
                 if (screen.inputLost) screen.inputLost();
                 return 0;
             }
-            if (screen.print) screen.print(core::leadingInteger(*line));
+            // An empty answer prints nothing.
+            if (screen.print && line->find_first_not_of(' ') != std::string::npos)
+                screen.print(core::leadingInteger(*line));
             settingsOverview(d, g, input, screen, false);
             break;
         }

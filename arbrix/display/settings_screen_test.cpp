@@ -277,7 +277,7 @@ TEST(SettingsScreen, RowsClampToTheNewColumnAndTheCursorStaysBetweenVisits) {
 
 TEST(SettingsScreen, PrintNodeprintAndAutoprintHandTheirWorkOn) {
     Editor e;
-    e.run("PpN4<Enter>aQ");
+    e.run("PpN4<Enter>N<Enter>aQ");
     EXPECT_EQ(e.printed, (std::vector<int>{6, 6, 4}));
     EXPECT_EQ(e.autoScaled, 1);
     EXPECT_FALSE(e.lost);
