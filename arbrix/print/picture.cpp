@@ -16,6 +16,37 @@ struct Pen {
     PrintFont font;
 };
 
+// Moves, font choices and line ends change only the pen: true when `op` was
+// one of them.
+bool movePen(Pen& pen, const PageOp& op) {
+    switch (op.kind) {
+        case PageOpKind::move:
+            pen.x = op.x;
+            pen.y = op.y;
+            return true;
+        case PageOpKind::moveX:
+            pen.x = op.x;
+            return true;
+        case PageOpKind::font:
+            pen.font = op.font;
+            return true;
+        case PageOpKind::control:
+            for (const char c : op.text) {
+                if (c == '\n') pen.y += lineFeedDots;
+                if (c == '\r') pen.x = 0;
+            }
+            return true;
+        case PageOpKind::rule:
+        case PageOpKind::text:
+            return false;
+    }
+    return false;
+}
+
+int shadePercent(const PageOp& op) {
+    return std::min(std::max(op.shade, 0), 100);
+}
+
 void selectFont(cairo_t* cr, const PrintFont& f) {
     const std::string family(pictureFontFamily(f));
     cairo_select_font_face(cr, family.c_str(),
@@ -119,42 +150,24 @@ void drawPicturePage(void* cairoContext, const PrintedPage& page) {
     Pen pen;
     selectFont(cr, pen.font);
     for (const PageOp& op : page.ops) {
-        switch (op.kind) {
-            case PageOpKind::move:
-                pen.x = op.x;
-                pen.y = op.y;
-                break;
-            case PageOpKind::moveX:
-                pen.x = op.x;
-                break;
-            case PageOpKind::rule: {
-                const double grey = 1.0 - std::min(std::max(op.shade, 0), 100) / 100.0;
-                cairo_set_source_rgb(cr, grey, grey, grey);
-                cairo_rectangle(cr, pen.x, pen.y, op.width, op.height);
-                cairo_fill(cr);
-                break;
-            }
-            case PageOpKind::font:
-                pen.font = op.font;
-                selectFont(cr, pen.font);
-                break;
-            case PageOpKind::text: {
-                const std::string text = pictureText(op.text);
-                cairo_set_source_rgb(cr, 0, 0, 0);
-                cairo_text_extents_t extents;
-                cairo_text_extents(cr, text.c_str(), &extents);
-                cairo_move_to(cr, pen.x, pen.y);
-                cairo_show_text(cr, text.c_str());
-                pen.x += extents.x_advance;
-                break;
-            }
-            case PageOpKind::control:
-                for (const char c : op.text) {
-                    if (c == '\n') pen.y += lineFeedDots;
-                    if (c == '\r') pen.x = 0;
-                }
-                break;
+        if (movePen(pen, op)) {
+            if (op.kind == PageOpKind::font) selectFont(cr, pen.font);
+            continue;
         }
+        if (op.kind == PageOpKind::rule) {
+            const double grey = 1.0 - shadePercent(op) / 100.0;
+            cairo_set_source_rgb(cr, grey, grey, grey);
+            cairo_rectangle(cr, pen.x, pen.y, op.width, op.height);
+            cairo_fill(cr);
+            continue;
+        }
+        const std::string text = pictureText(op.text);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, text.c_str(), &extents);
+        cairo_move_to(cr, pen.x, pen.y);
+        cairo_show_text(cr, text.c_str());
+        pen.x += extents.x_advance;
     }
 }
 
@@ -169,45 +182,25 @@ std::string svgPage(const PrintedPage& page, bool landscape) {
            std::to_string(height) + "\" fill=\"#ffffff\"/>\n";
     Pen pen;
     for (const PageOp& op : page.ops) {
-        switch (op.kind) {
-            case PageOpKind::move:
-                pen.x = op.x;
-                pen.y = op.y;
-                break;
-            case PageOpKind::moveX:
-                pen.x = op.x;
-                break;
-            case PageOpKind::rule: {
-                const int level = 255 - (std::min(std::max(op.shade, 0), 100) * 255 + 50) / 100;
-                char colour[8];
-                std::snprintf(colour, sizeof colour, "#%02x%02x%02x", level, level, level);
-                out += "<rect x=\"" + number(pen.x) + "\" y=\"" + number(pen.y) + "\" width=\"" +
-                       std::to_string(op.width) + "\" height=\"" + std::to_string(op.height) +
-                       "\" fill=\"" + colour + "\" style=\"mix-blend-mode:multiply\"/>\n";
-                break;
-            }
-            case PageOpKind::font:
-                pen.font = op.font;
-                break;
-            case PageOpKind::text: {
-                const PrintFont& f = pen.font;
-                out += "<text x=\"" + number(pen.x) + "\" y=\"" + number(pen.y) +
-                       "\" font-family=\"" + std::string(pictureFontFamily(f)) + "\" font-size=\"" +
-                       number(pictureFontSize(f)) + "\"";
-                if (f.style != 0) out += " font-style=\"italic\"";
-                if (f.weight > 0) out += " font-weight=\"bold\"";
-                out += " xml:space=\"preserve\">" + escapeXml(pictureText(op.text)) + "</text>\n";
-                // The next text of a block follows a move; the width of this
-                // one is not known without the font, so the pen stays.
-                break;
-            }
-            case PageOpKind::control:
-                for (const char c : op.text) {
-                    if (c == '\n') pen.y += lineFeedDots;
-                    if (c == '\r') pen.x = 0;
-                }
-                break;
+        if (movePen(pen, op)) continue;
+        if (op.kind == PageOpKind::rule) {
+            const int level = 255 - (shadePercent(op) * 255 + 50) / 100;
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "#%02x%02x%02x", level, level, level);
+            out += "<rect x=\"" + number(pen.x) + "\" y=\"" + number(pen.y) + "\" width=\"" +
+                   std::to_string(op.width) + "\" height=\"" + std::to_string(op.height) +
+                   "\" fill=\"" + colour + "\" style=\"mix-blend-mode:multiply\"/>\n";
+            continue;
         }
+        const PrintFont& f = pen.font;
+        out += "<text x=\"" + number(pen.x) + "\" y=\"" + number(pen.y) + "\" font-family=\"" +
+               std::string(pictureFontFamily(f)) + "\" font-size=\"" + number(pictureFontSize(f)) +
+               "\"";
+        if (f.style != 0) out += " font-style=\"italic\"";
+        if (f.weight > 0) out += " font-weight=\"bold\"";
+        out += " xml:space=\"preserve\">" + escapeXml(pictureText(op.text)) + "</text>\n";
+        // The pen stays: every text of the page that follows another starts
+        // after a move, and this one's width is the font's business.
     }
     out += "</svg>\n";
     return out;
