@@ -24,19 +24,6 @@ using arbrix::testing::decodePcl;
 using e2e::contains;
 using e2e::TempFolder;
 
-e2e::RunResult runWith(const TempFolder& dir, const std::string& keys,
-                       std::vector<std::string> arguments, std::vector<std::string> environment) {
-    dir.write("keys.txt", keys);
-    std::vector<std::string> all = {"--headless", "--keys", "keys.txt", "--transcript",
-                                    "transcript.txt"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    e2e::RunOptions options;
-    options.workingDirectory = dir.path;
-    options.environment = std::move(environment);
-    options.timeoutSeconds = 60;
-    return e2e::runProgram(ARBRIX_EXE, all, options);
-}
-
 e2e::RunResult runBatch(const TempFolder& dir, const std::string& commands, const std::string& data,
                         std::vector<std::string> environment = {"PRN="}) {
     dir.write("batch.txt", commands);
@@ -69,7 +56,7 @@ const std::string comb =
 TEST(ArbrixSettingsScreen, EscQuestionMarkAndPOpenItAndEscLeaves) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
-    const auto r = runWith(dir, "<Esc><Esc>?<Esc>p<Esc>qy", {"data.ss"}, {});
+    const auto r = runArbrix(dir, "<Esc><Esc>?<Esc>p<Esc>qy", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_EQ(count(dir.read("transcript.txt"),
                     "Valid Keys: (P)rint (A)utoprint (N)odeprint <SPC> <BS> <F10> <ESC>"),
@@ -80,8 +67,8 @@ TEST(ArbrixSettingsScreen, AChangeShowsOnTheTreeAndTheCursorIsKeptForTheNextVisi
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
     // HWSCRN is item 18: column 0, row 19. Space makes it 2.
-    const auto r = runWith(dir, "p" + downs(18) + " <Esc><Shot tree.png>p<Shot again.png><Esc>qy",
-                           {"data.ss"}, {});
+    const auto r = runArbrix(dir, "p" + downs(18) + " <Esc><Shot tree.png>p<Shot again.png><Esc>qy",
+                             {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     // Node 5's first mark (CFOR 7) now starts at 5 + 2 + 3 = 10 and is 2
     // wide: columns 10 to 12 above the branch at row 78; at HWSCRN 1 it
@@ -104,7 +91,7 @@ TEST(ArbrixSettingsScreen, AChangeShowsOnTheTreeAndTheCursorIsKeptForTheNextVisi
 TEST(ArbrixPrinting, ThePrinterDeviceIsPrnPclUnlessPrnNamesAnotherAndUnreadyIsSaid) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
-    auto r = runWith(dir, "pP<Down><Esc>qy", {"data.ss"}, {"PRN="});
+    auto r = runArbrix(dir, "pP<Down><Esc>qy", {"data.ss"}, "", {"PRN="});
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     ASSERT_TRUE(dir.exists("prn.pcl"));
     const std::string stream = dir.read("prn.pcl");
@@ -115,11 +102,11 @@ TEST(ArbrixPrinting, ThePrinterDeviceIsPrnPclUnlessPrnNamesAnotherAndUnreadyIsSa
     EXPECT_TRUE(contains(t, "(SNIP ON): PRINTING NODE 6: HIT ESC TO HALT"));
     EXPECT_TRUE(contains(t, "PRINTING COMPLETE"));
 
-    r = runWith(dir, "pP<Down><Esc>qy", {"data.ss"}, {"PRN=elsewhere.pcl"});
+    r = runArbrix(dir, "pP<Down><Esc>qy", {"data.ss"}, "", {"PRN=elsewhere.pcl"});
     EXPECT_EQ(r.returnCode, 0);
     EXPECT_EQ(dir.read("elsewhere.pcl"), stream);
 
-    r = runWith(dir, "pP<Down><Esc>qy", {"data.ss"}, {"PRN=no/such/folder/printer"});
+    r = runArbrix(dir, "pP<Down><Esc>qy", {"data.ss"}, "", {"PRN=no/such/folder/printer"});
     EXPECT_EQ(r.returnCode, 0);
     EXPECT_TRUE(contains(dir.read("transcript.txt"), "PRINTER NOT READY"));
 }
@@ -128,12 +115,12 @@ TEST(ArbrixPrinting, EscDuringAMultiPagePrintStopsItAndSaysComplete) {
     TempFolder dir;
     dir.write("comb.ss", comb);
     dir.write("comb.arx", "RM 5.5;\n");
-    auto r = runWith(dir, "pP<Down><Esc>qy", {"comb.ss"}, {"PRN=whole.pcl"});
+    auto r = runArbrix(dir, "pP<Down><Esc>qy", {"comb.ss"}, "", {"PRN=whole.pcl"});
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     const int pages = count(dir.read("whole.pcl"), "\f");
     EXPECT_GE(pages, 3);
     // Keys typed ahead of a print stay for the screen; Esc stops the print.
-    r = runWith(dir, "pP<Esc><Esc>qy", {"comb.ss"}, {"PRN=halted.pcl"});
+    r = runArbrix(dir, "pP<Esc><Esc>qy", {"comb.ss"}, "", {"PRN=halted.pcl"});
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_EQ(count(dir.read("halted.pcl"), "\f"), 1);
     const std::string t = dir.read("transcript.txt");
@@ -145,7 +132,7 @@ TEST(ArbrixPrinting, EscDuringAMultiPagePrintStopsItAndSaysComplete) {
 TEST(ArbrixPrinting, NodeprintAskForTheBasalNode) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
-    const auto r = runWith(dir, "pN4<Enter><Down><Esc>qy", {"data.ss"}, {"PRN="});
+    const auto r = runArbrix(dir, "pN4<Enter><Down><Esc>qy", {"data.ss"}, "", {"PRN="});
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_TRUE(contains(dir.read("transcript.txt"), "BASAL NODE FOR PRINT: "));
     EXPECT_TRUE(contains(dir.read("prn.pcl"), " : NODE 4 "));
