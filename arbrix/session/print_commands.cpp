@@ -1,6 +1,7 @@
 // Printing and the soft fonts as the session runs them: the settings
 // screen's print keys, the batch print command, REGFONT and DOWNLOAD.
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -50,10 +51,19 @@ void printMessage(Session& s, std::string_view text) {
 }
 
 // A key waiting, and it is Esc: printing stops. Any other key typed ahead
-// stays for whatever reads keys next.
-bool escapeWaiting(Session& s) {
-    if (!platform::keyWaiting(s.input)) return false;
+// stays for whatever reads keys next. The window's pending events are taken
+// at every check, but the source is polled (which may wait a moment and
+// shows the picture) a few times a second at most, or a large print would
+// spend its time there.
+bool escapeWaiting(Session& s, std::chrono::steady_clock::time_point& lastPoll) {
     auto& bytes = s.input.devices.keyboard.bytes;
+    if (bytes.empty() && s.input.source != nullptr) s.input.source->pump(s.input.devices);
+    if (bytes.empty()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPoll < std::chrono::milliseconds(100)) return false;
+        lastPoll = now;
+        if (!platform::keyWaiting(s.input)) return false;
+    }
     if (bytes.empty() || bytes.front() != platform::keyEsc) return false;
     bytes.pop_front();
     return true;
@@ -104,7 +114,9 @@ PrintContext printContext(Session& s) {
     pc.chime = [&s] {
         if (!batchRun(s)) ringBell(s);
     };
-    pc.escapePressed = [&s] { return escapeWaiting(s); };
+    pc.escapePressed = [&s, lastPoll = std::chrono::steady_clock::time_point{}]() mutable {
+        return escapeWaiting(s, lastPoll);
+    };
     pc.repaintSettings = [&s] {
         if (!screenUp(s)) return;
         SettingsScreen screen = settingsScreenOf(s);
@@ -196,6 +208,7 @@ int cmd_DOWNLOAD(Session& s, std::string_view value) {
     platform::PrinterStream printer;
     if (!platform::openPrinter(platform::printerDeviceFromEnvironment(), printer)) {
         printerText(s, "\r\nPRINTER NOT AVAILABLE\r\n");
+        noteBatchFailure(s, batchFailedCode);
         return 0;
     }
     if (screenUp(s)) {
@@ -212,8 +225,10 @@ int cmd_DOWNLOAD(Session& s, std::string_view value) {
     printerText(s, line);
     (void)platform::writePrinter(printer, softFontHeader(id));
     printerText(s, "\r\ncopy /B " + file + " PRN:\r\n");
-    if (!platform::copyFileToPrinter(file, printer))
+    if (!platform::copyFileToPrinter(file, printer)) {
         printerText(s, "\r\nCANNOT READ " + file + "\r\n");
+        noteBatchFailure(s, batchFailedCode);
+    }
     (void)platform::writePrinter(printer, softFontTrailer(id));
     (void)platform::closePrinter(printer);
     return 0;
