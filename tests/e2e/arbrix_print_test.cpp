@@ -230,6 +230,11 @@ TEST(ArbrixPrinting, ASnippedPrintGivesOnePdfPageAndOneSvgFilePerQueuedNode) {
         EXPECT_TRUE(contains(dir.read("comb-" + std::to_string(i) + ".svg"), " : NODE "));
     }
     EXPECT_FALSE(dir.exists("comb-" + std::to_string(pages + 1) + ".svg"));
+    // Landscape turns the page.
+    const auto land = runBatch(dir, "LAND 1;\nPFILE land.pdf;\nPRINTTREE\n", "comb.ss");
+    EXPECT_EQ(land.returnCode, 0) << land.out << land.err;
+    EXPECT_TRUE(
+        run("cd " + dir.path + " && pdfinfo land.pdf | grep -q '^Page size: *792 x 612 pts'"));
 }
 
 TEST(ArbrixPrinting, ChosenSoftFontsGoToThePrinterOnceUntilRegfontStar) {
