@@ -40,6 +40,9 @@ struct Options {
     std::string batchFile;  // command lines run after start-up, headless
     bool help = false;
     bool version = false;
+    std::string treeFile;  // a second name: a file whose trees are read after the data file
+    core::ReadChoice dialect = core::ReadChoice::byName;
+    core::ReadChoice nonadditive = core::ReadChoice::byName;
 };
 
 // How the run ends, once something asked for it. Everything that ends the
@@ -72,10 +75,12 @@ constexpr int batchFailedCode = 42;
 struct Session {
     Options options;
     std::string dataFileName;
-    bool treesRead = false;   // the data file stored a tree
-    bool running = false;     // clear while starting: errors end the program then
-    std::string lastMessage;  // the text of the farewell's return-code line
-    std::string heldMessage;  // kept on the message row instead of the mode line until a key
+    bool treesRead = false;    // the data file stored a tree
+    bool running = false;      // clear while starting: errors end the program then
+    std::string lastMessage;   // the text of the farewell's return-code line
+    std::string lastLocation;  // the line after it: where a reading error happened
+    std::string startNotice;   // a reader's notice while starting, for the message row
+    std::string heldMessage;   // kept on the message row instead of the mode line until a key
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
 

@@ -112,6 +112,18 @@ int cmd_CNAMES(Session& s, std::string_view value) {
     return readSection(s, true, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
 }
 
+// DIALECT and NONADD choose how the next data file is read.
+int setReadChoice(Session& s, core::ReadChoice& choice, std::string_view value) {
+    if (!core::parseReadChoice(value, choice)) post_status(s, "ON, OFF OR NAME", 1);
+    return 0;
+}
+int cmd_DIALECT(Session& s, std::string_view value) {
+    return setReadChoice(s, s.reader.dialectChoice, value);
+}
+int cmd_NONADD(Session& s, std::string_view value) {
+    return setReadChoice(s, s.reader.nonadditiveChoice, value);
+}
+
 // Tried after the settings, only for a command with a value.
 constexpr Command valueCommands[] = {
   //  key        match  handler
@@ -120,6 +132,8 @@ constexpr Command valueCommands[] = {
     {"PATHC",   4, cmd_PATHC  },
     {"HENARGS", 4, cmd_HENARGS},
     {"CNAMES",  2, cmd_CNAMES },
+    {"DIALECT", 4, cmd_DIALECT},
+    {"NONADD",  4, cmd_NONADD },
 };
 
 int cmd_PINIT(Session& s, std::string_view value) {
