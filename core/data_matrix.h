@@ -142,6 +142,15 @@ struct DataMatrix {
     std::vector<std::string> titleLines;     // editor: at most 20 lines of 80
     std::vector<std::string> commentBlocks;  // editor: free text after proc, in order
     std::vector<TaxonGroup> groups;          // editor
+    // Editor: what it keeps without editing, written back as read. Each
+    // tread section's text after "tread" up to and with its ";", and the
+    // names of the taxa its numbers stood for when it was read.
+    std::vector<std::string> treadSections;
+    std::vector<std::string> treadTaxonNames;
+    // Editor: the tree program's settings blocks, the text between two "$"
+    // of the command text, without their character-name lines (the editor
+    // takes the names and writes them in its own part).
+    std::vector<std::string> treeSettingsBlocks;
 
     bool matrixRead = false;  // an xread section has been read
     // The rules the matrix was read by ("DIALECT NONADD", "HENNIG86 ADD"),

@@ -289,15 +289,10 @@ void treeTrailingText(ReadContext& ctx, std::string_view rest) {
     }
 }
 
-// Editor: comment text up to the first "$" or "#", then command text cut at
-// each ";" (which stays with its command). A command beginning with "{" is a
-// cnames entry; the others go to the interpreter.
-void editorTrailingText(ReadContext& ctx, std::string_view rest) {
-    const std::size_t marker = rest.find_first_of("$#");
-    const std::string_view comment = rest.substr(0, marker);
-    if (!comment.empty()) ctx.m.commentBlocks.emplace_back(comment);
-    if (marker == std::string_view::npos) return;
-    std::string_view text = rest.substr(marker + 1);
+// Editor: one command of the command text after another, each cut at its
+// ";" (which stays with it). A command beginning with "{" is a cnames entry;
+// the others go to the interpreter. With `namesOnly`, only the names.
+void editorCommands(ReadContext& ctx, std::string_view text, bool namesOnly) {
     while (!ctx.stop) {
         while (!text.empty() && isWhite(static_cast<unsigned char>(text.front())))
             text.remove_prefix(1);
@@ -310,9 +305,63 @@ void editorTrailingText(ReadContext& ctx, std::string_view rest) {
         if (command.front() == '{') {
             const Error e = readCnamesEntry(ctx.r, ctx.m, command);
             if (e != Error::none) takeHookResult(ctx, 0);
+        } else if (namesOnly && !command.starts_with("cn") && !command.starts_with("CN")) {
+            continue;
         } else if (ctx.r.hooks.runCommand) {
             takeHookResult(ctx, ctx.r.hooks.runCommand(command));
         }
+    }
+}
+
+bool isNameLine(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    return line.starts_with("cn") || line.starts_with("CN") || line.starts_with('{');
+}
+
+// A "$" block of the tree program's settings in a file the editor reads:
+// kept for writing back, its lines of character names taken out (they are
+// read as names and written in the editor's own part), nothing else run.
+void keepTreeSettingsBlock(ReadContext& ctx, std::string_view block) {
+    editorCommands(ctx, block, true);
+    std::string kept;
+    std::string_view rest = block;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
+        const std::string_view line = rest.substr(0, length);
+        if (!isNameLine(line)) kept += line;
+        rest.remove_prefix(length);
+    }
+    ctx.m.treeSettingsBlocks.push_back(std::move(kept));
+}
+
+// Editor: comment text up to the first "$" or "#", then command text. In
+// the command text a block between two "$" is the tree program's settings,
+// kept and not run; a "$" with no other after it (the one the editor writes
+// before its character names) opens no block.
+void editorTrailingText(ReadContext& ctx, std::string_view rest) {
+    const std::size_t marker = rest.find_first_of("$#");
+    const std::string_view comment = rest.substr(0, marker);
+    if (!comment.empty()) ctx.m.commentBlocks.emplace_back(comment);
+    if (marker == std::string_view::npos) return;
+    std::string_view text = rest.substr(rest[marker] == '$' ? marker : marker + 1);
+    while (!ctx.stop && !text.empty()) {
+        const std::size_t open = text.find('$');
+        const std::size_t close =
+            open == std::string_view::npos ? std::string_view::npos : text.find('$', open + 1);
+        if (close == std::string_view::npos) {
+            if (open == std::string_view::npos) {
+                editorCommands(ctx, text, false);
+                return;
+            }
+            editorCommands(ctx, text.substr(0, open), false);
+            if (!ctx.stop) editorCommands(ctx, text.substr(open + 1), false);
+            return;
+        }
+        editorCommands(ctx, text.substr(0, open), false);
+        if (ctx.stop) return;
+        keepTreeSettingsBlock(ctx, text.substr(open + 1, close - open - 1));
+        text.remove_prefix(close + 1);
     }
 }
 
@@ -332,8 +381,17 @@ Error readProc(ReadContext& ctx) {
 
 Error runKeyword(ReadContext& ctx, Keyword keyword, KeywordAction action) {
     if (action == KeywordAction::skip) {
+        const char* start = ctx.s.p;
         const Error e = skipToSemicolon(ctx.s, false);
-        return e == Error::none ? e : report(ctx, e);
+        if (e != Error::none) return report(ctx, e);
+        // The editor passes over the trees but keeps them as read, for the
+        // tree program: the numbers hold for the taxa of this moment.
+        if (keyword == Keyword::tread && ctx.r.flavour == Flavour::editor && ctx.m.matrixRead) {
+            ctx.m.treadSections.emplace_back(start, static_cast<std::size_t>(ctx.s.p - start));
+            ctx.m.treadTaxonNames.assign(ctx.m.taxonNames.begin(),
+                                         ctx.m.taxonNames.begin() + ctx.m.ntax);
+        }
+        return e;
     }
     switch (keyword) {
         case Keyword::xread:

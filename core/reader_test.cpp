@@ -354,10 +354,35 @@ TEST(Reader, EditorTrailingTextIsCommentThenCommands) {
     EXPECT_EQ(out.error, Error::none);
     EXPECT_EQ(rr.matrix.commentBlocks,
               std::vector<std::string>{"SAVED FROM NUXA SESSION USING FILE x.ss\nnotes\n"});
-    EXPECT_EQ(rr.commands, (std::vector<std::string>{"tt ]0;", "color text 7;", "x;", "#\n$\n;",
+    // The "$" before the names opens no block of the tree program's.
+    EXPECT_EQ(rr.commands, (std::vector<std::string>{"tt ]0;", "color text 7;", "x;", "#\n", ";",
                                                      "cn {0 wing no yes;"}));
     EXPECT_EQ(rr.matrix.characters[1].name, "leg");
     EXPECT_EQ(rr.matrix.characters[1].stateNames[1], "long");
+    EXPECT_TRUE(rr.matrix.treeSettingsBlocks.empty());
+}
+
+TEST(Reader, EditorKeepsTheTreeProgramsTreesAndSettingsBlocksWithoutRunningThem) {
+    // A session the tree program saved, with or without comments before its block.
+    for (const std::string before : {"", "notes\n#\ncolor text 7;\n"}) {
+        SCOPED_TRACE(before);
+        RecordingReader rr(Flavour::editor);
+        const ReadOutcome out = rr.read(
+            "xread 2 4 a 01 b 10 c 11 d 00 ;\ntread 'two' (0 (1 (2 3))) * (0 1 (2 3));\n"
+            "outgroup /2 3;\nproc /;\n" +
+            before + "$\nMAXTREE 100;\nCHI BWHITE;\ncn {0 wing;\n{1 leg;\n;\n$\n");
+        EXPECT_EQ(out.error, Error::none);
+        EXPECT_EQ(rr.matrix.treadSections,
+                  std::vector<std::string>{" 'two' (0 (1 (2 3))) * (0 1 (2 3));"});
+        EXPECT_EQ(rr.matrix.treadTaxonNames, (std::vector<std::string>{"a", "b", "c", "d"}));
+        EXPECT_EQ(rr.matrix.treeSettingsBlocks,
+                  std::vector<std::string>{"\nMAXTREE 100;\nCHI BWHITE;\n;\n"});
+        // Only the names are taken from the block; nothing else is run.
+        for (const auto& command : rr.commands)
+            EXPECT_TRUE(command.starts_with("cn") || command.starts_with("color")) << command;
+        EXPECT_EQ(rr.matrix.characters[1].name, "leg");
+        EXPECT_EQ(rr.matrix.primeOutgroup, 2);
+    }
 }
 
 TEST(Reader, AHookCanEndReading) {

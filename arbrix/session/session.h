@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arbrix/display/display.h"
+#include "arbrix/print/soft_fonts.h"
 #include "arbrix/tree/edit_history.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/command_parser.h"
@@ -101,6 +102,7 @@ struct Session {
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
     std::string caption;                      // printed with the tree
+    SoftFontRegister fonts;                   // REGFONT
     core::CommandTrust trust;                 // whose commands run now: refusedFromDataFile asks it
     int batchFailure = 0;                     // the batch code of the first line that went wrong, else 0
     bool inTextMode = false;                  // the screen is put away while another program runs

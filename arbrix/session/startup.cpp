@@ -1,6 +1,7 @@
 // Start-up in its fixed order, the main loop and the program's entry.
 
 #include <cstring>
+#include <new>
 
 #include "arbrix/session/options.h"
 #include "arbrix/session/session.h"
@@ -283,11 +284,22 @@ int runProgram(Session& s, int argc, char** argv) {
             std::move(script),
             [&s](const std::string& path) { return platform::writeScreenshot(s.graphics, path); });
     }
-    if (startProgram(s)) {
-        if (s.options.batchFile.empty())
-            mainLoop(s);
-        else
-            runBatch(s);
+    // Counts read from a file are checked against the limits and the large
+    // tables turn a failed allocation into error 10 where they are made;
+    // whatever else finds the memory used up (a limit set by ulimit -v, a
+    // table grown while running) ends the run the same way, through the
+    // exit routine, never with a crash.
+    try {
+        if (startProgram(s)) {
+            if (s.options.batchFile.empty())
+                mainLoop(s);
+            else
+                runBatch(s);
+        }
+    } catch (const std::bad_alloc&) {
+        s.lastMessage = std::string(
+            core::errorText(core::Error::insufficientMemory, core::Flavour::tree));
+        s.ending = Ending{true, core::code(core::Error::insufficientMemory), true};
     }
     return exitProgram(s);
 }

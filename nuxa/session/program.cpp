@@ -1,6 +1,7 @@
 #include "nuxa/session/program.h"
 
 #include <algorithm>
+#include <new>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "nuxa/session/editing.h"
 #include "nuxa/session/keys.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/session/unsaved_edits.h"
 #include "platform/input/key_script.h"
 #include "platform/input/script_source.h"
 #include "platform/system/wide_listing.h"
@@ -230,6 +232,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
     forget_edits(s);
     s.settings.taxa = s.matrix.ntax;
     s.settings.chars = s.matrix.nchar;
+    remember_saved_matrix(s);
     if (s.matrixPresent) {
         request_redraw(s.view);
         update_display(s);
@@ -334,8 +337,19 @@ int run_program(Session& s, const std::vector<std::string>& args) {
     }
     s.input.source = source.get();
 
-    const bool started = start_program(s, o);
-    if (started) main_loop(s);
+    // Counts read from a file are checked against the limits and the matrix
+    // turns a failed allocation into error 10 where it is made; whatever
+    // else finds the memory used up (a limit set by ulimit -v) ends the run
+    // the same way, the terminal given back, never with a crash.
+    try {
+        if (start_program(s, o)) main_loop(s);
+    } catch (const std::bad_alloc&) {
+        s.lastMessage = std::string(
+            core::errorText(core::Error::insufficientMemory, core::Flavour::editor));
+        s.ending = true;
+        s.exitCode = core::code(core::Error::insufficientMemory);
+        s.farewell = true;
+    }
     if (s.farewell) restore_screen(s);
     if (s.terminal) {
         platform::present(presenter, s.page);

@@ -80,6 +80,8 @@ struct Session {
     // The last status-line message: drawn again over the grid by the next
     // screen update, so it stays in sight until the next key.
     std::string statusMessage;
+    // What the last read or save of the whole matrix held (unsaved_edits.h).
+    std::size_t savedFingerprint = 0;
 };
 
 // Defaults of a run, before anything is read.
