@@ -222,6 +222,13 @@ TEST(Dialect, TreesAfterProcAndTaxaATreeLeavesOut) {
     // The settings block after the "$" stops where the trees begin.
     ASSERT_EQ(rr.settingsTexts.size(), 1u);
     EXPECT_EQ(rr.settingsTexts[0].find("tread"), std::string::npos);
+    // The editor keeps them as it keeps a tread section before proc.
+    RecordingReader editor(Flavour::editor);
+    ASSERT_EQ(editor.readAs(text, "m.tnt").returnCode(), 0);
+    ASSERT_EQ(editor.matrix.treadSections.size(), 1u);
+    EXPECT_EQ(editor.matrix.treadSections[0], " 'x' (0 (1 2)) * (0 (1 (2 3)));");
+    for (const std::string& command : editor.commands)
+        EXPECT_EQ(command.find("tread"), std::string::npos) << command;
     // A Hennig86 file's text after proc is its programs' own.
     RecordingReader strict(Flavour::tree);
     ASSERT_EQ(strict.readAs(text, "m.ss").returnCode(), 0);
