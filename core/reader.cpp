@@ -346,8 +346,11 @@ void editorTrailingText(ReadContext& ctx, std::string_view rest) {
         const std::size_t trees = treesAfterProc(rest);
         if (trees != std::string_view::npos) {
             const std::string_view section = rest.substr(trees + 5);
+            // Kept only when whole: up to its ";" with no zero byte first, the
+            // rule of any section passed over.
             const std::size_t end = section.find(';');
-            if (end != std::string_view::npos) {
+            if (end != std::string_view::npos &&
+                section.substr(0, end).find('\0') == std::string_view::npos) {
                 ctx.m.treadSections.emplace_back(section.substr(0, end + 1));
                 ctx.m.treadTaxonNames.assign(ctx.m.taxonNames.begin(),
                                              ctx.m.taxonNames.begin() + ctx.m.ntax);
