@@ -140,6 +140,7 @@ TEST(Dialect, ErrorsNameTheTaxonAndTheLine) {
         {"state above 31", "nstates num 32;\nxread 2 2\na 0W\nb 00\n;\n", 14, "'W' IS NO STATE"},
         {"nstates above 32", "nstates num 40;\nxread 2 2\na 00\nb 00\n;\n", 14, "KEYWORD nstates"},
         {"bracket not closed", "xread 2 2\na 0[01\nb 00\n;\n", 14, "NOT CLOSED"},
+        {"block row without cells", "xread 2 2\n&[num]\na\nb 10\n;\n", 14, "HAS NO CELLS"},
         {"short row before the semicolon", "xread 3 2\na 000\nb 00;\n", 4, "LINE 3, TAXON b"},
     };
     for (const Case& c : cases) {
