@@ -8,6 +8,7 @@
 #include "nuxa/session/colours.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/session/utilities.h"
 
 namespace nuxa {
 
@@ -267,16 +268,24 @@ int cmd_TORVEK(Session& s, std::string_view) {
 // take their places between these.
 constexpr Command commandTable[] = {
   //  key         match  handler
-    {"PINIT",    8, cmd_PINIT   },
-    {"PFILE",    6, cmd_PFILE   },
-    {"CAPTION",  3, cmd_CAPTION },
-    {"DIR",      3, cmd_DIR     },
-    {"DOS",      3, cmd_DOS     },
-    {"LOCK",     4, cmd_LOCK    },
-    {"UNLOCK",   4, cmd_UNLOCK  },
-    {"TOP",      3, cmd_TOP     },
-    {"LAB",      3, cmd_LAB     },
-    {"TEMP",     4, cmd_TEMP    },
+    {"PINIT",      8,  cmd_PINIT   }, // compared in full
+    {"PRINT-INIT", 11, cmd_PINIT   }, // as the settings writer spells it
+    {"PFILE",      6,  cmd_PFILE   },
+    {"CAPTION",    3,  cmd_CAPTION },
+    {"DIR",        3,  cmd_DIR     },
+    {"DOS",        3,  cmd_DOS     },
+    {"MAC",        3,  cmd_MAC     },
+    {"KEY",        3,  cmd_KEY     },
+    {"SPIN",       4,  cmd_SPIN    },
+    {"LOCK",       4,  cmd_LOCK    },
+    {"UNLOCK",     4,  cmd_UNLOCK  },
+    {"TOP",        3,  cmd_TOP     },
+    {"LAB",        3,  cmd_LAB     },
+    {"SPARSE",     4,  cmd_SPARSE  },
+    {"JOCK",       4,  cmd_JOCK    },
+    {"VIEW",       4,  cmd_VIEW    },
+    {"TEMP",       4,  cmd_TEMP    },
+    {"COLOR",      3,  cmd_COLOR   },
     {"PREFIX",   4, cmd_PREFIX  },
     {"SUFFIX",   4, cmd_SUFFIX  },
     {"SEED",     4, cmd_SEED    },
@@ -286,6 +295,7 @@ constexpr Command commandTable[] = {
     {"DOWNLOAD", 5, cmd_DOWNLOAD},
     {"SAVE",     4, cmd_SAVE    },
     {"CLSAVE",   4, cmd_CLSAVE  },
+    {"REGFONT",  4, cmd_REGFONT },
     {"UNKNOWN",  3, cmd_UNKNOWN },
     {"NONHOM",   4, cmd_NONHOM  },
     {"POLY",     4, cmd_POLY    },
@@ -311,9 +321,12 @@ int runMacro(Session& s, const std::string& key, bool& ran) {
         ran = true;
         const std::string file = it->file;
         const std::size_t index = static_cast<std::size_t>(s.macros.rend() - it - 1);
+        const Trust before = s.trust;
+        if (it->definedByDataFile) s.trust = Trust::dataFile;
         s.macros[index].running = true;
         const core::SettingsParse parse = core::parseSettingsFile(file, command_hooks(s));
         s.macros[index].running = false;
+        s.trust = before;
         return s.ending ? parse.result : 0;
     }
     return 0;

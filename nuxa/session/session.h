@@ -13,6 +13,9 @@
 #include "nuxa/edit/grid_view.h"
 #include "nuxa/screen/text_screen.h"
 #include "nuxa/session/menu.h"
+#include "nuxa/utils/colour_dialog.h"
+#include "nuxa/utils/macros.h"
+#include "nuxa/utils/soft_fonts.h"
 #include "platform/input/input.h"
 #include "platform/textpage/curses_presenter.h"
 #include "platform/textpage/text_page.h"
@@ -20,13 +23,6 @@
 namespace nuxa {
 
 inline constexpr std::string_view programVersion = "0.85 [32 bit]";
-
-// A named command file; running while its commands are being read, so that
-// it cannot start itself again.
-struct CommandMacro {
-    std::string name, file;
-    bool running = false;
-};
 
 // Where the command being run came from. Commands that start programs or the
 // shell run only for the user's own sources.
@@ -66,6 +62,9 @@ struct Session {
     int inter = 0, gap = 0;                  // cell groups of the matrix writer
     char unknownSymbol = '?', uncertainSymbol = '-', polymorphicSymbol = '*';
     std::vector<CommandMacro> macros;  // up to 10
+    std::vector<KeyMacro> keyMacros;   // up to 5, the KEYMACROS items
+    ColourRole colourRole = ColourRole::text;  // where the colour dialog starts
+    SoftFontRegister softFonts;
 
     Trust trust = Trust::user;
     bool ending = false;  // leave_program was called: every loop unwinds
