@@ -246,6 +246,7 @@ int cmd_READ(Session& s, std::string_view value) {
         console_write(s, outcome.nonDataMessage);
         s.leavingMessage = outcome.nonDataMessage;
         leave_program(s, 3);
+        s.farewell = false;
         return 3;
     }
     if (s.matrix.matrixRead) s.matrixPresent = true;

@@ -14,6 +14,7 @@
 #include "nuxa/session/commands.h"
 #include "nuxa/session/keys.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/session/utilities.h"
 #include "platform/input/key_script.h"
 #include "platform/input/script_source.h"
 #include "platform/system/wide_listing.h"
@@ -250,6 +251,10 @@ void main_loop(Session& s) {
                 show_mouse(s.screen);
             }
             if (++idle >= idlePollsBeforeSaver) {
+                hide_mouse(s.screen);
+                run_screen_saver(s);
+                show_mouse(s.screen);
+                if (s.ending) break;
                 request_redraw(s.view);
                 update_display(s);
                 idle = 0;
