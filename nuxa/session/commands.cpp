@@ -395,6 +395,14 @@ core::CommandHooks command_hooks(Session& s) {
     return hooks;
 }
 
+std::vector<std::string_view> command_names() {
+    std::vector<std::string_view> names;
+    for (const auto& row : earlyCommands) names.push_back(row.key);
+    for (const auto& row : valueCommands) names.push_back(row.key);
+    for (const auto& row : commandTable) names.push_back(row.key);
+    return names;
+}
+
 bool run_settings_file(Session& s, const std::string& path) {
     return core::parseSettingsFile(path, command_hooks(s)).opened;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -225,6 +226,42 @@ TEST(Listing, PrintToFileRefusesAnExistingFile) {
     EXPECT_NE(f.shown().find("FILE EXISTS - try again\n"), std::string::npos);
     print_listing_to_file(f.s);
     EXPECT_EQ(f.read("new.txt"), "T0 012\nT1 120\n");
+}
+
+// The help pages name every command of the interpreter and every menu with
+// its items, so that neither can change without its page.
+TEST(HelpPages, NameEveryCommandAndEveryMenuItem) {
+    std::string pages;
+    for (int page = 0; page < 10; ++page) {
+        std::ifstream in(std::string(HELP_PAGES_DIR) + "/nuxahelp." + std::to_string(page));
+        if (!in) continue;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string line;
+        while (std::getline(ss, line)) {
+            EXPECT_LE(line.size(), 79u) << "page " << page << ": " << line;
+            EXPECT_EQ(line.find('\t'), std::string::npos) << "page " << page << ": " << line;
+        }
+        pages += ss.str();
+    }
+    ASSERT_FALSE(pages.empty());
+    // A word stands as a whole: "COM" is not found inside "COMMAND".
+    const auto named = [&pages](std::string_view word) {
+        for (std::size_t at = pages.find(word); at != std::string::npos; at = pages.find(word, at + 1)) {
+            const auto edge = [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '-'; };
+            const bool before = at == 0 || edge(pages[at - 1]);
+            const bool after = at + word.size() == pages.size() || edge(pages[at + word.size()]);
+            if (before && after) return true;
+        }
+        return false;
+    };
+    for (const std::string_view command : command_names()) EXPECT_TRUE(named(command)) << command;
+    const MenuSet menus = build_menus();
+    for (const Menu& menu : menus.menus) {
+        EXPECT_TRUE(named(menu.title)) << menu.title;
+        if (menu.title == "KEYMACROS") continue;  // its items are the user's labels
+        for (const auto& item : menu.items) EXPECT_TRUE(named(item)) << menu.title << " " << item;
+    }
 }
 
 }  // namespace
