@@ -73,7 +73,10 @@ bool view_file(TextScreen& s, const std::string& name) {
             put_field(s, shown(chunk), row++, 0, k.text, s.columns, ' ');
         }
         put_text(s, "Page " + std::to_string(page + 1) + ": ", 24, 0, k.hilight);
-        if (atEnd) put_text(s, " << EOF >> ", row++, 0, k.select);
+        if (atEnd) {
+            clear_row(s, row, k.text);
+            put_text(s, " << EOF >> ", row++, 0, k.select);
+        }
         for (; row <= pageLines; ++row) clear_row(s, row, k.text);
         if (!atEnd && page + 1 == pageStarts.size()) pageStarts.push_back(std::ftell(f.get()));
 
