@@ -160,4 +160,65 @@ TEST(NuxaTmux, AnUnsupportedVideoModeIsStillOnTheTerminalAfterTheEnd) {
     EXPECT_TRUE(w.anyRowHolds("VIDEO MODE = 1 - INCORRECT"));
 }
 
+// Every item of the editor's own menus, chosen on a real terminal, shows its
+// dialog or does its work; each row's keys end back on the grid.
+TEST(NuxaTmux, EveryUtilityAndFileMenuItemAnswers) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    dir.write("k.nux", "TOP 3;\n");
+    dir.write("autonuxa.nux", "KEY topthree k.nux;\n");
+    TmuxWindow w(dir, 80, "m.ss", 25, "PRN=prn.out NUXADIR=");
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    struct Step {
+        const char* keys;
+        int row;
+        const char* shows;
+        const char* leave;  // keys that go back to the grid
+    };
+    const Step steps[] = {
+        {"M-f a", 11, "Enter filename to save:", "Escape"},
+        {"M-f v", 11, "Enter filename to view:", "Escape"},
+        {"M-f p", 8, "PRINT", "Escape"},
+        {"M-f o", 11, "ENTER FILE TO OPEN:", "Escape"},
+        {"M-f n", 11, "ENTER FILE NAME TO CREATE:", "Escape"},
+        {"M-f s", 11, "EXISTS: write over?", "y"},
+        {"M-p p", 24, "MATRIX LISTING SENT TO THE PRINTER", ""},
+        {"M-p f", 11, "Enter File Name for Print Output:", "Escape"},
+        {"M-u c", 0, "SET COLORS", "Escape"},
+        {"M-a", 0, "SET COLORS", "Escape"},
+        {"M-u m", 10, "MODE", "Escape"},
+        {"M-m", 10, "MODE", "r"},
+        {"M-u l", 0, "LABELS", "Escape"},
+        {"M-l", 0, "LABELS", "a"},
+        {"M-u s", 11, "ENTER NUMBER OF SPINS:5", "Enter"},
+        {"M-o", 10, "OPTIONS", "Escape"},
+        {"M-o a", 12, "RANGE", "Escape"},
+        {"M-k", 8, "topthree", "k"},  // the hot letter: k.nux has no capital
+        {"F1", 0, "VIEW - FILE: ", "Escape"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        w.keys(step.keys);
+        EXPECT_TRUE(w.waitFor(step.row, step.shows)) << w.capture()[step.row];
+        if (*step.leave) w.keys(step.leave);
+        EXPECT_TRUE(w.waitFor(0, "File   Edit")) << w.capture()[0];
+    }
+    EXPECT_TRUE(w.waitForFile("spin4.ss"));
+    EXPECT_TRUE(w.waitForFile("prn.out"));
+    EXPECT_TRUE(w.waitFor(3, "[0.T0")) << "the key macro's TOP 3: " << w.capture()[3];
+    w.keys("=");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (w.anyRowHolds("File   Edit") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(w.anyRowHolds("File   Edit")) << "the screen saver cleared the screen";
+    w.keys("x");
+    EXPECT_TRUE(w.waitFor(0, "File   Edit"));
+    w.keys("M-f x");
+    ASSERT_TRUE(w.waitFor(11, "SAVE CURRENT FILE?"));
+    w.keys("n");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+}
+
 }  // namespace
