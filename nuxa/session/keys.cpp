@@ -96,6 +96,7 @@ void freeMatrixAndView(Session& s) {
     s.matrix.form = core::CellForm::codes;
     s.matrixPresent = false;
     reset_view(s.view);
+    s.labelsFittedTo = -1;  // the new matrix's names
     clear_screen(s.screen);
 }
 

@@ -147,6 +147,14 @@ bool confirm_exit(Session& s) {
 }
 
 void update_display(Session& s) {
+    // A wider page gives the names more room; a resize lays the grid out
+    // again on the new page.
+    if (s.labelsFittedTo != s.page.resizeCount) {
+        s.labelsFittedTo = s.page.resizeCount;
+        s.view.labelWidth = start_label_width(s.page.columns, s.matrix.longestNameLength, s.matrix.ntax);
+        request_redraw(s.view);
+        if (!s.matrixPresent) clear_screen(s.screen);
+    }
     if (s.matrixPresent && s.matrix.ntax > 0 && s.matrix.nchar > 0) {
         (void)update_screen(s.screen, s.dataFileName, s.view, s.matrix, gridStyle(s));
     } else {
@@ -155,8 +163,8 @@ void update_display(Session& s) {
     // The grid repaints the status line; a message posted since the last
     // update goes back over it for as long as the next key is awaited.
     if (!s.statusMessage.empty()) {
-        put_field(s.screen, s.statusMessage, s.screen.rows - 1, 0, s.screen.colours.hilight,
-                  s.screen.columns, ' ');
+        put_field(s.screen, s.statusMessage, s.page.rows - 1, 0, s.screen.colours.hilight,
+                  s.page.columns, ' ');
         s.statusMessage.clear();
     }
 }
@@ -239,7 +247,9 @@ void main_loop(Session& s) {
         if (s.terminal) platform::present(*s.terminal, s.page, &s.input.devices.mouse);
         show_mouse(s.screen);
         int idle = 0;
+        const int resizes = s.page.resizeCount;
         while (!s.ending && !key_waiting(s.screen)) {
+            if (s.page.resizeCount != resizes) break;  // drawn again at the new size
             if (platform::inputExhausted(s.input)) {
                 leave_program(s, platform::exhaustedInputReturnCode);
                 break;
@@ -262,6 +272,7 @@ void main_loop(Session& s) {
         }
         hide_mouse(s.screen);
         if (s.ending) break;
+        if (s.page.resizeCount != resizes && !key_waiting(s.screen)) continue;
         const int key = read_key(s.screen);
         if (key == noKey) {
             leave_program(s, platform::exhaustedInputReturnCode);
@@ -314,6 +325,9 @@ int run_program(Session& s, const std::vector<std::string>& args) {
             return -1;
         }
         s.terminal = &presenter;
+        int rows = 0, columns = 0;
+        platform::terminalPageSize(presenter, rows, columns);
+        platform::resizePage(s.page, rows, columns);
     }
     if (!o.keysFile.empty()) {
         platform::KeyScript script;

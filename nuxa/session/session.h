@@ -76,6 +76,9 @@ struct Session {
     // The last status-line message: drawn again over the grid by the next
     // screen update, so it stays in sight until the next key.
     std::string statusMessage;
+    // The page size (by its resize count) the label width was fitted to; -1
+    // fits it again at the next screen update, as after a new matrix.
+    int labelsFittedTo = -1;
 };
 
 // Defaults of a run, before anything is read.

@@ -37,20 +37,27 @@ void drawChart(TextScreen& s) {
     for (int a = 0; a < 128; ++a) put_text(s, " X ", chartRow(a), chartColumn(a), a);
 }
 
+// The labels stand on rows 20, 22 and 24 of the PC page; a page of 24 rows
+// moves them up one, so that the last stays on it.
+int roleRow(const TextScreen& s, const RolePlace& p) {
+    return p.row - std::max(0, 25 - s.page.rows);
+}
+
 void drawRoles(TextScreen& s, const ColourScheme& k) {
     for (const auto& p : rolePlaces) {
+        const int row = roleRow(s, p);
         ColourScheme copy = k;
         char value[8];
         std::snprintf(value, sizeof value, "%3d", role_colour(copy, p.role));
-        put_text(s, "  ", p.row, p.column - 2, k.text);
-        put_text(s, p.label, p.row, p.column, k.text);
-        put_text(s, value, p.row, p.column + 5, k.text);
+        put_text(s, "  ", row, p.column - 2, k.text);
+        put_text(s, p.label, row, p.column, k.text);
+        put_text(s, value, row, p.column + 5, k.text);
     }
 }
 
 void drawCurrent(TextScreen& s, const RolePlace& p, int value) {
     const ColourScheme& k = s.colours;
-    put_text(s, ">>", p.row, p.column - 2, k.text);
+    put_text(s, ">>", roleRow(s, p), p.column - 2, k.text);
     put_text(s, p.label, chartRow(value), chartColumn(value), value);
     put_text(s, "<<<", chartRow(value), 70, value);
     put_text(s, p.label, 10, chartColumn(value), value);
@@ -89,12 +96,16 @@ int& role_colour(ColourScheme& k, ColourRole role) {
 }
 
 void colour_dialog(TextScreen& s, ColourRole& role) {
-    clear_screen(s);
-    put_field(s, "                                SET COLORS", 0, 0, s.colours.hilight, s.columns,
-              ' ');
-    drawChart(s);
     std::size_t current = static_cast<std::size_t>(role);
+    int drawnFor = -1;  // the page's resize count the dialog was drawn for
     for (;;) {
+        if (drawnFor != s.page.resizeCount) {
+            drawnFor = s.page.resizeCount;
+            clear_screen(s);
+            put_field(s, "                                SET COLORS", 0, 0, s.colours.hilight,
+                      s.page.columns, ' ');
+            drawChart(s);
+        }
         const RolePlace& p = rolePlaces[current];
         int& value = role_colour(s.colours, p.role);
         // A value set outside the chart (a blinking attribute) is shown and

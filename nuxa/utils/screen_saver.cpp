@@ -46,8 +46,8 @@ void screen_saver(TextScreen& s, RandomSource& r, const std::string& textFile) {
         const int row = draw_random(r) / 1365;
         int column = draw_random(r) / 468;
         const std::string line = f ? nextLine(f.get()) : std::string(screenSaverFallback);
-        if (f) column = std::max(0, std::min(column, s.columns - static_cast<int>(line.size())));
-        if (!line.empty()) put_text_max(s, line, row, column, colour, s.columns - column);
+        if (f) column = std::max(0, std::min(column, s.page.columns - static_cast<int>(line.size())));
+        if (!line.empty()) put_text_max(s, line, row, column, colour, s.page.columns - column);
         colour = colour == 15 ? 2 : colour + 1;
         if (!waitSecondOrKey(s)) return;
         clear_screen(s);

@@ -13,7 +13,6 @@ namespace nuxa {
 
 namespace {
 
-constexpr int pageLines = 23;
 constexpr int lineChunk = 79;  // a longer line goes on on the next row
 constexpr int keyEsc = 27;
 constexpr int scanPgUp = 73;
@@ -59,9 +58,12 @@ bool view_file(TextScreen& s, const std::string& name) {
     std::size_t page = 0;
     std::string chunk;
     for (;;) {
-        put_field(s, "VIEW - FILE: " + name, 0, 0, k.hilight, s.columns, ' ');
-        clear_row(s, 24, k.text);
-        put_text(s, "HIT ENTER TO CONTINUE, ESC TO EXIT, OR PgUp", 24, 9, k.hilight);
+        // 23 lines between the title and the bottom row on the PC page; a
+        // page of another height shows as many as fit between them.
+        const int bottom = s.page.rows - 1, pageLines = s.page.rows - 2;
+        put_field(s, "VIEW - FILE: " + name, 0, 0, k.hilight, s.page.columns, ' ');
+        clear_row(s, bottom, k.text);
+        put_text(s, "HIT ENTER TO CONTINUE, ESC TO EXIT, OR PgUp", bottom, 9, k.hilight);
         std::fseek(f.get(), pageStarts[page], SEEK_SET);
         int row = 1;
         bool atEnd = false;
@@ -70,9 +72,9 @@ bool view_file(TextScreen& s, const std::string& name) {
                 atEnd = true;
                 break;
             }
-            put_field(s, shown(chunk), row++, 0, k.text, s.columns, ' ');
+            put_field(s, shown(chunk), row++, 0, k.text, s.page.columns, ' ');
         }
-        put_text(s, "Page " + std::to_string(page + 1) + ": ", 24, 0, k.hilight);
+        put_text(s, "Page " + std::to_string(page + 1) + ": ", bottom, 0, k.hilight);
         if (atEnd) {
             clear_row(s, row, k.text);
             put_text(s, " << EOF >> ", row++, 0, k.select);
@@ -110,7 +112,7 @@ bool show_lines(TextScreen& s, const std::string& name) {
     if (!f) return false;
     std::string chunk;
     while (readChunk(f.get(), chunk, 99)) {
-        put_field(s, shown(chunk), 0, 0, s.colours.hilight, s.columns, ' ');
+        put_field(s, shown(chunk), 0, 0, s.colours.hilight, s.page.columns, ' ');
         set_cursor(s, 1, 0);
         std::string typed;
         if (!console_read_line(s, typed)) break;
