@@ -18,7 +18,11 @@ constexpr const char* usageText =
     "  --transcript FILE  append every text written on the screen to FILE\n"
     "  --batch FILE       after start-up run the command lines of FILE, then leave\n"
     "  --help             this text\n"
-    "  --version          the program's version\n";
+    "  --version          the program's version\n"
+    "A batch run ends with 0 when every line did what it says; otherwise with\n"
+    "the code of the first line that did not: 40 a command not understood,\n"
+    "41 a command refused (it came from a data file), 42 a command that failed\n"
+    "(a file not written, a file not read, ...).\n";
 
 // False, with `error` naming the problem, for an unknown option or one that
 // lacks its file.

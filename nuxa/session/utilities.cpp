@@ -136,11 +136,13 @@ void refresh_key_macro_menu(Session& s) {
 void run_key_macro(Session& s, int item) {
     if (item < 0 || static_cast<std::size_t>(item) >= s.keyMacros.size()) return;
     const KeyMacro& macro = s.keyMacros[static_cast<std::size_t>(item)];
-    const Trust before = s.trust;
-    if (macro.definedByDataFile) s.trust = Trust::dataFile;
     const std::string file = macro.file;
-    const bool opened = run_settings_file(s, file);
-    s.trust = before;
+    bool opened = false;
+    {
+        // A key macro a data file defined runs with the data file's trust.
+        const core::DataFileScope scope(s.trust, macro.definedByDataFile);
+        opened = run_settings_file(s, file);
+    }
     request_redraw(s.view);
     if (!opened && !s.ending) post_status(s, "FILE " + file + " NOT FOUND");
 }
@@ -194,12 +196,12 @@ void print_listing_to_file(Session& s) {
 }
 
 int cmd_MAC(Session& s, std::string_view value) {
-    const core::Error e = define_command_macro(s.macros, value, s.trust == Trust::dataFile);
+    const core::Error e = define_command_macro(s.macros, value, core::fromDataFile(s.trust));
     return e == core::Error::none ? 0 : commandError(s, e);
 }
 
 int cmd_KEY(Session& s, std::string_view value) {
-    switch (define_key_macro(s.keyMacros, value, s.trust == Trust::dataFile)) {
+    switch (define_key_macro(s.keyMacros, value, core::fromDataFile(s.trust))) {
         case KeyMacroResult::defined:
             refresh_key_macro_menu(s);
             break;
