@@ -202,7 +202,8 @@ void full_redraw(TextScreen& page, std::string_view dataFileName, GridView& v,
                  const core::DataMatrix& m, const GridStyle& style) {
     // The grid area starts blank: with the grid top moved down, the rows
     // above it would otherwise keep the taxa drawn there before.
-    for (int r = 1; r <= last_grid_row(v); ++r) putField(page, "", r, 0, style.text, pageColumns(page), ' ');
+    for (int r = 1; r <= last_grid_row(v); ++r)
+        putField(page, "", r, 0, style.text, pageColumns(page), ' ');
     drawRows(page, v, m, style);
     drawHeader(page, v, m, style);
     drawLabels(page, v, m, style);

@@ -145,7 +145,8 @@ void update_display(Session& s) {
     // again on the new page.
     if (s.labelsFittedTo != s.page.resizeCount) {
         s.labelsFittedTo = s.page.resizeCount;
-        s.view.labelWidth = start_label_width(s.page.columns, s.matrix.longestNameLength, s.matrix.ntax);
+        s.view.labelWidth =
+            start_label_width(s.page.columns, s.matrix.longestNameLength, s.matrix.ntax);
         request_redraw(s.view);
         if (!s.matrixPresent) clear_screen(s.screen);
     }

@@ -67,8 +67,10 @@ void run_spinouts(Session& s, int count) {
                                std::to_string(outcome.seed));
             break;
         case SpinoutResult::drawsExhausted:
-            post_status(s, "SPINOUTS STOPPED IN FILE spin" +
-                               std::to_string(outcome.filesWritten - 1) + ".ss: TOO MANY DRAWS", 1);
+            post_status(s,
+                        "SPINOUTS STOPPED IN FILE spin" + std::to_string(outcome.filesWritten - 1) +
+                            ".ss: TOO MANY DRAWS",
+                        1);
             break;
         case SpinoutResult::fileFailed:
             post_status(s, "NOT: spin" + std::to_string(outcome.filesWritten) + ".ss", 1);

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "core/settings_writer.h"
+#include "nuxa/screen/screen_input.h"
 #include "nuxa/session/commands.h"
 #include "nuxa/session/keys.h"
-#include "nuxa/screen/screen_input.h"
 #include "platform/input/script_source.h"
 
 namespace nuxa {
@@ -54,12 +54,15 @@ struct Fixture {
                   core::Error::none);
         for (int t = 0; t < ntax; ++t) {
             core::setTaxonName(s.matrix, t, "T" + std::to_string(t));
-            for (int c = 0; c < nchar; ++c) s.matrix.codes[t][c] = static_cast<char>('0' + (t + c) % 3);
+            for (int c = 0; c < nchar; ++c)
+                s.matrix.codes[t][c] = static_cast<char>('0' + (t + c) % 3);
         }
         s.matrix.matrixRead = true;
         s.matrixPresent = true;
     }
-    void write(const char* name, const std::string& text) const { std::ofstream(dir / name) << text; }
+    void write(const char* name, const std::string& text) const {
+        std::ofstream(dir / name) << text;
+    }
     std::string read(const char* name) const {
         std::ifstream in(dir / name);
         std::stringstream ss;
@@ -72,7 +75,8 @@ struct Fixture {
         std::rewind(transcript);
         std::string out;
         char buffer[512];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, transcript)) out.append(buffer, n);
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, transcript))
+            out.append(buffer, n);
         return out;
     }
     std::string status() const {
@@ -109,10 +113,10 @@ TEST(UtilityCommands, NumberedFailuresEndTheStartWithTheirNumberAndShowOnceRunni
         int code;
     };
     const Case cases[] = {
-        {"MAC lonely", 151},
-        {"REGFONT onlyafile", 80},
-        {"REGFONT f.sfp 50", 80},
-        {"REGFONT f.sfp x", 80},
+        {"MAC lonely",        151},
+        {"REGFONT onlyafile", 80 },
+        {"REGFONT f.sfp 50",  80 },
+        {"REGFONT f.sfp x",   80 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -181,7 +185,7 @@ TEST(KeyMacros, DefinedMacrosFillTheMenuAndRunByHotLetter) {
     EXPECT_EQ(f.s.view.gridTop, 4);
 
     for (int i = 2; i < 5; ++i) EXPECT_EQ(f.typed("KEY k" + std::to_string(i) + " f.nux"), 0);
-    key();  // the menu again, left with Esc
+    key();                                     // the menu again, left with Esc
     EXPECT_EQ(f.typed("KEY sixth f.nux"), 0);  // waits for the x
     EXPECT_NE(f.shown().find("TOO MANY KEY MACROS"), std::string::npos);
     EXPECT_EQ(f.s.keyMacros.size(), 5u);
@@ -211,8 +215,9 @@ TEST(Listing, FiftyCellsALineWithContinuationLinesIndented) {
     const std::string listing = matrix_listing(f.s.matrix);
     const std::string row0 = f.s.matrix.codes[0];
     const std::string indent(7, ' ');
-    EXPECT_TRUE(listing.starts_with("T0     " + row0.substr(0, 50) + "\n" + indent + row0.substr(50, 50) +
-                                    "\n" + indent + row0.substr(100, 20) + "\nLonger "))
+    EXPECT_TRUE(listing.starts_with("T0     " + row0.substr(0, 50) + "\n" + indent +
+                                    row0.substr(50, 50) + "\n" + indent + row0.substr(100, 20) +
+                                    "\nLonger "))
         << listing;
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 6);
 }
@@ -247,8 +252,11 @@ TEST(HelpPages, NameEveryCommandAndEveryMenuItem) {
     ASSERT_FALSE(pages.empty());
     // A word stands as a whole: "COM" is not found inside "COMMAND".
     const auto named = [&pages](std::string_view word) {
-        for (std::size_t at = pages.find(word); at != std::string::npos; at = pages.find(word, at + 1)) {
-            const auto edge = [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '-'; };
+        for (std::size_t at = pages.find(word); at != std::string::npos;
+             at = pages.find(word, at + 1)) {
+            const auto edge = [](char c) {
+                return !std::isalnum(static_cast<unsigned char>(c)) && c != '-';
+            };
             const bool before = at == 0 || edge(pages[at - 1]);
             const bool after = at + word.size() == pages.size() || edge(pages[at + word.size()]);
             if (before && after) return true;

@@ -30,8 +30,12 @@ static_assert(std::size(rolePlaces) == colourRoleCount);
 constexpr int keyEsc = 27, keyTab = 9;
 constexpr int scanUp = 72, scanDown = 80, scanLeft = 75, scanRight = 77;
 
-int chartRow(int value) { return 2 + value / 16; }
-int chartColumn(int value) { return 6 + 4 * (value % 16); }
+int chartRow(int value) {
+    return 2 + value / 16;
+}
+int chartColumn(int value) {
+    return 6 + 4 * (value % 16);
+}
 
 void drawChart(TextScreen& s) {
     for (int a = 0; a < 128; ++a) put_text(s, " X ", chartRow(a), chartColumn(a), a);

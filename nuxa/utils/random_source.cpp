@@ -1,6 +1,5 @@
 #include "nuxa/utils/random_source.h"
 
-
 namespace nuxa {
 
 void seed_random(RandomSource& r, std::uint32_t seed) {

@@ -25,7 +25,8 @@ std::string nextLine(std::FILE* f) {
     std::string line;
     for (int round = 0; round < 2; ++round) {
         int c = 0;
-        while (line.size() < 99 && (c = std::fgetc(f)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+        while (line.size() < 99 && (c = std::fgetc(f)) != EOF && c != '\n')
+            line.push_back(static_cast<char>(c));
         if (c != EOF || !line.empty()) break;
         std::rewind(f);  // at the end the text starts again
     }
@@ -39,14 +40,15 @@ void screen_saver(TextScreen& s, RandomSource& r, const std::string& textFile) {
     set_cursor(s, 26, 0);
     clear_screen(s);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(textFile.c_str(), "rb"),
-                                                       std::fclose);
+                                                      std::fclose);
     int colour = 8;
     while (!key_waiting(s)) {
         if (platform::inputExhausted(s.input)) return;
         const int row = draw_random(r) / 1365;
         int column = draw_random(r) / 468;
         const std::string line = f ? nextLine(f.get()) : std::string(screenSaverFallback);
-        if (f) column = std::max(0, std::min(column, s.page.columns - static_cast<int>(line.size())));
+        if (f)
+            column = std::max(0, std::min(column, s.page.columns - static_cast<int>(line.size())));
         if (!line.empty()) put_text_max(s, line, row, column, colour, s.page.columns - column);
         colour = colour == 15 ? 2 : colour + 1;
         if (!waitSecondOrKey(s)) return;

@@ -11,7 +11,7 @@
 namespace nuxa {
 
 struct SoftFont {
-    std::string file;  // empty: the ID is not registered
+    std::string file;     // empty: the ID is not registered
     int pointSize = 0;    // 0: never chosen by size
     int orientation = 0;  // 0 portrait, 1 landscape
     int downloads = 0;

@@ -76,7 +76,8 @@ bool spinout_order(RandomSource& r, int ntax, std::vector<int>& order) {
 
 SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
     SpinoutOutcome outcome;
-    for (int t = 0; t < m.ntax; ++t) std::replace(m.taxonNames[t].begin(), m.taxonNames[t].end(), ' ', '_');
+    for (int t = 0; t < m.ntax; ++t)
+        std::replace(m.taxonNames[t].begin(), m.taxonNames[t].end(), ' ', '_');
     const int n = std::clamp(q.count, 1, maxSpinouts);
     RandomSource r;
     outcome.seed = seed_source(r, q.seedSetting, q.clock);
@@ -95,8 +96,8 @@ SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
     const std::string firstTaxon = m.ntax > 0 ? m.taxonNames[0] : std::string();
 
     for (int k = 0; k < n; ++k) {
-        const std::string name =
-            (q.directory.empty() ? std::string() : q.directory + "/") + "spin" + std::to_string(k) + ".ss";
+        const std::string name = (q.directory.empty() ? std::string() : q.directory + "/") +
+                                 "spin" + std::to_string(k) + ".ss";
         core::SafeFile out;
         if (!out.open(name, q.fileOptions)) {
             outcome.result = SpinoutResult::fileFailed;
@@ -112,7 +113,8 @@ SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
             const std::string& taxonName = m.taxonNames[order[i]];
             out.write(taxonName + " ");
             out.write(std::string(static_cast<std::size_t>(longest) - taxonName.size(), ' '));
-            out.write(std::string_view(m.codes[order[i]]).substr(0, static_cast<std::size_t>(m.nchar)));
+            out.write(
+                std::string_view(m.codes[order[i]]).substr(0, static_cast<std::size_t>(m.nchar)));
             out.write("\n");
             say(std::to_string(m.ntax - static_cast<int>(i) - 1) + ".");
         }
@@ -139,7 +141,8 @@ SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
     return outcome;
 }
 
-std::uint32_t resample_weights(core::DataMatrix& m, int seedSetting, const platform::ClockReading& clock) {
+std::uint32_t resample_weights(core::DataMatrix& m, int seedSetting,
+                               const platform::ClockReading& clock) {
     RandomSource r;
     const std::uint32_t seed = seed_source(r, seedSetting, clock);
     if (m.nchar <= 0) return seed;

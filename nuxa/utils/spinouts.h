@@ -15,13 +15,13 @@
 namespace nuxa {
 
 struct SpinoutRequest {
-    int count = 5;                // held to 1-100
-    int seedSetting = 0;          // SEED; 0 takes the time seed
-    platform::ClockReading clock{};         // for the time seed
-    std::string dataFileName;     // named in each file's title
-    std::string directory;        // where spin%d.ss go; empty: the current folder
+    int count = 5;                                  // held to 1-100
+    int seedSetting = 0;                            // SEED; 0 takes the time seed
+    platform::ClockReading clock{};                 // for the time seed
+    std::string dataFileName;                       // named in each file's title
+    std::string directory;                          // where spin%d.ss go; empty: the current folder
     std::function<void(std::string_view)> console;  // progress on the console
-    core::SafeFileOptions fileOptions;               // tests inject a full disk here
+    core::SafeFileOptions fileOptions;              // tests inject a full disk here
 };
 
 enum class SpinoutResult {
@@ -51,6 +51,7 @@ std::string character_list(const std::vector<int>& characters);
 // Every weight becomes the count of nchar draws that fell on its character;
 // characters left at weight 0 are selected, the others unselected. Returns
 // the seed used.
-std::uint32_t resample_weights(core::DataMatrix& m, int seedSetting, const platform::ClockReading& clock);
+std::uint32_t resample_weights(core::DataMatrix& m, int seedSetting,
+                               const platform::ClockReading& clock);
 
 }  // namespace nuxa

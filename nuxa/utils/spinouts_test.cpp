@@ -35,9 +35,8 @@ struct SmallMatrix {
         m.characters[2].nonadditive = m.characters[3].nonadditive = 1;
         m.characters[5].deactivated = 1;
         m.matrixRead = true;
-        dir = fs::temp_directory_path() /
-              ("nuxa_spin_" + std::to_string(::getpid()) + "_" +
-               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        dir = fs::temp_directory_path() / ("nuxa_spin_" + std::to_string(::getpid()) + "_" +
+                                           std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::create_directories(dir);
     }
     ~SmallMatrix() { fs::remove_all(dir); }

@@ -26,11 +26,11 @@ struct ScriptedScreen {
         platform::KeyScript script;
         std::string error;
         EXPECT_TRUE(platform::parseKeyScript(keys, script, error)) << error;
-        source = std::make_unique<platform::ScriptSource>(
-            std::move(script), [this](const std::string& name) {
-                shots[name] = rows();
-                return true;
-            });
+        source = std::make_unique<platform::ScriptSource>(std::move(script),
+                                                          [this](const std::string& name) {
+                                                              shots[name] = rows();
+                                                              return true;
+                                                          });
         input.source = source.get();
     }
 

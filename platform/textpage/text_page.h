@@ -13,12 +13,12 @@
 
 namespace platform {
 
-inline constexpr int textRows = 25;     // the PC page
+inline constexpr int textRows = 25;  // the PC page
 inline constexpr int textColumns = 80;
-inline constexpr int smallestRows = 24, smallestColumns = 80;   // the least a terminal may be
-inline constexpr int largestRows = 200, largestColumns = 400;   // more is not used
-inline constexpr std::uint8_t blankAttribute = 7;  // light grey on black
-inline constexpr int cursorOffLine = 0x20;         // start scan line that hides the cursor
+inline constexpr int smallestRows = 24, smallestColumns = 80;  // the least a terminal may be
+inline constexpr int largestRows = 200, largestColumns = 400;  // more is not used
+inline constexpr std::uint8_t blankAttribute = 7;              // light grey on black
+inline constexpr int cursorOffLine = 0x20;  // start scan line that hides the cursor
 
 struct TextPage {
     int rows = textRows, columns = textColumns;

@@ -160,8 +160,8 @@ TEST(NuxaTmux, TerminalsOfEverySizeFromEightyByTwentyFour) {
         const char* longName;   // taxon 3's label as shown
     };
     const Size sizes[] = {
-        {80,  24, 22, "[20.T20", "[3.Averyveryl"       },
-        {80,  25, 23, "[21.T21", "[3.Averyveryl"       },
+        {80,  24, 22, "[20.T20", "[3.Averyveryl"            },
+        {80,  25, 23, "[21.T21", "[3.Averyveryl"            },
         {132, 43, 41, "[39.T39", "[3.Averyverylongtaxonname"},
     };
     for (const auto& size : sizes) {
@@ -243,25 +243,25 @@ TEST(NuxaTmux, EveryUtilityAndFileMenuItemAnswers) {
         const char* leave;  // keys that go back to the grid
     };
     const Step steps[] = {
-        {"M-f a", 11, "Enter filename to save:", "Escape"},
-        {"M-f v", 11, "Enter filename to view:", "Escape"},
-        {"M-f p", 8, "PRINT", "Escape"},
-        {"M-f o", 11, "ENTER FILE TO OPEN:", "Escape"},
-        {"M-f n", 11, "ENTER FILE NAME TO CREATE:", "Escape"},
-        {"M-f s", 11, "EXISTS: write over?", "y"},
-        {"M-p p", 24, "MATRIX LISTING SENT TO THE PRINTER", ""},
-        {"M-p f", 11, "Enter File Name for Print Output:", "Escape"},
-        {"M-u c", 0, "SET COLORS", "Escape"},
-        {"M-a", 0, "SET COLORS", "Escape"},
-        {"M-u m", 10, "MODE", "Escape"},
-        {"M-m", 10, "MODE", "r"},
-        {"M-u l", 0, "LABELS", "Escape"},
-        {"M-l", 0, "LABELS", "a"},
-        {"M-u s", 11, "ENTER NUMBER OF SPINS:5", "Enter"},
-        {"M-o", 10, "OPTIONS", "Escape"},
-        {"M-o a", 12, "RANGE", "Escape"},
-        {"M-k", 8, "topthree", "k"},  // the hot letter: k.nux has no capital
-        {"F1", 0, "VIEW - FILE: ", "Escape"},
+        {"M-f a", 11, "Enter filename to save:",            "Escape"},
+        {"M-f v", 11, "Enter filename to view:",            "Escape"},
+        {"M-f p", 8,  "PRINT",                              "Escape"},
+        {"M-f o", 11, "ENTER FILE TO OPEN:",                "Escape"},
+        {"M-f n", 11, "ENTER FILE NAME TO CREATE:",         "Escape"},
+        {"M-f s", 11, "EXISTS: write over?",                "y"     },
+        {"M-p p", 24, "MATRIX LISTING SENT TO THE PRINTER", ""      },
+        {"M-p f", 11, "Enter File Name for Print Output:",  "Escape"},
+        {"M-u c", 0,  "SET COLORS",                         "Escape"},
+        {"M-a",   0,  "SET COLORS",                         "Escape"},
+        {"M-u m", 10, "MODE",                               "Escape"},
+        {"M-m",   10, "MODE",                               "r"     },
+        {"M-u l", 0,  "LABELS",                             "Escape"},
+        {"M-l",   0,  "LABELS",                             "a"     },
+        {"M-u s", 11, "ENTER NUMBER OF SPINS:5",            "Enter" },
+        {"M-o",   10, "OPTIONS",                            "Escape"},
+        {"M-o a", 12, "RANGE",                              "Escape"},
+        {"M-k",   8,  "topthree",                           "k"     }, // the hot letter: k.nux has no capital
+        {"F1",    0,  "VIEW - FILE: ",                      "Escape"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.keys);

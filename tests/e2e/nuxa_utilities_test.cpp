@@ -33,8 +33,7 @@ TEST(NuxaUtilities, SpinWithASeedWritesTheFilesAndShowsTheSeed) {
 TEST(NuxaUtilities, UtilitiesSpinOffersFiveAndEscWritesNothing) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 4));
-    const e2e::RunResult r =
-        runNuxa(dir, "<A-u>s<Shot p.txt><Esc><A-u>s<Enter>qy", {"m.ss"});
+    const e2e::RunResult r = runNuxa(dir, "<A-u>s<Shot p.txt><Esc><A-u>s<Enter>qy", {"m.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const auto p = shot(dir, "p.txt");
     EXPECT_EQ(text(p, 11, 12, 25), "ENTER NUMBER OF SPINS:5  ");
@@ -89,7 +88,8 @@ TEST(NuxaUtilities, StartupFilesWithUtilityCommandsAndWhatClsaveWroteStartAgain)
     dir.write("autonuxa.nux",
               "KEY mine first.nux;\nSPIN 2;\nREGFONT font.sfp 3 12;\nPRINT-INIT abc;\n"
               "MAC GOGO first.nux;\nSEED 7;\nCSP 2;\n");
-    e2e::RunResult r = runNuxa(dir, "<A-k><Shot k.txt>f<Shot t.txt><F10>CLSAVE saved.nux<Enter><Esc>qy", {"m.ss"});
+    e2e::RunResult r =
+        runNuxa(dir, "<A-k><Shot k.txt>f<Shot t.txt><F10>CLSAVE saved.nux<Enter><Esc>qy", {"m.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_EQ(text(shot(dir, "k.txt"), 8, 13, 4), "mine");
     EXPECT_EQ(text(shot(dir, "t.txt"), 3, 0, 5), "[0.T0") << "the macro's TOP 3";
@@ -105,7 +105,8 @@ TEST(NuxaUtilities, ViewerFromTheFileMenuAndPrintToAFile) {
     dir.write("m.ss", matrixFile(4, 4));
     dir.write("notes.txt", "first note\nsecond note\n");
     const e2e::RunResult r = runNuxa(
-        dir, "<A-f>v<Shot a.txt>notes.txt<Enter><Shot v.txt><Enter><A-p>f<Shot p.txt>out.txt<Enter>qy",
+        dir,
+        "<A-f>v<Shot a.txt>notes.txt<Enter><Shot v.txt><Enter><A-p>f<Shot p.txt>out.txt<Enter>qy",
         {"m.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_EQ(text(shot(dir, "a.txt"), 11, 22, 23), "Enter filename to view:");
