@@ -136,7 +136,11 @@ void refresh_key_macro_menu(Session& s) {
 }
 
 void run_key_macro(Session& s, int item) {
-    if (item < 0 || static_cast<std::size_t>(item) >= s.keyMacros.size()) return;
+    if (item < 0) return;
+    if (static_cast<std::size_t>(item) >= s.keyMacros.size()) {
+        post_status(s, "NO KEY MACRO THERE: KEY label file DEFINES ONE");
+        return;
+    }
     const KeyMacro& macro = s.keyMacros[static_cast<std::size_t>(item)];
     const std::string file = macro.file;
     bool opened = false;

@@ -181,8 +181,9 @@ TEST(KeyMacros, DefinedMacrosFillTheMenuAndRunByHotLetter) {
     EXPECT_EQ(f.s.view.gridTop, 4);
     key();  // Alt+K b: secondB.nux
     EXPECT_EQ(f.s.view.rulerRow, 0);
-    key();  // Alt+K c: the third item has no macro yet and does nothing
+    key();  // Alt+K c: the third item has no macro yet and says so
     EXPECT_EQ(f.s.view.gridTop, 4);
+    EXPECT_EQ(f.status(), "NO KEY MACRO THERE: KEY label file DEFINES ONE");
 
     for (int i = 2; i < 5; ++i) EXPECT_EQ(f.typed("KEY k" + std::to_string(i) + " f.nux"), 0);
     key();                                     // the menu again, left with Esc
