@@ -30,6 +30,9 @@ bool TerminalSource::deliver(InputDevices& devices, const TerminalEvent& e) {
             int rows = 0, columns = 0;
             terminalPageSize(presenter_, rows, columns);
             resizePage(page_, rows, columns);
+            // The pointer ranges over the new page, 8 x 8 pixels a cell.
+            devices.mouse.width = page_.columns * 8;
+            devices.mouse.height = page_.rows * 8;
             present(presenter_, page_, &devices.mouse);
             return false;
         }
