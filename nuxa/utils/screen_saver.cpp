@@ -44,11 +44,11 @@ void screen_saver(TextScreen& s, RandomSource& r, const std::string& textFile) {
     int colour = 8;
     while (!key_waiting(s)) {
         if (platform::inputExhausted(s.input)) return;
-        const int row = draw_random(r) / 1365;
+        const int row = std::min(draw_random(r) / 1365, s.page.rows - 1);
         int column = draw_random(r) / 468;
         const std::string line = f ? nextLine(f.get()) : std::string(screenSaverFallback);
-        if (f)
-            column = std::max(0, std::min(column, s.page.columns - static_cast<int>(line.size())));
+        // Shifted left so that the whole line shows, the fixed one too.
+        column = std::max(0, std::min(column, s.page.columns - static_cast<int>(line.size())));
         if (!line.empty()) put_text_max(s, line, row, column, colour, s.page.columns - column);
         colour = colour == 15 ? 2 : colour + 1;
         if (!waitSecondOrKey(s)) return;

@@ -138,7 +138,13 @@ TEST(ScreenSaver, ShowsTheTextInTurnUntilAKeyAndReadsIt) {
     ScriptedScreen fixed("<Idle 1><Shot a>x");
     seed_random(r, 7);
     screen_saver(fixed.screen, r, "/nonexistent/scrnsave.dat");
-    EXPECT_EQ(fixed.shots["a"][14].substr(20, 20), std::string(screenSaverFallback).substr(0, 20));
+    EXPECT_EQ(fixed.shots["a"][14].substr(20, 53), screenSaverFallback);
+    // Seed 2: row 0, column 48; a line of 53 would run past column 79 there,
+    // so it moves left to column 27.
+    ScriptedScreen shifted("<Idle 1><Shot a>x");
+    seed_random(r, 2);
+    screen_saver(shifted.screen, r, "/nonexistent/scrnsave.dat");
+    EXPECT_EQ(shifted.shots["a"][0].substr(27), screenSaverFallback);
     EXPECT_EQ(fixed.attr(14, 20), 7) << "cleared after its second";
 }
 

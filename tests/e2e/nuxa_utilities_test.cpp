@@ -128,4 +128,20 @@ TEST(NuxaUtilities, OpeningANonDataFileEndsWithCodeThreeAndNoFarewell) {
     EXPECT_NE(r.err.find("NON-DATA"), std::string::npos) << r.err;
 }
 
+TEST(NuxaUtilities, TheScreenSaverStartsAfterTheIdleCountAndWithTheEqualsKey) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 4));
+    // The key that ends the saver is its own: x does not reach the grid.
+    e2e::RunResult r = runNuxa(dir, "<Idle 400003>x<Shot g.txt>qy", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_NE(dir.read("transcript.txt").find("htc ? (* | OGM | BS | DI | ET) : (NUXA | SS | ARBRIX)"),
+              std::string::npos)
+        << dir.read("transcript.txt");
+    EXPECT_EQ(text(shot(dir, "g.txt"), 2, 0, 5), "[0.T0") << "the grid is back, focus unchanged";
+    dir.write("scrnsave.dat", "our own line\n");
+    r = runNuxa(dir, "=<Idle 2>xqy", {"m.ss"}, {"NUXADIR=" + dir.path});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_NE(dir.read("transcript.txt").find("our own line"), std::string::npos);
+}
+
 }  // namespace
