@@ -1,3 +1,5 @@
+#include "core/settings.h"
+#include "core/settings_writer.h"
 #include "tests/e2e/nuxa_harness.h"
 
 namespace {
@@ -134,14 +136,39 @@ TEST(NuxaUtilities, TheScreenSaverStartsAfterTheIdleCountAndWithTheEqualsKey) {
     // The key that ends the saver is its own: x does not reach the grid.
     e2e::RunResult r = runNuxa(dir, "<Idle 400003>x<Shot g.txt>qy", {"m.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
-    EXPECT_NE(dir.read("transcript.txt").find("htc ? (* | OGM | BS | DI | ET) : (NUXA | SS | ARBRIX)"),
-              std::string::npos)
+    EXPECT_NE(
+        dir.read("transcript.txt").find("htc ? (* | OGM | BS | DI | ET) : (NUXA | SS | ARBRIX)"),
+        std::string::npos)
         << dir.read("transcript.txt");
     EXPECT_EQ(text(shot(dir, "g.txt"), 2, 0, 5), "[0.T0") << "the grid is back, focus unchanged";
     dir.write("scrnsave.dat", "our own line\n");
     r = runNuxa(dir, "=<Idle 2>xqy", {"m.ss"}, {"NUXADIR=" + dir.path});
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_NE(dir.read("transcript.txt").find("our own line"), std::string::npos);
+}
+
+// Every setting away from its default, the printer string too: the editor
+// starts on the file as CLSAVE writes it and writes back the same.
+TEST(NuxaUtilities, EverySettingChangedStartsTheEditorAndClsaveWritesItBack) {
+    core::Settings changed;
+    core::resetSettings(changed, core::Flavour::editor);
+    const core::SettingsTable& t = core::settingsTable(core::Flavour::editor);
+    for (const auto& row : t.integers)
+        changed.*row.field = row.byDefault != row.highest ? row.highest : row.lowest;
+    for (const auto& row : t.reals)
+        changed.*row.field = row.byDefault != row.highest ? row.highest : row.lowest;
+    for (const auto& row : t.colourRoles) changed.*row.field = (row.byDefault + 1) % 16;
+    for (const auto& row : t.stateColours) changed.*row.field = (row.byDefault + 3) % 16;
+    changed.henpath = "/opt/ss";
+    changed.pinit = "(s3T";
+    changed.taxa = changed.chars = 4;  // these follow the matrix read
+    const std::string lines = core::settingsLines(changed, core::Flavour::editor);
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 4));
+    dir.write("autonuxa.nux", lines);
+    const e2e::RunResult r = runNuxa(dir, "<F10>CLSAVE back.nux<Enter><Esc>qy", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_EQ(dir.read("back.nux"), lines);
 }
 
 }  // namespace
