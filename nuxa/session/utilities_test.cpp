@@ -234,6 +234,43 @@ TEST(Listing, PrintToFileRefusesAnExistingFile) {
     EXPECT_EQ(f.read("new.txt"), "T0 012\nT1 120\n");
 }
 
+TEST(UtilityCommands, EveryColourRoleWordSetsItsRole) {
+    struct Case {
+        std::string_view line;
+        int ColourScheme::*role;
+        int value;
+    };
+    const Case cases[] = {
+        {"COL hilight 30", &ColourScheme::hilight,     30},
+        {"COL sel 40",     &ColourScheme::select,      40},
+        {"COL cur 50",     &ColourScheme::current,     50},
+        {"COL default 3",  &ColourScheme::text,        3 },
+        {"COL text 4",     &ColourScheme::text,        4 },
+        {"COL menu 60",    &ColourScheme::menu,        60},
+        {"COL taxon 12",   &ColourScheme::taxon,       12},
+        {"COLOR off 8",    &ColourScheme::deactivated, 8 },
+        {"COL zebra 9",    nullptr,                    0 }, // no such role
+        {"COL hilight 0",  &ColourScheme::hilight,     31}, // 0 changes nothing
+        {"COL hilight x1", &ColourScheme::hilight,     31},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Fixture f;
+        const ColourScheme before = f.s.screen.colours;
+        EXPECT_EQ(f.typed(c.line), 0);
+        ColourScheme expected = before;
+        if (c.role != nullptr) expected.*c.role = c.value;
+        const ColourScheme& now = f.s.screen.colours;
+        EXPECT_EQ(now.text, expected.text);
+        EXPECT_EQ(now.hilight, expected.hilight);
+        EXPECT_EQ(now.select, expected.select);
+        EXPECT_EQ(now.current, expected.current);
+        EXPECT_EQ(now.menu, expected.menu);
+        EXPECT_EQ(now.taxon, expected.taxon);
+        EXPECT_EQ(now.deactivated, expected.deactivated);
+    }
+}
+
 // The help pages name every command of the interpreter and every menu with
 // its items, so that neither can change without its page.
 TEST(HelpPages, NameEveryCommandAndEveryMenuItem) {
