@@ -23,7 +23,11 @@ std::string shell(const std::string& command) {
 }
 
 struct TmuxWindow {
-    std::string socket = "nuxa_e2e_" + std::to_string(::getpid());
+    // One server per window: a window made right after another one closed
+    // would otherwise meet the old server while it exits.
+    std::string socket =
+        "nuxa_e2e_" + std::to_string(::getpid()) + "_" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     e2e::TempFolder& dir;
     int paneRows = 25;
 
