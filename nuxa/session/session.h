@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "arbrix/print/soft_fonts.h"
 #include "core/command_trust.h"
 #include "core/data_matrix.h"
 #include "core/reader.h"
@@ -18,7 +19,6 @@
 #include "nuxa/session/menu.h"
 #include "nuxa/utils/colour_dialog.h"
 #include "nuxa/utils/macros.h"
-#include "nuxa/utils/soft_fonts.h"
 #include "platform/input/input.h"
 #include "platform/textpage/curses_presenter.h"
 #include "platform/textpage/text_page.h"
@@ -58,6 +58,7 @@ struct Session {
     std::string printFile;            // PFILE
     std::string caption;              // CAPTION
     std::string lastMessage = "XXX";  // shown in the farewell
+    std::string lastLocation;         // the line after it: where a reading error happened
     int seed = 0;
     int prefixChar = 179, suffixChar = 179;  // drawn left and right of the current column
     int inter = 0, gap = 0;                  // cell groups of the matrix writer
@@ -65,7 +66,7 @@ struct Session {
     std::vector<CommandMacro> macros;  // up to 10
     std::vector<KeyMacro> keyMacros;   // up to 5, the KEYMACROS items
     ColourRole colourRole = ColourRole::text;  // where the colour dialog starts
-    SoftFontRegister softFonts;
+    arbrix::SoftFontRegister softFonts;  // REGFONT: the editor registers, never downloads
 
     core::CommandTrust trust;  // whose commands run now: refusedFromDataFile asks it
     bool ending = false;  // leave_program was called: every loop unwinds
@@ -77,6 +78,8 @@ struct Session {
     // The last status-line message: drawn again over the grid by the next
     // screen update, so it stays in sight until the next key.
     std::string statusMessage;
+    // What the last read or save of the whole matrix held (unsaved_edits.h).
+    std::size_t savedFingerprint = 0;
     // The page size (by its resize count) the label width was fitted to; -1
     // fits it again at the next screen update, as after a new matrix.
     int labelsFittedTo = -1;

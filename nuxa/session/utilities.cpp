@@ -247,8 +247,11 @@ int cmd_COLOR(Session& s, std::string_view) {
 }
 
 int cmd_REGFONT(Session& s, std::string_view value) {
-    const core::Error e = register_font(s.softFonts, value);
-    return e == core::Error::none ? 0 : commandError(s, e);
+    int id = -1;
+    const core::Error e = arbrix::registerFont(s.softFonts, value, &id);
+    if (e != core::Error::none) return commandError(s, e);
+    if (id >= 0) s.softFonts.fonts[static_cast<std::size_t>(id)].fromDataFile = core::fromDataFile(s.trust);
+    return 0;
 }
 
 }  // namespace nuxa

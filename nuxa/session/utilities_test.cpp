@@ -98,7 +98,7 @@ TEST(UtilityCommands, SettingsFilesWithTheUtilityCommandsStartTheEditor) {
     ASSERT_EQ(f.s.keyMacros.size(), 1u);
     EXPECT_EQ(f.s.menus[MenuId::keymacros].items[0], "mine");
     EXPECT_EQ(f.s.menus[MenuId::keymacros].hotLetters[0], 'm');
-    EXPECT_EQ(f.s.softFonts.fonts[3].file, "f.sfp");
+    EXPECT_EQ(f.s.softFonts.fonts[3].fileName, "f.sfp");
     EXPECT_EQ(f.s.softFonts.fonts[3].pointSize, 12);
     EXPECT_EQ(f.s.softFonts.fonts[3].orientation, 1);
     EXPECT_EQ(f.s.settings.pinit, "abc");
