@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "nuxa/session/colours.h"
 #include "nuxa/session/commands.h"
+#include "nuxa/session/editing.h"
 #include "nuxa/session/session_io.h"
 #include "nuxa/utils/screen_saver.h"
 #include "nuxa/utils/spinouts.h"
@@ -59,7 +60,10 @@ void run_spinouts(Session& s, int count) {
     q.clock = platform::readClock();
     q.dataFileName = s.dataFileName;
     q.console = [&s](std::string_view text) { console_write(s, text); };
+    // The names' blanks become "_" for good: a change Ctrl+Z takes back.
+    PendingStep names = begin_whole_change(s);
     const SpinoutOutcome outcome = make_spinouts(s.matrix, q);
+    commit_change(s, std::move(names));
     request_redraw(s.view);
     switch (outcome.result) {
         case SpinoutResult::written:
@@ -80,7 +84,9 @@ void run_spinouts(Session& s, int count) {
 
 void run_resample_weights(Session& s) {
     if (!needMatrix(s)) return;
+    PendingStep weights = begin_change(s);
     (void)resample_weights(s.matrix, s.seed, platform::readClock());
+    commit_change(s, std::move(weights));
     request_redraw(s.view);
 }
 
@@ -250,7 +256,8 @@ int cmd_REGFONT(Session& s, std::string_view value) {
     int id = -1;
     const core::Error e = arbrix::registerFont(s.softFonts, value, &id);
     if (e != core::Error::none) return commandError(s, e);
-    if (id >= 0) s.softFonts.fonts[static_cast<std::size_t>(id)].fromDataFile = core::fromDataFile(s.trust);
+    if (id >= 0)
+        s.softFonts.fonts[static_cast<std::size_t>(id)].fromDataFile = core::fromDataFile(s.trust);
     return 0;
 }
 

@@ -209,6 +209,27 @@ TEST(CommandMacros, ANameRunsItsFileOnceEvenWhenTheFileNamesItself) {
     EXPECT_EQ(f.s.view.gridTop, 9);
 }
 
+TEST(UtilityCommands, JockAndTheSpinOutNamesAreUndoneAsOneStepEach) {
+    Fixture f;
+    f.matrix(4, 6);
+    core::setTaxonName(f.s.matrix, 1, "Two words");
+    EXPECT_EQ(f.typed("SEED 7"), 0);
+    EXPECT_EQ(f.typed("JOCK"), 0);
+    // Seed 7, six characters: weights 1 2 1 1 1 0, the last selected.
+    EXPECT_EQ(f.s.matrix.characters[1].weight, 2);
+    EXPECT_EQ(f.s.matrix.characters[5].selected, 1);
+    EXPECT_EQ(f.typed("SPIN 1"), 0);
+    EXPECT_EQ(f.s.matrix.taxonNames[1], "Two_words");
+    EXPECT_TRUE(fs::exists(f.dir / "spin0.ss"));
+    handle_key(f.s, 26);  // Ctrl+Z: the names
+    EXPECT_EQ(f.s.matrix.taxonNames[1], "Two words");
+    EXPECT_EQ(f.s.matrix.characters[1].weight, 2);
+    handle_key(f.s, 26);  // Ctrl+Z: the weights
+    EXPECT_EQ(f.s.matrix.characters[1].weight, 1);
+    EXPECT_EQ(f.s.matrix.characters[5].weight, 1);
+    EXPECT_EQ(f.s.matrix.characters[5].selected, 0);
+}
+
 TEST(Listing, FiftyCellsALineWithContinuationLinesIndented) {
     Fixture f;
     f.matrix(2, 120);

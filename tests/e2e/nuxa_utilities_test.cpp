@@ -70,9 +70,10 @@ TEST(NuxaUtilities, HelpFromNuxadirAndAMissingPageSaysSo) {
 TEST(NuxaUtilities, ColourDialogColoursAreInUseAfterEsc) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 4));
-    const e2e::RunResult r =
-        runNuxa(dir, "<A-a><Shot d.txt><Right><Up><Esc><Shot g.txt><F10>CLSAVE c.nux<Enter><Esc>qy",
-                {"m.ss"});
+    // The colours are saved with the matrix: leaving asks about them (n).
+    const e2e::RunResult r = runNuxa(
+        dir, "<A-a><Shot d.txt><Right><Up><Esc><Shot g.txt><F10>CLSAVE c.nux<Enter><Esc>qyn",
+        {"m.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const auto d = shot(dir, "d.txt");
     EXPECT_EQ(trimmedRow(d, 0), "                                SET COLORS");
