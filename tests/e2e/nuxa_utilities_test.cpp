@@ -172,4 +172,24 @@ TEST(NuxaUtilities, EverySettingChangedStartsTheEditorAndClsaveWritesItBack) {
     EXPECT_EQ(dir.read("back.nux"), lines);
 }
 
+TEST(NuxaUtilities, TypedViewSparseAndJock) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 6));
+    dir.write("notes.txt", "first note\nsecond note\n");
+    const e2e::RunResult r =
+        runNuxa(dir,
+                "<F10>VIEW notes.txt<Enter><Shot v.txt><Esc>"
+                "SPARSE notes.txt<Enter><Shot s1.txt><Enter><Shot s2.txt><Enter>"
+                "SEED 7<Enter>JOCK<Enter><Esc><A-x><Right><Shot j.txt>qyn",
+                {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_EQ(trimmedRow(shot(dir, "v.txt"), 1), "first note");
+    EXPECT_EQ(trimmedRow(shot(dir, "s1.txt"), 0), "first note");
+    EXPECT_EQ(trimmedRow(shot(dir, "s2.txt"), 0), "second note");
+    // Seed 7 on six characters: weights 1 2 1 1 1 0; the information box of
+    // character 1 says /2.
+    EXPECT_NE(trimmedRow(shot(dir, "j.txt"), 2).find("Char(1) /2"), std::string::npos)
+        << trimmedRow(shot(dir, "j.txt"), 2);
+}
+
 }  // namespace
