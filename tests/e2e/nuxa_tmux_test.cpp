@@ -188,6 +188,17 @@ TEST(NuxaTmux, TerminalsOfEverySizeFromEightyByTwentyFour) {
         EXPECT_TRUE(w.waitFor(22, "ENTER COMMAND: ")) << w.capture()[22];
         w.keys("Escape");
         EXPECT_TRUE(w.waitFor(22, "[")) << w.capture()[22];
+        // The viewer's bottom line and the colour dialog's last labels stay
+        // on the page.
+        w.keys("F1");
+        EXPECT_TRUE(w.waitFor(size.rows - 1, "Page 1:")) << w.capture()[size.rows - 1];
+        w.keys("Escape");
+        EXPECT_TRUE(w.waitFor(0, "File   Edit")) << w.capture()[0];
+        w.keys("M-a");
+        const int lastLabels = size.rows < 25 ? 23 : 24;
+        EXPECT_TRUE(w.waitFor(lastLabels, "SEL")) << w.capture()[lastLabels];
+        w.keys("Escape");
+        EXPECT_TRUE(w.waitFor(0, "File   Edit")) << w.capture()[0];
         w.keys("q");
         ASSERT_TRUE(w.waitFor(11, "ARE YOU SURE YOU WANT TO EXIT?"));
         w.keys("y");
