@@ -34,7 +34,7 @@ TEST(NuxaDescribe, ToAFileAndOnTheScreenPageByPage) {
     const e2e::RunResult r = runNuxa(dir,
                                      "s<Down>s<A-d>dout.txt<Enter>"
                                      "<F10>DESCRIBE *<Enter><Enter><Shot p1.txt><Enter>"
-                                     "<Shot p2.txt><Enter><Esc>qy",
+                                     "<Shot p2.txt><Enter><Esc>qyn",
                                      {"m.ss"}, environment(dir));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_EQ(dir.read("out.txt"),
@@ -59,7 +59,7 @@ TEST(NuxaDescribe, CompareStatisticsAndCondenseFromTheMenusAndCommands) {
                                      "s<Down>s<A-d>c<Shot c.txt><Enter>"
                                      "<A-t>s<Shot s.txt><Enter><Shot t.txt><Enter>"
                                      "<A-t>fFused<Enter><F10>CX<Enter>Both<Enter>"
-                                     "CMP<Enter><Shot x.txt><Enter><Esc><Shot g.txt>qy",
+                                     "CMP<Enter><Shot x.txt><Enter><Esc><Shot g.txt>qyn",
                                      {"m.ss"}, environment(dir));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const auto c = shot(dir, "c.txt");
@@ -96,7 +96,7 @@ TEST(NuxaSubmit, ToTheSearchProgramInItsOwnFormAndTheFileGoesAfter) {
     const e2e::RunResult r = runNuxa(dir,
                                      "<F10>CGAT 1<Enter><Esc>a<C-PgDn><A-o>dc"
                                      "<A-s>amh*%bb*<Enter><A-s>p<Del><Del>./ss.sh<Enter>"
-                                     "<A-s>s<Shot s.txt>qy",
+                                     "<A-s>s<Shot s.txt>qyn",
                                      {"m.ss"}, environment(dir));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const std::string args = dir.read("args.txt");
@@ -116,8 +116,9 @@ TEST(NuxaSubmit, ToTheSearchProgramInItsOwnFormAndTheFileGoesAfter) {
 TEST(NuxaSubmit, TheSubmissionListPages) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 2));
-    const e2e::RunResult r = runNuxa(dir, "<A-o>dc<A-s>v<Shot v1.txt><Enter><Shot v2.txt><Enter>qy",
-                                     {"m.ss"}, environment(dir));
+    const e2e::RunResult r =
+        runNuxa(dir, "<A-o>dc<A-s>v<Shot v1.txt><Enter><Shot v2.txt><Enter>qyn", {"m.ss"},
+                environment(dir));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const auto v1 = shot(dir, "v1.txt");
     EXPECT_EQ(text(v1, 0, 0, 39), "ACTIVATED TAXA = 3, ACTIVATED CHARS = 2");
@@ -167,7 +168,7 @@ TEST(NuxaSubmit, TheRemainingItemsAndCommands) {
                 "TEMP spool/x<Enter><Esc><A-s>r"
                 "<F10>SS q%r<Enter>PATHC ./rec.sh<Enter>ARBRIX moths.ss<Enter>"
                 "LDESCRIBE T3<Enter>l3.txt<Enter>CONDENSE<Enter>C<Enter>"
-                "<Esc><A-c>a<Shot a.txt><A-c>p<End>2<Enter><A-c>r<Shot g.txt>qy",
+                "<Esc><A-c>a<Shot a.txt><A-c>p<End>2<Enter><A-c>r<Shot g.txt>qyn",
                 {"m.ss"}, environment(dir));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_EQ(dir.read("list.txt"),
