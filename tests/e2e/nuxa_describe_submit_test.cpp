@@ -116,9 +116,8 @@ TEST(NuxaSubmit, ToTheSearchProgramInItsOwnFormAndTheFileGoesAfter) {
 TEST(NuxaSubmit, TheSubmissionListPages) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 2));
-    const e2e::RunResult r =
-        runNuxa(dir, "<A-o>dc<A-s>v<Shot v1.txt><Enter><Shot v2.txt><Enter>qyn", {"m.ss"},
-                environment(dir));
+    const e2e::RunResult r = runNuxa(dir, "<A-o>dc<A-s>v<Shot v1.txt><Enter><Shot v2.txt><Enter>qyn",
+                                     {"m.ss"}, environment(dir));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const auto v1 = shot(dir, "v1.txt");
     EXPECT_EQ(text(v1, 0, 0, 39), "ACTIVATED TAXA = 3, ACTIVATED CHARS = 2");
@@ -142,7 +141,7 @@ TEST(NuxaSubmit, ArbrixSubmitStartsTheTreeProgramOnTheSameMatrix) {
                "#!/bin/sh\nexec '" + std::string(ARBRIX_EXE) +
                    "' --headless --batch batch.txt \"$1\" > arbrix.txt 2>&1 </dev/null\n");
     const e2e::RunResult r =
-        runNuxa(dir, "<A-c>s<Shot g.txt>qy", {"m.ss"}, environment(dir, {"ARBXPATH=./arbx.sh"}));
+        runNuxa(dir, "<A-c>s<Shot g.txt>qyn", {"m.ss"}, environment(dir, {"ARBXPATH=./arbx.sh"}));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     ASSERT_TRUE(dir.exists("out.ss")) << dir.read("arbrix.txt");
     const std::string out = dir.read("out.ss");
@@ -193,7 +192,7 @@ TEST(NuxaSubmit, SsAndArbrixFromADataFilesSettingsAreRefusedAndTheRunGoesOn) {
     dir.write("m.nux", "SS x;\nARBRIX y;\n");
     executable(dir, "mark.sh", "#!/bin/sh\ntouch ran\n");
     const e2e::RunResult r =
-        runNuxa(dir, "qy", {"m.ss"}, environment(dir, {"HENPATH=./mark.sh", "ARBXPATH=./mark.sh"}));
+        runNuxa(dir, "qyn", {"m.ss"}, environment(dir, {"HENPATH=./mark.sh", "ARBXPATH=./mark.sh"}));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_FALSE(dir.exists("ran"));
     const std::string shown = dir.read("transcript.txt");
