@@ -17,6 +17,8 @@ constexpr const char* usageText =
     "  --keys FILE        keyboard, mouse and joystick input from a key script\n"
     "  --transcript FILE  append every text written on the screen to FILE\n"
     "  --batch FILE       after start-up run the command lines of FILE, then leave\n"
+    "  --threads N        optimise on N threads (1 to 64; 1 keeps all work on one\n"
+    "                     thread); by default one per core, at most 8\n"
     "  --help             this text\n"
     "  --version          the program's version\n";
 

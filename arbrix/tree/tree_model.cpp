@@ -21,6 +21,28 @@ void relayout(TreeModel& model, core::DataMatrix& m) {
     rebuildChildren(model.tree);
     optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState);
     computeLeafCounts(model.tree);
+    model.statesStale = false;
+    model.optimisedParent = model.tree.parent;
+    model.optimisedRoot = model.tree.root;
+}
+
+void markCodesChanged(TreeModel& model) {
+    model.boundsStale = true;
+    model.statesStale = true;
+}
+
+bool statesCurrent(const TreeModel& model) {
+    return !model.statesStale && model.optimisedRoot == model.tree.root &&
+           model.optimisedParent == model.tree.parent;
+}
+
+void relayoutIfStale(TreeModel& model, core::DataMatrix& m) {
+    if (!statesCurrent(model)) {
+        relayout(model, m);
+        return;
+    }
+    rebuildChildren(model.tree);
+    computeLeafCounts(model.tree);
 }
 
 core::Error storeParsedTree(TreeModel& model, core::DataMatrix& m, const std::vector<int>& tokens,
@@ -37,6 +59,7 @@ core::Error storeParsedTree(TreeModel& model, core::DataMatrix& m, const std::ve
 void refreshBounds(TreeModel& model, core::DataMatrix& m) {
     computeAllBounds(m, model.fit);
     computeScoreBounds(m, model.fit, model.score);
+    model.boundsStale = false;
 }
 
 }  // namespace arbrix

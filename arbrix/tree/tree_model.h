@@ -21,6 +21,15 @@ struct TreeModel {
     CharacterFit fit;
     TreeScore score;
     std::vector<std::uint8_t> selected;  // per node: 1 = selected
+
+    // What is stale, so that start-up does each pass once whatever the order
+    // of a file's sections: the bounds until they are computed after the
+    // codes last changed; the states until the tree shown is the one last
+    // optimised under the current codes.
+    bool boundsStale = true;
+    bool statesStale = true;
+    std::vector<int> optimisedParent;  // the tree of the last relayout
+    int optimisedRoot = -1;
 };
 
 // Sizes the tree, the fit and the store once the matrix has been sized;
@@ -32,6 +41,18 @@ struct TreeModel {
 // character optimised by the lowest-state rule, leaf counts. The display's
 // layout runs this and then its own balancing pass over the same lists.
 void relayout(TreeModel& model, core::DataMatrix& m);
+
+// New codes (a ccode section while reading): bounds and states are stale
+// until the next refreshBounds and relayout.
+void markCodesChanged(TreeModel& model);
+
+// True when the states of every node are those a relayout would give now:
+// the tree is the one last optimised and no code changed since.
+bool statesCurrent(const TreeModel& model);
+
+// relayout, or only the child lists and leaf counts when the states are
+// current (the tree read with the file was optimised as it was stored).
+void relayoutIfStale(TreeModel& model, core::DataMatrix& m);
 
 // A tread tree: built from its tokens, laid out and optimised, and kept under
 // its name unless the store is full (then it stays current, unkept, silently).

@@ -1,0 +1,125 @@
+#include "arbrix/tree/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace arbrix {
+
+namespace {
+
+constexpr int mostThreads = 8;
+
+int machineThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(n), 1, mostThreads);
+}
+
+// Workers started on first use and kept for the run: a job costs a wake-up,
+// not a thread start. One job at a time (the program has one thread of
+// control that asks for work).
+class Pool {
+public:
+    ~Pool() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+
+    void run(int helpers, int count, int grain, const std::function<void(int, int)>& work) {
+        std::unique_lock lock(mutex_);
+        // A new worker counts this job as unseen: it starts from the
+        // generation before it.
+        while (static_cast<int>(workers_.size()) < helpers) {
+            const int index = static_cast<int>(workers_.size());
+            workers_.emplace_back([this, index, seen = generation_] { serve(index, seen); });
+        }
+        work_ = &work;
+        count_ = count;
+        grain_ = grain;
+        next_.store(0);
+        helpers_ = helpers;
+        busy_ = helpers;
+        ++generation_;
+        lock.unlock();
+        wake_.notify_all();
+        share();
+        lock.lock();
+        done_.wait(lock, [this] { return busy_ == 0; });
+        work_ = nullptr;
+    }
+
+private:
+    void share() {
+        for (;;) {
+            const int first = next_.fetch_add(grain_);
+            if (first >= count_) return;
+            (*work_)(first, std::min(count_, first + grain_));
+        }
+    }
+
+    void serve(int index, long seen) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) return;
+            seen = generation_;
+            if (index >= helpers_) continue;  // this job asked for fewer threads
+            lock.unlock();
+            share();
+            lock.lock();
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::vector<std::thread> workers_;
+    const std::function<void(int, int)>* work_ = nullptr;
+    std::atomic<int> next_{0};
+    int count_ = 0;
+    int grain_ = 1;
+    int helpers_ = 0;
+    int busy_ = 0;
+    long generation_ = 0;
+    bool stopping_ = false;
+};
+
+std::atomic<int> chosenThreads{0};
+
+Pool& pool() {
+    static Pool p;
+    return p;
+}
+
+}  // namespace
+
+void setOptimiserThreads(int threads) {
+    chosenThreads.store(threads <= 0 ? 0 : std::min(threads, 64));
+}
+
+int optimiserThreads() {
+    const int n = chosenThreads.load();
+    return n <= 0 ? machineThreads() : n;
+}
+
+void parallelBlocks(int count, int grain, const std::function<void(int, int)>& work) {
+    if (count <= 0) return;
+    grain = std::max(grain, 1);
+    const int blocks = (count + grain - 1) / grain;
+    const int threads = std::min(optimiserThreads(), blocks);
+    if (threads <= 1) {
+        for (int first = 0; first < count; first += grain) work(first, std::min(count, first + grain));
+        return;
+    }
+    pool().run(threads - 1, count, grain, work);
+}
+
+}  // namespace arbrix

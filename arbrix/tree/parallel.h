@@ -1,0 +1,21 @@
+#pragma once
+// Work split over threads where its parts are independent (characters of the
+// optimisation, branches of the change counts). Every part writes its own
+// results and the caller sums them in a fixed order afterwards, so the
+// figures are the same for any number of threads.
+
+#include <functional>
+
+namespace arbrix {
+
+// The number of threads the optimiser may use: 1 runs everything on the
+// calling thread; 0 or less chooses the machine's core count, at most 8.
+void setOptimiserThreads(int threads);
+int optimiserThreads();
+
+// Runs work(first, last) over [0, count) in blocks of `grain` items, on the
+// calling thread and the pool's. Returns when every block is done. Small
+// counts (a single block) run on the calling thread alone.
+void parallelBlocks(int count, int grain, const std::function<void(int, int)>& work);
+
+}  // namespace arbrix
