@@ -105,3 +105,85 @@ void computeAllBoundsBench(benchmark::State& state) {
 BENCHMARK(computeAllBoundsBench)->Args({2000, 20000})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+#include "arbrix/tree/optimise_rows.h"
+#include "arbrix/tree/parallel.h"
+#include "bench/matrix_generator.h"
+#include "core/reader.h"
+
+namespace {
+
+// Matrices shaped like published ones (bench/matrix_generator.h), read as
+// the program reads them, with the random tree of the file.
+std::unique_ptr<Problem> readProblem(int ntax, int nchar, bool nonadditive, int maxStates = 10) {
+    bench::MatrixShape shape;
+    shape.ntax = ntax;
+    shape.nchar = nchar;
+    shape.nonadditive = nonadditive;
+    shape.maxStates = maxStates;
+    const std::string text = bench::makeDataFileText(shape);
+    auto p = std::make_unique<Problem>();
+    core::Reader r;
+    r.flavour = core::Flavour::tree;
+    r.hooks.matrixSized = [&](core::DataMatrix& m) {
+        return arbrix::allocateTreeArrays(p->model, m, 10);
+    };
+    r.hooks.storeTree = [&](const std::vector<int>& tokens, std::string_view name) {
+        return arbrix::storeParsedTree(p->model, p->m, tokens, name);
+    };
+    const core::ReadOutcome out = core::readDataText(r, p->m, text);
+    if (out.returnCode() != 0 || p->m.ntax != ntax) std::abort();
+    arbrix::refreshBounds(p->model, p->m);
+    return p;
+}
+
+// Arguments: taxa, characters, 1 = nonadditive, threads.
+void optimiseAllMixBench(benchmark::State& state) {
+    auto p = readProblem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                         state.range(2) != 0);
+    arbrix::setOptimiserThreads(static_cast<int>(state.range(3)));
+    if (const char* w = std::getenv("BLOCK_WIDTH")) arbrix::optimiseBlockWidth = std::atoi(w);
+    for (auto _ : state) {
+        arbrix::optimiseAll(p->model.tree, p->m, p->model.fit, p->model.score,
+                            arbrix::TieRule::lowestState);
+        benchmark::DoNotOptimize(p->model.score.length);
+    }
+    arbrix::setOptimiserThreads(0);
+    state.counters["L"] = p->model.score.length;
+}
+BENCHMARK(optimiseAllMixBench)
+    ->ArgsProduct({{2000}, {20000}, {0, 1}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+
+// The bounds of every character on the published state mix, one thread.
+void computeAllBoundsMixBench(benchmark::State& state) {
+    auto p = readProblem(2000, 20000, state.range(0) != 0);
+    arbrix::setOptimiserThreads(1);
+    for (auto _ : state) {
+        arbrix::computeAllBounds(p->m, p->model.fit);
+        benchmark::DoNotOptimize(p->model.fit.bushSteps.data());
+    }
+    arbrix::setOptimiserThreads(0);
+}
+BENCHMARK(computeAllBoundsMixBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 32 states against 16 on the same shape: the wide tables may cost at most
+// twice the time. Arguments: highest state count, threads.
+void optimiseStatesBench(benchmark::State& state) {
+    auto p = readProblem(500, 5000, true, static_cast<int>(state.range(0)));
+    arbrix::setOptimiserThreads(static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        arbrix::optimiseAll(p->model.tree, p->m, p->model.fit, p->model.score,
+                            arbrix::TieRule::lowestState);
+        benchmark::DoNotOptimize(p->model.score.length);
+    }
+    arbrix::setOptimiserThreads(0);
+}
+BENCHMARK(optimiseStatesBench)
+    ->ArgsProduct({{10}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

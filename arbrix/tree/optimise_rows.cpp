@@ -1,9 +1,13 @@
 #include "arbrix/tree/optimise_rows.h"
 
+#include "arbrix/tree/parallel.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 // The sweeps work a node row at a time, sixteen characters to a vector. The
 // candidate search is done without trying candidates one by one:
@@ -91,8 +95,18 @@ struct CharacterMasks {
     std::vector<std::uint16_t> range;        // states 0 to the highest
     std::vector<std::uint16_t> top;          // the highest state's bit
     std::vector<std::uint16_t> nonadditive;  // all bits set for nonadditive characters
-    std::vector<int> literal;                // additive characters searched one by one
 };
+
+// The masks from one block's first character on, as the lane functions read them.
+struct MaskView {
+    const std::uint16_t* range;
+    const std::uint16_t* top;
+    const std::uint16_t* nonadditive;
+};
+
+MaskView viewFrom(const CharacterMasks& k, int first) {
+    return {k.range.data() + first, k.top.data() + first, k.nonadditive.data() + first};
+}
 
 // Marks the characters where a cell, cut to the character's states, is not
 // an interval: adding its lowest bit to it leaves bits standing.
@@ -123,15 +137,24 @@ CharacterMasks makeMasks(const DataMatrix& m) {
         k.top[c] = static_cast<std::uint16_t>(1u << h);
         k.nonadditive[c] = m.characters[c].nonadditive ? 0xFFFF : 0;
     }
-    std::vector<std::uint16_t> gaps(padded, 0);
-    for (int taxon = 0; taxon < m.ntax; ++taxon) {
-        markGaps(m.nodeStates.row(taxon), k.range.data(), nchar, gaps.data());
-    }
-    for (int c = 0; c < nchar; ++c) {
-        if (k.nonadditive[c]) continue;
-        if (gaps[c] != 0 || m.characters[c].lowestState > 0) k.literal.push_back(c);
-    }
     return k;
+}
+
+// The additive characters of one block that take the literal search: a
+// polymorphic cell that is not an interval, or a lowest state above 0.
+std::vector<int> literalCharacters(const DataMatrix& m, const CharacterMasks& k, int first,
+                                   int width) {
+    std::vector<std::uint16_t> gaps(static_cast<std::size_t>(width) + laneCount, 0);
+    for (int taxon = 0; taxon < m.ntax; ++taxon) {
+        markGaps(m.nodeStates.row(taxon) + first, k.range.data() + first, width, gaps.data());
+    }
+    std::vector<int> literal;
+    for (int i = 0; i < width; ++i) {
+        const int c = first + i;
+        if (k.nonadditive[c]) continue;
+        if (gaps[i] != 0 || m.characters[c].lowestState > 0) literal.push_back(c);
+    }
+    return literal;
 }
 
 // Best candidates of one vector of characters. LN and LA are the bits of the
@@ -199,16 +222,16 @@ ARBRIX_INLINE void searchLanes(Load load, int count, Lanes range, Lanes top, Lan
 }
 
 template <int LN, int LA>
-ARBRIX_INLINE void searchRow(const StateSet* const* rows, int count, const CharacterMasks& k,
+ARBRIX_INLINE void searchRow(const StateSet* const* rows, int count, const MaskView& k,
                              int nchar, StateSet* outSet, std::int16_t* outAmbiguity) {
     int c = 0;
     for (; c + laneCount <= nchar; c += laneCount) {
         Lanes result, ambiguity;
         searchLanes<LN, LA>(
             [&](int r) { return loadLanes<Lanes>(rows[r] + c, laneCount, StateSet{0}); }, count,
-            loadLanes<Lanes>(k.range.data() + c, laneCount, std::uint16_t{0}),
-            loadLanes<Lanes>(k.top.data() + c, laneCount, std::uint16_t{0}),
-            loadLanes<Lanes>(k.nonadditive.data() + c, laneCount, std::uint16_t{0}), result,
+            loadLanes<Lanes>(k.range + c, laneCount, std::uint16_t{0}),
+            loadLanes<Lanes>(k.top + c, laneCount, std::uint16_t{0}),
+            loadLanes<Lanes>(k.nonadditive + c, laneCount, std::uint16_t{0}), result,
             ambiguity);
         storeLanes(outSet + c, result, laneCount);
         storeLanes(reinterpret_cast<std::uint16_t*>(outAmbiguity) + c, ambiguity, laneCount);
@@ -218,9 +241,9 @@ ARBRIX_INLINE void searchRow(const StateSet* const* rows, int count, const Chara
         Lanes result, ambiguity;
         searchLanes<LN, LA>(
             [&](int r) { return loadLanes<Lanes>(rows[r] + c, n, core::missingSet); }, count,
-            loadLanes<Lanes>(k.range.data() + c, laneCount, std::uint16_t{0}),
-            loadLanes<Lanes>(k.top.data() + c, laneCount, std::uint16_t{0}),
-            loadLanes<Lanes>(k.nonadditive.data() + c, laneCount, std::uint16_t{0}), result,
+            loadLanes<Lanes>(k.range + c, laneCount, std::uint16_t{0}),
+            loadLanes<Lanes>(k.top + c, laneCount, std::uint16_t{0}),
+            loadLanes<Lanes>(k.nonadditive + c, laneCount, std::uint16_t{0}), result,
             ambiguity);
         storeLanes(outSet + c, result, n);
         storeLanes(reinterpret_cast<std::uint16_t*>(outAmbiguity) + c, ambiguity, n);
@@ -228,7 +251,7 @@ ARBRIX_INLINE void searchRow(const StateSet* const* rows, int count, const Chara
 }
 
 ARBRIX_ROW_CLONES
-void searchNodeRow(const StateSet* const* rows, int count, const CharacterMasks& k, int nchar,
+void searchNodeRow(const StateSet* const* rows, int count, const MaskView& k, int nchar,
                    StateSet* outSet, std::int16_t* outAmbiguity) {
     // Dichotomous nodes (three neighbours) are nearly all of them.
     if (count <= 3) {
@@ -273,7 +296,7 @@ enum class Resolve { none, lowestState, highestState };
 // its final parent (internal nodes only), then its steps and origins.
 template <Resolve resolve>
 ARBRIX_INLINE void branchAt(StateSet* own, const std::int16_t* ownAmbiguity, const StateSet* up,
-                            const std::int16_t* upAmbiguity, const CharacterMasks& k,
+                            const std::int16_t* upAmbiguity, const MaskView& k,
                             Lanes rootFlag, int c, int n, const Counters& out) {
     Lanes s = loadLanes<Lanes>(own + c, n, core::missingSet);
     const Lanes u = loadLanes<Lanes>(up + c, n, core::missingSet);
@@ -294,13 +317,13 @@ ARBRIX_INLINE void branchAt(StateSet* own, const std::int16_t* ownAmbiguity, con
         s = select(isZero(a), s, select(keepBoth, both, single));
         storeLanes(own + c, s, n);
     }
-    const Lanes na = loadLanes<Lanes>(k.nonadditive.data() + c, laneCount, std::uint16_t{0});
+    const Lanes na = loadLanes<Lanes>(k.nonadditive + c, laneCount, std::uint16_t{0});
     countLanes(s, u, na, rootFlag, c, out.steps, out.origins, n);
 }
 
 template <Resolve resolve>
 ARBRIX_INLINE void branchRow(StateSet* own, const std::int16_t* ownAmbiguity, const StateSet* up,
-                             const std::int16_t* upAmbiguity, const CharacterMasks& k, int nchar,
+                             const std::int16_t* upAmbiguity, const MaskView& k, int nchar,
                              bool isRoot, const Counters& out) {
     const Lanes rootFlag = splat(isRoot ? 0xFFFF : 0);
     int c = 0;
@@ -313,7 +336,7 @@ ARBRIX_INLINE void branchRow(StateSet* own, const std::int16_t* ownAmbiguity, co
 }
 
 ARBRIX_ROW_CLONES
-void countTerminalRow(const StateSet* node, const StateSet* up, const CharacterMasks& k, int nchar,
+void countTerminalRow(const StateSet* node, const StateSet* up, const MaskView& k, int nchar,
                       const Counters& out) {
     // Terminal sets are never changed: the row is only read.
     branchRow<Resolve::none>(const_cast<StateSet*>(node), nullptr, up, nullptr, k, nchar, false,
@@ -322,7 +345,7 @@ void countTerminalRow(const StateSet* node, const StateSet* up, const CharacterM
 
 ARBRIX_ROW_CLONES
 void resolveNodeRow(StateSet* own, const std::int16_t* ownAmbiguity, const StateSet* up,
-                    const std::int16_t* upAmbiguity, const CharacterMasks& k, int nchar,
+                    const std::int16_t* upAmbiguity, const MaskView& k, int nchar,
                     TieRule rule, bool isRoot, const Counters& out) {
     if (rule == TieRule::lowestState) {
         branchRow<Resolve::lowestState>(own, ownAmbiguity, up, upAmbiguity, k, nchar, isRoot, out);
@@ -331,69 +354,67 @@ void resolveNodeRow(StateSet* own, const std::int16_t* ownAmbiguity, const State
     }
 }
 
-// The bounds of every character, a terminal row at a time: first the tally
-// of lowest states (which states are observed), then for every candidate
-// state the bush distances of all cells.
+// The bounds of every character in one counting pass over the terminal
+// rows: each coded cell is tallied by its lowest state, and the rare
+// polymorphic cells are noted besides, as (character, set), for the states
+// they hold beyond their lowest.
 ARBRIX_ROW_CLONES
-void tallyRow(const StateSet* row, int nchar, std::uint16_t* const* tally) {
+bool tallyRow(const StateSet* row, int width, int states, std::uint16_t* const* tally,
+              std::vector<std::pair<int, StateSet>>& polymorphic) {
+    Lanes beyond = Lanes{};
     auto at = [&](int c, int n) __attribute__((always_inline)) {
         const Lanes cell = loadLanes<Lanes>(row + c, n, core::missingSet);
         const Lanes coded = ~reinterpret_cast<Lanes>(cell == core::missingSet);
         const Lanes low = lowestIndex(cell);
-        for (int st = 0; st < 16; ++st) {
+        beyond |= reinterpret_cast<Lanes>(low >= splat(static_cast<std::uint16_t>(states))) & coded;
+        for (int st = 0; st < states; ++st) {
             Lanes t = loadLanes<Lanes>(tally[st] + c, n, std::uint16_t{0});
             t -= reinterpret_cast<Lanes>(low == splat(static_cast<std::uint16_t>(st))) & coded;
             storeLanes(tally[st] + c, t, n);
         }
+        const Lanes several = coded & ~isZero(cell & (cell - 1));
+        std::uint64_t words[4];
+        std::memcpy(words, &several, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) == 0) return;
+        for (int i = 0; i < n; ++i)
+            if (several[i] != 0) polymorphic.emplace_back(c + i, cell[i]);
     };
     int c = 0;
-    for (; c + laneCount <= nchar; c += laneCount) at(c, laneCount);
-    if (c < nchar) at(c, nchar - c);
-}
-
-ARBRIX_ROW_CLONES
-void bushRow(const StateSet* row, int nchar, const std::uint16_t* nonadditive, int lowest,
-             int highest, std::int32_t* const* sums) {
-    auto at = [&](int c, int n) __attribute__((always_inline)) {
-        const Lanes cell = loadLanes<Lanes>(row + c, n, core::missingSet);
-        const Lanes coded = ~reinterpret_cast<Lanes>(cell == core::missingSet);
-        const Lanes low = lowestIndex(cell);
-        const Lanes na = loadLanes<Lanes>(nonadditive + c, laneCount, std::uint16_t{0});
-        for (int st = lowest; st <= highest; ++st) {
-            const Lanes s = splat(static_cast<std::uint16_t>(st));
-            const Lanes lacking =
-                coded & isZero(cell & splat(static_cast<std::uint16_t>(1u << st)));
-            const Lanes distance = select(reinterpret_cast<Lanes>(s > low), s - low, low - s);
-            const Lanes d = select(na, splat(1), distance) & lacking;
-            Wide total = loadLanes<Wide>(sums[st] + c, n, 0);
-            total += __builtin_convertvector(d, Wide);
-            storeLanes(sums[st] + c, total, n);
-        }
-    };
-    int c = 0;
-    for (; c + laneCount <= nchar; c += laneCount) at(c, laneCount);
-    if (c < nchar) at(c, nchar - c);
+    for (; c + laneCount <= width; c += laneCount) at(c, laneCount);
+    if (c < width) at(c, width - c);
+    std::uint64_t words[4];
+    std::memcpy(words, &beyond, sizeof words);
+    return (words[0] | words[1] | words[2] | words[3]) == 0;
 }
 
 }  // namespace
 
-void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule) {
+namespace {
+
+// Steps 2 to 6 for the characters [first, first + width): the sweeps of the
+// whole tree over one block, whose rows stay in cache from one sweep to the
+// next.
+void optimiseBlock(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule,
+                   const CharacterMasks& masks, int first, int width) {
     NodeStates& ns = m.nodeStates;
-    const int nchar = m.nchar;
     const int ntax = t.ntax;
     const int top = t.root + 1;
-    const CharacterMasks k = makeMasks(m);
+    const MaskView k = viewFrom(masks, first);
+    const std::vector<int> literal = literalCharacters(m, masks, first, width);
 
-    std::fill(f.steps.begin(), f.steps.end(), 0);
-    for (auto& o : f.origins) std::fill(o.begin(), o.end(), 0);
-    Counters out{f.steps.data(), {}};
-    for (int s = 0; s < core::maxStates; ++s) out.origins[s] = f.origins[s].data();
+    std::fill_n(f.steps.begin() + first, width, 0);
+    for (auto& o : f.origins) std::fill_n(o.begin() + first, width, 0);
+    Counters out{f.steps.data() + first, {}};
+    for (int s = 0; s < core::maxStates; ++s) out.origins[s] = f.origins[s].data() + first;
+
+    auto row = [&](int node) { return ns.row(node) + first; };
+    auto ambiguityRow = [&](int node) { return ns.ambiguityRow(node) + first; };
 
     // Only the sentinel needs resetting: in the upward sweep every parent
     // still holds all states, which the sentinel row stands in for, and every
     // row read below has been written by this run.
-    std::fill_n(ns.row(top), nchar, core::missingSet);
-    std::fill_n(ns.ambiguityRow(top), nchar, std::int16_t{0});
+    std::fill_n(row(top), width, core::missingSet);
+    std::fill_n(ambiguityRow(top), width, std::int16_t{0});
 
     int widest = 1;
     for (int j = ntax; j <= t.root; ++j) widest = std::max(widest, t.childCount[j] + 1);
@@ -403,82 +424,127 @@ void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule) {
     auto search = [&](int j, const StateSet* up) {
         int count = 0;
         rows[count++] = up;
-        for (int i = 0; i < t.childCount[j]; ++i) rows[count++] = ns.row(childAt(t, j, i));
-        StateSet* outSet = ns.row(j);
-        std::int16_t* outAmbiguity = ns.ambiguityRow(j);
-        searchNodeRow(rows.data(), count, k, nchar, outSet, outAmbiguity);
-        for (const int c : k.literal) {
-            for (int r = 0; r < count; ++r) column[r] = rows[r][c];
+        for (int i = 0; i < t.childCount[j]; ++i) rows[count++] = row(childAt(t, j, i));
+        StateSet* outSet = row(j);
+        std::int16_t* outAmbiguity = ambiguityRow(j);
+        searchNodeRow(rows.data(), count, k, width, outSet, outAmbiguity);
+        for (const int c : literal) {
+            const int i = c - first;
+            for (int r = 0; r < count; ++r) column[r] = rows[r][i];
             const BestStates b = bestStatesOfSets(column.data(), count, m.characters[c]);
-            outSet[c] = b.set;
-            outAmbiguity[c] = static_cast<std::int16_t>(b.ambiguity);
+            outSet[i] = b.set;
+            outAmbiguity[i] = static_cast<std::int16_t>(b.ambiguity);
         }
     };
-    for (int j = ntax; j <= t.root; ++j) search(j, ns.row(top));
-    for (int j = t.root; j >= ntax; --j) search(j, ns.row(t.parent[j]));
+    for (int j = ntax; j <= t.root; ++j) search(j, row(top));
+    for (int j = t.root; j >= ntax; --j) search(j, row(t.parent[j]));
 
     // Parents are final before their children; a node's terminal children are
     // counted while its row is at hand (the order of the sums does not matter).
     for (int j = t.root; j >= ntax; --j) {
         const int p = t.parent[j];
-        resolveNodeRow(ns.row(j), ns.ambiguityRow(j), ns.row(p), ns.ambiguityRow(p), k, nchar, rule,
+        resolveNodeRow(row(j), ambiguityRow(j), row(p), ambiguityRow(p), k, width, rule,
                        j == t.root, out);
         for (int i = 0; i < t.childCount[j]; ++i) {
             const int child = childAt(t, j, i);
-            if (child < ntax) countTerminalRow(ns.row(child), ns.row(j), k, nchar, out);
+            if (child < ntax) countTerminalRow(row(child), row(j), k, width, out);
         }
     }
     // A tree of one taxon has no internal node: its terminal hangs from the sentinel.
     if (t.root < ntax) {
         for (int child = 0; child <= t.root; ++child) {
-            countTerminalRow(ns.row(child), ns.row(t.parent[child]), k, nchar, out);
+            countTerminalRow(row(child), row(t.parent[child]), k, width, out);
         }
     }
 }
 
-void computeAllBoundsRows(DataMatrix& m, CharacterFit& f) {
-    const int nchar = m.nchar;
-    const auto n = static_cast<std::size_t>(nchar);
+}  // namespace
+
+int optimiseBlockWidth = 128;
+
+void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule) {
+    const CharacterMasks masks = makeMasks(m);
+    // Characters are independent: each block writes only its own columns and
+    // counters, so any split over threads gives the same sets and figures.
+    // A block is a multiple of the vector width, so lanes never straddle two.
+    const int width = std::max(laneCount, optimiseBlockWidth / laneCount * laneCount);
+    parallelBlocks(m.nchar, width, [&](int first, int last) {
+        optimiseBlock(t, m, f, rule, masks, first, last - first);
+    });
+}
+
+namespace {
+
+// The bounds of characters [first, first + width). With the tally t of
+// lowest states, the bush length from state s is
+//   nonadditive: the coded cells less those holding s,
+//   additive:    the sum of t[u] * |s - u| over the states u,
+// less, for every polymorphic cell that holds s beyond its lowest state, the
+// distance it was counted at (1, or |s - lowest|): such a cell costs nothing
+// from s.
+void boundsBlock(DataMatrix& m, CharacterFit& f, int first, int width) {
+    const auto n = static_cast<std::size_t>(width) + laneCount;
     std::vector<std::uint16_t> tallies(16 * n, 0);
     std::uint16_t* tally[16];
     for (int st = 0; st < 16; ++st) tally[st] = tallies.data() + st * n;
-    for (int k = 0; k < m.ntax; ++k) tallyRow(m.nodeStates.row(k), nchar, tally);
+    std::vector<std::pair<int, StateSet>> polymorphic;
+    // Only the states up to the block's highest read state are tallied; a
+    // cell beyond them (a code changed since reading) tallies all sixteen.
+    int states = 1;
+    for (int i = 0; i < width; ++i)
+        states = std::max(states, std::clamp(m.characters[first + i].highestState, 0, 15) + 1);
+    for (;;) {
+        bool within = true;
+        for (int k = 0; k < m.ntax; ++k)
+            within &= tallyRow(m.nodeStates.row(k) + first, width, states, tally, polymorphic);
+        if (within || states == 16) break;
+        states = 16;
+        std::fill(tallies.begin(), tallies.end(), 0);
+        polymorphic.clear();
+    }
 
-    std::vector<int> lowest(n, 17);
-    std::vector<int> highest(n, 0);
-    int anyLowest = 16;
-    int anyHighest = -1;
-    for (int c = 0; c < nchar; ++c) {
-        for (int st = 0; st < 16; ++st) {
-            if (tally[st][c] == 0) continue;
-            lowest[c] = std::min(lowest[c], st);
-            highest[c] = st;
-        }
-        if (highest[c] >= lowest[c]) {
-            anyLowest = std::min(anyLowest, lowest[c]);
-            anyHighest = std::max(anyHighest, highest[c]);
-        }
-    }
-    std::vector<std::int32_t> sumRows(16 * n, 0);
-    std::int32_t* sums[16];
-    for (int st = 0; st < 16; ++st) sums[st] = sumRows.data() + st * n;
-    std::vector<std::uint16_t> nonadditive(n + laneCount, 0);
-    for (int c = 0; c < nchar; ++c) nonadditive[c] = m.characters[c].nonadditive ? 0xFFFF : 0;
-    if (anyHighest >= anyLowest) {
-        for (int k = 0; k < m.ntax; ++k) {
-            bushRow(m.nodeStates.row(k), nchar, nonadditive.data(), anyLowest, anyHighest, sums);
+    // Per character of the block and state: what its polymorphic cells take
+    // off the bush length.
+    std::vector<std::int32_t> relief;
+    if (!polymorphic.empty()) {
+        relief.assign(16 * static_cast<std::size_t>(width), 0);
+        for (const auto& [i, cell] : polymorphic) {
+            const CharacterInfo& info = m.characters[first + i];
+            const int low = core::lowestState(cell);
+            for (unsigned rest = cell & (cell - 1u); rest != 0; rest &= rest - 1) {
+                const int st = __builtin_ctz(rest);
+                relief[static_cast<std::size_t>(st) * width + i] += info.nonadditive ? 1 : st - low;
+            }
         }
     }
-    for (int c = 0; c < nchar; ++c) {
+    for (int i = 0; i < width; ++i) {
+        const int c = first + i;
         CharacterInfo& info = m.characters[c];
+        int lowest = 17;
+        int highest = 0;
+        int coded = 0;
+        for (int st = 0; st < 16; ++st) {
+            const int t = tally[st][i];
+            if (t == 0) continue;
+            lowest = std::min(lowest, st);
+            highest = st;
+            coded += t;
+        }
         int observed = 0;
         int g = INT_MAX;  // unbounded: a bush of many taxa can cost more than any cap
-        for (int st = lowest[c]; st <= highest[c]; ++st) {
-            if (tally[st][c] == 0) continue;
+        for (int st = lowest; st <= highest; ++st) {
+            if (tally[st][i] == 0) continue;
             ++observed;
-            g = std::min(g, sums[st][c]);
+            int sum = 0;
+            if (info.nonadditive) {
+                sum = coded - tally[st][i];
+            } else {
+                for (int u = lowest; u <= highest; ++u) sum += tally[u][i] * std::abs(st - u);
+            }
+            if (!relief.empty()) sum -= relief[static_cast<std::size_t>(st) * width + i];
+            g = std::min(g, sum);
         }
-        int minimum = info.nonadditive ? observed - 1 : highest[c] - lowest[c];
+        int minimum = info.nonadditive ? observed - 1 : highest - lowest;
         if (observed == 0) minimum = g = 0;
         f.minimumSteps[c] = minimum;
         f.bushSteps[c] = g;
@@ -487,6 +553,16 @@ void computeAllBoundsRows(DataMatrix& m, CharacterFit& f) {
         info.maximumSteps = g;
         info.observedStateCount = observed;
     }
+}
+
+}  // namespace
+
+void computeAllBoundsRows(DataMatrix& m, CharacterFit& f) {
+    // Blocks of characters whose tallies stay in the first-level cache;
+    // characters are independent, so the blocks may go to threads.
+    parallelBlocks(m.nchar, 512, [&](int first, int last) {
+        boundsBlock(m, f, first, last - first);
+    });
 }
 
 }  // namespace arbrix

@@ -12,7 +12,11 @@ BestStates bestStatesOfSets(const core::StateSet* neighbours, int count,
 
 // Steps 2 to 6 of the optimisation for every character: sets, ambiguity
 // counts, steps and origin counts (L and Lw are the caller's sums).
+// The characters go in blocks of optimiseBlockWidth (a multiple of 16) so
+// that one block's rows of the whole tree stay in cache, blocks across the
+// optimiser's threads.
 void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule);
+extern int optimiseBlockWidth;
 
 // computeBounds for every character, a terminal row at a time.
 void computeAllBoundsRows(core::DataMatrix& m, CharacterFit& f);
