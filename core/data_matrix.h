@@ -139,7 +139,22 @@ struct DataMatrix {
     std::vector<TaxonGroup> groups;          // editor
 
     bool matrixRead = false;  // an xread section has been read
+
+    // Tree program, files with states above 15 (letter states G to V): the
+    // terminal cells again as 32-bit sets, rows 0 to ntax - 1 of nchar
+    // entries each, one after another (bit k = state k, all bits set =
+    // missing). `nodeStates` still holds what fits in 16 bits (states above
+    // 15 dropped, a cell left with none becomes missing), so that code that
+    // knows nothing of wide sets reads a sensible matrix. Empty when no state
+    // above 15 occurs.
+    bool wideStates = false;
+    std::vector<std::uint32_t> wideSets;
 };
+
+using WideStateSet = std::uint32_t;
+constexpr WideStateSet wideMissingSet = 0xFFFFFFFFu;
+// The dialect's highest state count: states 0 to 31, written 0-9 then A-V.
+constexpr int wideMaxStates = 32;
 
 // Sizes every array for the counts, as soon as the xread header is read:
 // weights 1, flags 0, names empty; the editor's rows filled with blanks; the
@@ -164,6 +179,11 @@ inline StateSet stateCell(const DataMatrix& m, int taxon, int c) {
 }
 inline bool isMissing(StateSet s) {
     return s == missingSet;
+}
+// The 32-bit cell of a file with wide states (only when `wideStates`).
+inline WideStateSet wideCell(const DataMatrix& m, int taxon, int c) {
+    return m.wideSets[static_cast<std::size_t>(taxon) * static_cast<std::size_t>(m.nchar) +
+                      static_cast<std::size_t>(c)];
 }
 
 }  // namespace core
