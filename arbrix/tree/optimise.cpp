@@ -189,6 +189,14 @@ void optimiseCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore&
         score.length -= f.steps[c];
         score.weightedLength -= f.steps[c] * info.weight;
     }
+    if (m.wideStates) {
+        optimiseWideCharacter(t, m, f, rule, c);
+        if (!info.deactivated) {
+            score.length += f.steps[c];
+            score.weightedLength += f.steps[c] * info.weight;
+        }
+        return;
+    }
     // One character's column is spread one row apart; gather it so that the
     // sweeps run over contiguous memory.
     const int ntax = t.ntax;

@@ -18,6 +18,12 @@ BestStates bestStatesOfSets(const core::StateSet* neighbours, int count,
 void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule);
 extern int optimiseBlockWidth;
 
+// optimiseCharacter of a file with wide states: the 32-bit rows of
+// character c, its narrowed copy in the 16-bit table, its steps; origin
+// counts untouched.
+void optimiseWideCharacter(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule,
+                           int c);
+
 // computeBounds for every character, a terminal row at a time.
 void computeAllBoundsRows(core::DataMatrix& m, CharacterFit& f);
 
