@@ -95,13 +95,6 @@ wide::Table wideTable(DataMatrix& m) {
             m.ntax};
 }
 
-// What the 16-bit table shows of a wide set: the states that fit; a set
-// left with none reads as missing, as the reader does for terminal cells.
-StateSet narrowed(std::uint32_t set) {
-    const auto low = static_cast<StateSet>(set & 0xFFFFu);
-    return set == core::wideMissingSet || low == 0 ? core::missingSet : low;
-}
-
 // The internal rows of characters [first, last) copied into the 16-bit
 // table that the screen, the reports and the writers read.
 void narrowInternalRows(const Tree& t, DataMatrix& m, int first, int last) {
@@ -110,8 +103,7 @@ void narrowInternalRows(const Tree& t, DataMatrix& m, int first, int last) {
     for (int node = t.ntax; node <= t.root + 1 && node < ns.rows; ++node) {
         const std::uint32_t* from =
             ns.wideInternal.data() + static_cast<std::size_t>(node - t.ntax) * columns;
-        StateSet* to = ns.row(node);
-        for (int c = first; c < last; ++c) to[c] = narrowed(from[c]);
+        wide::narrowRow(from + first, ns.row(node) + first, last - first);
     }
 }
 
