@@ -1,5 +1,5 @@
-// Change counts of every branch from the node rows and the active mask,
-// against the count character by character, on random matrices and trees
+// Change counts of every branch from the node rows and the active mask, and
+// from the optimisation's own pass, against the count character by character, on random matrices and trees
 // wider than a vector of characters, on one thread and on several.
 
 #include <gtest/gtest.h>
@@ -31,10 +31,15 @@ TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
             TreeLayout layout;
             layout.nodes.resize(model.tree.parent.size());
             countBranchChanges(layout, model.tree, m);
+            // The same counts from the optimisation's own pass.
+            std::vector<int> fromOptimisation;
+            relayout(model, m, &fromOptimisation);
+            ASSERT_EQ(fromOptimisation.size(), static_cast<std::size_t>(model.tree.root) + 1);
             for (int node = 0; node < model.tree.root; ++node) {
-                ASSERT_EQ(layout.nodes[node].changeCount,
-                          branchChangeCount(m, node, model.tree.parent[node]))
+                const int literal = branchChangeCount(m, node, model.tree.parent[node]);
+                ASSERT_EQ(layout.nodes[node].changeCount, literal)
                     << shape.ntax << "x" << shape.nchar << " node " << node;
+                ASSERT_EQ(fromOptimisation[node], literal) << "node " << node;
             }
         }
         setOptimiserThreads(0);

@@ -23,13 +23,15 @@ void balanceChildLists(Tree& t) {
     }
 }
 
-void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance) {
-    relayout(model, m);
+void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance,
+                std::vector<int>* changeCounts) {
+    relayout(model, m, changeCounts);
     if (balance) balanceChildLists(model.tree);
 }
 
-void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance) {
-    relayoutIfStale(model, m);
+void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance,
+                       std::vector<int>* changeCounts) {
+    relayoutIfStale(model, m, changeCounts);
     if (balance) balanceChildLists(model.tree);
 }
 
@@ -127,18 +129,22 @@ void countBranchChanges(TreeLayout& layout, const Tree& t, const core::DataMatri
 }
 
 void placeRows(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-               int rowOffset) {
+               int rowOffset, const std::vector<int>* changeCounts) {
     layout.nodes.resize(t.parent.size());
     layout.nodes[t.root].x = 5;
-    countBranchChanges(layout, t, m);
+    if (changeCounts != nullptr && changeCounts->size() >= static_cast<std::size_t>(t.root)) {
+        for (int node = 0; node < t.root; ++node) layout.nodes[node].changeCount = (*changeCounts)[node];
+    } else {
+        countBranchChanges(layout, t, m);
+    }
     placeRowsKeepingChanges(layout, t, rowHeight, rowOffset);
     layout.computed = true;
 }
 
 void resetLayout(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-                 int rowOffset) {
+                 int rowOffset, const std::vector<int>* changeCounts) {
     layout.nodes.assign(t.parent.size(), NodeLayout{});
-    placeRows(layout, t, m, rowHeight, rowOffset);
+    placeRows(layout, t, m, rowHeight, rowOffset, changeCounts);
 }
 
 namespace {

@@ -51,9 +51,12 @@ void balanceChildLists(Tree& t);
 
 // After every change of the tree's shape: child lists, optimisation with the
 // lowest-state rule, leaf counts and, with BALANCE, the balancing pass.
-void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance);
+// changeCounts: see optimiseAll; for placeRows right after.
+void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance,
+                std::vector<int>* changeCounts = nullptr);
 // The same, optimising only when the states are not current (start-up).
-void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance);
+void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance,
+                       std::vector<int>* changeCounts = nullptr);
 
 // Active characters whose state at the node differs from its parent's; a
 // missing state at the node does not count.
@@ -67,15 +70,16 @@ void countBranchChanges(TreeLayout& layout, const Tree& t, const core::DataMatri
 
 // Rows of every node (and the root's column): terminals one row height
 // apart in child-list order, internal nodes midway between their first and
-// last child. Recomputes the change counts.
+// last child. Recomputes the change counts, or takes those the optimisation
+// just gave (changeCounts of layoutTree, not empty) when nothing changed since.
 void placeRows(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-               int rowOffset);
+               int rowOffset, const std::vector<int>* changeCounts = nullptr);
 // The vertical part alone, for reorderings that keep the shape and the states.
 void placeRowsKeepingChanges(TreeLayout& layout, const Tree& t, int rowHeight, int rowOffset);
 
 // Every position cleared, then placeRows.
 void resetLayout(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-                 int rowOffset);
+                 int rowOffset, const std::vector<int>* changeCounts = nullptr);
 
 // Columns, done at every redraw: each branch is three hashmark pitches longer
 // than its hashmarks need; an internal branch without changes shrinks to

@@ -139,14 +139,17 @@ bool startProgram(Session& s) {
     // height is known.
     if (s.model.boundsStale) refreshBounds(s.model, s.matrix);
     Scene scene = sceneOf(s);
-    layoutTreeIfStale(s.model, s.matrix, s.settings.balance != 0);
+    std::vector<int> changes;  // counted by the optimisation, when it runs
+    layoutTreeIfStale(s.model, s.matrix, s.settings.balance != 0, &changes);
     s.display.currentNode = s.model.tree.root;
     if (!openScreen(s)) {
         requestExit(s, 1);
         return false;
     }
     initScreen(s.display, s.graphics, scene);  // places the rows when a command placed them
-    if (!s.display.layout.computed) resetLayout(s.display, scene);
+    if (!s.display.layout.computed)
+        resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
+                    s.display.view.rowOffset, &changes);
     s.running = true;
     s.reader.running = true;
     return true;

@@ -166,8 +166,9 @@ void computeScoreBounds(const DataMatrix& m, const CharacterFit& f, TreeScore& s
     }
 }
 
-void optimiseAll(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score, TieRule rule) {
-    optimiseRows(t, m, f, rule);
+void optimiseAll(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score, TieRule rule,
+                 std::vector<int>* changeCounts) {
+    optimiseRows(t, m, f, rule, changeCounts);
     std::int64_t length = 0;
     std::int64_t weighted = 0;
     for (int c = 0; c < m.nchar; ++c) {

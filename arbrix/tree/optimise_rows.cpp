@@ -111,12 +111,15 @@ void narrowInternalRows(const Tree& t, DataMatrix& m, int first, int last) {
 
 int optimiseBlockWidth = 128;
 
-void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule) {
+void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule,
+                  std::vector<int>* changeCounts) {
     // Characters are independent: each block writes only its own columns and
     // counters, so any split over threads gives the same sets and figures.
     // A block is a multiple of the vector width, so lanes never straddle two.
     const int width = std::max(16, optimiseBlockWidth / 16 * 16);
+    if (changeCounts != nullptr) changeCounts->clear();
     if (m.wideStates) {
+        // The screen counts changes in the 16-bit copy: the layout counts them.
         const wide::Table table = wideTable(m);
         const wide::CharacterMasks masks = wide::makeMasks(m);
         parallelBlocks(m.nchar, width, [&](int first, int last) {
@@ -127,9 +130,20 @@ void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule) {
     }
     const narrow::Table table = narrowTable(m);
     const narrow::CharacterMasks masks = narrow::makeMasks(m);
+    // Each block counts the changes of its own characters on every branch;
+    // the counts are summed per node afterwards.
+    const auto nodes = static_cast<std::size_t>(t.root) + 1;
+    std::vector<int> partial;
+    if (changeCounts != nullptr)
+        partial.assign(nodes * static_cast<std::size_t>((m.nchar + width - 1) / width), 0);
     parallelBlocks(m.nchar, width, [&](int first, int last) {
-        narrow::optimiseBlock(t, m, table, f, rule, masks, first, last - first);
+        int* changes = partial.empty() ? nullptr : partial.data() + (first / width) * nodes;
+        narrow::optimiseBlock(t, m, table, f, rule, masks, first, last - first, changes);
     });
+    if (changeCounts == nullptr) return;
+    changeCounts->assign(nodes, 0);
+    for (std::size_t b = 0; b < partial.size(); b += nodes)
+        for (std::size_t node = 0; node < nodes; ++node) (*changeCounts)[node] += partial[b + node];
 }
 
 void optimiseWideCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule, int c) {

@@ -15,7 +15,9 @@ BestStates bestStatesOfSets(const core::StateSet* neighbours, int count,
 // The characters go in blocks of optimiseBlockWidth (a multiple of 16) so
 // that one block's rows of the whole tree stay in cache, blocks across the
 // optimiser's threads.
-void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule);
+// changeCounts: see optimiseAll.
+void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule,
+                  std::vector<int>* changeCounts = nullptr);
 extern int optimiseBlockWidth;
 
 // optimiseCharacter of a file with wide states: the 32-bit rows of

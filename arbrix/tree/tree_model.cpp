@@ -17,9 +17,9 @@ core::Error allocateTreeArrays(TreeModel& model, const core::DataMatrix& m, int 
     return core::Error::none;
 }
 
-void relayout(TreeModel& model, core::DataMatrix& m) {
+void relayout(TreeModel& model, core::DataMatrix& m, std::vector<int>* changeCounts) {
     rebuildChildren(model.tree);
-    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState);
+    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState, changeCounts);
     computeLeafCounts(model.tree);
     model.statesStale = false;
     model.optimisedParent = model.tree.parent;
@@ -36,11 +36,12 @@ bool statesCurrent(const TreeModel& model) {
            model.optimisedParent == model.tree.parent;
 }
 
-void relayoutIfStale(TreeModel& model, core::DataMatrix& m) {
+void relayoutIfStale(TreeModel& model, core::DataMatrix& m, std::vector<int>* changeCounts) {
     if (!statesCurrent(model)) {
-        relayout(model, m);
+        relayout(model, m, changeCounts);
         return;
     }
+    if (changeCounts != nullptr) changeCounts->clear();
     rebuildChildren(model.tree);
     computeLeafCounts(model.tree);
 }

@@ -40,7 +40,8 @@ struct TreeModel {
 // After a change of the tree's shape: child lists in ascending order, every
 // character optimised by the lowest-state rule, leaf counts. The display's
 // layout runs this and then its own balancing pass over the same lists.
-void relayout(TreeModel& model, core::DataMatrix& m);
+// changeCounts: see optimiseAll.
+void relayout(TreeModel& model, core::DataMatrix& m, std::vector<int>* changeCounts = nullptr);
 
 // New codes (a ccode section while reading): bounds and states are stale
 // until the next refreshBounds and relayout.
@@ -52,7 +53,8 @@ bool statesCurrent(const TreeModel& model);
 
 // relayout, or only the child lists and leaf counts when the states are
 // current (the tree read with the file was optimised as it was stored).
-void relayoutIfStale(TreeModel& model, core::DataMatrix& m);
+void relayoutIfStale(TreeModel& model, core::DataMatrix& m,
+                     std::vector<int>* changeCounts = nullptr);
 
 // A tread tree: built from its tokens, laid out and optimised, and kept under
 // its name unless the store is full (then it stays current, unkept, silently).
