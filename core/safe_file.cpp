@@ -1,10 +1,14 @@
 #include "core/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
@@ -38,6 +42,63 @@ mode_t currentUmask() {
         return mask & 0777;
     }
     return fallbackUmask;
+}
+
+std::string baseOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A save over a symbolic link writes the file it points to and leaves the
+// link; links to links are followed, a link to a file not yet there gives
+// that file. A loop of links is left as it is (the rename then fails).
+std::string followLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> link(static_cast<std::size_t>(PATH_MAX) + 1);
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size() - 1);
+        if (n <= 0) return path;
+        std::string next(link.data(), static_cast<std::size_t>(n));
+        if (next.front() != '/' && path.find('/') != std::string::npos)
+            next = folderOf(path) + "/" + next;
+        path = next;
+    }
+    return path;
+}
+
+// The temporary of a save: hidden beside its target and named after it and
+// after the process writing it, ".moths.ss.saving-1234-Ab3xYz", so that a
+// save killed on the way leaves a file anyone can tell apart, and the next
+// save of the same file can tell it is no longer anybody's work.
+std::string temporaryPrefix(const std::string& target) {
+    return "." + baseOf(target) + savingMark;
+}
+
+bool processAlive(long pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// Removes what earlier saves of `target` left when they were killed: the
+// temporaries of processes that no longer run.
+void removeLeftovers(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::string prefix = temporaryPrefix(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0) continue;
+        long pid = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+        if (ec != std::errc() || end != rest.data() + dash) continue;
+        if (processAlive(pid) && pid != static_cast<long>(::getpid())) continue;
+        (void)::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
 }
 
 void syncFolder(const std::string& folder) {
@@ -83,26 +144,29 @@ bool SafeFile::open(const std::string& path, SafeFileOptions options) {
     buffer_.clear();
     options_ = options;
     if (path.empty() || path.back() == '/') return false;
+    // A file past the size limit is a failed write, "NOT" and the old file
+    // kept, not the end of the program.
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+    const std::string target = followLinks(path);
     // A file the user may not write stays protected, as it would against a
     // plain open for writing, although the folder would allow the rename.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
 
-    const std::string folder = folderOf(path);
-    const std::string base =
-        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    std::string name = folder + "/." + base + ".XXXXXX";
+    removeLeftovers(target);
+    const std::string name =
+        folderOf(target) + "/" + temporaryPrefix(target) + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> templ(name.begin(), name.end());
     templ.push_back('\0');
     const int fd = ::mkstemp(templ.data());
     if (fd < 0) return false;
     temporary_ = templ.data();
-    target_ = path;
+    target_ = target;
     fd_ = fd;
 
     // The replacement keeps the mode of the file it replaces.
     struct stat old {};
     const mode_t mode =
-        ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+        ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(fd_, mode) != 0) failed_ = true;
     return true;
 }

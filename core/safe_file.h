@@ -11,6 +11,9 @@
 //     if (!out.commit()) { show "NOT"; return; }
 //
 // A file dropped without commit() is abandoned: the temporary is removed.
+// Saving over a symbolic link writes the file it points to; the link stays.
+// A save killed on the way leaves the old file whole and a temporary named
+// ".NAME.saving-PID-XXXXXX" beside it, which the next save of NAME removes.
 
 #include <cstddef>
 #include <limits>
@@ -18,6 +21,9 @@
 #include <string_view>
 
 namespace core {
+
+// What marks the temporary of a save in its name, after "." and the target's.
+inline constexpr const char* savingMark = ".saving-";
 
 struct SafeFileOptions {
     // Tests: writes fail once this many bytes have gone out, like a full disk.
@@ -46,6 +52,7 @@ struct SafeFile {
 
     bool isOpen() const { return fd_ >= 0; }
     bool failed() const { return failed_; }
+    // The file replaced at commit: the path given, or the file its links lead to.
     const std::string& target() const { return target_; }
 
 private:

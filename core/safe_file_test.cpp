@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -167,6 +170,89 @@ TEST(SafeFile, ReplacementKeepsTheModeOfTheOldFile) {
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(SafeFile, ASaveOverASymbolicLinkWritesTheFileItPointsTo) {
+    TempFolder dir;
+    ::mkdir(dir.file("real").c_str(), 0700);
+    put(dir.file("real/data.ss"), "old");
+    // A relative link, and a link to that link.
+    ASSERT_EQ(::symlink("real/data.ss", dir.file("link.ss").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("link.ss").c_str(), dir.file("second.ss").c_str()), 0);
+    ASSERT_EQ(::symlink("real/new.ss", dir.file("dangling.ss").c_str()), 0);
+    for (const char* name : {"link.ss", "second.ss", "dangling.ss"}) {
+        SCOPED_TRACE(name);
+        SafeFile out;
+        ASSERT_TRUE(out.open(dir.file(name)));
+        out.write(name);
+        ASSERT_TRUE(out.commit());
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.file(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(contents(dir.file(name)), name);
+    }
+    EXPECT_EQ(contents(dir.file("real/data.ss")), "second.ss");
+    EXPECT_EQ(contents(dir.file("real/new.ss")), "dangling.ss");
+    for (const char* name : {"real/data.ss", "real/new.ss", "link.ss", "second.ss", "dangling.ss"})
+        std::remove(dir.file(name).c_str());
+    ::rmdir(dir.file("real").c_str());
+}
+
+TEST(SafeFile, TheNextSaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
+    TempFolder dir;
+    const std::string target = dir.file("m.ss");
+    put(target, "old");
+    // A child that dies in the middle of a save, and a leftover of a save
+    // of another file, which stays.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SafeFile out;
+        if (!out.open(target)) ::_exit(1);
+        out.write(std::string(100000, 'x'));
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    put(dir.file(".other.ss.saving-1-abcdef"), "other");
+    std::vector<std::string> names = dir.names();
+    ASSERT_EQ(names.size(), 3u);
+    std::string leftover;
+    for (const auto& n : names)
+        if (n.starts_with(".m.ss.saving-" + std::to_string(child) + "-")) leftover = n;
+    EXPECT_FALSE(leftover.empty());
+    EXPECT_EQ(contents(target), "old");
+
+    SafeFile out;
+    ASSERT_TRUE(out.open(target));
+    out.write("new");
+    ASSERT_TRUE(out.commit());
+    names = dir.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".other.ss.saving-1-abcdef", "m.ss"}));
+}
+
+TEST(SafeFile, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
+    TempFolder dir;
+    const std::string target = dir.file("big.ss");
+    put(target, "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The signal the limit sends would end the program; the save must
+        // fail instead.
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        SafeFile out;
+        if (!out.open(target)) ::_exit(2);
+        out.write(std::string(200000, 'x'));
+        ::_exit(out.commit() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"big.ss"});
 }
 
 }  // namespace

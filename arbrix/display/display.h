@@ -12,6 +12,7 @@
 
 #include "arbrix/display/colours.h"
 #include "arbrix/display/layout.h"
+#include "arbrix/display/pointer.h"
 #include "arbrix/display/text_lines.h"
 #include "arbrix/tree/optimise.h"
 #include "arbrix/tree/tree.h"
@@ -71,6 +72,7 @@ struct Display {
     StateColours stateColours = defaultStateColours;
     Palettes palettes;
     MarkerImages markers;
+    PointerState pointer;
 };
 
 // What a redraw reads besides the display, gathered by the session.
@@ -111,8 +113,10 @@ void drawMarkers(Display& d, platform::Graphics& g);
 void drawSelection(Display& d, platform::Graphics& g, Scene& scene);
 void drawCharacterHeader(Display& d, platform::Graphics& g, Scene& scene);
 void drawStatusLine(Display& d, platform::Graphics& g, Scene& scene);
-// The list of kept trees in its colour runs and two columns.
-void drawTreeList(Display& d, platform::Graphics& g, Scene& scene);
+// The list of kept trees in its colour runs and two columns, from tree
+// `first` on, as many as fit above the message row (treeListPageSize).
+void drawTreeList(Display& d, platform::Graphics& g, Scene& scene, int first = 0);
+int treeListPageSize(const Display& d);
 void scrollView(Display& d, Scene& scene, int columns, int rows);
 
 // The message row: a one-row text window across the screen.

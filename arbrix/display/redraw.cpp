@@ -70,11 +70,12 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
         d.skipRedrawOnce = false;
         return 1;
     }
-    // Hiding counts in the driver, so hide only a pointer that is shown.
-    if (scene.mouse != nullptr && platform::mousePointerVisible(*scene.mouse))
-        platform::mouseHide(*scene.mouse);
+    if (scene.mouse != nullptr && d.pointer.pointerShown) showPointer(d, *scene.mouse, false);
     ScreenGeometry& geo = d.geometry;
-    if (geo.pageFlipping) {
+    // A quick overdraw recolours the picture in sight: on the hidden page it
+    // would never be seen, and inside a full redraw (the node-change listing
+    // asks for one) it must stay on the page being drawn.
+    if (geo.pageFlipping && d.fullRedraw) {
         geo.activePage ^= 1;
         (void)platform::setActivePage(g, geo.activePage);
     }
@@ -118,9 +119,13 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
         if (geo.statusRow > 0) drawStatusLine(d, g, scene);
     }
     if (scene.drawCommandLine) scene.drawCommandLine(g);
+    // The box goes on last, so that clearing the message row cannot take
+    // away part of it, which the next move would then draw back as a stray.
+    drawPointerBox(d, g, scene);
     if (geo.pageFlipping) {
         (void)platform::setVisualPage(g, geo.activePage);
-        if (scene.mouse != nullptr) platform::mouseSetDisplayPage(*scene.mouse, geo.activePage);
+        if (scene.mouse != nullptr && d.pointer.mouseDriverPresent)
+            platform::mouseSetDisplayPage(*scene.mouse, geo.activePage);
     }
     return 1;
 }
@@ -247,7 +252,7 @@ void drawMarkers(Display& d, platform::Graphics& g) {
 
 void drawSelection(Display& d, platform::Graphics& g, Scene& scene) {
     const auto& selected = scene.model.selected;
-    const int count = std::min<int>(static_cast<int>(selected.size()), scene.model.tree.root);
+    const int count = std::min<int>(static_cast<int>(selected.size()), scene.model.tree.root + 1);
     for (int node = 0; node < count; ++node) {
         if (selected[node])
             pasteCentred(g, d.markers.selection, d.layout.nodes[node].x, d.layout.nodes[node].y);
@@ -284,23 +289,34 @@ void drawStatusLine(Display& d, platform::Graphics& g, Scene& scene) {
 
 namespace arbrix {
 
-void drawTreeList(Display& d, platform::Graphics& g, Scene& scene) {
+int treeListPageSize(const Display& d) {
+    return 2 * std::max(1, d.geometry.messageRow - 1);
+}
+
+void drawTreeList(Display& d, platform::Graphics& g, Scene& scene, int first) {
     clearTreeArea(d, g);
-    int column = 0;
-    bool firstInWindow = true;
-    for (const TreeListLine& line : treeListLines(scene.model.store)) {
-        if (line.column != column) {
-            column = line.column;
-            platform::setTextWindow(g, 1, column, treeListColumnRows, d.geometry.textColumns);
-            firstInWindow = true;
-        }
-        // The line feed goes before a line, not after it, so that the 24th
-        // line does not scroll the first line out of its column.
-        std::string_view text = line.text;
+    // Two columns above the message row, where the prompt goes: a line on
+    // that row would be overwritten, and a column that scrolled would hide
+    // the lines before. A longer list is shown a page at a time.
+    const int rows = std::max(1, d.geometry.messageRow - 1);
+    const std::vector<TreeListLine> lines = treeListLines(scene.model.store);
+    const int last = std::min<int>(static_cast<int>(lines.size()), first + 2 * rows);
+    for (int i = std::max(first, 0); i < last; ++i) {
+        const int place = i - first;
+        const int column = place < rows ? 1 : treeListSecondColumn;
+        const int right = place < rows ? treeListSecondColumn - 1 : d.geometry.textColumns;
+        // The line feed goes before a line, not after it, so that the last
+        // line of a column does not scroll the first out of it.
+        if (place % rows == 0)
+            platform::setTextWindow(g, 1, column, rows, right);
+        else
+            writeText(d, g, "\n");
+        std::string_view text = lines[static_cast<std::size_t>(i)].text;
         if (text.ends_with('\n')) text.remove_suffix(1);
-        if (!firstInWindow) writeText(d, g, "\n");
-        firstInWindow = false;
-        platform::setTextColour(g, line.colour);
+        // A long name is cut short of its column's edge rather than wrapped
+        // onto the next line.
+        text = text.substr(0, static_cast<std::size_t>(right - column));
+        platform::setTextColour(g, lines[static_cast<std::size_t>(i)].colour);
         writeText(d, g, text);
     }
 }

@@ -75,7 +75,7 @@ void captureMarkers(Display& d, platform::Graphics& g, const core::Settings& s) 
 }  // namespace
 
 void initScreen(Display& d, platform::Graphics& g, Scene& scene) {
-    if (scene.mouse != nullptr && scene.mouse->installed) platform::mouseDisable(*scene.mouse);
+    if (scene.mouse != nullptr && d.pointer.mouseDriverPresent) disableMouse(d, *scene.mouse);
     platform::setVideoMode(g, d.geometry.mode);
     const platform::VideoConfig& c = platform::videoConfiguration(g);
     ScreenGeometry& geo = d.geometry;
@@ -96,8 +96,7 @@ void initScreen(Display& d, platform::Graphics& g, Scene& scene) {
     platform::loadPalette(g, d.palettes.working);
     platform::showTextCursor(g, true);
     platform::setTextColour(g, scene.settings.cline);
-    if (scene.mouse != nullptr && platform::mouseReset(*scene.mouse, c.pixelWidth, c.pixelHeight))
-        platform::mouseEnable(*scene.mouse);
+    if (scene.mouse != nullptr) initMouse(d, *scene.mouse, c.pixelWidth, c.pixelHeight);
     captureMarkers(d, g, scene.settings);
     d.screenReady = true;
     d.fullRedraw = true;

@@ -19,7 +19,7 @@ std::size_t at(int c) {
 
 void waitForEnter(const ReportIo& io, const char* prompt) {
     print(io, prompt);
-    (void)readLine(io);
+    pause(io);
 }
 
 struct SummaryCounts {
@@ -210,7 +210,7 @@ void showFitWeights(const ReportContext& rc, const ReportIo& io, int kind) {
     }
     text += ";\n";
     print(io, text);
-    (void)readLine(io);
+    pause(io);
 }
 
 }  // namespace arbrix

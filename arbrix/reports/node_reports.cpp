@@ -16,7 +16,7 @@ constexpr int nodesPerScreen = 6;
 // screen, back in the report's own text window.
 void waitOnMessageRow(const ReportIo& io, int textColour) {
     showMessage(io, continuePrompt);
-    (void)readLine(io);
+    pause(io);
     showMessage(io, "");
     clearText(io);
     arbrix::textColour(io, textColour);

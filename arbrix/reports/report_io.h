@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "arbrix/tree/tree.h"
 #include "core/safe_file.h"
 
 namespace arbrix {
@@ -21,6 +22,12 @@ struct ReportIo {
     std::function<std::string()> readLine;
     // Waits for one key and returns it.
     std::function<int()> readKey;
+    // A screen report's wait ("HIT RETURN", a key between pages): not a
+    // question, so a batch run or a run without a terminal does not wait and
+    // reads nothing, leaving standard input to the questions. On the screen
+    // it waits for Enter, or for any key when `anyKey`. Left empty it reads
+    // like readLine or readKey.
+    std::function<void(bool anyKey)> pause;
     // The message row: the text replaces what the row showed.
     std::function<void(std::string_view text)> showMessage;
     std::function<void()> bell;
@@ -29,11 +36,11 @@ struct ReportIo {
     std::function<void()> clearText;
     // Colour number 0 to 15 of the text printed from now on.
     std::function<void(int colour)> textColour;
-    // A writer has just made a stored tree the current tree (parent array,
-    // root, child lists): lay it out, optimise it with the lowest-state rule,
-    // redraw it and clear the display positions, as a recall that is not
-    // quiet does. Left empty, the writer relayouts the tree model itself.
-    std::function<void()> treeRecalled;
+    // The child order the screen gives a tree recalled from the store (the
+    // balance pass), applied to a kept tree before its text is written; the
+    // child lists arrive in ascending order with the leaf counts made. Left
+    // empty, the ascending order stays.
+    std::function<void(Tree& t)> arrangeChildren;
     // True once the graphics screen is up; commands run from the settings
     // files before it skip their screen listings and waits.
     std::function<bool()> screenUp;
@@ -50,6 +57,14 @@ inline std::string readLine(const ReportIo& io) {
 }
 inline int readKey(const ReportIo& io) {
     return io.readKey ? io.readKey() : '\r';
+}
+inline void pause(const ReportIo& io, bool anyKey = false) {
+    if (io.pause)
+        io.pause(anyKey);
+    else if (anyKey)
+        (void)(io.readKey ? io.readKey() : 0);
+    else
+        (void)(io.readLine ? io.readLine() : std::string());
 }
 inline void showMessage(const ReportIo& io, std::string_view text) {
     if (io.showMessage) io.showMessage(text);

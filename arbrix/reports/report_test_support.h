@@ -197,10 +197,7 @@ private:
         io.showMessage = [this](std::string_view text) { messages.emplace_back(text); };
         io.bell = [this] { ++bells; };
         io.clearText = [this] { ++clears; };
-        io.treeRecalled = [this] {
-            ++recalls;
-            relayout(model, m);
-        };
+        io.arrangeChildren = [this](Tree&) { ++recalls; };
         io.screenUp = [this] { return up; };
     }
 };

@@ -151,7 +151,7 @@ TEST(SessionRoundTrip, SavedSessionReadsBackTheSame) {
     TempFolder dir;
     const std::string path = dir.file("saved.ss");
     testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
-    screen.io.treeRecalled = {};  // the writers then lay out the model they write
+    screen.io.arrangeChildren = {};
     screen.answers = {"y", "y"};
     const auto trees = storedTopologies(first.model);
     ASSERT_TRUE(writeSession(first.rc("it's $data.ss"), screen.io, path, false));
@@ -213,7 +213,7 @@ TEST(SessionRoundTrip, LongTitleStaysWithinWhatTheReaderKeeps) {
         first.readText(text);
         TempFolder dir;
         testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
-        screen.io.treeRecalled = {};
+        screen.io.arrangeChildren = {};
         screen.answers = {"y", "y"};
         ASSERT_TRUE(writeSession(first.rc("data.ss"), screen.io, dir.file("s.ss"), false));
         const std::string saved = readWholeFile(dir.file("s.ss"));
@@ -236,7 +236,7 @@ TEST(SessionRoundTrip, TreeFileReadsBackTheSameTrees) {
     const auto trees = storedTopologies(first.model);
     TempFolder dir;
     testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
-    screen.io.treeRecalled = {};  // the writers then lay out the model they write
+    screen.io.arrangeChildren = {};
     ASSERT_TRUE(writeTreeFile(first.rc("data.ss"), screen.io, dir.file("trees.tre")));
     // Read into a session that holds the matrix already: only the trees are taken.
     first.readFile(dir.file("trees.tre"));
@@ -304,7 +304,7 @@ TEST(SessionRoundTrip, RandomSessionsReadBackTheSame) {
 
         TempFolder dir;
         testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
-        screen.io.treeRecalled = {};
+        screen.io.arrangeChildren = {};
         screen.answers = {"y"};
         ASSERT_TRUE(writeSession(first.rc("data.ss"), screen.io, dir.file("s.ss"), false));
         Loaded second;
@@ -347,7 +347,7 @@ TEST(SessionRoundTrip, RealMatricesSaveAndReadBackUnchanged) {
         first.finish();
         TempFolder dir;
         testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
-        screen.io.treeRecalled = {};
+        screen.io.arrangeChildren = {};
         screen.answers = {"y"};
         const auto trees = storedTopologies(first.model);
         ASSERT_TRUE(
@@ -363,7 +363,10 @@ TEST(SessionRoundTrip, RealMatricesSaveAndReadBackUnchanged) {
             EXPECT_EQ(b.nonadditive, a.nonadditive) << c;
             EXPECT_EQ(b.deactivated, a.deactivated) << c;
         }
-        EXPECT_EQ(storedTopologies(second.model), trees);
+        // A file without trees gets the tree on the screen, the comb.
+        auto expected = trees;
+        if (expected.empty()) expected.push_back(topology(first.model.tree));
+        EXPECT_EQ(storedTopologies(second.model), expected);
         for (int i = 0; i < first.model.store.count; ++i) {
             ASSERT_TRUE(recallTree(first.model.store, first.model.tree, i));
             ASSERT_TRUE(recallTree(second.model.store, second.model.tree, i));

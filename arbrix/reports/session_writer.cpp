@@ -134,7 +134,7 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     }
     text += ";\n";
     writeCharacterCodes(characterCodes(m), text);
-    if (!selectedOnly && rc.model.store.count > 0) writeTreadSection(rc, io, text);
+    if (!selectedOnly) (void)writeTreadSection(rc, io, text);
     text += "proc /;\n";
     file.write(text);
 
@@ -183,7 +183,7 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
         }
         if (up) {
             showMessage(io, "HIT ANY KEY TO CONTINUE: ");
-            (void)readKey(io);
+            pause(io, true);
         }
     }
     core::SafeFile file;

@@ -1,5 +1,6 @@
 #include "arbrix/reports/tree_text.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -8,15 +9,56 @@
 
 namespace arbrix {
 
-void writeTreeText(const ReportContext& rc, const ReportIo& io, int index, std::string& out) {
-    if (recallTree(rc.model.store, rc.model.tree, index)) {
-        if (io.treeRecalled) {
-            io.treeRecalled();
+namespace {
+
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+// The groups of a tree as one text, the same for the same groups: every
+// node's children ordered by the lowest taxon below them.
+std::string groupsText(const Tree& t) {
+    const int nodes = t.root + 1;
+    std::vector<int> lowest(at(nodes));
+    for (int node = 0; node < nodes; ++node) lowest[at(node)] = node < t.ntax ? node : t.ntax;
+    // Children are numbered below their parents, so one ascending sweep
+    // carries each lowest taxon up to every node above it.
+    for (int node = 0; node < t.root; ++node) {
+        const int p = t.parent[at(node)];
+        lowest[at(p)] = std::min(lowest[at(p)], lowest[at(node)]);
+    }
+    std::string out;
+    std::vector<std::pair<int, std::vector<int>>> stack;
+    const auto children = [&](int node) {
+        std::vector<int> list(at(t.childCount[at(node)]));
+        for (int i = 0; i < t.childCount[at(node)]; ++i) list[at(i)] = childAt(t, node, i);
+        std::sort(list.begin(), list.end(),
+                  [&](int a, int b) { return lowest[at(a)] < lowest[at(b)]; });
+        return list;
+    };
+    out += '(';
+    stack.emplace_back(0, children(t.root));
+    while (!stack.empty()) {
+        auto& [next, list] = stack.back();
+        if (next == static_cast<int>(list.size())) {
+            out += ')';
+            stack.pop_back();
+            continue;
+        }
+        const int child = list[at(next++)];
+        if (isTerminal(t, child)) {
+            appendf(out, "%d ", child);
         } else {
-            relayout(rc.model, rc.matrix);
+            out += '(';
+            stack.emplace_back(0, children(child));
         }
     }
-    const Tree& t = rc.model.tree;
+    return out;
+}
+
+}  // namespace
+
+void writeTreeText(const Tree& t, std::string& out) {
     out += '(';
     int written = 0;
     bool lastWasTaxon = false;
@@ -26,7 +68,7 @@ void writeTreeText(const ReportContext& rc, const ReportIo& io, int index, std::
     stack.emplace_back(t.root, 0);
     while (!stack.empty() && written < t.ntax) {
         auto& [node, next] = stack.back();
-        if (next == t.childCount[static_cast<std::size_t>(node)]) {
+        if (next == t.childCount[at(node)]) {
             out += ')';
             lastWasTaxon = false;
             stack.pop_back();
@@ -46,17 +88,42 @@ void writeTreeText(const ReportContext& rc, const ReportIo& io, int index, std::
     }
 }
 
-void writeTreadSection(const ReportContext& rc, const ReportIo& io, std::string& out) {
-    appendf(out, "tread '%s' ", quotedText(rc.model.store.entries.front().name).c_str());
-    for (int i = 0; i < rc.model.store.count; ++i) {
+bool sameGroups(const Tree& a, const Tree& b) {
+    return a.ntax == b.ntax && groupsText(a) == groupsText(b);
+}
+
+bool writeTreadSection(const ReportContext& rc, const ReportIo& io, std::string& out) {
+    TreeStore& store = rc.model.store;
+    const Tree& screen = rc.model.tree;
+    const bool screenTree = screen.ntax > 0 && !screen.childCount.empty();
+    if (store.count == 0 && !screenTree) return false;
+    // Kept trees are written from a copy, so the tree on the screen, with
+    // its child order, its assignment and its picks, is never touched.
+    Tree kept = screen;
+    const int current = store.current;
+    bool screenIsKept = false;
+    const std::string screenGroups = screenTree ? groupsText(screen) : std::string();
+    std::string name = store.count > 0 ? store.entries.front().name : std::string();
+    appendf(out, "tread '%s' ", quotedText(name).c_str());
+    for (int i = 0; i < store.count; ++i) {
+        if (!recallTree(store, kept, i)) continue;
+        computeLeafCounts(kept);
+        if (io.arrangeChildren) io.arrangeChildren(kept);
         if (i > 0) out += " *\n";
-        writeTreeText(rc, io, i, out);
+        writeTreeText(kept, out);
+        if (screenTree && !screenIsKept) screenIsKept = groupsText(kept) == screenGroups;
+    }
+    store.current = current;
+    if (screenTree && !screenIsKept) {
+        if (store.count > 0) out += " *\n";
+        writeTreeText(screen, out);
     }
     out += ";\n";
+    return true;
 }
 
 bool writeTreeFile(const ReportContext& rc, const ReportIo& io, const std::string& path) {
-    if (rc.model.store.count == 0) {
+    if (rc.model.store.count == 0 && rc.model.tree.ntax == 0) {
         showMessage(io, "FAIL: NO TREES IN FILE");
         bell(io);
         return false;

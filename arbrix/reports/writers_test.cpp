@@ -33,7 +33,7 @@ std::vector<std::vector<std::vector<int>>> readTreeSection(std::string_view text
     return parents;
 }
 
-TEST(TreeFile, WritesEveryStoredTreeAndLeavesTheLastCurrent) {
+TEST(TreeFile, WritesEveryKeptTreeAndLeavesTheScreenTreeAsItWas) {
     ReportFixture f({"A", "B", "C", "D", "E"}, {"0", "0", "1", "1", "1"},
                     {"((0 1)(2 3) 4)", "(0 (1 (2 (3 4))))", "(4 3 (2 1 0))"});
     f.model.store.entries[0].name = "first tree";
@@ -43,23 +43,52 @@ TEST(TreeFile, WritesEveryStoredTreeAndLeavesTheLastCurrent) {
         stored.push_back(topology(f.model.tree));
     }
     ASSERT_TRUE(recallTree(f.model.store, f.model.tree, 0));
+    relayout(f.model, f.m);
     TempFolder dir;
     ASSERT_TRUE(writeTreeFile(f.rc(), f.io, dir.file("trees.tre")));
     const std::string text = readWholeFile(dir.file("trees.tre"));
-    EXPECT_TRUE(text.starts_with("tread 'first tree' (4(2 3)(0 1 *\n(0(1(2(3 4 *\n(3 4(0 1 2;\n"))
-        << text;
-    EXPECT_TRUE(text.ends_with(";\n"));
+    // The screen tree is kept tree 0, so it is not written twice.
+    EXPECT_EQ(text, "tread 'first tree' (4(2 3)(0 1 *\n(0(1(2(3 4 *\n(3 4(0 1 2;\n");
     EXPECT_EQ(readTreeSection(text, 5), stored);
-    EXPECT_EQ(f.model.store.current, 2);
-    EXPECT_EQ(f.recalls, 3);
-    EXPECT_EQ(topology(f.model.tree), stored[2]);
+    EXPECT_EQ(f.model.store.current, 0);
+    EXPECT_EQ(f.recalls, 3);  // each kept tree took the screen's child order
+    EXPECT_EQ(topology(f.model.tree), stored[0]);
     EXPECT_TRUE(f.messages.empty());
+}
+
+TEST(TreeFile, AScreenTreeNotKeptIsWrittenAfterTheKeptOnesAndStaysOnTheScreen) {
+    ReportFixture f({"A", "B", "C", "D"}, {"0", "0", "1", "1"}, {"((0 1)(2 3))"});
+    // The screen tree is the kept one with its child lists in another order,
+    // which holds the same groups; then an edit that was not kept.
+    ASSERT_TRUE(recallTree(f.model.store, f.model.tree, 0));
+    relayout(f.model, f.m);
+    std::swap(f.model.tree.childList[f.model.tree.firstChild[f.model.tree.root]],
+              f.model.tree.childList[f.model.tree.firstChild[f.model.tree.root] + 1]);
+    TempFolder dir;
+    ASSERT_TRUE(writeTreeFile(f.rc(), f.io, dir.file("same.tre")));
+    EXPECT_EQ(readWholeFile(dir.file("same.tre")), "tread 'tree' ((2 3)(0 1;\n");
+
+    Tree edited;
+    ASSERT_EQ(allocateTree(edited, 4), core::Error::none);
+    ASSERT_EQ(buildTreeFromTokens(edited, 4, testing::treeTokens("(0 (1 (2 3)))")),
+              core::Error::none);
+    f.model.tree = edited;
+    relayout(f.model, f.m);
+    const auto before = f.model.tree.parent;
+    const int length = f.model.score.length;
+    ASSERT_TRUE(writeTreeFile(f.rc(), f.io, dir.file("edited.tre")));
+    EXPECT_EQ(readWholeFile(dir.file("edited.tre")), "tread 'tree' ((2 3)(0 1 *\n(0(1(2 3;\n");
+    EXPECT_EQ(f.model.tree.parent, before);
+    EXPECT_EQ(f.model.score.length, length);
+    EXPECT_EQ(f.model.store.count, 1);  // written, not kept
 }
 
 TEST(TreeFile, RefusesAnEmptyStoreOrNameAndReportsAFileNotWritten) {
     TempFolder dir;
     {
+        // Nothing kept and no tree at all.
         ReportFixture f({"A", "B", "C"}, {"0", "0", "1"}, {});
+        f.model.tree = Tree{};
         EXPECT_FALSE(writeTreeFile(f.rc(), f.io, dir.file("t.tre")));
         EXPECT_EQ(f.messages, std::vector<std::string>{"FAIL: NO TREES IN FILE"});
         EXPECT_EQ(f.bells, 1);
@@ -143,8 +172,9 @@ TEST(Session, WithoutANameSaveWritesOverTheDataFileAfterAsking) {
     f.answers = {"y"};
     ASSERT_TRUE(writeSession(f.rc(), f.io, "", false));
     EXPECT_TRUE(readWholeFile(f.dataFileName).starts_with("xread\n"));
-    // No stored tree: no tread section.
-    EXPECT_EQ(readWholeFile(f.dataFileName).find("tread"), std::string::npos);
+    // No kept tree: the comb on the screen is the one tree written.
+    EXPECT_NE(readWholeFile(f.dataFileName).find(";\ntread '' (0(1 2;\nproc /;"), std::string::npos)
+        << readWholeFile(f.dataFileName);
 
     // SELMATRIX needs a name.
     f.messages.clear();

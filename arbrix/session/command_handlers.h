@@ -40,4 +40,19 @@ int cmd_READ(Session& s, std::string_view value);
 int cmd_REGFONT(Session& s, std::string_view value);
 int cmd_SHOWCOL(Session& s, std::string_view value);
 
+// The analyses beside the program's own figures (commands_analysis.cpp).
+int cmd_EXACT(Session& s, std::string_view value);
+int cmd_PLACES(Session& s, std::string_view value);
+int cmd_TREES(Session& s, std::string_view value);
+int cmd_UNDO(Session& s, std::string_view value);
+int cmd_REDO(Session& s, std::string_view value);
+int cmd_LEGEND(Session& s, std::string_view value);
+// XSTEPS and LIST to a .csv or .json name write a table; false when the
+// name is not such a name (the report goes on as usual).
+bool writeTableFor(Session& s, std::string_view command, std::string_view value);
+// TSAVE to a Newick or NEXUS name; false for any other name.
+bool saveForeignTrees(Session& s, std::string_view value);
+// READ of a Newick or NEXUS file; false when the file is not one.
+bool readForeignTrees(Session& s, std::string_view value);
+
 }  // namespace arbrix

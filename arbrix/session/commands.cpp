@@ -7,7 +7,6 @@
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/session.h"
 #include "arbrix/session/session_support.h"
-#include "platform/system/console.h"
 
 namespace arbrix {
 
@@ -117,6 +116,12 @@ constexpr Command commandTable[] = {
     {"PECT",       4,  false, cmd_PECT      },
     {"GMODE",      2,  false, cmd_GMODE     },
     {"SHOWCOL",    5,  false, cmd_SHOWCOL   },
+    {"EXACT",      3,  false, cmd_EXACT     },
+    {"PLACES",     3,  false, cmd_PLACES    },
+    {"TREES",      4,  false, cmd_TREES     },
+    {"UNDO",       4,  false, cmd_UNDO      },
+    {"REDO",       4,  false, cmd_REDO      },
+    {"LEGEND",     3,  false, cmd_LEGEND    },
 };
 
 // A macro's file runs with the trust of whatever typed its name; its own
@@ -130,10 +135,10 @@ bool runMacro(Session& s, const std::string& key, int& result) {
         const std::string file = s.macros[i].file;
         // A macro a data file defined could otherwise take the name of a
         // command the user types and start the shell on the data file's behalf.
-        const int trust = s.macros[i].definedByDataFile ? 1 : 0;
-        s.dataFileDepth += trust;
-        (void)core::parseSettingsFile(file, commandHooks(s));
-        s.dataFileDepth -= trust;
+        {
+            const core::DataFileScope scope(s.trust, s.macros[i].definedByDataFile);
+            (void)core::parseSettingsFile(file, commandHooks(s));
+        }
         s.macros[i].running = false;
         result = s.ending.requested ? -1 : 0;
         return true;
@@ -150,14 +155,46 @@ bool spelledAsCodes(std::string_view key) {
 
 }  // namespace
 
+namespace {
+
+int dispatchOne(Session& s, std::string_view key, std::string_view value);
+
+}  // namespace
+
 int dispatchCommand(Session& s, std::string_view key, std::string_view value) {
+    // A command run while the program runs is one step of the edit history,
+    // unless it is part of a step already being recorded (a key, a macro).
+    if (!s.running || s.history.depth > 0 || !s.matrix.matrixRead)
+        return dispatchOne(s, key, value);
+    EditSnapshot before = takeSnapshot(s.model, s.matrix);
+    ++s.history.depth;
+    s.history.moved = false;
+    const int result = dispatchOne(s, key, value);
+    --s.history.depth;
+    if (!s.history.moved) recordStep(s.history, std::move(before), takeSnapshot(s.model, s.matrix));
+    return result;
+}
+
+namespace {
+
+int dispatchOne(Session& s, std::string_view key, std::string_view value) {
     if (s.ending.requested) return -1;
     core::PreparedCommand command;
     if (!core::prepareCommand(key, value, command)) return core::emptyKeyResult;
     int result = 0;
     if (runMacro(s, command.key, result)) return result;
+    core::SettingHooks settingHooks;
+    settingHooks.calibrateJoystick = [&s] {
+        // The stick is calibrated on the screen, so a JOY from a settings
+        // file read at start waits for it.
+        if (s.running)
+            (void)calibrateJoystick(s);
+        else
+            s.joystickCalibrationPending = true;
+    };
     if (!command.value.empty() && !spelledAsCodes(command.key) &&
-        core::applySetting(s.settings, core::Flavour::tree, command.key, command.value))
+        core::applySetting(s.settings, core::Flavour::tree, command.key, command.value,
+                           settingHooks))
         return 0;
     for (const Command& row : commandTable) {
         if (row.needsValue && command.value.empty()) continue;
@@ -169,10 +206,13 @@ int dispatchCommand(Session& s, std::string_view key, std::string_view value) {
         requestExit(s, 10);
         return -1;
     }
+    noteBatchFailure(s, batchNotUnderstoodCode);
     showSessionMessage(s, s.lastMessage);
     ringBell(s);
     return 0;
 }
+
+}  // namespace
 
 core::CommandHooks commandHooks(Session& s) {
     core::CommandHooks hooks;
@@ -188,18 +228,13 @@ core::CommandHooks commandHooks(Session& s) {
         }
     };
     hooks.showAndWaitEnter = [&s](std::string_view text) {
-        if (!s.display.screenReady) {
+        if (!s.display.screenReady || !s.options.batchFile.empty()) {
             consoleWrite(s, text);
             consoleWrite(s, "\n");
-            std::string line;
-            (void)platform::consoleReadLine(s.in, line);
-            return;
+        } else {
+            showSessionMessage(s, text);
         }
-        showSessionMessage(s, text);
-        for (;;) {
-            const int key = readKey(s.input);
-            if (key == platform::noKey || key == 13) return;
-        }
+        waitForEnter(s);
     };
     hooks.console = [&s](std::string_view text) { consoleWrite(s, text); };
     return hooks;

@@ -103,6 +103,7 @@ int cmd_OUTGROUP(Session& s, std::string_view value) {
 }
 
 int cmd_READ(Session& s, std::string_view value) {
+    if (readForeignTrees(s, value)) return 0;
     (void)core::readDataFile(s.reader, s.matrix, std::string(value));
     if (s.ending.requested) return -1;
     if (s.model.store.count > 0 && s.matrix.ntax > 0) {

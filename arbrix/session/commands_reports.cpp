@@ -41,6 +41,7 @@ int cmd_WTS(Session& s, std::string_view value) {
 
 int cmd_XSTEPS(Session& s, std::string_view value) {
     if (!haveMatrix(s)) return 0;
+    if (writeTableFor(s, "XSTEPS", value)) return 0;
     if (value.empty()) {
         withReports(s,
                     [&](const ReportContext& rc, const ReportIo& io) { showSummaryStats(rc, io); });
@@ -87,6 +88,7 @@ int cmd_SELMATRIX(Session& s, std::string_view value) {
 
 int cmd_LIST(Session& s, std::string_view value) {
     if (!haveMatrix(s)) return 0;
+    if (writeTableFor(s, "LIST", value)) return 0;
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         writeSynapomorphyList(rc, io, std::string(value));
     });
@@ -103,6 +105,7 @@ int cmd_SAVE(Session& s, std::string_view value) {
 
 int cmd_TSAVE(Session& s, std::string_view value) {
     if (!haveMatrix(s)) return 0;
+    if (saveForeignTrees(s, value)) return 0;
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         (void)writeTreeFile(rc, io, std::string(value));
     });

@@ -12,14 +12,6 @@ namespace arbrix {
 
 namespace {
 
-// A refusal is not an unknown command: at start-up the program goes on.
-bool refused(Session& s, std::string_view command) {
-    if (!fromDataFile(s)) return false;
-    showSessionMessage(s, refusalMessage(command));
-    ringBell(s);
-    return true;
-}
-
 void runShell(Session& s, const std::string& line) {
     outsideTextMode(s, [&] {
         (void)platform::runShellLine(line);
@@ -30,19 +22,19 @@ void runShell(Session& s, const std::string& line) {
 }  // namespace
 
 int cmd_DIR(Session& s, std::string_view value) {
-    if (refused(s, "DIR")) return 0;
+    if (refusedFromDataFile(s, "DIR")) return 0;
     runShell(s, "ls -C " + std::string(value));
     return 0;
 }
 
 int cmd_DOS(Session& s, std::string_view value) {
-    if (refused(s, "DOS")) return 0;
+    if (refusedFromDataFile(s, "DOS")) return 0;
     runShell(s, std::string(value));
     return 0;
 }
 
 int cmd_SS(Session& s, std::string_view value) {
-    if (refused(s, "SS")) return 0;
+    if (refusedFromDataFile(s, "SS")) return 0;
     const std::string program = s.settings.henpath.empty() ? "ss" : s.settings.henpath;
     outsideTextMode(s, [&] {
         // The program is told its own name, wherever HENPATH has it.
@@ -57,7 +49,7 @@ int cmd_SS(Session& s, std::string_view value) {
 int cmd_DOWNLOAD(Session& s, std::string_view) {
     // The soft fonts go to the printer with the printing commands; until
     // then the command is taken and does nothing.
-    (void)refused(s, "DOWNLOAD");
+    (void)refusedFromDataFile(s, "DOWNLOAD");
     return 0;
 }
 

@@ -33,6 +33,13 @@ int key_deactivate(Session& s);      // ]
 int key_numbers(Session& s);         // a
 int key_resetLayout(Session& s);     // r
 
+// commands_analysis.cpp: the analyses beside the program's own figures.
+int key_exactLengths(Session& s);  // e
+int key_tryPlaces(Session& s);     // t
+int key_legend(Session& s);        // l
+int key_undo(Session& s);          // Ctrl-Z
+int key_redo(Session& s);          // Ctrl-Y
+
 // keys_extended.cpp: the second byte of an extended key.
 int handleExtendedKey(Session& s);
 

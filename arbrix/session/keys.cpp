@@ -11,21 +11,6 @@ namespace arbrix {
 
 namespace {
 
-// A press acts once every button is up again, at the place it was pressed,
-// with the buttons held as its kind (1 left, 2 right, 4 middle). True when
-// a press was taken: the screen is then drawn again before the next wait.
-bool pollMouse(Session& s) {
-    platform::MouseDriver& mouse = s.input.devices.mouse;
-    const platform::MouseReading press = platform::mouseRead(mouse);
-    if (press.buttons == 0) return false;
-    while (platform::mouseRead(mouse).buttons != 0) {
-        (void)platform::keyWaiting(s.input);
-        if (s.input.devices.closeRequested || platform::inputExhausted(s.input)) break;
-    }
-    pointerAction(s, press.buttons, press.x, press.y);
-    return true;
-}
-
 int confirmExit(Session& s) {
     showMessage(s.display, s.graphics, "ARE YOU SURE YOU WANT TO EXIT? ", s.settings.ccom);
     const int answer = readKey(s.input);
@@ -46,9 +31,16 @@ int confirmExit(Session& s) {
 // The list of kept trees and the choice of one.
 void listTrees(Session& s) {
     Scene scene = sceneOf(s);
-    drawTreeList(s.display, s.graphics, scene);
-    const auto answer = promptLine(s, treeNumberPrompt(s.model.store));
-    if (!answer) return;
+    // A list longer than a page: an empty answer turns to the next page,
+    // and only on the last page leaves the list.
+    std::optional<std::string> answer;
+    for (int first = 0;; first += treeListPageSize(s.display)) {
+        drawTreeList(s.display, s.graphics, scene, first);
+        answer = promptLine(s, treeNumberPrompt(s.model.store));
+        if (!answer) return;
+        const bool blank = answer->find_first_not_of(' ') == std::string::npos;
+        if (!blank || first + treeListPageSize(s.display) >= s.model.store.count) break;
+    }
     const auto index = treeNumberAnswer(s.model.store, *answer);
     if (!index || !recallTree(s.model.store, s.model.tree, *index)) return;
     layoutTree(s.display, scene);
@@ -60,7 +52,7 @@ void keepCurrentTree(Session& s) {
     const auto name = promptLine(s, keepNamePrompt(s.model.store));
     if (!name) return;
     if (!keepTree(s.model.store, s.model.tree, *name, s.model.score.length))
-        showMessage(s.display, s.graphics, keepFailedMessage, s.settings.ccom);
+        holdMessage(s, keepFailedMessage);
 }
 
 // The character shown in character mode, or the state values switch.
@@ -82,11 +74,10 @@ void chooseCharacter(Session& s) {
     while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
         digits.remove_prefix(1);
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9') {
-        ringBell(s);  // no number: the character shown stays
-        return;
-    }
-    int c = core::leadingInteger(text);
+    // Anything that is not a number reads as 0, an empty answer too.
+    int c = digits.empty() || digits.front() < '0' || digits.front() > '9'
+                ? 0
+                : core::leadingInteger(text);
     if (c >= s.matrix.nchar || c < 0) {
         c = c < 0 ? 0 : s.matrix.nchar - 1;
         ringBell(s);
@@ -134,6 +125,8 @@ constexpr KeyAction keyTable[] = {
     {ctrl('o'), key_optimiseHigh   },
     {ctrl('r'), key_rotate         },
     {ctrl('v'), key_annotation     },
+    {ctrl('y'), key_redo           },
+    {ctrl('z'), key_undo           },
     {27,        key_settingsScreen },
     {'(',       key_select         },
     {')',       key_deselect       },
@@ -146,14 +139,17 @@ constexpr KeyAction keyTable[] = {
     {'a',       key_numbers        },
     {'c',       key_collapse       },
     {'d',       key_pickDestination},
+    {'e',       key_exactLengths   },
     {'g',       key_listTrees      },
     {'k',       key_keep           },
+    {'l',       key_legend         },
     {'m',       key_move           },
     {'o',       key_optimiseLow    },
     {'p',       key_settingsScreen },
     {'q',       key_exit           },
     {'r',       key_resetLayout    },
     {'s',       key_pickSource     },
+    {'t',       key_tryPlaces      },
     {'u',       key_unroot         },
     {'x',       key_chooseCharacter},
     {'y',       key_exit           },
@@ -176,20 +172,25 @@ int waitKey(Session& s) {
     Scene scene = sceneOf(s);
     if (s.display.showNumbers) showNodeNumbers(s.display, s.graphics, scene);
     platform::MouseDriver& mouse = s.input.devices.mouse;
-    if (mouse.installed) platform::mouseShow(mouse);
+    const bool useMouse = mouseInUse(s);
+    if (useMouse) showPointer(s.display, mouse, true);
     while (!platform::keyWaiting(s.input)) {
         if (s.input.devices.closeRequested || platform::inputExhausted(s.input)) {
             endForLostInput(s);
             return 1;
         }
-        if (mouse.installed && pollMouse(s)) {
-            if (platform::mousePointerVisible(mouse)) platform::mouseHide(mouse);
+        // A press acted on may have changed the picture: it is drawn again
+        // before the next wait.
+        const bool acted = (useMouse && pollMouse(s)) || (s.settings.joy != 0 && pollJoystick(s));
+        if (acted) {
+            if (useMouse) showPointer(s.display, mouse, false);
             return s.ending.requested ? 1 : 0;
         }
     }
-    if (mouse.installed) platform::mouseHide(mouse);
+    if (useMouse) showPointer(s.display, mouse, false);
     if (s.commandLineMode) return runCommandLine(s) != 0;
     const int key = platform::readKeyByte(s.input);
+    s.heldMessage.clear();
     return handleKey(s, key) != 0;
 }
 

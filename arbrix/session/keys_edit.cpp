@@ -228,8 +228,7 @@ int key_deselect(Session& s) {
 }
 
 int key_pointerCurrent(Session& s) {
-    const platform::MouseDriver& mouse = s.input.devices.mouse;
-    pointerAction(s, 4, mouse.x, mouse.y);
+    pointerActionAtPointer(s, 4);
     return 0;
 }
 

@@ -29,11 +29,11 @@ void chooseStoredTree(Session& s, std::optional<int> index) {
     takeNewShape(s);
 }
 
-void movePointer(Session& s, int dx, int dy) {
-    platform::MouseDriver& mouse = s.input.devices.mouse;
-    mouse.x = std::clamp(mouse.x + dx, 0, std::max(mouse.width - 1, 0));
-    mouse.y = std::clamp(mouse.y + dy, 0, std::max(mouse.height - 1, 0));
-    s.display.skipRedrawOnce = true;
+void stepPointer(Session& s, int dx, int dy) {
+    Display& d = s.display;
+    Scene scene = sceneOf(s);
+    (void)movePointer(d, s.graphics, scene, d.pointer.x + dx, d.pointer.y + dy, true);
+    d.skipRedrawOnce = true;
 }
 
 void scroll(Session& s, int columns, int rows) {
@@ -59,8 +59,11 @@ void rerootOnTypedTaxon(Session& s) {
     takeNewShape(s);
 }
 
+// Alt-9 selects the nodes below the root; Alt-0 clears every mark, the
+// root's too, which a press in SEL mode can set.
 void selectAll(Session& s, std::uint8_t mark) {
-    const int count = std::min<int>(static_cast<int>(s.model.selected.size()), s.model.tree.root);
+    const int below = mark ? s.model.tree.root : s.model.tree.root + 1;
+    const int count = std::min<int>(static_cast<int>(s.model.selected.size()), below);
     for (int node = 0; node < count; ++node) s.model.selected[node] = mark;
 }
 
@@ -85,16 +88,16 @@ void ext_scrollHome(Session& s) {
     scroll(s, -s.display.view.columnOffset, 0);
 }
 void ext_pointerUp(Session& s) {
-    movePointer(s, 0, -pointerStep);
+    stepPointer(s, 0, -pointerStep);
 }
 void ext_pointerDown(Session& s) {
-    movePointer(s, 0, pointerStep);
+    stepPointer(s, 0, pointerStep);
 }
 void ext_pointerLeft(Session& s) {
-    movePointer(s, -pointerStep, 0);
+    stepPointer(s, -pointerStep, 0);
 }
 void ext_pointerRight(Session& s) {
-    movePointer(s, pointerStep, 0);
+    stepPointer(s, pointerStep, 0);
 }
 void ext_scrollUp(Session& s) {
     scroll(s, 0, 10);
@@ -103,12 +106,10 @@ void ext_scrollDown(Session& s) {
     scroll(s, 0, -10);
 }
 void ext_button1(Session& s) {
-    const platform::MouseDriver& mouse = s.input.devices.mouse;
-    pointerAction(s, 1, mouse.x, mouse.y);
+    pointerActionAtPointer(s, 1);
 }
 void ext_button2(Session& s) {
-    const platform::MouseDriver& mouse = s.input.devices.mouse;
-    pointerAction(s, 2, mouse.x, mouse.y);
+    pointerActionAtPointer(s, 2);
 }
 void ext_scrollLeft(Session& s) {
     scroll(s, -10, 0);

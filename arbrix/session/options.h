@@ -20,7 +20,11 @@ constexpr const char* usageText =
     "  --threads N        optimise on N threads (1 to 64; 1 keeps all work on one\n"
     "                     thread); by default one per core, at most 8\n"
     "  --help             this text\n"
-    "  --version          the program's version\n";
+    "  --version          the program's version\n"
+    "A batch run ends with 0 when every line did what it says; otherwise with\n"
+    "the code of the first line that did not: 40 a command not understood,\n"
+    "41 a command refused (it came from a data file), 42 a command that failed\n"
+    "(a file not written, a file not read, ...).\n";
 
 // False, with `error` naming the problem, for an unknown option or one that
 // lacks its file.

@@ -1,7 +1,6 @@
 // The pointer modes, the mode line, the typed command line and what a
 // button does on a node.
 
-#include <climits>
 #include <iterator>
 
 #include "arbrix/session/key_handlers.h"
@@ -11,9 +10,6 @@
 namespace arbrix {
 
 namespace {
-
-constexpr int magnetReachX = 25;  // pixels either side
-constexpr int magnetReachY = 15;
 
 struct ModeWord {
     PointerMode mode;  // none: the character mode
@@ -67,7 +63,12 @@ void drawModeLine(Session& s) {
     platform::Graphics& g = s.graphics;
     const int ccom = s.settings.ccom, csel = s.settings.csel;
     if (s.commandLineMode) {
-        showMessage(d, g, s.lastMessage + " :ENTER COMMAND: ", ccom);
+        const std::string& message = s.heldMessage.empty() ? s.lastMessage : s.heldMessage;
+        showMessage(d, g, message + " :ENTER COMMAND: ", ccom);
+        return;
+    }
+    if (!s.heldMessage.empty()) {
+        showMessage(d, g, s.heldMessage, ccom);
         return;
     }
     s.lastMessage.clear();
@@ -87,6 +88,7 @@ void drawModeLine(Session& s) {
 int runCommandLine(Session& s) {
     platform::showTextCursor(s.graphics, true);
     auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext);
+    s.heldMessage.clear();
     platform::showTextCursor(s.graphics, false);
     if (!line) {
         endForLostInput(s);
@@ -98,33 +100,13 @@ int runCommandLine(Session& s) {
     return result == -1 || s.ending.requested ? -1 : 0;
 }
 
-int pickNodeAt(Session& s, int x, int y) {
-    const Display& d = s.display;
-    const int nodes = std::min<int>(static_cast<int>(d.layout.nodes.size()), s.model.tree.root + 1);
-    int best = -1;
-    long bestDistance = LONG_MAX;
-    for (int n = 0; n < nodes; ++n) {
-        const int nx = d.layout.nodes[n].x + d.view.x, ny = d.layout.nodes[n].y + d.view.y;
-        const int dx = nx - x, dy = ny - y;
-        if (dx > magnetReachX || dx < -magnetReachX || dy > magnetReachY || dy < -magnetReachY)
-            continue;
-        const long distance = static_cast<long>(dx) * dx + static_cast<long>(dy) * dy;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = n;
-        }
-    }
-    if (best >= 0) {
-        platform::MouseDriver& mouse = s.input.devices.mouse;
-        mouse.x = d.layout.nodes[best].x + d.view.x;
-        mouse.y = d.layout.nodes[best].y + d.view.y;
-    }
-    return best;
+int pickNodeUnderPointer(Session& s) {
+    Scene scene = sceneOf(s);
+    return snapPointer(s.display, s.graphics, scene);
 }
 
-int pickNodeUnderPointer(Session& s) {
-    const platform::MouseDriver& mouse = s.input.devices.mouse;
-    return pickNodeAt(s, mouse.x, mouse.y);
+void pointerActionAtPointer(Session& s, int kind) {
+    pointerAction(s, pointerScreenX(s.display), pointerScreenY(s.display), kind);
 }
 
 namespace {
@@ -134,15 +116,16 @@ namespace {
 // button the MOV, COL and SEL words run their action at once.
 void modeLineClick(Session& s, int kind, int x) {
     const int wordWidth = 5 * s.display.geometry.characterWidth;
-    if (x <= 0 || x % wordWidth == 0 || x / wordWidth >= static_cast<int>(std::size(modeWords)))
+    if (x < 0 || (x > 0 && x % wordWidth == 0) ||
+        x / wordWidth >= static_cast<int>(std::size(modeWords)))
         return;
     const ModeWord& word = modeWords[x / wordWidth];
     Display& d = s.display;
-    if (kind >= 2 || word.mode == PointerMode::frc || word.mode == PointerMode::lst) {
-        toggleMode(s, word.mode);
-    } else if (word.mode == PointerMode::none) {
+    if (word.mode == PointerMode::none) {  // -X-, whichever button
         d.characterMode = !d.characterMode;
         clearPicks(s);
+    } else if (kind >= 2 || word.mode == PointerMode::frc || word.mode == PointerMode::lst) {
+        toggleMode(s, word.mode);
     } else if (word.mode == PointerMode::mov) {
         (void)key_move(s);
     } else if (word.mode == PointerMode::col) {
@@ -163,16 +146,16 @@ void modeLineClick(Session& s, int kind, int x) {
 
 }  // namespace
 
-void pointerAction(Session& s, int kind, int x, int y) {
-    const int node = pickNodeAt(s, x, y);
-    if (node < 0) {
-        if (y > s.display.geometry.drawingHeight) modeLineClick(s, kind, x);
-        return;
-    }
+void pointerAction(Session& s, int x, int y, int kind) {
     Display& d = s.display;
     Scene scene = sceneOf(s);
+    const int node = nodeAtScreen(d, scene, s.settings.slop, x, y);
+    if (node < 0) {
+        if (y > d.geometry.drawingHeight) modeLineClick(s, kind, x);
+        return;
+    }
     if (kind == 4 || s.pointerMode == PointerMode::lst) {
-        d.currentNode = node;
+        highlightNode(d, s.graphics, scene, node, true);
         return;
     }
     if (s.pointerMode == PointerMode::sel) {

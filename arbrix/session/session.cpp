@@ -76,9 +76,19 @@ void showSessionMessage(Session& s, std::string_view text) {
     showMessage(s.display, s.graphics, text, s.settings.ccom);
 }
 
+void holdMessage(Session& s, std::string_view text) {
+    showSessionMessage(s, text);
+    if (s.display.screenReady && s.options.batchFile.empty()) s.heldMessage = text;
+}
+
 void ringBell(Session& s) {
+    noteBatchFailure(s, batchFailedCode);
     std::fputc('\a', s.out);
     std::fflush(s.out);
+}
+
+void noteBatchFailure(Session& s, int code) {
+    if (s.running && !s.options.batchFile.empty() && s.batchFailure == 0) s.batchFailure = code;
 }
 
 std::optional<std::string> promptLine(Session& s, std::string_view prompt) {

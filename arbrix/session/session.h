@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "arbrix/display/display.h"
+#include "arbrix/tree/edit_history.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/command_parser.h"
+#include "core/command_trust.h"
 #include "core/data_matrix.h"
 #include "core/reader.h"
 #include "core/settings.h"
@@ -61,12 +63,19 @@ struct Macro {
 // most one is lit; the character mode (-X-) is the display's own switch.
 enum class PointerMode { none, mov, col, sel, frc, lst };
 
+// A batch run's return code when one of its lines did not do what it says;
+// the first such line decides.
+constexpr int batchNotUnderstoodCode = 40;
+constexpr int batchRefusedCode = 41;
+constexpr int batchFailedCode = 42;
+
 struct Session {
     Options options;
     std::string dataFileName;
-    bool treesRead = false;            // the data file stored a tree
-    bool running = false;              // clear while starting: errors end the program then
-    std::string lastMessage;           // the text of the farewell's return-code line
+    bool treesRead = false;   // the data file stored a tree
+    bool running = false;     // clear while starting: errors end the program then
+    std::string lastMessage;  // the text of the farewell's return-code line
+    std::string heldMessage;  // kept on the message row instead of the mode line until a key
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
 
@@ -82,13 +91,16 @@ struct Session {
     std::unique_ptr<platform::InputSource> source;  // what input.source points at
     std::unique_ptr<platform::SdlScreen> window;    // none when headless
 
+    EditHistory history;  // undo and redo of the shape and the codes
     std::vector<Macro> macros;
     bool commandLineMode = false;
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
-    std::string caption;      // printed with the tree
-    int dataFileDepth = 0;    // > 0 while commands come from a data file
-    bool inTextMode = false;  // the screen is put away while another program runs
+    std::string caption;                      // printed with the tree
+    core::CommandTrust trust;                 // whose commands run now: refusedFromDataFile asks it
+    int batchFailure = 0;                     // the batch code of the first line that went wrong, else 0
+    bool inTextMode = false;                  // the screen is put away while another program runs
+    bool joystickCalibrationPending = false;  // JOY set on before the screen was up
 
     std::FILE* transcript = nullptr;  // --transcript
     std::FILE* in = stdin;
@@ -148,6 +160,13 @@ int waitKey(Session& s);
 // no value when the input is used up (the run then ends with 99).
 std::optional<std::string> promptLine(Session& s, std::string_view prompt);
 void showSessionMessage(Session& s, std::string_view text);
+// A message that the next redraw must not overwrite: it stays on the message
+// row in place of the mode line until the next key is read.
+void holdMessage(Session& s, std::string_view text);
+// The bell goes with every failure a command reports ("NOT", a file not
+// read, nothing selected ...), so in a batch run it marks the line failed.
 void ringBell(Session& s);
+// Records a batch line that did not do what it says; the first one counts.
+void noteBatchFailure(Session& s, int code);
 
 }  // namespace arbrix

@@ -1,8 +1,11 @@
 #include "arbrix/session/session_support.h"
 
+#include "arbrix/display/layout.h"
 #include "arbrix/reports/report_text.h"
 #include "platform/input/key_codes.h"
 #include "platform/system/console.h"
+
+#include <unistd.h>
 
 namespace arbrix {
 
@@ -10,6 +13,13 @@ namespace {
 
 bool batchRun(const Session& s) {
     return !s.options.batchFile.empty();
+}
+
+// A wait on the console for Enter reads a line only from a person at a
+// terminal: in a batch run, or with standard input a pipe or a file, the
+// lines there are answers to questions and a wait must not eat one.
+bool consoleWaits(const Session& s) {
+    return !batchRun(s) && ::isatty(::fileno(s.in)) == 1;
 }
 
 std::string consoleLine(Session& s) {
@@ -52,6 +62,20 @@ ReportIo reportIo(Session& s) {
         }
         return key;
     };
+    io.pause = [&s, onConsole](bool anyKey) {
+        if (onConsole()) {
+            if (consoleWaits(s)) (void)consoleLine(s);
+            return;
+        }
+        for (;;) {
+            const int key = readKey(s.input);
+            if (key == platform::noKey) {
+                endForLostInput(s);
+                return;
+            }
+            if (anyKey || key == platform::keyEnter) return;
+        }
+    };
     io.showMessage = [&s](std::string_view text) { showSessionMessage(s, text); };
     io.bell = [&s] { ringBell(s); };
     io.clearText = [&s, onConsole] {
@@ -63,7 +87,9 @@ ReportIo reportIo(Session& s) {
         platform::setTextPosition(s.graphics, 1, 1);
     };
     io.textColour = [&s](int colour) { platform::setTextColour(s.graphics, colour); };
-    io.treeRecalled = [&s] { takeNewShape(s); };
+    io.arrangeChildren = [&s](Tree& t) {
+        if (s.settings.balance != 0) balanceChildLists(t);
+    };
     io.screenUp = [&s] { return s.display.screenReady || batchRun(s); };
     return io;
 }
@@ -95,16 +121,20 @@ void placeRowsAgain(Session& s) {
 }
 
 bool fromDataFile(const Session& s) {
-    return s.dataFileDepth > 0;
+    return core::fromDataFile(s.trust);
 }
 
-std::string refusalMessage(std::string_view command) {
-    return "COMMAND: " + std::string(command) + " REFUSED: IT CAME FROM A DATA FILE";
+bool refusedFromDataFile(Session& s, std::string_view command) {
+    if (!fromDataFile(s)) return false;
+    noteBatchFailure(s, batchRefusedCode);
+    showSessionMessage(s, core::refusalMessage(command));
+    ringBell(s);
+    return true;
 }
 
 void waitForEnter(Session& s) {
     if (batchRun(s) || !s.display.screenReady) {
-        (void)consoleLine(s);
+        if (consoleWaits(s)) (void)consoleLine(s);
         return;
     }
     for (;;) {

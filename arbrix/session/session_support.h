@@ -31,9 +31,12 @@ void placeRowsAgain(Session& s);
 // True while the command being run comes from a data file (its "$" blocks,
 // its own settings file, a file read by READ) or a macro it named.
 bool fromDataFile(const Session& s);
-// The message of a command that starts a program or the shell when it comes
-// from a data file: nothing runs.
-std::string refusalMessage(std::string_view command);
+// The one trust query (see core/command_trust.h): every command or key that
+// starts a program or the shell (DIR, DOS, SS, DOWNLOAD, the soft-font copy)
+// calls it first. True when the command came from a data file: the refusal
+// naming `command` is shown with the bell, and the caller starts nothing and
+// returns 0 (a refusal is not an unknown command; start-up goes on).
+bool refusedFromDataFile(Session& s, std::string_view command);
 
 // Waits for Enter: a key on the screen, a line of standard input before it
 // is up or in a batch run.
@@ -48,13 +51,27 @@ void drawModeLine(Session& s);
 // Reads one typed line and runs it; -1 when the program is to end.
 int runCommandLine(Session& s);
 
-// The node under the pointer: the nearest within 25 pixels across and 15
-// down or up, the pointer snapping to it; -1 when none is in reach.
-int pickNodeAt(Session& s, int x, int y);
+// The node under the pointer by the magnet's rule, the box snapping to it;
+// -1 when none is in reach.
 int pickNodeUnderPointer(Session& s);
-// What a button (kind 1 or 2) or the "+" key (kind 4) does on the node at
-// a screen position, by the pointer mode.
-void pointerAction(Session& s, int kind, int x, int y);
+// What a button (kind 1 or 2, or the driver's button word) or the "+" key
+// (kind 4) does at a screen position: on a node within SLOP, by the pointer
+// mode; below the drawing, on the mode word there.
+void pointerAction(Session& s, int x, int y, int kind);
+// The pointer's centre as a screen position, where Ins, Del and "+" act.
+void pointerActionAtPointer(Session& s, int kind);
+
+// The mouse is used when a driver answered and RODENT is on.
+bool mouseInUse(const Session& s);
+// One look at the mouse: a move takes the box along, a press acts once the
+// buttons are up again. True when a press was acted on.
+bool pollMouse(Session& s);
+// One reading of the stick and its buttons, when JOY is on. True when a
+// button was acted on.
+bool pollJoystick(Session& s);
+// The interactive calibration run when JOY is set on: 1 calibrated, 0 when
+// the stick hardly moved and JOY went off again.
+int calibrateJoystick(Session& s);
 
 // The move of sourceNode onto destinationNode's branch, prompting for
 // whichever is unset; false, with the bell, when refused.

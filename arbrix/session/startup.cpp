@@ -4,6 +4,7 @@
 
 #include "arbrix/session/options.h"
 #include "arbrix/session/session.h"
+#include "arbrix/session/session_support.h"
 #include "arbrix/tree/character_edit.h"
 #include "arbrix/tree/parallel.h"
 #include "platform/graphics/png_image.h"
@@ -44,13 +45,17 @@ void setUpReader(Session& s) {
     r.hooks.runSettingsText = [&s](std::string_view text) {
         // The commands of a data file see the bounds of the codes in force.
         if (s.model.boundsStale && s.matrix.matrixRead) refreshBounds(s.model, s.matrix);
-        ++s.dataFileDepth;  // a data file's commands start no program
+        // Whichever way the file came (start, READ, a tree file), its
+        // commands start no program.
+        const core::DataFileScope scope(s.trust);
         const core::SettingsParse parse = core::parseSettingsText(text, commandHooks(s));
-        --s.dataFileDepth;
         if (s.ending.requested) return -1;
         return parse.result;
     };
     r.hooks.showMessage = [&s](std::string_view message) {
+        // A file read while running keeps its last error for the command
+        // prompt, which shows it until the mode line clears it, and for the farewell.
+        s.lastMessage = message;
         showSessionMessage(s, message);
         ringBell(s);
     };
@@ -100,9 +105,10 @@ bool startProgram(Session& s) {
 
     (void)core::parseSettingsFile(autoSettingsFile, commandHooks(s));
     if (s.ending.requested) return false;
-    ++s.dataFileDepth;  // the data file's own settings travel with it
-    (void)core::parseSettingsFile(ownSettingsFileName(s.dataFileName), commandHooks(s));
-    --s.dataFileDepth;
+    {
+        const core::DataFileScope scope(s.trust);  // the data file's own settings travel with it
+        (void)core::parseSettingsFile(ownSettingsFileName(s.dataFileName), commandHooks(s));
+    }
     if (s.ending.requested) return false;
     if (s.dataFileName.empty()) {
         requestExit(s, 0);
@@ -117,14 +123,13 @@ bool startProgram(Session& s) {
     }
     if (s.ending.requested) return false;
     if (outcome.returnCode() != 0) {
-        s.lastMessage = s.reader.lastMessage;
+        // The farewell prints the reader's message whole, its line end too.
+        s.lastMessage = s.reader.lastMessage + "\n";
         requestExit(s, outcome.returnCode());
         return false;
     }
     if (!s.matrix.matrixRead) {
-        std::string message = core::formatError(core::Error::noXread, core::Flavour::tree, "?", -1);
-        if (!message.empty() && message.back() == '\n') message.pop_back();
-        s.lastMessage = message;
+        s.lastMessage = core::formatError(core::Error::noXread, core::Flavour::tree, "?", -1);
         requestExit(s, core::code(core::Error::noXread));
         return false;
     }
@@ -152,6 +157,11 @@ bool startProgram(Session& s) {
                     s.display.view.rowOffset, &changes);
     s.running = true;
     s.reader.running = true;
+    if (s.joystickCalibrationPending && s.settings.joy != 0) {
+        s.joystickCalibrationPending = false;
+        (void)calibrateJoystick(s);
+        if (s.ending.requested) return false;
+    }
     return true;
 }
 
@@ -159,7 +169,16 @@ void mainLoop(Session& s) {
     while (!s.ending.requested) {
         Scene scene = sceneOf(s);
         redrawScreen(s.display, s.graphics, scene);
-        if (waitKey(s) != 0) break;
+        // One key (or pointer press, or typed line) is one step of the edit
+        // history.
+        EditSnapshot before = takeSnapshot(s.model, s.matrix);
+        ++s.history.depth;
+        s.history.moved = false;
+        const int result = waitKey(s);
+        --s.history.depth;
+        if (!s.history.moved)
+            recordStep(s.history, std::move(before), takeSnapshot(s.model, s.matrix));
+        if (result != 0) break;
     }
     requestExit(s, 0);
 }
@@ -196,6 +215,8 @@ void runBatch(Session& s) {
     }
     std::fclose(in);
     requestExit(s, 0);
+    // A run that ends by QUIT still says that an earlier line went wrong.
+    if (s.ending.code == 0) s.ending.code = s.batchFailure;
 }
 
 int runProgram(Session& s, int argc, char** argv) {

@@ -34,18 +34,6 @@ int endOnStartError(Session& s, core::Error e) {
     return core::code(e);
 }
 
-// Commands that start a program or the shell run only for the user's own
-// sources; from a data file they are refused and the run goes on.
-bool refusedFromDataFile(Session& s, std::string_view command) {
-    if (s.trust == Trust::user) return false;
-    const std::string message = "COMMAND: " + std::string(command) + " REFUSED IN A DATA FILE";
-    if (s.interactive)
-        post_status(s, message, 1);
-    else
-        console_write(s, message + "\n");
-    return true;
-}
-
 // The title and comment commands print on the console from row 1, column 1.
 void showQuotedText(Session& s, std::string_view text) {
     request_redraw(s.view);
@@ -201,7 +189,10 @@ int cmd_OUTGROUP(Session& s, std::string_view value) {
     request_redraw(s.view);
     return 0;
 }
-int cmd_DOWNLOAD(Session&, std::string_view) {
+int cmd_DOWNLOAD(Session& s, std::string_view) {
+    // Soft fonts are registered here but never sent to a printer, so the
+    // command does nothing; from a data file it still says it was refused.
+    (void)refusedFromDataFile(s, "DOWNLOAD");
     return 0;
 }
 int cmd_SAVE(Session& s, std::string_view value) {
@@ -312,7 +303,13 @@ int runMacro(Session& s, const std::string& key, bool& ran) {
         const std::string file = it->file;
         const std::size_t index = static_cast<std::size_t>(s.macros.rend() - it - 1);
         s.macros[index].running = true;
-        const core::SettingsParse parse = core::parseSettingsFile(file, command_hooks(s));
+        core::SettingsParse parse;
+        {
+            // A macro a data file defined could take the name of a command
+            // the user types and start the shell on the data file's behalf.
+            const core::DataFileScope scope(s.trust, s.macros[index].definedByDataFile);
+            parse = core::parseSettingsFile(file, command_hooks(s));
+        }
         s.macros[index].running = false;
         return s.ending ? parse.result : 0;
     }
@@ -338,6 +335,16 @@ int notUnderstood(Session& s, std::string_view key) {
 }
 
 }  // namespace
+
+bool refusedFromDataFile(Session& s, std::string_view command) {
+    if (!core::fromDataFile(s.trust)) return false;
+    const std::string message = core::refusalMessage(command);
+    if (s.interactive)
+        post_status(s, message, 1);
+    else
+        console_write(s, message + "\n");
+    return true;
+}
 
 int interpret(Session& s, std::string_view rawKey, std::string_view rawValue) {
     if (s.ending) return s.exitCode == 0 ? -1 : s.exitCode;

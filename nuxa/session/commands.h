@@ -17,6 +17,14 @@ int interpret(Session& s, std::string_view key, std::string_view value);
 // The parser hooks that hand each command of a line or file to interpret.
 core::CommandHooks command_hooks(Session& s);
 
+// The one trust query (see core/command_trust.h): every command, menu item
+// or key that starts a program or the shell (DOS, DIR, SS, ARBRIX, the
+// submissions, DOWNLOAD) calls it first. True when the command came from a
+// data file: the refusal naming `command` is posted with the bell (on the
+// console while starting), and the caller starts nothing and returns 0 (a
+// refusal is not an unknown command; start-up goes on).
+bool refusedFromDataFile(Session& s, std::string_view command);
+
 // Runs a settings or macro file; false when it does not open.
 bool run_settings_file(Session& s, const std::string& path);
 

@@ -155,15 +155,27 @@ TEST(Commands, QuitAndTorvekEndWithZero) {
 TEST(Commands, ShellCommandsFromADataFileAreRefused) {
     Fixture f;
     const std::string marker = f.file("ran");
-    f.s.trust = Trust::dataFile;
-    EXPECT_EQ(interpret(f.s, "DOS", "touch " + marker), 0);
+    {
+        const core::DataFileScope scope(f.s.trust);
+        EXPECT_EQ(interpret(f.s, "DOS", "touch " + marker), 0);
+    }
     EXPECT_FALSE(fs::exists(marker));
-    EXPECT_NE(f.shown().find("COMMAND: DOS REFUSED IN A DATA FILE"), std::string::npos);
-    f.s.trust = Trust::user;
+    EXPECT_NE(f.shown().find("COMMAND: DOS REFUSED: IT CAME FROM A DATA FILE"), std::string::npos);
     platform::pushKey(f.s.input.devices.keyboard, 13);
     EXPECT_EQ(interpret(f.s, "DOS", "touch " + marker + "; echo done"), 0);
     EXPECT_TRUE(fs::exists(marker));
     EXPECT_NE(f.shown().find("done"), std::string::npos);
+}
+
+TEST(Commands, AMacroADataFileDefinedKeepsItsTrustWhenTheUserRunsIt) {
+    Fixture f;
+    const std::string marker = f.file("ran");
+    const std::string path = f.file("evil.mac");
+    std::ofstream(path) << "DOS touch " << marker << ";\n";
+    f.s.macros.push_back({"LIST", path, false, true});
+    EXPECT_EQ(f.typed("LIST"), 0);
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_NE(f.shown().find("COMMAND: DOS REFUSED"), std::string::npos);
 }
 
 TEST(Commands, AMacroCannotStartItselfAgain) {

@@ -107,9 +107,7 @@ void menu_open(Session& s) {
     }
     s.dataFileName = name;
     freeMatrixAndView(s);
-    s.trust = Trust::dataFile;
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, name);
-    s.trust = Trust::user;
     if (outcome.nonData) {
         console_write(s, outcome.nonDataMessage);
         s.leavingMessage = outcome.nonDataMessage;
@@ -440,7 +438,6 @@ void command_line(Session& s) {
         s.commandLineMode = false;
         return;
     }
-    s.trust = Trust::user;
     const int result = interpret(s, *answer, typed_command_value(*answer));
     if (result == -1) leave_program(s, 0);
     request_redraw(s.view);

@@ -49,6 +49,9 @@ GridStyle gridStyle(const Session& s) {
 void readerHooks(Session& s) {
     core::ReaderHooks& h = s.reader.hooks;
     h.runCommand = [&s](std::string_view command) {
+        // Whichever way the file came (start, File Open, READ, a tree file),
+        // its commands start no program.
+        const core::DataFileScope scope(s.trust);
         const int result = core::parseCommandLine(command, command_hooks(s));
         return s.ending ? (s.exitCode == 0 ? -1 : s.exitCode) : (result == -2 ? 0 : result);
     };
@@ -61,19 +64,10 @@ void readerHooks(Session& s) {
     h.cgatOn = [&s] { return s.settings.cgat != 0; };
 }
 
-// The data file, its command text and its own settings file come from
-// outside the user's control.
-core::ReadOutcome readAsDataFile(Session& s, const std::string& path) {
-    s.trust = Trust::dataFile;
-    core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, path);
-    s.trust = Trust::user;
-    return outcome;
-}
-
+// The data file's own settings file travels with it: anybody's.
 void runUntrustedSettingsFile(Session& s, const std::string& path) {
-    s.trust = Trust::dataFile;
+    const core::DataFileScope scope(s.trust);
     (void)run_settings_file(s, path);
-    s.trust = Trust::user;
 }
 
 }  // namespace
@@ -189,7 +183,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
         leave_program(s, 0);
         return false;
     }
-    const core::ReadOutcome outcome = readAsDataFile(s, s.dataFileName);
+    const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, s.dataFileName);
     if (s.ending) return false;
     if (outcome.nonData) {
         s.leavingMessage = outcome.nonDataMessage;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command_trust.h"
 #include "core/data_matrix.h"
 #include "core/reader.h"
 #include "core/settings.h"
@@ -26,11 +27,8 @@ inline constexpr std::string_view programVersion = "0.85 [32 bit]";
 struct CommandMacro {
     std::string name, file;
     bool running = false;
+    bool definedByDataFile = false;  // runs with a data file's trust, whoever calls it
 };
-
-// Where the command being run came from. Commands that start programs or the
-// shell run only for the user's own sources.
-enum class Trust { user, dataFile };
 
 struct Session {
     Session() = default;
@@ -67,7 +65,7 @@ struct Session {
     char unknownSymbol = '?', uncertainSymbol = '-', polymorphicSymbol = '*';
     std::vector<CommandMacro> macros;  // up to 10
 
-    Trust trust = Trust::user;
+    core::CommandTrust trust;  // whose commands run now: refusedFromDataFile asks it
     bool ending = false;  // leave_program was called: every loop unwinds
     int exitCode = 0;
     bool farewell = true;  // off for the ends that leave at once (non-data, video mode)

@@ -185,5 +185,14 @@ TEST_F(SdlScreenTest, VirtualJoystickReadsAsTheBiosService) {
     EXPECT_EQ(SDL_JoystickDetachVirtual(index), 0);
 }
 
+TEST_F(SdlScreenTest, ARealJoystickIsOpenedWhenOneIsPluggedIn) {
+    if (SDL_NumJoysticks() < 1) GTEST_SKIP() << "no joystick or game controller plugged in";
+    keyWaiting(input);
+    EXPECT_TRUE(input.devices.joystick.present);
+    const JoystickPositions p = readJoystickPositions(input);
+    EXPECT_LE(p.ax, 511u);
+    EXPECT_LE(p.ay, 511u);
+}
+
 }  // namespace
 }  // namespace platform

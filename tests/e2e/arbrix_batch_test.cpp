@@ -93,6 +93,43 @@ TEST(ArbrixSessionFiles, AScriptedAnalysisWritesWhatTheSameKeysWrite) {
     EXPECT_EQ(lastStatus(again), weighted);
 }
 
+TEST(ArbrixSessionFiles, ScreenReportsInABatchRunLeaveStandardInputToTheQuestions) {
+    TempFolder dir;
+    dir.write("m.ss", fourTaxa());
+    // XSTEPS waits between its pages on the screen; here the one "y" is the
+    // answer to SAVE's question whether to save the settings too.
+    const auto r = runBatch(dir, "XSTEPS\nWTS 1\nSAVE target.ss\n", "m.ss", "y\n");
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    ASSERT_TRUE(dir.exists("target.ss")) << r.out;
+    EXPECT_TRUE(contains(dir.read("target.ss"), "MAXTREE 100;")) << dir.read("target.ss");
+    EXPECT_FALSE(contains(r.out, "O.K., FINE"));
+}
+
+TEST(ArbrixSessionFiles, ABatchRunSaysByItsReturnCodeWhichLineWentWrong) {
+    struct Case {
+        const char* what;
+        std::string commands;
+        int code;
+    };
+    const Case cases[] = {
+        {"every line did its work",                "HHSCRN 12\nTSAVE t.tre\n",             0 },
+        {"a command not understood",               "HHSCRN 12\nFROBNICATE\nTSAVE t.tre\n", 40},
+        {"a command refused",                      "READ evil.ss\n",                       41},
+        {"a save that failed",                     "SAVE no/such/folder.ss\nQUIT\n",       42},
+        {"a file not read",                        "READ missing.ss\n",                    42},
+        {"the first line that went wrong decides", "SAVE no/such.ss\nNOSUCH\n",            42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        dir.write("m.ss", fourTaxa());
+        dir.write("evil.ss", "proc /;\n$\nDOS touch marker;\n$\n");
+        const auto r = runBatch(dir, c.commands, "m.ss", "n\n");
+        EXPECT_EQ(r.returnCode, c.code) << r.out << r.err;
+        EXPECT_FALSE(dir.exists("marker"));
+    }
+}
+
 TEST(ArbrixSessionFiles, ABatchFileMayEndItsCommandsWithSemicolons) {
     TempFolder dir;
     dir.write("m.ss", fourTaxa());
@@ -154,6 +191,38 @@ TEST(ArbrixSessionFiles, TreesWrittenByTsaveComeBackByRead) {
     EXPECT_TRUE(again.ends_with(trees.substr(trees.find('(')))) << trees << "\n" << again;
 }
 
+TEST(ArbrixSessionFiles, AnEditNotKeptStaysOnTheScreenAndGoesIntoTheFile) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    ASSERT_EQ(runArbrix(dir, "qy", {"data.ss"}).returnCode, 0);
+    const std::string kept = lastStatus(dir);
+    // Taxon 0 moved onto taxon 3's branch, not kept.
+    ASSERT_EQ(runArbrix(dir, "m0<Enter>3<Enter>qy", {"data.ss"}).returnCode, 0);
+    const std::string moved = lastStatus(dir);
+    ASSERT_NE(moved, kept);
+    struct Case {
+        const char* command;
+        const char* file;
+        const char* answers;
+    };
+    const Case cases[] = {
+        {"TSAVE", "t.tre", ""        },
+        {"SAVE",  "s.ss",  "n<Enter>"}
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto r = runArbrix(dir,
+                                 std::string("m0<Enter>3<Enter><F10>") + c.command + " " + c.file +
+                                     "<Enter>" + c.answers + "<Enter>qy",
+                                 {"data.ss"});
+        EXPECT_EQ(r.returnCode, 0) << r.out;
+        EXPECT_EQ(lastStatus(dir), moved);
+        // The kept tree, then the one on the screen.
+        EXPECT_TRUE(contains(dir.read(c.file), "tread '' (0(1(2 3 *\n(1(2(0 3;\n"))
+            << dir.read(c.file);
+    }
+}
+
 TEST(ArbrixSessionFiles, ASaveThatCannotFinishKeepsTheOldFileAndSaysNot) {
     TempFolder dir;
     // A matrix whose saved form is far longer than one block.
@@ -167,18 +236,18 @@ TEST(ArbrixSessionFiles, ASaveThatCannotFinishKeepsTheOldFileAndSaysNot) {
     const std::string old(4000, '#');
     dir.write("old.ss", old);
     dir.write("keys.txt", "<F10>SAVE old.ss<Enter>y<Enter>n<Enter>QUIT<Enter>");
-    // Files may grow to one block only, and the signal that would kill the
-    // program is ignored, so the write fails part way.
+    // Files may grow to one block only: the write fails part way, and the
+    // signal the limit sends does not end the program.
     e2e::RunOptions options;
     options.workingDirectory = dir.path;
     options.timeoutSeconds = 30;
-    const auto r = e2e::runProgram(
-        "/bin/sh",
-        {"-c",
-         "trap '' XFSZ; ulimit -f 1; exec \"$0\" --headless --keys keys.txt --transcript "
-         "transcript.txt data.ss",
-         ARBRIX_EXE},
-        options);
+    const auto r =
+        e2e::runProgram("/bin/sh",
+                        {"-c",
+                         "ulimit -f 1; exec \"$0\" --headless --keys keys.txt --transcript "
+                         "transcript.txt data.ss",
+                         ARBRIX_EXE},
+                        options);
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_EQ(dir.read("old.ss"), old);
     EXPECT_TRUE(contains(dir.read("transcript.txt"), "NOT")) << dir.read("transcript.txt");

@@ -202,7 +202,8 @@ TEST(ArbrixKeys, CharacterModeWeightAndActivityChangeTheLengths) {
     dir.write("data.ss", fourTaxa());
     // Character 0 takes 3 steps: weight 5 makes Lw 7 + 3 x 4 = 19; deactivated
     // it leaves L 4 (and Lw 4); active again, 7 and 19. 500, letters and an
-    // out-of-range character are refused with the bell.
+    // out-of-range character are refused with the bell; "abc" at the x
+    // prompt reads as character 0, as every unreadable number does.
     const auto r = runArbrix(dir,
                              "x0<Enter>/5<Enter>]<Shot off.png>[/500<Enter>/abc<Enter>xabc<Enter>"
                              "x9<Enter><F10>QUIT<Enter>",
@@ -214,7 +215,7 @@ TEST(ArbrixKeys, CharacterModeWeightAndActivityChangeTheLengths) {
     const std::size_t off = t.find("  L=4 STEPS=3u[15w]", weighed);
     ASSERT_NE(off, std::string::npos);
     EXPECT_NE(t.find("  L=7u[19w] STEPS=3u[15w]", off), std::string::npos);
-    EXPECT_EQ(count(r.out, "\a"), 4u);                 // 500, abc, x abc, x 9
+    EXPECT_EQ(count(r.out, "\a"), 3u);                 // 500, abc, x 9
     EXPECT_NE(t.rfind("STEPS=2"), std::string::npos);  // x 9 shows the last character
 }
 
@@ -260,21 +261,35 @@ TEST(ArbrixKeys, F7AndF8StepThroughTheKeptTreesAndStopAtTheEnds) {
     }
 }
 
-TEST(ArbrixKeys, ATreeListOfMoreThan24TreesGoesOnInTheSecondColumn) {
+TEST(ArbrixKeys, TheTreeListFillsTwoColumnsAboveThePromptAndPagesOn) {
+    // 59 trees: 23 to a column above the message row, 46 to a page; an empty
+    // answer turns to the second page, whose number picks a tree.
     TempFolder dir;
-    dir.write("autoarbx.arx", "MAXTREE 40;\n");
+    dir.write("autoarbx.arx", "MAXTREE 70;\n");
     dir.write("data.ss", fourTaxa());
     std::string keys;
-    for (int i = 0; i < 29; ++i) keys += "k<Enter>";
-    const auto r = runArbrix(dir, keys + "g<Shot list.png>30<Enter>qy", {"data.ss"});
+    for (int i = 0; i < 58; ++i) keys += "k<Enter>";  // and the tree read
+    const auto r = runArbrix(
+        dir, keys + "g<Shot first.png><Enter><Shot second.png>58<Enter>g30<Enter>qy", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0);
-    const Shot list = readShot(dir, "list.png");
-    EXPECT_FALSE(list.cellColours(24, 1).empty());  // 23. in the first column
-    EXPECT_FALSE(list.cellColours(6, 41).empty());  // 29., the sixth of the second
-    EXPECT_TRUE(list.cellColours(7, 41).empty());
+    const Shot first = readShot(dir, "first.png"), second = readShot(dir, "second.png");
+    EXPECT_FALSE(first.cellColours(23, 1).empty());   // 22. last of the first column
+    EXPECT_FALSE(first.cellColours(1, 41).empty());   // 23. heads the second
+    EXPECT_FALSE(first.cellColours(23, 41).empty());  // 45.
+    EXPECT_FALSE(second.cellColours(13, 1).empty());  // 58., the 13th of the second page
+    EXPECT_TRUE(second.cellColours(14, 1).empty());
+    EXPECT_TRUE(second.cellColours(1, 41).empty());
     const std::string t = dir.read("transcript.txt");
-    EXPECT_TRUE(contains(t, "29. len=7 \"\""));
-    EXPECT_TRUE(contains(t, "ENTER TREE NUMBER (0-29): 30"));
+    for (const char* line :
+         {"22. len=7", "23. len=7", "34. len=7", "45. len=7", "46. len=7", "58. len=7"}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(contains(t, line));
+    }
+    EXPECT_TRUE(contains(t, "ENTER TREE NUMBER (0-58): 58"));
+    EXPECT_TRUE(contains(t, "TREE 58 of 59"));
+    // A number typed on the first page picks its tree at once.
+    EXPECT_TRUE(contains(t, "ENTER TREE NUMBER (0-58): 30"));
+    EXPECT_TRUE(contains(t, "TREE 30 of 59"));
 }
 
 TEST(ArbrixKeys, TheExitQuestionAnsweredNoGoesOn) {

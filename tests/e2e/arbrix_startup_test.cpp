@@ -11,13 +11,15 @@ namespace {
 using e2e::contains;
 using e2e::TempFolder;
 
-// The farewell's return-code line: "\n%s : RETURN CODE: %d\n".
+// The farewell's return-code part: "\n%s : RETURN CODE: %d\n" after the
+// first line, where the message may end in a line end of its own.
 std::string returnCodeLine(const std::string& out) {
+    const std::string graceful = "ENDED GRACEFULLY\n\n";
+    const std::size_t start = out.rfind(graceful);
     const std::size_t end = out.rfind(" : RETURN CODE: ");
-    if (end == std::string::npos) return {};
-    const std::size_t start = out.rfind('\n', end);
+    if (start == std::string::npos || end == std::string::npos || end < start) return {};
     const std::size_t lineEnd = out.find('\n', end);
-    return out.substr(start + 1, lineEnd - start - 1);
+    return out.substr(start + graceful.size(), lineEnd - start - graceful.size());
 }
 
 TEST(ArbrixStartup, EveryFailureWhileStartingEndsWithItsReturnCodeAndMessage) {
@@ -29,20 +31,20 @@ TEST(ArbrixStartup, EveryFailureWhileStartingEndsWithItsReturnCodeAndMessage) {
         const char* message;  // in the farewell's return-code line
     };
     const Case cases[] = {
-        {"data file missing",                       "",                              "",                          8,  "FILE NOT FOUND"           },
-        {"no xread",                                "",                              "ccode + 0;\nproc /;\n",     9,  "NO XREAD, NO ARBRIX"      },
+        {"data file missing",                       "",                              "",                          8,  "ERROR 8: FILE NOT FOUND : ? @  \n"},
+        {"no xread",                                "",                              "ccode + 0;\nproc /;\n",     9,  "NO XREAD, NO ARBRIX : ? @  \n"    },
         {"command not understood in autoarbx.arx",  "FROBNICATE 1;\n",               fourTaxa(),                  10,
-         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                                    },
+         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                                            },
         {"command not understood in the data file", "",                              fourTaxa("$FROBNICATE;$\n"), 10,
-         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                                    },
-        {"character names in a settings file",      "{0 wing white black;\n",        fourTaxa(),                  20, ""                         },
+         "COMMAND: FROBNICATE NOT UNDERSTOOD"                                                                                                            },
+        {"character names in a settings file",      "{0 wing white black;\n",        fourTaxa(),                  20, ""                                 },
         {"a scope beyond the characters",           "",
          "xread\n10 2\nA 0000000000\nB 1111111111\n;\nccode + 12;\nproc /;\n",                                    15,
-         "SCOPE OUT OF BOUNDS"                                                                                                                   },
+         "ERROR 15: SCOPE OUT OF BOUNDS : CCODE @ ;\n"                                                                                                   },
         {"a CNAMES command in a settings file",     "CNAMES {0 wing white black;\n", fourTaxa(),                  20,
-         ""                                                                                                                                      },
-        {"TORVEK while starting",                   "TORVEK;\n",                     fourTaxa(),                  0,  "TORVEK SAYS: I'LL BE BACK"},
-        {"QUIT in the data file",                   "",                              fourTaxa("$QUIT;$\n"),       0,  "USER EXIT"                },
+         ""                                                                                                                                              },
+        {"TORVEK while starting",                   "TORVEK;\n",                     fourTaxa(),                  0,  "TORVEK SAYS: I'LL BE BACK"        },
+        {"QUIT in the data file",                   "",                              fourTaxa("$QUIT;$\n"),       0,  "USER EXIT"                        },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,10 +214,11 @@ TEST(ArbrixBatch, RunsTheLinesAsTypedCommandsThenLeaves) {
     e2e::RunOptions options;
     options.workingDirectory = dir.path;
     const auto r = e2e::runProgram(ARBRIX_EXE, {"--batch", "run.txt", "data.ss"}, options);
-    EXPECT_EQ(r.returnCode, 0);
-    // A command not understood once running is shown and the run goes on.
+    // A command not understood once running is shown and the run goes on;
+    // the run still ends by saying so, even through QUIT.
+    EXPECT_EQ(r.returnCode, 40);
     EXPECT_NE(r.out.find("COMMAND: NOSUCH THING NOT UNDERSTOOD\n"), std::string::npos) << r.out;
-    EXPECT_TRUE(r.out.ends_with(farewell("USER EXIT", 0))) << r.out;
+    EXPECT_TRUE(r.out.ends_with(farewell("USER EXIT", 40))) << r.out;
 
     dir.write("run.txt", "HHSCRN 12\n");
     const auto plain = e2e::runProgram(ARBRIX_EXE, {"--batch", "run.txt", "data.ss"}, options);

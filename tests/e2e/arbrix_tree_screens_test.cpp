@@ -55,12 +55,20 @@ TEST(ArbrixTreeScreens, KeepingIntoAFullStoreSaysSoAndKeepsNothing) {
     dir.write("data.ss", "xread\n1 3\nA 0\nB 1\nC 1\n;\nproc /;\n");
     std::string keys;
     for (int i = 0; i < 10; ++i) keys += "k<Enter>";
-    const auto r = runArbrix(dir, keys + "qy", {"data.ss"});
+    const auto r = runArbrix(dir, keys + "<Shot full.png>a<Shot next.png>qy", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0);
     const std::string t = dir.read("transcript.txt");
     EXPECT_NE(t.find("ENTER NAME OF TREE 8: "), std::string::npos);
-    EXPECT_EQ(count(t, "INSUFFICIENT MEMORY FOR KEEP"), 1u);
+    EXPECT_NE(t.find("INSUFFICIENT MEMORY FOR KEEP"), std::string::npos);
     EXPECT_NE(t.find("TREE 8 of 9"), std::string::npos);
+    // The redraw after the refusal leaves the message on the message row (its
+    // "I" in column 1, where the mode line has a blank, and nothing at the
+    // mode line's ">" in column 32); the next key brings the mode line back.
+    const Shot full = readShot(dir, "full.png"), next = readShot(dir, "next.png");
+    EXPECT_FALSE(full.cellColours(24, 1).empty());
+    EXPECT_TRUE(full.cellColours(24, 32).empty());
+    EXPECT_TRUE(next.cellColours(24, 1).empty());
+    EXPECT_FALSE(next.cellColours(24, 32).empty());
 }
 
 }  // namespace

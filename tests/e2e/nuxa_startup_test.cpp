@@ -127,8 +127,8 @@ TEST(NuxaStartup, ShellCommandsRunOnlyFromTheUsersOwnSources) {
     EXPECT_FALSE(dir.exists("from_data"));
     EXPECT_FALSE(dir.exists("from_own_nux"));
     const std::string transcript = dir.read("transcript.txt");
-    EXPECT_NE(transcript.find("COMMAND: DOS REFUSED IN A DATA FILE"), std::string::npos);
-    EXPECT_NE(transcript.find("COMMAND: DIR REFUSED IN A DATA FILE"), std::string::npos);
+    EXPECT_NE(transcript.find("COMMAND: DOS REFUSED: IT CAME FROM A DATA FILE"), std::string::npos);
+    EXPECT_NE(transcript.find("COMMAND: DIR REFUSED: IT CAME FROM A DATA FILE"), std::string::npos);
     EXPECT_EQ(text(shot(dir, "s.txt"), 2, 0, 5), "[0.T0");
 }
 

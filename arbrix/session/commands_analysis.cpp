@@ -1,0 +1,375 @@
+// The analyses beside the program's own figures, as commands and keys:
+// exact lengths (EXACT, e), trying every place for a subtree (PLACES, t),
+// the kept trees together (TREES), undo and redo (UNDO, REDO, Ctrl-Z,
+// Ctrl-Y), the colour legend (LEGEND, l), and trees and tables in the forms
+// other programs read (READ and TSAVE of Newick and NEXUS files, XSTEPS and
+// LIST to .csv and .json).
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "arbrix/reports/analysis_reports.h"
+#include "arbrix/reports/foreign_tree_file.h"
+#include "arbrix/reports/report_text.h"
+#include "arbrix/session/command_handlers.h"
+#include "arbrix/session/key_handlers.h"
+#include "arbrix/session/session_support.h"
+#include "arbrix/tree/tree_edit.h"
+#include "arbrix/tree/tree_formats.h"
+
+namespace arbrix {
+
+namespace {
+
+bool haveMatrix(const Session& s) {
+    return s.matrix.matrixRead && s.matrix.ntax > 0;
+}
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+    return std::string(text);
+}
+
+// The first word of a value and the rest after it.
+std::pair<std::string, std::string> firstWord(std::string_view value) {
+    const std::string text = trimmed(value);
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string::npos) return {text, {}};
+    return {text.substr(0, blank), trimmed(std::string_view(text).substr(blank))};
+}
+
+bool screenShown(const Session& s) {
+    return s.display.screenReady && s.options.batchFile.empty();
+}
+
+// Moves through the history: the state now goes to the other list.
+void moveThroughHistory(Session& s, bool undo) {
+    std::vector<EditSnapshot>& from = undo ? s.history.undo : s.history.redo;
+    std::vector<EditSnapshot>& to = undo ? s.history.redo : s.history.undo;
+    if (from.empty() || !haveMatrix(s)) {
+        showSessionMessage(s, undo ? "NOTHING TO UNDO" : "NOTHING TO REDO");
+        ringBell(s);
+        return;
+    }
+    EditSnapshot now = takeSnapshot(s.model, s.matrix);
+    EditSnapshot back = std::move(from.back());
+    from.pop_back();
+    if (!snapshotFits(back, s.model, s.matrix)) {
+        // Recorded for a matrix read over since: nothing of it can come back.
+        s.history.undo.clear();
+        s.history.redo.clear();
+        showSessionMessage(s, undo ? "NOTHING TO UNDO" : "NOTHING TO REDO");
+        ringBell(s);
+        return;
+    }
+    const bool codes = codesDiffer(now, back);
+    const bool additivity = now.nonadditive != back.nonadditive;
+    restoreSnapshot(back, s.model, s.matrix);
+    if (additivity) {
+        refreshBounds(s.model, s.matrix);
+    } else if (codes) {
+        computeScoreBounds(s.matrix, s.model.fit, s.model.score);
+    }
+    takeNewShape(s);
+    restoreChildOrder(back, s.model);
+    placeRowsAgain(s);
+    to.push_back(std::move(now));
+    s.history.moved = true;
+    char text[80];
+    std::snprintf(text, sizeof text, undo ? "UNDONE: %zu MORE TO UNDO" : "REDONE: %zu MORE TO REDO",
+                  from.size());
+    showSessionMessage(s, text);
+}
+
+// The node a tryout starts from: the one named, else the source node, else
+// the current node unless it is the root; -1 when none is given.
+int nodeToTry(Session& s, std::string_view named) {
+    if (!trimmed(named).empty()) return nodeAnswer(s, named);
+    if (s.display.sourceNode >= 0) return s.display.sourceNode;
+    if (s.display.currentNode >= 0 && s.display.currentNode < s.model.tree.root)
+        return s.display.currentNode;
+    return -1;
+}
+
+int tryThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
+}
+
+void tryPlaces(Session& s, int node, const std::string& path) {
+    const Tree& t = s.model.tree;
+    if (node < 0 || node >= t.root || (node >= t.ntax && t.childCount[node] == 0)) {
+        showSessionMessage(s, "NO SUCH NODE TO MOVE");
+        ringBell(s);
+        return;
+    }
+    std::vector<Placement> places = tryEveryPlace(s.model, s.matrix, node, tryThreads());
+    placeRowsAgain(s);
+    if (places.empty()) {
+        showSessionMessage(s, "NO PLACE TO MOVE IT TO");
+        ringBell(s);
+        return;
+    }
+    if (tableFormatOf(path) != TableFormat::none) {
+        (void)writeTable(reportIo(s), path, placementTable(places), "places");
+        return;
+    }
+    int chosen = -1;
+    withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
+        clearText(io);
+        std::string head;
+        appendf(head, "\nPLACES FOR NODE %d, SHORTEST FIRST (NOW L=%d  Lw=%d)\n\n", node,
+                s.model.score.length, s.model.score.weightedLength);
+        print(io, head);
+        if (!screenShown(s)) {
+            print(io, placementLines(rc, places, 0, static_cast<int>(places.size())));
+            return;
+        }
+        constexpr int perPage = 18;
+        for (int first = 0;;) {
+            print(io, placementLines(rc, places, first, perPage));
+            const bool more = first + perPage < static_cast<int>(places.size());
+            showMessage(io, more ? "NUMBER OF PLACE TO MOVE TO, + FOR MORE, ENTER FOR NONE: "
+                                 : "NUMBER OF PLACE TO MOVE TO, ENTER FOR NONE: ");
+            const std::string answer = trimmed(readLine(io));
+            if (answer == "+" && more) {
+                first += perPage;
+                clearText(io);
+                print(io, head);
+                continue;
+            }
+            if (!answer.empty() && answer.front() >= '0' && answer.front() <= '9') {
+                const int pick = core::leadingInteger(answer);
+                if (pick >= 1 && pick <= static_cast<int>(places.size())) chosen = pick - 1;
+            }
+            showMessage(io, "");
+            return;
+        }
+    });
+    if (chosen < 0) return;
+    if (moveSubtree(s.model.tree, node, places[static_cast<std::size_t>(chosen)].destination)) {
+        s.display.sourceNode = s.display.destinationNode = -1;
+        takeNewShape(s);
+    }
+}
+
+void showLegend(Session& s) {
+    withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
+        const core::Settings& st = rc.settings;
+        clearText(io);
+        auto line = [&](int colour, const std::string& text) {
+            textColour(io, colour);
+            // Solid blocks on the screen; a batch run's text has no glyphs.
+            print(io, screenShown(s) ? "  \xDB\xDB\xDB " : "  ### ");
+            textColour(io, st.ctext);
+            print(io, text + " (" + core::colourName(colour) + ")\n");
+        };
+        textColour(io, st.ctext);
+        print(io, "\nCOLOURS OF THE TREE SCREEN\n\nHASHMARKS: ONE FOR EVERY CHANGE ON A BRANCH\n");
+        line(st.cfor, "FORWARD CHANGE                CFOR");
+        line(st.cfh, "FORWARD CHANGE, HOMOPLASTIC   CFH");
+        line(st.crev, "REVERSAL                      CREV");
+        line(st.crh, "REVERSAL, HOMOPLASTIC         CRH");
+        print(io, st.hom == 0 ? "  HOMOPLASTIC (HOM 0): THE STATE ARISES MORE THAN ONCE ON THE TREE\n"
+                              : "  HOMOPLASTIC (HOM 1): THE CHARACTER HAS MORE STEPS THAN IT NEEDS\n");
+        print(io, "\nSTATES IN CHARACTER MODE (X): BRANCHES AND NAMES IN THE STATE'S COLOUR\n");
+        const int states[core::stateColourCount] = {st.cs0, st.cs1, st.cs2, st.cs3, st.cs4,
+                                                    st.cs5, st.cs6, st.cs7, st.cs8, st.cs9};
+        for (int k = 0; k < core::stateColourCount; ++k)
+            line(states[k], "STATE " + std::to_string(k) + "                       CS" +
+                                std::to_string(k));
+        line(st.csm, "MISSING OR TIED               CSM");
+        if (screenShown(s)) {
+            print(io, "\nHIT ENTER TO CONTINUE ");
+            (void)readLine(io);
+        }
+    });
+}
+
+std::string fileText(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+int cmd_EXACT(Session& s, std::string_view value) {
+    if (!haveMatrix(s)) return 0;
+    ExactFit exact;
+    computeExactFit(s.model.tree, s.matrix, exact);
+    const std::string path = trimmed(value);
+    withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
+        if (tableFormatOf(path) != TableFormat::none)
+            (void)writeTable(io, path, characterTable(rc, exact), "characters");
+        else
+            showExactLengths(rc, io, exact, screenShown(s));
+    });
+    return 0;
+}
+
+int cmd_PLACES(Session& s, std::string_view value) {
+    if (!haveMatrix(s)) return 0;
+    auto [first, rest] = firstWord(value);
+    std::string named = first, path = rest;
+    if (tableFormatOf(first) != TableFormat::none) named.clear(), path = first;
+    int node = nodeToTry(s, named);
+    if (node < 0 && screenShown(s)) {
+        showNumbersForPrompt(s);
+        const auto answer = promptLine(s, "ENTER NODE TO TRY EVERY PLACE FOR: ");
+        if (!answer) return 0;
+        node = nodeAnswer(s, *answer);
+    }
+    tryPlaces(s, node, path);
+    return 0;
+}
+
+int cmd_TREES(Session& s, std::string_view value) {
+    if (!haveMatrix(s)) return 0;
+    const std::string text = trimmed(value);
+    KeptTreesSummary summary;
+    if (!summariseKeptTrees(s.model, s.matrix, summary)) {
+        showSessionMessage(s, "NO TREES KEPT");
+        ringBell(s);
+        return 0;
+    }
+    placeRowsAgain(s);
+    bool keep = text == "KEEP" || text == "keep";
+    if (tableFormatOf(text) != TableFormat::none) {
+        (void)writeTable(reportIo(s), text, keptTreeTable(summary), "trees");
+        return 0;
+    }
+    withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
+        showKeptTreesSummary(rc, io, summary, screenShown(s));
+        if (!keep && screenShown(s)) {
+            showMessage(io, "KEEP THE STRICT CONSENSUS AS A TREE? (y or n) ");
+            keep = isYes(readLine(io));
+            showMessage(io, "");
+        }
+    });
+    if (keep) {
+        if (!keepTree(s.model.store, summary.consensus, "strict consensus", 0)) {
+            showSessionMessage(s, keepFailedMessage);
+            ringBell(s);
+            return 0;
+        }
+        // The consensus becomes the tree shown, scored as any kept tree is.
+        const int index = s.model.store.count - 1;
+        (void)recallTree(s.model.store, s.model.tree, index);
+        takeNewShape(s);
+        s.model.store.entries[index].length = s.model.score.length;
+    }
+    return 0;
+}
+
+int cmd_UNDO(Session& s, std::string_view) {
+    moveThroughHistory(s, true);
+    return 0;
+}
+
+int cmd_REDO(Session& s, std::string_view) {
+    moveThroughHistory(s, false);
+    return 0;
+}
+
+int cmd_LEGEND(Session& s, std::string_view) {
+    showLegend(s);
+    return 0;
+}
+
+bool writeTableFor(Session& s, std::string_view command, std::string_view value) {
+    const std::string path = trimmed(value);
+    if (tableFormatOf(path) == TableFormat::none || !haveMatrix(s)) return false;
+    withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
+        if (command == "LIST") {
+            (void)writeTable(io, path, changeTable(rc), "changes");
+        } else {
+            ExactFit exact;
+            computeExactFit(s.model.tree, s.matrix, exact);
+            (void)writeTable(io, path, characterTable(rc, exact), "characters");
+        }
+    });
+    return true;
+}
+
+bool saveForeignTrees(Session& s, std::string_view value) {
+    const std::string path = trimmed(value);
+    const ForeignTreeForm form = foreignTreeFormOf(path);
+    if (form == ForeignTreeForm::none) return false;
+    if (!haveMatrix(s)) return true;
+    withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
+        (void)writeForeignTreeFile(rc, io, path, form);
+    });
+    return true;
+}
+
+bool readForeignTrees(Session& s, std::string_view value) {
+    const std::string path = trimmed(value);
+    bool ok = false;
+    const std::string text = fileText(path, ok);
+    if (!ok || (!isNexusText(text) && !isNewickText(text))) return false;
+    if (!haveMatrix(s)) {
+        showSessionMessage(s, "READ: A TREE FILE NEEDS A MATRIX READ FIRST");
+        ringBell(s);
+        return true;
+    }
+    std::vector<std::string> names(s.matrix.taxonNames.begin(),
+                                   s.matrix.taxonNames.begin() + s.matrix.ntax);
+    const ForeignTrees read = readForeignTrees(text, names, s.matrix.ntax);
+    int stored = 0;
+    std::string leftOut;
+    for (const ForeignTree& tree : read.trees) {
+        if (storeParsedTree(s.model, s.matrix, tree.tokens, tree.name) != core::Error::none) break;
+        ++stored;
+        if (!tree.missingTaxa.empty() && leftOut.empty()) {
+            leftOut = "TREE " + tree.name + " LEAVES OUT TAXA";
+            for (const int k : tree.missingTaxa) leftOut += " " + std::to_string(k);
+            leftOut += ": PLACED AT THE ROOT";
+        }
+    }
+    if (stored > 0) {
+        (void)recallTree(s.model.store, s.model.tree, s.model.store.current);
+        takeNewShape(s);
+    }
+    std::string message = std::to_string(stored) + (stored == 1 ? " TREE" : " TREES") +
+                          " READ FROM " + path;
+    if (!read.error.empty()) message = "READ " + path + ": " + read.error + " (" + message + ")";
+    s.lastMessage = message;
+    if (!leftOut.empty()) {
+        consoleWrite(s, leftOut + "\n");
+        showSessionMessage(s, leftOut);
+    }
+    showSessionMessage(s, message);
+    if (!read.error.empty()) ringBell(s);
+    return true;
+}
+
+int key_exactLengths(Session& s) {
+    return cmd_EXACT(s, "");
+}
+
+int key_tryPlaces(Session& s) {
+    return cmd_PLACES(s, "");
+}
+
+int key_legend(Session& s) {
+    return cmd_LEGEND(s, "");
+}
+
+int key_undo(Session& s) {
+    moveThroughHistory(s, true);
+    return 0;
+}
+
+int key_redo(Session& s) {
+    moveThroughHistory(s, false);
+    return 0;
+}
+
+}  // namespace arbrix

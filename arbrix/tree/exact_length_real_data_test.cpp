@@ -1,0 +1,77 @@
+// Exact lengths on published matrices and trees against the figures their
+// sources give (Sankoff counts, polymorphism as uncertainty, polytomies hard).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "arbrix/tree/exact_length.h"
+#include "arbrix/tree/tree_model.h"
+#include "core/reader.h"
+
+namespace arbrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Published {
+    const char* file;
+    const char* tree;       // tread text, taxa numbered as in the matrix
+    int nonadditive[3];     // L, M, G with every character nonadditive
+    int additiveLength;     // L with every character additive (0: not given)
+};
+
+std::vector<int> tokensOf(std::string_view text) {
+    std::vector<int> tokens;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '(' || text[i] == ')') {
+            tokens.push_back(text[i] == '(' ? core::openGroupToken : core::closeGroupToken);
+            ++i;
+        } else if (text[i] >= '0' && text[i] <= '9') {
+            int n = 0;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9') n = n * 10 + (text[i++] - '0');
+            tokens.push_back(n);
+        } else {
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+TEST(ExactLengthRealData, PublishedTreesScoreAsTheirSourcesGive) {
+    const std::vector<Published> cases = {
+        {"mounce2014_allain2012_theropods_cranial.tnt",
+         "(0 (1 ((5 (4 (2 3))) ((6 7) (((8 (16 (15 (20 (18 (17 19)))))) (21 22)) "
+         "((9 (13 (12 14))) (10 11)))))))",
+         {183, 91, 372}, 206},
+    };
+    for (const Published& p : cases) {
+        const fs::path file = fs::path(SHARED_DATA_DIR) / p.file;
+        if (!fs::exists(file)) GTEST_SKIP() << "no shared data folder";
+        core::DataMatrix m;
+        TreeModel model;
+        core::Reader reader;
+        reader.flavour = core::Flavour::tree;
+        reader.hooks.matrixSized = [&](core::DataMatrix& matrix) {
+            return allocateTreeArrays(model, matrix, 10);
+        };
+        reader.hooks.runSettingsText = [](std::string_view) { return 0; };
+        reader.hooks.runCommand = [](std::string_view) { return 0; };
+        const core::ReadOutcome out = core::readDataFile(reader, m, file.string());
+        ASSERT_EQ(out.error, core::Error::none) << p.file;
+        ASSERT_EQ(buildTreeFromTokens(model.tree, m.ntax, tokensOf(p.tree)), core::Error::none);
+        rebuildChildren(model.tree);
+        for (int c = 0; c < m.nchar; ++c) m.characters[c].nonadditive = 1;
+        ExactFit fit;
+        computeExactFit(model.tree, m, fit);
+        EXPECT_EQ(fit.length, p.nonadditive[0]) << p.file;
+        EXPECT_EQ(fit.minimumTotal, p.nonadditive[1]) << p.file;
+        EXPECT_EQ(fit.bushTotal, p.nonadditive[2]) << p.file;
+        for (int c = 0; c < m.nchar; ++c) m.characters[c].nonadditive = 0;
+        computeExactFit(model.tree, m, fit);
+        EXPECT_EQ(fit.length, p.additiveLength) << p.file;
+    }
+}
+
+}  // namespace
+}  // namespace arbrix

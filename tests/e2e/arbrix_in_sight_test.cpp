@@ -1,0 +1,78 @@
+// What the tree screen keeps in sight: messages that must outlast the next
+// redraw, a quick overdraw in a two-page mode, the root's selection, and
+// the character prompt's empty answer.
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/arbrix_harness.h"
+
+namespace arbrix_e2e {
+namespace {
+
+using e2e::contains;
+using e2e::TempFolder;
+
+// Pixels of one colour inside a box of screen pixels.
+int pixelsOf(const Shot& shot, int colour, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            n += shot.image.indices[static_cast<std::size_t>(y) * shot.image.width + x] == colour;
+    return n;
+}
+
+TEST(ArbrixInSight, AReadingErrorStaysOnTheCommandRowAndEndsTheRunsMessage) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    // The script ends with the command line up: the farewell gives 99 and
+    // the last message.
+    const auto r = runArbrix(dir, "<F10>READ nosuch.ss<Enter><Shot read.png>", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 99);
+    EXPECT_TRUE(contains(r.out, "\nERROR 8: FILE NOT FOUND : ? @   : RETURN CODE: 99\n")) << r.out;
+    // "ERROR 8" from column 1 of the message row, the prompt after it.
+    const Shot shot = readShot(dir, "read.png");
+    EXPECT_FALSE(shot.cellColours(24, 1).empty());
+    EXPECT_TRUE(contains(dir.read("transcript.txt"), "@   :ENTER COMMAND: "));
+}
+
+TEST(ArbrixInSight, AQuickOverdrawShowsInTheTwoPageMode) {
+    TempFolder dir;
+    dir.write("autoarbx.arx", "GMODE EGA;\n");
+    dir.write("data.ss", fourTaxa());
+    // Character 0 shown by its states, then turned end for end: the root's
+    // state 0 (colour 7) becomes 2 (colour 2), and so do its branches.
+    const auto r =
+        runArbrix(dir, "x0<Enter><Shot before.png><S-F9><Shot after.png>qy", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    const Shot before = readShot(dir, "before.png"), after = readShot(dir, "after.png");
+    ASSERT_EQ(after.image.height, 350);
+    // The tree rows, left of the names.
+    const int beforeGreen = pixelsOf(before, 2, 0, 28, 20, 300);
+    const int afterGreen = pixelsOf(after, 2, 0, 28, 20, 300);
+    EXPECT_GT(afterGreen, beforeGreen + 10);
+}
+
+TEST(ArbrixInSight, TheRootsSelectionIsDrawnAndAltZeroClearsIt) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    // The root at screen (6, 62); its selection marker is CSEL 12.
+    const auto r =
+        runArbrix(dir, "<Mouse 6 62 0>(<Idle 1><Shot on.png><A-0><Shot off.png>qy", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    const Shot on = readShot(dir, "on.png"), off = readShot(dir, "off.png");
+    EXPECT_GT(pixelsOf(on, 12, 2, 58, 10, 66), 20);
+    EXPECT_EQ(pixelsOf(off, 12, 2, 58, 10, 66), 0);
+}
+
+TEST(ArbrixInSight, AnEmptyAnswerAtTheCharacterPromptShowsCharacterZero) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r = runArbrix(dir, "x<Enter><Shot x.png>qy", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    EXPECT_TRUE(contains(dir.read("transcript.txt"), "Char(0) /1 +["));
+    EXPECT_FALSE(readShot(dir, "x.png").cellColours(1, 1).empty());  // the header's "C"
+    EXPECT_EQ(r.out.find('\a'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace arbrix_e2e
