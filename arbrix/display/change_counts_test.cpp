@@ -9,6 +9,7 @@
 #include "arbrix/display/layout.h"
 #include "arbrix/tree/optimise_test_support.h"
 #include "arbrix/tree/parallel.h"
+#include "arbrix/tree/tree_model.h"
 
 namespace arbrix {
 namespace {
@@ -32,8 +33,9 @@ TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
             layout.nodes.resize(model.tree.parent.size());
             countBranchChanges(layout, model.tree, m);
             // The same counts from the optimisation's own pass.
-            std::vector<int> fromOptimisation;
-            relayout(model, m, &fromOptimisation);
+            relayout(model, m);
+            ASSERT_NE(currentChangeCounts(model, m), nullptr);
+            const std::vector<int>& fromOptimisation = *currentChangeCounts(model, m);
             ASSERT_EQ(fromOptimisation.size(), static_cast<std::size_t>(model.tree.root) + 1);
             for (int node = 0; node < model.tree.root; ++node) {
                 const int literal = branchChangeCount(m, node, model.tree.parent[node]);
@@ -43,6 +45,14 @@ TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
             }
         }
         setOptimiserThreads(0);
+        // They stop being current once a character changes its activity or
+        // is optimised again on its own.
+        m.characters[0].deactivated ^= 1;
+        EXPECT_EQ(currentChangeCounts(model, m), nullptr);
+        m.characters[0].deactivated ^= 1;
+        EXPECT_NE(currentChangeCounts(model, m), nullptr);
+        optimiseCharacter(model.tree, m, model.fit, model.score, TieRule::lowestState, 0);
+        EXPECT_EQ(currentChangeCounts(model, m), nullptr);
     }
 }
 

@@ -23,15 +23,13 @@ void balanceChildLists(Tree& t) {
     }
 }
 
-void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance,
-                std::vector<int>* changeCounts) {
-    relayout(model, m, changeCounts);
+void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance) {
+    relayout(model, m);
     if (balance) balanceChildLists(model.tree);
 }
 
-void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance,
-                       std::vector<int>* changeCounts) {
-    relayoutIfStale(model, m, changeCounts);
+void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance) {
+    relayoutIfStale(model, m);
     if (balance) balanceChildLists(model.tree);
 }
 

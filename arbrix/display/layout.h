@@ -51,12 +51,9 @@ void balanceChildLists(Tree& t);
 
 // After every change of the tree's shape: child lists, optimisation with the
 // lowest-state rule, leaf counts and, with BALANCE, the balancing pass.
-// changeCounts: see optimiseAll; for placeRows right after.
-void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance,
-                std::vector<int>* changeCounts = nullptr);
+void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance);
 // The same, optimising only when the states are not current (start-up).
-void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance,
-                       std::vector<int>* changeCounts = nullptr);
+void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance);
 
 // Active characters whose state at the node differs from its parent's; a
 // missing state at the node does not count.
@@ -70,8 +67,8 @@ void countBranchChanges(TreeLayout& layout, const Tree& t, const core::DataMatri
 
 // Rows of every node (and the root's column): terminals one row height
 // apart in child-list order, internal nodes midway between their first and
-// last child. Recomputes the change counts, or takes those the optimisation
-// just gave (changeCounts of layoutTree, not empty) when nothing changed since.
+// last child. Recomputes the change counts, or takes those given (from the
+// optimisation's own pass: currentChangeCounts of the tree model).
 void placeRows(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
                int rowOffset, const std::vector<int>* changeCounts = nullptr);
 // The vertical part alone, for reorderings that keep the shape and the states.

@@ -107,10 +107,9 @@ void withReports(Session& s,
 void takeNewShape(Session& s) {
     // The optimisation counts the changes of every branch as it goes; the
     // rows are placed with those counts, right after.
-    std::vector<int> changes;
-    layoutTree(s.model, s.matrix, s.settings.balance != 0, &changes);
+    layoutTree(s.model, s.matrix, s.settings.balance != 0);
     resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
-                s.display.view.rowOffset, &changes);
+                s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
     s.display.currentNode = s.model.tree.root;
     s.display.fullRedraw = true;
 }

@@ -144,8 +144,7 @@ bool startProgram(Session& s) {
     // height is known.
     if (s.model.boundsStale) refreshBounds(s.model, s.matrix);
     Scene scene = sceneOf(s);
-    std::vector<int> changes;  // counted by the optimisation, when it runs
-    layoutTreeIfStale(s.model, s.matrix, s.settings.balance != 0, &changes);
+    layoutTreeIfStale(s.model, s.matrix, s.settings.balance != 0);
     s.display.currentNode = s.model.tree.root;
     if (!openScreen(s)) {
         requestExit(s, 1);
@@ -154,7 +153,7 @@ bool startProgram(Session& s) {
     initScreen(s.display, s.graphics, scene);  // places the rows when a command placed them
     if (!s.display.layout.computed)
         resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
-                    s.display.view.rowOffset, &changes);
+                    s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
     s.running = true;
     s.reader.running = true;
     if (s.joystickCalibrationPending && s.settings.joy != 0) {

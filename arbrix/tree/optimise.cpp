@@ -169,6 +169,7 @@ void computeScoreBounds(const DataMatrix& m, const CharacterFit& f, TreeScore& s
 void optimiseAll(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score, TieRule rule,
                  std::vector<int>* changeCounts) {
     optimiseRows(t, m, f, rule, changeCounts);
+    ++f.optimisations;
     std::int64_t length = 0;
     std::int64_t weighted = 0;
     for (int c = 0; c < m.nchar; ++c) {
@@ -184,6 +185,7 @@ void optimiseAll(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score
 void optimiseCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score,
                        TieRule rule, int c) {
     if (c < 0 || c >= m.nchar) return;
+    ++f.optimisations;
     const CharacterInfo& info = m.characters[c];
     NodeStates& ns = m.nodeStates;
     if (!info.deactivated) {

@@ -29,6 +29,9 @@ struct CharacterFit {
     // origins[s][c]: nodes of the current assignment that carry state s of
     // character c as a new state (the root counts once).
     std::array<std::vector<std::uint16_t>, core::maxStates> origins;
+    // Runs of optimiseAll and optimiseCharacter so far: what was computed
+    // from the states of one run is current while this has not moved.
+    std::uint64_t optimisations = 0;
 };
 
 inline int originCount(const CharacterFit& f, int c, int s) {

@@ -17,13 +17,26 @@ core::Error allocateTreeArrays(TreeModel& model, const core::DataMatrix& m, int 
     return core::Error::none;
 }
 
-void relayout(TreeModel& model, core::DataMatrix& m, std::vector<int>* changeCounts) {
+void relayout(TreeModel& model, core::DataMatrix& m) {
     rebuildChildren(model.tree);
-    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState, changeCounts);
+    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState, &model.changeCounts);
     computeLeafCounts(model.tree);
     model.statesStale = false;
     model.optimisedParent = model.tree.parent;
     model.optimisedRoot = model.tree.root;
+    model.changeCountsOptimisation = model.fit.optimisations;
+    model.changeCountsDeactivated.resize(static_cast<std::size_t>(m.nchar));
+    for (int c = 0; c < m.nchar; ++c) model.changeCountsDeactivated[c] = m.characters[c].deactivated;
+}
+
+const std::vector<int>* currentChangeCounts(const TreeModel& model, const core::DataMatrix& m) {
+    if (model.changeCounts.empty() || !statesCurrent(model) ||
+        model.changeCountsOptimisation != model.fit.optimisations ||
+        model.changeCountsDeactivated.size() != static_cast<std::size_t>(m.nchar))
+        return nullptr;
+    for (int c = 0; c < m.nchar; ++c)
+        if (model.changeCountsDeactivated[c] != m.characters[c].deactivated) return nullptr;
+    return &model.changeCounts;
 }
 
 void markCodesChanged(TreeModel& model) {
@@ -36,12 +49,11 @@ bool statesCurrent(const TreeModel& model) {
            model.optimisedParent == model.tree.parent;
 }
 
-void relayoutIfStale(TreeModel& model, core::DataMatrix& m, std::vector<int>* changeCounts) {
+void relayoutIfStale(TreeModel& model, core::DataMatrix& m) {
     if (!statesCurrent(model)) {
-        relayout(model, m, changeCounts);
+        relayout(model, m);
         return;
     }
-    if (changeCounts != nullptr) changeCounts->clear();
     rebuildChildren(model.tree);
     computeLeafCounts(model.tree);
 }

@@ -30,6 +30,11 @@ struct TreeModel {
     bool statesStale = true;
     std::vector<int> optimisedParent;  // the tree of the last relayout
     int optimisedRoot = -1;
+    // The change count of every branch from the last relayout's own pass,
+    // with what it depends on beyond the states: the activity flags.
+    std::vector<int> changeCounts;
+    std::uint64_t changeCountsOptimisation = 0;
+    std::vector<std::uint8_t> changeCountsDeactivated;
 };
 
 // Sizes the tree, the fit and the store once the matrix has been sized;
@@ -40,8 +45,8 @@ struct TreeModel {
 // After a change of the tree's shape: child lists in ascending order, every
 // character optimised by the lowest-state rule, leaf counts. The display's
 // layout runs this and then its own balancing pass over the same lists.
-// changeCounts: see optimiseAll.
-void relayout(TreeModel& model, core::DataMatrix& m, std::vector<int>* changeCounts = nullptr);
+// Also keeps the change count of every branch (see currentChangeCounts).
+void relayout(TreeModel& model, core::DataMatrix& m);
 
 // New codes (a ccode section while reading): bounds and states are stale
 // until the next refreshBounds and relayout.
@@ -53,8 +58,14 @@ bool statesCurrent(const TreeModel& model);
 
 // relayout, or only the child lists and leaf counts when the states are
 // current (the tree read with the file was optimised as it was stored).
-void relayoutIfStale(TreeModel& model, core::DataMatrix& m,
-                     std::vector<int>* changeCounts = nullptr);
+void relayoutIfStale(TreeModel& model, core::DataMatrix& m);
+
+// The change counts of the last relayout when nothing has optimised since,
+// the tree is the same and no character was activated or deactivated;
+// otherwise none. The layout then places the rows without counting again.
+// (Edits that set states by hand, such as mirroring or forcing a state,
+// come after a layout and lay out again themselves.)
+const std::vector<int>* currentChangeCounts(const TreeModel& model, const core::DataMatrix& m);
 
 // A tread tree: built from its tokens, laid out and optimised, and kept under
 // its name unless the store is full (then it stays current, unkept, silently).
