@@ -27,6 +27,7 @@ TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
         ASSERT_EQ(allocateTreeArrays(model, m, 10), core::Error::none);
         arbrix::testing::randomTree(rng, model.tree, 0.3);
         relayout(model, m);
+        setCellsWorthThreads(0);  // split even these small matrices
         for (const int threads : {1, 4}) {
             setOptimiserThreads(threads);
             TreeLayout layout;
@@ -45,6 +46,7 @@ TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
             }
         }
         setOptimiserThreads(0);
+        setCellsWorthThreads(std::size_t{1} << 21);
         // They stop being current once a character changes its activity or
         // is optimised again on its own.
         m.characters[0].deactivated ^= 1;

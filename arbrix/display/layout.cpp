@@ -117,7 +117,8 @@ void countBranchChanges(TreeLayout& layout, const Tree& t, const core::DataMatri
     const std::vector<std::uint16_t> active = activeCharacterMask(m);
     const int nchar = m.nchar;
     // Branches are independent: blocks of nodes go to the optimiser's threads.
-    parallelBlocks(t.root, 64, [&](int first, int last) {
+    const std::size_t cells = static_cast<std::size_t>(nchar) * static_cast<std::size_t>(t.root);
+    parallelBlocks(t.root, 64, cells, [&](int first, int last) {
         for (int node = first; node < last; ++node) {
             layout.nodes[node].changeCount =
                 countChanges(m.nodeStates.row(node), m.nodeStates.row(t.parent[node]),

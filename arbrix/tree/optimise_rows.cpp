@@ -118,11 +118,12 @@ void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule,
     // A block is a multiple of the vector width, so lanes never straddle two.
     const int width = std::max(16, optimiseBlockWidth / 16 * 16);
     if (changeCounts != nullptr) changeCounts->clear();
+    const std::size_t cells = static_cast<std::size_t>(m.nchar) * (static_cast<std::size_t>(t.root) + 2);
     if (m.wideStates) {
         // The screen counts changes in the 16-bit copy: the layout counts them.
         const wide::Table table = wideTable(m);
         const wide::CharacterMasks masks = wide::makeMasks(m);
-        parallelBlocks(m.nchar, width, [&](int first, int last) {
+        parallelBlocks(m.nchar, width, cells, [&](int first, int last) {
             wide::optimiseBlock(t, m, table, f, rule, masks, first, last - first);
             narrowInternalRows(t, m, first, last);
         });
@@ -136,7 +137,7 @@ void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule,
     std::vector<int> partial;
     if (changeCounts != nullptr)
         partial.assign(nodes * static_cast<std::size_t>((m.nchar + width - 1) / width), 0);
-    parallelBlocks(m.nchar, width, [&](int first, int last) {
+    parallelBlocks(m.nchar, width, cells, [&](int first, int last) {
         int* changes = partial.empty() ? nullptr : partial.data() + (first / width) * nodes;
         narrow::optimiseBlock(t, m, table, f, rule, masks, first, last - first, changes);
     });
@@ -161,15 +162,16 @@ void optimiseWideCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TieRul
 void computeAllBoundsRows(DataMatrix& m, CharacterFit& f) {
     // Blocks of characters whose tallies stay in the first-level cache;
     // characters are independent, so the blocks may go to threads.
+    const std::size_t cells = static_cast<std::size_t>(m.nchar) * static_cast<std::size_t>(m.ntax);
     if (m.wideStates) {
         const wide::Table table = wideTable(m);
-        parallelBlocks(m.nchar, 512, [&](int first, int last) {
+        parallelBlocks(m.nchar, 512, cells, [&](int first, int last) {
             wide::boundsBlock(m, table, f, first, last - first);
         });
         return;
     }
     const narrow::Table table = narrowTable(m);
-    parallelBlocks(m.nchar, 512, [&](int first, int last) {
+    parallelBlocks(m.nchar, 512, cells, [&](int first, int last) {
         narrow::boundsBlock(m, table, f, first, last - first);
     });
 }

@@ -93,6 +93,7 @@ private:
 };
 
 std::atomic<int> chosenThreads{0};
+std::atomic<std::size_t> worthThreads{std::size_t{1} << 21};
 
 Pool& pool() {
     static Pool p;
@@ -100,6 +101,10 @@ Pool& pool() {
 }
 
 }  // namespace
+
+void setCellsWorthThreads(std::size_t cells) {
+    worthThreads.store(cells);
+}
 
 void setOptimiserThreads(int threads) {
     chosenThreads.store(threads <= 0 ? 0 : std::min(threads, 64));
@@ -110,11 +115,12 @@ int optimiserThreads() {
     return n <= 0 ? machineThreads() : n;
 }
 
-void parallelBlocks(int count, int grain, const std::function<void(int, int)>& work) {
+void parallelBlocks(int count, int grain, std::size_t cells,
+                    const std::function<void(int, int)>& work) {
     if (count <= 0) return;
     grain = std::max(grain, 1);
     const int blocks = (count + grain - 1) / grain;
-    const int threads = std::min(optimiserThreads(), blocks);
+    const int threads = cells < worthThreads.load() ? 1 : std::min(optimiserThreads(), blocks);
     if (threads <= 1) {
         for (int first = 0; first < count; first += grain) work(first, std::min(count, first + grain));
         return;

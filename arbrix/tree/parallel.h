@@ -4,6 +4,7 @@
 // results and the caller sums them in a fixed order afterwards, so the
 // figures are the same for any number of threads.
 
+#include <cstddef>
 #include <functional>
 
 namespace arbrix {
@@ -14,8 +15,15 @@ void setOptimiserThreads(int threads);
 int optimiserThreads();
 
 // Runs work(first, last) over [0, count) in blocks of `grain` items, on the
-// calling thread and the pool's. Returns when every block is done. Small
-// counts (a single block) run on the calling thread alone.
-void parallelBlocks(int count, int grain, const std::function<void(int, int)>& work);
+// calling thread and the pool's. Returns when every block is done. Work of
+// fewer table cells in all (`cells`) than the threshold below, or a single
+// block, runs on the calling thread alone: waking threads would cost more
+// than it saves, and more still on a busy machine.
+void parallelBlocks(int count, int grain, std::size_t cells,
+                    const std::function<void(int, int)>& work);
+
+// The threshold: about two million cells unless set (tests set 0 to split
+// even small matrices).
+void setCellsWorthThreads(std::size_t cells);
 
 }  // namespace arbrix

@@ -26,9 +26,16 @@ const testing::RandomMatrixShape wideShapes[] = {
     {4,  131,  0.0, 0.3 },
 };
 
+// n threads, on matrices of any size.
 struct ThreadCount {
-    explicit ThreadCount(int n) { setOptimiserThreads(n); }
-    ~ThreadCount() { setOptimiserThreads(0); }
+    explicit ThreadCount(int n) {
+        setOptimiserThreads(n);
+        setCellsWorthThreads(0);
+    }
+    ~ThreadCount() {
+        setOptimiserThreads(0);
+        setCellsWorthThreads(std::size_t{1} << 21);
+    }
 };
 
 TEST(PassesAgree, BoundsInOneCountingPassMatchTheLiteralCount) {

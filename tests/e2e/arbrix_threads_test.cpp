@@ -15,25 +15,26 @@ namespace {
 using e2e::contains;
 using e2e::TempFolder;
 
-// 40 taxa by 700 characters, states 0 to 5, some missing, a comb written
-// out, every third character nonadditive.
+// 100 taxa by 12,000 characters (enough cells for the optimiser to split
+// them over threads), states 0 to 5, some missing, every third character
+// nonadditive, on the pectinate tree.
 std::string wideMatrix() {
     std::uint32_t x = 97;
     auto next = [&] {
         x = x * 1664525u + 1013904223u;
         return x >> 24;
     };
-    std::string text = "xread\n'wide'\n700 40\n";
-    for (int t = 0; t < 40; ++t) {
+    std::string text = "xread\n'wide'\n12000 100\n";
+    for (int t = 0; t < 100; ++t) {
         text += "t" + std::to_string(t) + " ";
-        for (int c = 0; c < 700; ++c) {
+        for (int c = 0; c < 12000; ++c) {
             const std::uint32_t r = next();
             text += r < 20 ? '?' : static_cast<char>('0' + r % 6);
         }
         text += '\n';
     }
     text += ";\nccode -";
-    for (int c = 0; c < 700; c += 3) text += " " + std::to_string(c);
+    for (int c = 0; c < 12000; c += 3) text += " " + std::to_string(c);
     text += ";\nproc /;\n";
     return text;
 }
@@ -45,8 +46,8 @@ TEST(ArbrixThreads, FiguresAndPictureAreTheSameOnOneThreadAndOnSeveral) {
     for (int i = 0; i < 2; ++i) {
         TempFolder dir;
         dir.write("data.ss", wideMatrix());
-        // A move of taxon 3 onto the branch of taxon 30, pictures before and after.
-        const auto r = runArbrix(dir, "<Shot start.png>m3<Enter>30<Enter><Shot moved.png>qy",
+        // A move of taxon 3 onto the branch of taxon 60, pictures before and after.
+        const auto r = runArbrix(dir, "<Shot start.png>m3<Enter>60<Enter><Shot moved.png>qy",
                                  {"--threads", counts[i], "data.ss"});
         ASSERT_EQ(r.returnCode, 0) << r.err;
         transcripts[i] = dir.read("transcript.txt");
