@@ -26,8 +26,8 @@ void drawPointerBox(Display& d, platform::Graphics& g, const Scene& scene) {
     platform::setViewOrigin(g, d.view.x, d.view.y);
     platform::setWriteMode(g, platform::WriteMode::exclusiveOr);
     platform::setLineColour(g, scene.settings.chi);
-    platform::rectangle(g, platform::Fill::outline, p.x, p.y, p.x + pointerBoxSize - 1,
-                        p.y + pointerBoxSize - 1);
+    platform::rectangle(g, platform::Fill::outline, p.pointerX, p.pointerY,
+                        p.pointerX + pointerBoxSize - 1, p.pointerY + pointerBoxSize - 1);
     platform::setWriteMode(g, platform::WriteMode::replace);
     platform::setLineColour(g, scene.settings.cline);
 }
@@ -36,8 +36,8 @@ bool movePointer(Display& d, platform::Graphics& g, const Scene& scene, int x, i
                  bool eraseOld) {
     if (x < 0 || x > pointerLimitX || y < 0 || y > d.geometry.drawingHeight + 2) return false;
     if (eraseOld) drawPointerBox(d, g, scene);
-    d.pointer.x = x;
-    d.pointer.y = y;
+    d.pointer.pointerX = x;
+    d.pointer.pointerY = y;
     if (scene.settings.magnet != 0) (void)magnetSearch(d, scene, d.pointer.magnetNode);
     drawPointerBox(d, g, scene);
     return true;
@@ -45,7 +45,7 @@ bool movePointer(Display& d, platform::Graphics& g, const Scene& scene, int x, i
 
 int magnetSearch(Display& d, const Scene& scene, int nodeToLeave) {
     PointerState& p = d.pointer;
-    const int centreX = p.x + pointerCentre, centreY = p.y + pointerCentre;
+    const int centreX = p.pointerX + pointerCentre, centreY = p.pointerY + pointerCentre;
     int found = -1;
     int bound = 2 * magnetReachX;
     const int nodes = nodesOnScreen(d, scene);
@@ -60,8 +60,8 @@ int magnetSearch(Display& d, const Scene& scene, int nodeToLeave) {
         }
     }
     if (found >= 0 && found != nodeToLeave) {
-        p.x = d.layout.nodes[found].x - pointerCentre;
-        p.y = d.layout.nodes[found].y - pointerCentre;
+        p.pointerX = d.layout.nodes[found].x - pointerCentre;
+        p.pointerY = d.layout.nodes[found].y - pointerCentre;
         p.magnetNode = found;
     }
     return found;
@@ -84,11 +84,11 @@ int nodeAtScreen(const Display& d, const Scene& scene, int slop, int x, int y) {
 }
 
 int pointerScreenX(const Display& d) {
-    return d.pointer.x + pointerCentre + d.view.x;
+    return d.pointer.pointerX + pointerCentre + d.view.x;
 }
 
 int pointerScreenY(const Display& d) {
-    return d.pointer.y + pointerCentre + d.view.y;
+    return d.pointer.pointerY + pointerCentre + d.view.y;
 }
 
 void initMouse(Display& d, platform::MouseDriver& mouse, int width, int height) {

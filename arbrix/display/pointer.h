@@ -25,7 +25,8 @@ struct JoystickCalibration {
 };
 
 struct PointerState {
-    int x = 0, y = 0;     // the box's top left corner, drawing pixels; its centre is 5 further
+    // The box's top left corner in drawing pixels; its centre is 5 further.
+    int pointerX = 0, pointerY = 0;
     int magnetNode = -1;  // the node the magnet last pulled the box onto
     bool mouseDriverPresent = false;
     bool pointerShown = false;                       // the driver's own pointer is visible

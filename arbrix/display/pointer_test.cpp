@@ -32,8 +32,8 @@ struct Board {
         d.layout.nodes[static_cast<std::size_t>(node)].y = y;
     }
     void pointAt(int centreX, int centreY) {
-        d.pointer.x = centreX - pointerCentre;
-        d.pointer.y = centreY - pointerCentre;
+        d.pointer.pointerX = centreX - pointerCentre;
+        d.pointer.pointerY = centreY - pointerCentre;
     }
     int at(int x, int y) const {
         return platform::pixelAt(g, g.activePage, x + d.view.x, y + d.view.y);
@@ -101,12 +101,12 @@ TEST(Magnet, TakesTheNearestNodeByTheLargerDistanceWithinItsReach) {
         b.pointAt(200, 200);
         EXPECT_EQ(magnetSearch(b.d, b.scene, -1), c.expected);
         if (c.expected < 0) {
-            EXPECT_EQ(b.d.pointer.x, 195);  // nothing found: the pointer stays
+            EXPECT_EQ(b.d.pointer.pointerX, 195);  // nothing found: the pointer stays
             continue;
         }
         const NodeLayout& n = b.d.layout.nodes[static_cast<std::size_t>(c.expected)];
-        EXPECT_EQ(b.d.pointer.x, n.x - 5);  // centred on the node
-        EXPECT_EQ(b.d.pointer.y, n.y - 5);
+        EXPECT_EQ(b.d.pointer.pointerX, n.x - 5);  // centred on the node
+        EXPECT_EQ(b.d.pointer.pointerY, n.y - 5);
         EXPECT_EQ(b.d.pointer.magnetNode, c.expected);
     }
 }
@@ -118,24 +118,24 @@ TEST(Magnet, LetsThePointerLeaveTheNodeItJustPulledItOnto) {
     // Moved to within reach of node 2, the box snaps onto it.
     ASSERT_TRUE(movePointer(b.d, b.g, b.scene, 105 - 5, 103 - 5, false));
     EXPECT_EQ(b.d.pointer.magnetNode, 2);
-    EXPECT_EQ(b.d.pointer.x, 95);
-    EXPECT_EQ(b.d.pointer.y, 95);
+    EXPECT_EQ(b.d.pointer.pointerX, 95);
+    EXPECT_EQ(b.d.pointer.pointerY, 95);
     // A few pixels off node 2 it stays where it was put.
     ASSERT_TRUE(movePointer(b.d, b.g, b.scene, 103 - 5, 100 - 5, true));
-    EXPECT_EQ(b.d.pointer.x, 98);
+    EXPECT_EQ(b.d.pointer.pointerX, 98);
     EXPECT_EQ(b.d.pointer.magnetNode, 2);
     // Nearer node 3, it snaps onto that one.
     ASSERT_TRUE(movePointer(b.d, b.g, b.scene, 125 - 5, 100 - 5, true));
     EXPECT_EQ(b.d.pointer.magnetNode, 3);
-    EXPECT_EQ(b.d.pointer.x, 135);
+    EXPECT_EQ(b.d.pointer.pointerX, 135);
     // The key's search with no node to leave snaps back onto node 2 from near it.
     b.pointAt(108, 100);
     EXPECT_EQ(snapPointer(b.d, b.g, b.scene), 2);
-    EXPECT_EQ(b.d.pointer.x, 95);
+    EXPECT_EQ(b.d.pointer.pointerX, 95);
     // MAGNET off: no pull at all.
     b.f.settings.magnet = 0;
     ASSERT_TRUE(movePointer(b.d, b.g, b.scene, 138 - 5, 100 - 5, true));
-    EXPECT_EQ(b.d.pointer.x, 133);
+    EXPECT_EQ(b.d.pointer.pointerX, 133);
 }
 
 TEST(PointerBox, IsAnElevenPixelOutlineThatASecondDrawingErases) {
@@ -174,10 +174,10 @@ TEST(PointerBox, MovesOffTheScreenAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
-        b.d.pointer.x = 50;
-        b.d.pointer.y = 50;
+        b.d.pointer.pointerX = 50;
+        b.d.pointer.pointerY = 50;
         EXPECT_EQ(movePointer(b.d, b.g, b.scene, c.x, c.y, false), c.taken);
-        EXPECT_EQ(b.d.pointer.x, c.taken ? c.x : 50);
+        EXPECT_EQ(b.d.pointer.pointerX, c.taken ? c.x : 50);
     }
 }
 
@@ -185,8 +185,8 @@ TEST(PointerBox, TheRedrawDrawsItWhereThePointerIs) {
     Board b;
     resetLayout(b.d, b.scene);  // the real positions again
     b.f.settings.magnet = 0;
-    b.d.pointer.x = 400;
-    b.d.pointer.y = 150;
+    b.d.pointer.pointerX = 400;
+    b.d.pointer.pointerY = 150;
     redrawScreen(b.d, b.g, b.scene);
     EXPECT_EQ(platform::pixelAt(b.g, b.g.visualPage, 401, 151), b.f.settings.chi);
     EXPECT_EQ(platform::pixelAt(b.g, b.g.visualPage, 411, 161), b.f.settings.chi);

@@ -28,11 +28,12 @@ struct Screen {
     int at(int x, int y) const {
         return platform::pixelAt(g, g.visualPage, x + d.view.x, y + d.view.y);
     }
-    int statusPixels() const {
+    int statusPixels(int page = 0) const {
         int n = 0;
         const int top = (d.geometry.statusRow - 1) * d.geometry.rowHeight;
         for (int y = top; y < top + d.geometry.rowHeight; ++y)
-            for (int x = 0; x < d.geometry.pixelWidth; ++x) n += platform::pixelAt(g, 0, x, y) != 0;
+            for (int x = 0; x < d.geometry.pixelWidth; ++x)
+                n += platform::pixelAt(g, page, x, y) != 0;
         return n;
     }
 };
@@ -65,6 +66,24 @@ TEST(Redraw, TwoPageModesDrawOnTheHiddenPageAndThenShowIt) {
         EXPECT_EQ(s.g.visualPage, s.d.geometry.activePage);
         EXPECT_EQ(s.g.activePage, s.d.geometry.activePage);
     }
+}
+
+TEST(Redraw, AQuickOverdrawInTheTwoPageModeStaysOnThePageInSight) {
+    Screen s(platform::VideoMode::ega);
+    redrawScreen(s.d, s.g, s.scene);
+    const int shown = s.g.visualPage;
+    s.d.fullRedraw = false;
+    redrawScreen(s.d, s.g, s.scene);
+    EXPECT_EQ(s.g.visualPage, shown);
+    EXPECT_EQ(s.g.activePage, shown);
+    // Inside a full redraw the listing of a long change list overdraws the
+    // tree first; the rest of the redraw stays on the same page.
+    s.d.currentNode = 5;
+    s.d.changeListingRows = 3;
+    redrawScreen(s.d, s.g, s.scene);
+    EXPECT_NE(s.g.visualPage, shown);
+    EXPECT_EQ(s.g.activePage, s.g.visualPage);
+    EXPECT_GT(s.statusPixels(s.g.visualPage), 0);
 }
 
 TEST(Redraw, MarkersAreCapturedAtTheirSizesAndASecondPasteErasesThem) {

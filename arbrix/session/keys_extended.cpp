@@ -32,7 +32,7 @@ void chooseStoredTree(Session& s, std::optional<int> index) {
 void stepPointer(Session& s, int dx, int dy) {
     Display& d = s.display;
     Scene scene = sceneOf(s);
-    (void)movePointer(d, s.graphics, scene, d.pointer.x + dx, d.pointer.y + dy, true);
+    (void)movePointer(d, s.graphics, scene, d.pointer.pointerX + dx, d.pointer.pointerY + dy, true);
     d.skipRedrawOnce = true;
 }
 

@@ -83,7 +83,8 @@ bool pollJoystick(Session& s) {
     const int dx = joystickStep(static_cast<int>(stick.ax), c.xmn, c.fxmn, c.fxmx, c.xmx, speed);
     const int dy = joystickStep(static_cast<int>(stick.ay), c.ymn, c.fymn, c.fymx, c.ymx, speed);
     Scene scene = sceneOf(s);
-    if (dx != 0 || dy != 0) (void)movePointer(d, s.graphics, scene, p.x + dx, p.y + dy, true);
+    if (dx != 0 || dy != 0)
+        (void)movePointer(d, s.graphics, scene, p.pointerX + dx, p.pointerY + dy, true);
 
     const int switches = platform::readJoystickSwitches(s.input);
     const int kind =

@@ -89,8 +89,8 @@ TEST(PollJoystick, AButtonHeldDownActsOnceAndAMissingStickDoesNothing) {
     s.input.devices.joystick.present = true;
     s.input.devices.joystick.ax = s.input.devices.joystick.ay = 253;
     // The box near node 4; COL: the second button (0xD0) collapses it.
-    s.display.pointer.x = 20;
-    s.display.pointer.y = 90;
+    s.display.pointer.pointerX = 20;
+    s.display.pointer.pointerY = 90;
     s.pointerMode = PointerMode::col;
     s.input.devices.joystick.switches = 0xD0;
     t.source.steps = {
@@ -107,12 +107,12 @@ TEST(PollJoystick, AButtonHeldDownActsOnceAndAMissingStickDoesNothing) {
     // stick that went away reads nothing.
     s.settings.magnet = 0;
     s.input.devices.joystick.ax = 0;
-    const int x = s.display.pointer.x;
+    const int x = s.display.pointer.pointerX;
     EXPECT_FALSE(pollJoystick(s));
-    EXPECT_EQ(s.display.pointer.x, x - 1);
+    EXPECT_EQ(s.display.pointer.pointerX, x - 1);
     s.input.devices.joystick.present = false;
     EXPECT_FALSE(pollJoystick(s));
-    EXPECT_EQ(s.display.pointer.x, x - 1);
+    EXPECT_EQ(s.display.pointer.pointerX, x - 1);
 }
 
 }  // namespace

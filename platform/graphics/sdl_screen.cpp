@@ -45,21 +45,54 @@ int mouseButtonBit(Uint8 button) {
     }
 }
 
+// A game controller's sticks as sticks A and B: left X, left Y, right X, right Y.
+int controllerStickAxis(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return 0;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return 1;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return 2;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return 3;
+        default:
+            return -1;
+    }
+}
+
+// A game controller's face buttons as the stick buttons 0-3. The stick's
+// second button acts as the first mouse button, so A, the button a pad is
+// pressed with first, is that one.
+struct ControllerButton {
+    SDL_GameControllerButton button;
+    int stickButton;
+};
+constexpr ControllerButton controllerButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, 1},
+    {SDL_CONTROLLER_BUTTON_B, 0},
+    {SDL_CONTROLLER_BUTTON_X, 2},
+    {SDL_CONTROLLER_BUTTON_Y, 3},
+};
+
 }  // namespace
 
 SdlScreen::~SdlScreen() {
-    if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+    if (controller_ != nullptr)
+        SDL_GameControllerClose(controller_);
+    else if (joystick_ != nullptr)
+        SDL_JoystickClose(joystick_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
 bool SdlScreen::open(const std::string& title, std::string& error) {
     // The stick is read whether or not the window has the focus, as the
     // game port was.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         error = std::string("cannot start the graphics screen: ") + SDL_GetError();
         return false;
     }
@@ -124,12 +157,29 @@ void SdlScreen::present(const Graphics& g, const MouseDriver& mouse) {
 
 void SdlScreen::openFirstJoystick(InputDevices& devices) {
     if (joystick_ != nullptr || SDL_NumJoysticks() < 1) return;
-    joystick_ = SDL_JoystickOpen(0);
+    // A game controller is read through its mapping, so that every pad's
+    // left stick and face buttons mean the same.
+    if (SDL_IsGameController(0)) {
+        controller_ = SDL_GameControllerOpen(0);
+        if (controller_ != nullptr) joystick_ = SDL_GameControllerGetJoystick(controller_);
+    } else {
+        joystick_ = SDL_JoystickOpen(0);
+    }
     if (joystick_ == nullptr) return;
     devices.joystick.present = true;
     devices.joystick.ax = devices.joystick.ay = devices.joystick.bx = devices.joystick.by =
         joystickAxisPosition(0);
     devices.joystick.switches = joystickNoSwitches;
+}
+
+void SdlScreen::closeJoystick(InputDevices& devices) {
+    if (controller_ != nullptr)
+        SDL_GameControllerClose(controller_);
+    else
+        SDL_JoystickClose(joystick_);
+    controller_ = nullptr;
+    joystick_ = nullptr;
+    devices.joystick.present = false;
 }
 
 void SdlScreen::handleEvent(const SDL_Event& e, InputDevices& devices) {
@@ -188,14 +238,13 @@ void SdlScreen::handleEvent(const SDL_Event& e, InputDevices& devices) {
             openFirstJoystick(devices);
             break;
         case SDL_JOYDEVICEREMOVED:
-            if (joystick_ != nullptr && e.jdevice.which == SDL_JoystickInstanceID(joystick_)) {
-                SDL_JoystickClose(joystick_);
-                joystick_ = nullptr;
-                devices.joystick.present = false;
-            }
+            if (joystick_ != nullptr && e.jdevice.which == SDL_JoystickInstanceID(joystick_))
+                closeJoystick(devices);
             break;
         case SDL_JOYAXISMOTION: {
-            if (joystick_ == nullptr || e.jaxis.which != SDL_JoystickInstanceID(joystick_)) break;
+            if (joystick_ == nullptr || controller_ != nullptr ||
+                e.jaxis.which != SDL_JoystickInstanceID(joystick_))
+                break;
             unsigned position = joystickAxisPosition(e.jaxis.value);
             unsigned* axes[4] = {&devices.joystick.ax, &devices.joystick.ay, &devices.joystick.bx,
                                  &devices.joystick.by};
@@ -204,11 +253,32 @@ void SdlScreen::handleEvent(const SDL_Event& e, InputDevices& devices) {
         }
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP: {
-            if (joystick_ == nullptr || e.jbutton.which != SDL_JoystickInstanceID(joystick_)) break;
+            if (joystick_ == nullptr || controller_ != nullptr ||
+                e.jbutton.which != SDL_JoystickInstanceID(joystick_))
+                break;
             if (e.jbutton.button >= 4) break;
             unsigned held = 0;
             for (int b = 0; b < 4; ++b) {
                 if (SDL_JoystickGetButton(joystick_, b)) held |= 1u << b;
+            }
+            devices.joystick.switches = joystickSwitchByte(held);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            if (controller_ == nullptr || e.caxis.which != SDL_JoystickInstanceID(joystick_)) break;
+            unsigned* axes[4] = {&devices.joystick.ax, &devices.joystick.ay, &devices.joystick.bx,
+                                 &devices.joystick.by};
+            const int stickAxis = controllerStickAxis(e.caxis.axis);
+            if (stickAxis >= 0) *axes[stickAxis] = joystickAxisPosition(e.caxis.value);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (controller_ == nullptr || e.cbutton.which != SDL_JoystickInstanceID(joystick_))
+                break;
+            unsigned held = 0;
+            for (const ControllerButton& b : controllerButtons) {
+                if (SDL_GameControllerGetButton(controller_, b.button)) held |= 1u << b.stickButton;
             }
             devices.joystick.switches = joystickSwitchByte(held);
             break;

@@ -50,11 +50,13 @@ public:
 
 private:
     void openFirstJoystick(InputDevices& devices);
+    void closeJoystick(InputDevices& devices);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Joystick* joystick_ = nullptr;
+    SDL_GameController* controller_ = nullptr;  // when the stick is a game controller
     int textureWidth_ = 0, textureHeight_ = 0;
     bool sdlStarted_ = false;
     bool sized_ = false;

@@ -163,26 +163,47 @@ TEST_F(SdlScreenTest, MouseClicksLandOnScreenPixels) {
     EXPECT_EQ(r.y, 200 - (480 - 350) / 2) << "the picture is letterboxed in the taller window";
 }
 
-TEST_F(SdlScreenTest, VirtualJoystickReadsAsTheBiosService) {
-    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    keyWaiting(input);  // the device arrives
-    EXPECT_TRUE(input.devices.joystick.present);
-    SDL_Joystick* stick = SDL_JoystickOpen(index);
-    ASSERT_NE(stick, nullptr);
-    ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, 0, 32767), 0);
-    ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, 1, -32768), 0);
-    ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, 1, SDL_PRESSED), 0);
-    SDL_JoystickUpdate();
-    while (keyWaiting(input) ||
-           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+TEST_F(SdlScreenTest, VirtualJoysticksReadAsTheBiosService) {
+    struct Case {
+        const char* what;
+        SDL_JoystickType type;
+        int button;    // pressed
+        int switches;  // the switch byte it gives
+    };
+    // A plain stick's buttons count from its first; a game controller's A,
+    // the button pressed first on a pad, is the stick's second button (the
+    // first mouse button), B the first.
+    const Case cases[] = {
+        {"a joystick's second button", SDL_JOYSTICK_TYPE_UNKNOWN,        1, 0xD0},
+        {"a joystick's first button",  SDL_JOYSTICK_TYPE_UNKNOWN,        0, 0xE0},
+        {"a game controller's A",      SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, 0xD0},
+        {"a game controller's B",      SDL_JOYSTICK_TYPE_GAMECONTROLLER, 1, 0xE0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int index = SDL_JoystickAttachVirtual(c.type, 2, 4, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        keyWaiting(input);  // the device arrives
+        EXPECT_TRUE(input.devices.joystick.present);
+        SDL_Joystick* stick = SDL_JoystickOpen(index);
+        ASSERT_NE(stick, nullptr);
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, 0, 32767), 0);
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, 1, -32768), 0);
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, c.button, SDL_PRESSED), 0);
+        SDL_JoystickUpdate();
+        while (keyWaiting(input) ||
+               SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        }
+        const JoystickPositions p = readJoystickPositions(input);
+        EXPECT_EQ(p.ax, 511u);
+        EXPECT_EQ(p.ay, 0u);
+        EXPECT_EQ(readJoystickSwitches(input), c.switches);
+        SDL_JoystickClose(stick);
+        EXPECT_EQ(SDL_JoystickDetachVirtual(index), 0);
+        while (keyWaiting(input)) {
+        }
+        EXPECT_FALSE(input.devices.joystick.present) << "unplugged";
     }
-    JoystickPositions p = readJoystickPositions(input);
-    EXPECT_EQ(p.ax, 511u);
-    EXPECT_EQ(p.ay, 0u);
-    EXPECT_EQ(readJoystickSwitches(input), 0xD0) << "second button of stick A";
-    SDL_JoystickClose(stick);
-    EXPECT_EQ(SDL_JoystickDetachVirtual(index), 0);
 }
 
 TEST_F(SdlScreenTest, ARealJoystickIsOpenedWhenOneIsPluggedIn) {

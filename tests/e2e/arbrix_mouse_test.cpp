@@ -58,5 +58,17 @@ TEST(ArbrixMouse, ThePressedWordIsLitOnTheModeLine) {
     EXPECT_NE(t.find(" Mov  Col  Sel ", lit), std::string::npos) << t;
 }
 
+TEST(ArbrixMouse, EitherButtonOnTheCharacterWordTogglesCharacterMode) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    // -X- stands in text columns 21-25: pixels 160 to 200, borders excluded.
+    const auto r = runArbrix(dir, "<A-c><Mouse 180 450 2><Mouse 180 450 1>qy", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string t = dir.read("transcript.txt");
+    const std::size_t lit = t.find(" Mov  COL  Sel  Frc  -X-  lst ");  // COL stays lit
+    ASSERT_NE(lit, std::string::npos) << t;
+    EXPECT_NE(t.find(" Mov  COL  Sel  Frc  -x-  lst ", lit), std::string::npos) << t;
+}
+
 }  // namespace
 }  // namespace arbrix_e2e
