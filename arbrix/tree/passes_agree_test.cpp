@@ -10,6 +10,7 @@
 #include <random>
 #include <utility>
 
+#include "arbrix/tree/character_edit.h"
 #include "arbrix/tree/optimise.h"
 #include "arbrix/tree/optimise_test_support.h"
 #include "arbrix/tree/parallel.h"
@@ -333,6 +334,45 @@ TEST(PassesAgree, WideStateBoundsMatchTheLiteralCount) {
         ASSERT_EQ(f.minimumSteps[c], minimum) << c;
         ASSERT_EQ(f.bushSteps[c], g) << c;
     }
+}
+
+}  // namespace
+}  // namespace arbrix
+
+namespace arbrix {
+namespace {
+
+TEST(PassesAgree, MirroringAWideCharacterTurnsItsThirtyTwoBitSets) {
+    std::mt19937 rng(8);
+    core::DataMatrix m = randomWideMatrix(rng, 4, 1);
+    const std::uint32_t cells[] = {1u << 0, 1u << 25, (1u << 3) | (1u << 20), core::wideMissingSet};
+    for (int k = 0; k < 4; ++k) {
+        m.wideSets[k] = cells[k];
+        const auto low = static_cast<core::StateSet>(cells[k] & 0xFFFFu);
+        core::setStateCell(m, k, 0, low == 0 ? core::missingSet : low);
+    }
+    m.characters[0].highestState = 25;
+    TreeModel model;
+    ASSERT_EQ(allocateTreeArrays(model, m, 10), core::Error::none);
+    ASSERT_TRUE(makePectinate(model.tree));
+    relayout(model, m);
+    mirrorCharacter(model.tree, m, 0);
+    EXPECT_EQ(m.wideSets[0], 1u << 25);
+    EXPECT_EQ(m.wideSets[1], 1u << 0);
+    EXPECT_EQ(m.wideSets[2], 1u << 22);  // by its lowest state, 3
+    EXPECT_EQ(m.wideSets[3], core::wideMissingSet);
+    // The 16-bit copy: what fits, else missing, with the mask in step.
+    EXPECT_EQ(core::stateCell(m, 0, 0), core::missingSet);
+    EXPECT_EQ(m.nodeStates.ambiguityRow(0)[0], -1);
+    EXPECT_EQ(core::stateCell(m, 1, 0), 1u);
+    EXPECT_EQ(m.nodeStates.ambiguityRow(1)[0], 0);
+    EXPECT_EQ(core::stateCell(m, 3, 0), core::missingSet);
+    // Internal nodes too: mirrored twice they are back where they were.
+    const std::vector<std::uint32_t> once = m.nodeStates.wideInternal;
+    mirrorCharacter(model.tree, m, 0);
+    EXPECT_EQ(m.wideSets[2], 1u << 3);
+    mirrorCharacter(model.tree, m, 0);
+    EXPECT_EQ(m.nodeStates.wideInternal, once);
 }
 
 }  // namespace
