@@ -159,7 +159,9 @@ void drawDiagonalNames(TextScreen& page, const GridView& v, const core::DataMatr
             if (k > 0 && column > 68) break;
             if (m.characters[c].name.empty()) continue;
             const int row = i < v.cursorRow ? i : i + 1;
-            putText(page, characterLabel(m, c, style), row, column, style.hilight, 12);
+            // Blank-padded to all 12 cells, so no longer text drawn there
+            // before shows through after a name is shortened or moved.
+            putField(page, characterLabel(m, c, style), row, column, style.hilight, 12, ' ');
         }
     }
 }

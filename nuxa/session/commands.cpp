@@ -6,6 +6,7 @@
 #include "core/settings_writer.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/colours.h"
+#include "nuxa/session/editing.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 
@@ -92,8 +93,21 @@ int cmd_HENARGS(Session& s, std::string_view value) {
     s.henargs = std::string(value);
     return 0;
 }
+// Section bodies typed on a running editor are undone as one step; while
+// starting, what they do is part of the matrix as read. Character codes and
+// the outgroup are flags and counts only (`whole` false); names and taxon
+// groups reach further, and their step keeps the matrix whole.
+template <typename Read>
+int readSection(Session& s, bool whole, Read read) {
+    if (!s.interactive || !s.matrixPresent) return endOnStartError(s, read());
+    PendingStep pending = whole ? begin_whole_change(s) : begin_change(s);
+    const int result = endOnStartError(s, read());
+    commit_change(s, std::move(pending));
+    return result;
+}
+
 int cmd_CNAMES(Session& s, std::string_view value) {
-    return endOnStartError(s, core::readCnamesEntry(s.reader, s.matrix, value));
+    return readSection(s, true, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
 }
 
 // Tried after the settings, only for a command with a value.
@@ -132,6 +146,58 @@ int cmd_DOS(Session& s, std::string_view value) {
     request_redraw(s.view);
     return 0;
 }
+// The commands on taxa and characters say so when there is no matrix to
+// work on, as in a settings file read before the data file.
+bool noMatrix(Session& s, std::string_view command) {
+    if (s.matrix.matrixRead && s.matrix.ntax > 0) return false;
+    const std::string message = "COMMAND: " + std::string(command) + " NEEDS A MATRIX";
+    if (s.interactive)
+        post_status(s, message, 1);
+    else
+        console_write(s, message + "\n");
+    return true;
+}
+
+int cmd_FILL(Session& s, std::string_view value) {
+    if (!noMatrix(s, "FILL")) fill_blanks(s, value);
+    return 0;
+}
+int cmd_XQ(Session& s, std::string_view value) {
+    if (!noMatrix(s, "XQ")) weights_by_coding(s, number(value));
+    return 0;
+}
+int cmd_SUBST(Session& s, std::string_view value) {
+    if (!noMatrix(s, "SUBST")) substitute(s, value);
+    return 0;
+}
+int cmd_CDEL(Session& s, std::string_view) {
+    if (!noMatrix(s, "CDEL")) delete_characters(s);
+    return 0;
+}
+int cmd_TDEL(Session& s, std::string_view) {
+    if (!noMatrix(s, "TDEL")) delete_taxa(s);
+    return 0;
+}
+int cmd_UNT(Session& s, std::string_view) {
+    if (!noMatrix(s, "UNT")) undelete_taxa(s);
+    return 0;
+}
+int cmd_UNC(Session& s, std::string_view) {
+    if (!noMatrix(s, "UNC")) undelete_characters(s);
+    return 0;
+}
+int cmd_ADDT(Session& s, std::string_view value) {
+    if (!noMatrix(s, "ADDT")) (void)add_taxa(s, number(value));
+    return 0;
+}
+int cmd_ADDC(Session& s, std::string_view value) {
+    if (!noMatrix(s, "ADDC")) add_characters(s, number(value));
+    return 0;
+}
+int cmd_MOP(Session& s, std::string_view) {
+    if (!noMatrix(s, "MOP")) mark_uninformative(s);
+    return 0;
+}
 int cmd_LOCK(Session& s, std::string_view) {
     s.view.locked = true;
     return 0;
@@ -168,15 +234,15 @@ int cmd_SEED(Session& s, std::string_view value) {
 }
 int cmd_TT(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return endOnStartError(s, core::readTaxonCodesText(s.reader, s.matrix, value));
+    return readSection(s, true, [&] { return core::readTaxonCodesText(s.reader, s.matrix, value); });
 }
 int cmd_CCODE(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return endOnStartError(s, core::readCcodeText(s.reader, s.matrix, value));
+    return readSection(s, false, [&] { return core::readCcodeText(s.reader, s.matrix, value); });
 }
 int cmd_OUTGROUP(Session& s, std::string_view value) {
     if (!value.empty()) {
-        return endOnStartError(s, core::readOutgroupText(s.reader, s.matrix, value));
+        return readSection(s, false, [&] { return core::readOutgroupText(s.reader, s.matrix, value); });
     }
     std::string text = "\n\nOUTGROUPS SET:\n\n";
     for (int t = 0; t < s.matrix.ntax; ++t) {
@@ -231,7 +297,13 @@ int cmd_GAP(Session& s, std::string_view value) {
     return 0;
 }
 int cmd_READ(Session& s, std::string_view value) {
+    // With a matrix held, READ takes only codes, outgroup and names into it:
+    // an edit to undo. Without one it reads a new matrix.
+    const bool held = s.interactive && s.matrixPresent;
+    PendingStep pending = held ? begin_whole_change(s) : PendingStep{};
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, std::string(value));
+    if (held && !s.ending) commit_change(s, std::move(pending));
+    if (!held && s.matrix.matrixRead) forget_edits(s);
     if (outcome.nonData) {
         console_write(s, outcome.nonDataMessage);
         s.leavingMessage = outcome.nonDataMessage;
@@ -263,10 +335,20 @@ constexpr Command commandTable[] = {
     {"CAPTION",  3, cmd_CAPTION },
     {"DIR",      3, cmd_DIR     },
     {"DOS",      3, cmd_DOS     },
+    {"FILL",     4, cmd_FILL    },
     {"LOCK",     4, cmd_LOCK    },
     {"UNLOCK",   4, cmd_UNLOCK  },
     {"TOP",      3, cmd_TOP     },
+    {"XQ",       2, cmd_XQ      },
     {"LAB",      3, cmd_LAB     },
+    {"SUBST",    4, cmd_SUBST   },
+    {"CDEL",     4, cmd_CDEL    },
+    {"TDEL",     4, cmd_TDEL    },
+    {"UNT",      4, cmd_UNT     },
+    {"UNC",      4, cmd_UNC     },
+    {"ADDT",     4, cmd_ADDT    },
+    {"ADDC",     4, cmd_ADDC    },
+    {"MOP",      3, cmd_MOP     },
     {"TEMP",     4, cmd_TEMP    },
     {"PREFIX",   4, cmd_PREFIX  },
     {"SUFFIX",   4, cmd_SUFFIX  },
@@ -316,11 +398,12 @@ int runMacro(Session& s, const std::string& key, bool& ran) {
     return 0;
 }
 
-// The colour role CCOM shares its first three letters with CCODE, so the
-// setting step would take every CCODE with a value; a key that reads "CCOD"
-// is the character-code command and goes past the settings.
+// The colour role CCOM shares its first three letters with CCODE, and CDEF
+// with CDEL, so the setting step would take every CCODE with a value and
+// every CDEL of a settings file (where a bare key reads with the value "0");
+// a key that reads "CCOD" or "CDEL" is the command and goes past the settings.
 bool shadowedBySetting(std::string_view key) {
-    return key.starts_with("CCOD");
+    return key.starts_with("CCOD") || key.starts_with("CDEL");
 }
 
 int notUnderstood(Session& s, std::string_view key) {

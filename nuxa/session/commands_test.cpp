@@ -233,3 +233,50 @@ TEST(Commands, SaveAndReadTheMatrix) {
 
 }  // namespace
 }  // namespace nuxa
+
+namespace nuxa {
+namespace {
+
+// Each editing command as a settings or data file gives it (a bare key
+// reads with the value "0") and as typed: none may be taken by a setting
+// that shares its first letters.
+TEST(Commands, EditingCommandsReachTheirOperationsFromFilesAndTheCommandLine) {
+    struct Case {
+        const char* key;
+        const char* typedLine;
+        int ntax, nchar;
+    };
+    const Case cases[] = {
+        {"TDEL", "TDEL", 5, 20},  {"CDEL", "CDEL", 6, 19},   {"ADDT", "ADDT 1", 7, 20},
+        {"ADDC", "ADDC 1", 6, 21}, {"UNT", "UNT", 6, 20},    {"UNC", "UNC", 6, 20},
+    };
+    for (const auto& c : cases) {
+        for (const bool typedForm : {false, true}) {
+            SCOPED_TRACE(std::string(c.key) + (typedForm ? " typed" : " from a file"));
+            Fixture f;
+            f.s.matrix.taxonSelected[0] = 1;
+            f.s.matrix.characters[0].selected = 1;
+            platform::pushKey(f.s.input.devices.keyboard, 13);  // a name or "go on"
+            if (typedForm)
+                EXPECT_EQ(f.typed(c.typedLine), 0);
+            else
+                EXPECT_EQ(interpret(f.s, c.key, "1"), 0);
+            EXPECT_EQ(f.s.matrix.ntax, c.ntax);
+            EXPECT_EQ(f.s.matrix.nchar, c.nchar);
+        }
+    }
+    Fixture f;
+    f.s.matrix.codes[1][3] = '?';
+    f.s.matrix.characters[3].selected = 1;
+    EXPECT_EQ(interpret(f.s, "FILL", "0"), 0);
+    EXPECT_EQ(f.s.matrix.codes[0][0], '0');
+    EXPECT_EQ(f.typed("SUBST ? = 1"), 0);
+    EXPECT_EQ(f.s.matrix.codes[1][3], '1');
+    EXPECT_EQ(interpret(f.s, "XQ", "10"), 0);
+    EXPECT_EQ(f.s.matrix.characters[0].weight, 10);
+    EXPECT_EQ(interpret(f.s, "MOP", "0"), 0);
+    EXPECT_EQ(f.s.matrix.characters[0].selected, 1);
+}
+
+}  // namespace
+}  // namespace nuxa

@@ -11,6 +11,7 @@
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"
 #include "nuxa/session/commands.h"
+#include "nuxa/session/editing.h"
 #include "nuxa/session/program.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
@@ -20,20 +21,11 @@ namespace nuxa {
 namespace {
 
 constexpr int keyBackspace = 8, keyEnter = 13, keyEsc = 27;
-constexpr int ctrlA = 1, ctrlK = 11, ctrlR = 18;
+constexpr int ctrlA = 1, ctrlK = 11, ctrlR = 18, ctrlY = 25, ctrlZ = 26;
 
 bool fileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
-}
-
-void selectAll(Session& s, std::uint8_t flag) {
-    core::DataMatrix& m = s.matrix;
-    if (s.view.characterFocus)
-        for (int c = 0; c < m.nchar; ++c) m.characters[c].selected = flag;
-    else
-        for (int t = 0; t < m.ntax; ++t) m.taxonSelected[t] = flag;
-    request_redraw(s.view);
 }
 
 void advance(Session& s, int step) {
@@ -42,25 +34,11 @@ void advance(Session& s, int step) {
     if (beeps > 0) sound_beep(s, beeps);
 }
 
-void storeCell(Session& s, char cell) {
-    s.matrix.codes[s.view.currentTaxon][s.view.currentCharacter] = cell;
-}
-
 void askWeight(Session& s) {
     const int c = s.view.currentCharacter;
     const auto answer =
         ask_line(s, 10, 20, "ENTER NEW WEIGHT FOR CHARACTER " + std::to_string(c) + ":");
-    if (answer && !answer->empty())
-        s.matrix.characters[c].weight =
-            static_cast<std::uint8_t>(std::clamp(core::leadingInteger(*answer), 0, 255));
-}
-
-void setCurrentActive(Session& s, bool deactivated) {
-    if (s.view.characterFocus)
-        s.matrix.characters[s.view.currentCharacter].deactivated = deactivated;
-    else
-        s.matrix.taxonDeactivated[s.view.currentTaxon] = deactivated;
-    request_redraw(s.view);
+    if (answer && !answer->empty()) set_weight(s, c, core::leadingInteger(*answer));
 }
 
 // FILE and the menus it leads to.
@@ -94,6 +72,7 @@ void freeMatrixAndView(Session& s) {
     core::freeMatrix(s.matrix);
     s.matrix.form = core::CellForm::codes;
     s.matrixPresent = false;
+    forget_edits(s);
     reset_view(s.view);
     clear_screen(s.screen);
 }
@@ -115,6 +94,7 @@ void menu_open(Session& s) {
         return;
     }
     s.matrixPresent = s.matrix.matrixRead;
+    forget_edits(s);
     request_redraw(s.view);
 }
 
@@ -172,19 +152,6 @@ void labels_menu(Session& s, int item) {
     request_redraw(s.view);
 }
 
-void options_menu(Session& s, int option) {
-    const int range = run_menu(s, s.menus[MenuId::range]);
-    if (range < 0 || s.ending) return;
-    core::DataMatrix& m = s.matrix;
-    for (int t = 0; t < m.ntax; ++t) {
-        const bool inRange = (range == 0 && m.taxonSelected[t]) ||
-                             (range == 1 && !m.taxonSelected[t]) || range == 2 ||
-                             (range == 3 && t == s.view.currentTaxon);
-        if (inRange) m.taxonDeactivated[t] = option == 1;
-    }
-    request_redraw(s.view);
-}
-
 using MenuFn = void (*)(Session& s, int item);
 
 void menu_later(Session&, int) {}
@@ -202,8 +169,8 @@ constexpr MenuAction menuActions[] = {
     {MenuId::file,      false, file_menu     },
     {MenuId::ss,        true,  menu_later    },
     {MenuId::arbrix,    true,  menu_later    },
-    {MenuId::taxon,     true,  menu_later    },
-    {MenuId::variable,  true,  menu_later    },
+    {MenuId::taxon,     true,  taxon_menu    },
+    {MenuId::variable,  true,  variable_menu },
     {MenuId::describe,  true,  menu_later    },
     {MenuId::utilities, false, utilities_menu},
     {MenuId::mode,      false, mode_menu     },
@@ -292,16 +259,17 @@ void handle_extended_key(Session& s, int scanCode) {
     const bool present = s.matrixPresent;
     switch (scanCode) {
         case scanAltE:
+            if (present) edit_key(s);
             request_redraw(s.view);
-            return;  // the edit screens
+            return;
         case scanAltR:
             request_redraw(s.view);
             return;
         case scanAltOpenBracket:
-            if (present) setCurrentActive(s, false);
+            if (present) set_current_activation(s, false);
             return;
         case scanAltCloseBracket:
-            if (present) setCurrentActive(s, true);
+            if (present) set_current_activation(s, true);
             return;
         case scanAltA:
             request_redraw(s.view);
@@ -315,10 +283,10 @@ void handle_extended_key(Session& s, int scanCode) {
             request_redraw(s.view);
             return;
         case scanAltMinus:
-            if (present) s.matrix.characters[s.view.currentCharacter].nonadditive = 1;
+            if (present) set_current_additivity(s, true);
             return;
         case scanAltEquals:
-            if (present) s.matrix.characters[s.view.currentCharacter].nonadditive = 0;
+            if (present) set_current_additivity(s, false);
             return;
         case scanF1:
             return;  // help page 0
@@ -350,17 +318,23 @@ void handle_key(Session& s, int key) {
     GridView& v = s.view;
     switch (key) {
         case ctrlA:
-            selectAll(s, 1);
+            select_all(s, true);
             return;
         case ctrlK:
-            selectAll(s, 0);
+            select_all(s, false);
+            return;
+        case ctrlZ:
+            undo_change(s);
+            return;
+        case ctrlY:
+            redo_change(s);
             return;
         case ctrlR:
             request_redraw(v);
             return;
         case keyBackspace:
             advance(s, -1);
-            if (!v.locked) storeCell(s, ' ');
+            if (!v.locked) store_cell(s, ' ');
             request_redraw(v);
             return;
         case '/':
@@ -377,11 +351,8 @@ void handle_key(Session& s, int key) {
             v.columnList = (v.columnList + 1) % 3;
             return;
         case 's':
-            if (v.characterFocus)
-                s.matrix.characters[v.currentCharacter].selected ^= 1;
-            else
-                s.matrix.taxonSelected[v.currentTaxon] ^= 1;
-            request_redraw(v);
+            toggle_selection(s, v.characterFocus,
+                             v.characterFocus ? v.currentCharacter : v.currentTaxon);
             return;
         default:
             break;
@@ -393,7 +364,7 @@ void handle_key(Session& s, int key) {
             sound_beep(s, 1);
             return;
         }
-        storeCell(s, static_cast<char>(key));
+        store_cell(s, static_cast<char>(key));
         advance(s, 1);
         request_redraw(v);
     } else if (nucleotides.find(static_cast<char>(key)) != std::string_view::npos) {
@@ -401,7 +372,7 @@ void handle_key(Session& s, int key) {
             sound_beep(s, 1);
             return;
         }
-        if (s.settings.cgat && !v.characterFocus) storeCell(s, static_cast<char>(key));
+        if (s.settings.cgat && !v.characterFocus) store_cell(s, static_cast<char>(key));
         advance(s, 1);
         request_redraw(v);
     }
@@ -417,16 +388,14 @@ void handle_click(Session& s, int x, int y, int buttons) {
     if (t >= 0) {
         if (buttons & left) v.currentTaxon = t;
         if ((buttons & right) && column < v.labelWidth) {
-            s.matrix.taxonSelected[t] ^= 1;
-            request_redraw(v);
+            toggle_selection(s, false, t);
         }
     }
     const int c = clicked_character(v, s.matrix, column);
     if (c >= 0) {
         if (buttons & left) v.currentCharacter = c;
         if (buttons & right) {
-            s.matrix.characters[c].selected ^= 1;
-            request_redraw(v);
+            toggle_selection(s, true, c);
         }
     }
     update_display(s);

@@ -12,6 +12,7 @@
 #include "nuxa/screen/screen_input.h"
 #include "nuxa/session/colours.h"
 #include "nuxa/session/commands.h"
+#include "nuxa/session/editing.h"
 #include "nuxa/session/keys.h"
 #include "nuxa/session/session_io.h"
 #include "platform/input/key_script.h"
@@ -109,7 +110,9 @@ std::string usage_text() {
            "  --headless         no terminal: the screen lives in memory\n"
            "  --keys FILE        keyboard and mouse input from a key script\n"
            "  --transcript FILE  append every text written on the screen to FILE\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "On the grid, " +
+           std::string(undoKeysHelp) + ".\n";
 }
 
 void new_matrix(Session& s) {
@@ -131,6 +134,7 @@ void new_matrix(Session& s) {
     s.matrixPresent = true;
     s.settings.taxa = ntax;
     s.settings.chars = nchar;
+    forget_edits(s);
     reset_view(s.view);
 }
 
@@ -212,6 +216,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
     s.interactive = true;
     s.reader.running = true;
     s.matrixPresent = s.matrix.matrixRead;
+    forget_edits(s);
     s.settings.taxa = s.matrix.ntax;
     s.settings.chars = s.matrix.nchar;
     if (s.matrixPresent) {

@@ -31,6 +31,9 @@ SaveResult save_matrix(Session& s, const std::string& path, int form) {
     hooks.warn = [&s](std::string_view message) { (void)ask_line(s, 10, 20, message); };
     hooks.fail = [&s](std::string_view message) { post_status(s, message, 1); };
     const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks);
+    // A copy written elsewhere leaves the data file as it was.
+    if (result == SaveResult::saved && (path.empty() || path == s.dataFileName))
+        mark_saved(s.history);
     request_redraw(s.view);
     return result;
 }

@@ -11,7 +11,9 @@
 #include "core/data_matrix.h"
 #include "core/reader.h"
 #include "core/settings.h"
+#include "nuxa/edit/deletion.h"
 #include "nuxa/edit/grid_view.h"
+#include "nuxa/edit/undo.h"
 #include "nuxa/screen/text_screen.h"
 #include "nuxa/session/menu.h"
 #include "platform/input/input.h"
@@ -36,6 +38,8 @@ struct Session {
     Session& operator=(const Session&) = delete;
 
     core::DataMatrix matrix;
+    RememberedCounts remembered;  // the counts before the last deletions
+    UndoHistory history;          // the matrix's changes, to undo and redo
     core::Settings settings;
     core::Reader reader;
     GridView view;

@@ -38,7 +38,8 @@ constexpr unsigned shiftLeft = 0x02;
 constexpr unsigned shiftCtrl = 0x04;
 constexpr unsigned shiftAlt = 0x08;
 
-// The scan code an Alt chord with a letter (either case) or digit reads as;
+// The scan code an Alt chord with a letter (either case), digit, "-", "=",
+// "[" or "]" reads as;
 // 0 for any other character.
 constexpr int altScanCode(char c) {
     // Letters by their key's place on the keyboard, a to z.
@@ -50,6 +51,9 @@ constexpr int altScanCode(char c) {
     if (c == '0') return scanAlt0;
     if (c == '-') return scanAltMinus;
     if (c == '=') return scanAltEquals;
+    // The bracket keys' own scan codes: the editor's activate and deactivate.
+    if (c == '[') return 26;
+    if (c == ']') return 27;
     return 0;
 }
 

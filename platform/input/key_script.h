@@ -2,7 +2,7 @@
 // Key scripts: the keyboard, mouse and joystick input of a test run, written
 // as text. Characters stand for themselves; <Name> for the rest:
 //   Enter Esc Tab BS Up Down Left Right Home End PgUp PgDn Ins Del F1..F10
-//   S-F1..S-F10 C-a..C-z A-a..A-z A-0..A-9 A-minus A-equals C-Left C-Right
+//   S-F1..S-F10 C-a..C-z A-a..A-z A-0..A-9 A-[ A-] A-minus A-equals C-Left C-Right
 //   C-Home C-End C-PgUp C-PgDn Alt  <lt> for "<"
 //   <Mouse X Y B>  a press of buttons B at pixel X, Y, and its release
 //   <Joy X Y S>    a stick reading with switch byte S

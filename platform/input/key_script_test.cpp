@@ -54,6 +54,8 @@ TEST(KeyScript, EveryNamedKeyHasItsDosCode) {
         {"<A-0>",      Kind::extendedKey, 129 },
         {"<A-minus>",  Kind::extendedKey, 130 },
         {"<A-equals>", Kind::extendedKey, 131 },
+        {"<A-[>",      Kind::extendedKey, 26  },
+        {"<A-]>",      Kind::extendedKey, 27  },
         {"<C-Left>",   Kind::extendedKey, 115 },
         {"<C-Right>",  Kind::extendedKey, 116 },
         {"<C-End>",    Kind::extendedKey, 117 },

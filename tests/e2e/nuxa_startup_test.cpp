@@ -153,6 +153,8 @@ TEST(NuxaStartup, HelpAndVersion) {
     const e2e::RunResult help = e2e::runProgram(NUXA_EXE, {"--help"}, options);
     EXPECT_EQ(help.returnCode, 0);
     EXPECT_NE(help.out.find("--keys FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("Ctrl-Z undoes the last change to the matrix, Ctrl-Y redoes it"),
+              std::string::npos);
     const e2e::RunResult version = e2e::runProgram(NUXA_EXE, {"--version"}, options);
     EXPECT_EQ(version.returnCode, 0);
     EXPECT_NE(version.out.find("0.85 [32 bit]"), std::string::npos);

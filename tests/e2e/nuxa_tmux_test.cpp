@@ -161,3 +161,62 @@ TEST(NuxaTmux, AnUnsupportedVideoModeIsStillOnTheTerminalAfterTheEnd) {
 }
 
 }  // namespace
+
+TEST(NuxaTmux, TaxonOperationsAndUndoOnARealTerminal) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(5, 5));
+    TmuxWindow w(dir, 80, "m.ss");
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    w.keys("Down s Down Down s M-t");
+    ASSERT_TRUE(w.waitFor(2, "move sels Beg")) << w.capture()[2];
+    w.keys("b");
+    EXPECT_TRUE(w.waitFor(2, "[0*T1")) << w.capture()[2];
+    EXPECT_TRUE(w.waitFor(3, "[1*T3")) << w.capture()[3];
+    w.keys("C-z");
+    EXPECT_TRUE(w.waitFor(2, "[0.T0")) << w.capture()[2];
+    // Redone; the cursor, still on the fourth row, deactivates T2 there.
+    w.keys("C-y M-]");
+    EXPECT_TRUE(w.waitFor(5, "]3.T2")) << w.capture()[5];
+    w.keys("F10");
+    ASSERT_TRUE(w.waitFor(22, "ENTER COMMAND: "));
+    w.keys("TDEL Enter Escape");
+    EXPECT_TRUE(w.waitFor(1, "5 3 ")) << w.capture()[1];
+    EXPECT_TRUE(w.waitFor(3, "]1.T2")) << w.capture()[3];
+    // Alt-[ arrives although the terminal's own sequences start the same way.
+    w.keys("Up M-[");
+    EXPECT_TRUE(w.waitFor(3, "[1.T2")) << w.capture()[3];
+    w.keys("q y");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+}
+
+TEST(NuxaTmux, CharacterMovesAndTheCharacterScreenOnARealTerminal) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    TmuxWindow w(dir, 80, "m.ss");
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    // Character 2 selected under focus and moved to the beginning; the
+    // cursor stays on the third column, where the character screen opens.
+    w.keys("x Right Right s M-v");
+    ASSERT_TRUE(w.waitFor(2, "move sels Beg")) << w.capture()[2];
+    w.keys("b");
+    EXPECT_TRUE(w.waitFor(2, "│20101│")) << w.capture()[2];
+    w.keys("M-e");
+    ASSERT_TRUE(w.waitFor(0, "EDIT CHARACTER")) << w.capture()[0];
+    w.keys("wing Down short PgDn");
+    ASSERT_TRUE(w.waitFor(2, "Character 3:")) << w.capture()[2];
+    w.keys("Escape");
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    w.keys("F10");
+    ASSERT_TRUE(w.waitFor(22, "ENTER COMMAND: "));
+    w.keys("'SAVE out.ss' Enter Escape");
+    ASSERT_TRUE(w.waitForFile("out.ss"));
+    const std::string saved = dir.read("out.ss");
+    EXPECT_NE(saved.find("T0 20101\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("{2 wing short;"), std::string::npos) << saved;
+    w.keys("q y");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+}

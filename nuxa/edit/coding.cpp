@@ -1,0 +1,106 @@
+#include "nuxa/edit/coding.h"
+
+#include <array>
+
+namespace nuxa {
+
+namespace {
+
+void skipBlanks(std::string_view text, std::size_t& at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+}
+
+}  // namespace
+
+int cell_state(char cell) {
+    if (cell >= '0' && cell <= '9') return cell - '0';
+    switch (cell) {
+        case 'c':
+            return 0;
+        case 'g':
+            return 1;
+        case 'a':
+            return 2;
+        case 't':
+            return 3;
+        default:
+            return -1;
+    }
+}
+
+bool is_cell_symbol(char c) {
+    return cell_state(c) >= 0 || c == '?' || c == '-' || c == '.' || c == '*';
+}
+
+bool weights_by_coding(core::DataMatrix& m, int n) {
+    if (n < 2 || m.ntax <= 0) return false;
+    if (n > 100) n = 100;
+    for (int c = 0; c < m.nchar; ++c) {
+        int coded = 0;
+        for (int t = 0; t < m.ntax; ++t) {
+            const char cell = m.codes[t][c];
+            coded += cell_state(cell) >= 0 || cell == '-';
+        }
+        m.characters[c].weight = static_cast<std::uint8_t>(coded * n / m.ntax);
+    }
+    return true;
+}
+
+void mark_uninformative(core::DataMatrix& m) {
+    for (int c = 0; c < m.nchar; ++c) {
+        std::array<int, core::maxStates> held{};
+        for (int t = 0; t < m.ntax; ++t) {
+            const int state = cell_state(m.codes[t][c]);
+            if (state >= 0) ++held[state];
+        }
+        int present = 0, shared = 0;
+        for (int count : held) {
+            present += count > 0;
+            shared += count >= 2;
+        }
+        core::CharacterInfo& info = m.characters[c];
+        info.selected = present < 2 || (present == 2 && shared < 2) ||
+                        (present > 2 && info.nonadditive && shared < 2);
+    }
+}
+
+bool substitute(core::DataMatrix& m, std::string_view text, ChangeLog* log) {
+    std::size_t at = 0;
+    skipBlanks(text, at);
+    if (at >= text.size() || !is_cell_symbol(text[at])) return false;
+    const char from = text[at++];
+    skipBlanks(text, at);
+    if (at >= text.size() || text[at] != '=') return false;
+    ++at;
+    skipBlanks(text, at);
+    if (at >= text.size() || !is_cell_symbol(text[at])) return false;
+    const char to = text[at++];
+    skipBlanks(text, at);
+    if (at != text.size()) return false;
+    for (int c = 0; c < m.nchar; ++c) {
+        if (!m.characters[c].selected) continue;
+        for (int t = 0; t < m.ntax; ++t) {
+            char& cell = m.codes[t][c];
+            if (cell != from || from == to) continue;
+            if (log) log->cells.push_back({t, c, cell, to});
+            cell = to;
+        }
+    }
+    return true;
+}
+
+bool fill_blanks(core::DataMatrix& m, std::string_view text, ChangeLog* log) {
+    if (text.empty() || !is_cell_symbol(text.front())) return false;
+    const char to = text.front();
+    for (int t = 0; t < m.ntax; ++t) {
+        for (int c = 0; c < m.nchar; ++c) {
+            char& cell = m.codes[t][c];
+            if (cell != ' ') continue;
+            if (log) log->cells.push_back({t, c, cell, to});
+            cell = to;
+        }
+    }
+    return true;
+}
+
+}  // namespace nuxa
