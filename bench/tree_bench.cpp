@@ -142,6 +142,7 @@ void optimiseAllMixBench(benchmark::State& state) {
     auto p = readProblem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                          state.range(2) != 0);
     arbrix::setOptimiserThreads(static_cast<int>(state.range(3)));
+    // BLOCK_WIDTH=n tries blocks of n characters instead of one per thread.
     if (const char* w = std::getenv("BLOCK_WIDTH")) arbrix::optimiseBlockWidth = std::atoi(w);
     for (auto _ : state) {
         arbrix::optimiseAll(p->model.tree, p->m, p->model.fit, p->model.score,
@@ -222,6 +223,7 @@ std::unique_ptr<Problem> statesProblem(int ntax, int nchar, int states) {
 void optimiseStatesBench(benchmark::State& state) {
     auto p = statesProblem(500, 5000, static_cast<int>(state.range(0)));
     arbrix::setOptimiserThreads(static_cast<int>(state.range(1)));
+    if (const char* w = std::getenv("BLOCK_WIDTH")) arbrix::optimiseBlockWidth = std::atoi(w);
     for (auto _ : state) {
         arbrix::optimiseAll(p->model.tree, p->m, p->model.fit, p->model.score,
                             arbrix::TieRule::lowestState);

@@ -109,21 +109,40 @@ void narrowInternalRows(const Tree& t, DataMatrix& m, int first, int last) {
 
 }  // namespace
 
-int optimiseBlockWidth = 128;
+int optimiseBlockWidth = 0;
+
+namespace {
+
+// Whole rows sweep fastest (measured: blocks of 128 to 2,048 characters
+// that stay in cache cost a fifth more on one thread than rows read from
+// end to end); threads each take one contiguous share of the characters.
+int blockWidth(int nchar, std::size_t cells) {
+    int width = optimiseBlockWidth;
+    if (width <= 0) {
+        const int threads = threadsFor(cells);
+        width = (nchar + threads - 1) / threads;
+    }
+    return std::max(16, (width + 15) / 16 * 16);
+}
+
+}  // namespace
 
 void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule,
                   std::vector<int>* changeCounts) {
     // Characters are independent: each block writes only its own columns and
     // counters, so any split over threads gives the same sets and figures.
     // A block is a multiple of the vector width, so lanes never straddle two.
-    const int width = std::max(16, optimiseBlockWidth / 16 * 16);
     if (changeCounts != nullptr) changeCounts->clear();
     const std::size_t cells = static_cast<std::size_t>(m.nchar) * (static_cast<std::size_t>(t.root) + 2);
+    const int width = blockWidth(m.nchar, cells);
     if (m.wideStates) {
         // The screen counts changes in the 16-bit copy: the layout counts them.
+        // Rows twice as wide, in three tables, do better in shares of at most
+        // 1,024 characters.
+        const int wideWidth = optimiseBlockWidth > 0 ? width : std::min(width, 1024);
         const wide::Table table = wideTable(m);
         const wide::CharacterMasks masks = wide::makeMasks(m);
-        parallelBlocks(m.nchar, width, cells, [&](int first, int last) {
+        parallelBlocks(m.nchar, wideWidth, cells, [&](int first, int last) {
             wide::optimiseBlock(t, m, table, f, rule, masks, first, last - first);
             narrowInternalRows(t, m, first, last);
         });

@@ -12,9 +12,9 @@ BestStates bestStatesOfSets(const core::StateSet* neighbours, int count,
 
 // Steps 2 to 6 of the optimisation for every character: sets, ambiguity
 // counts, steps and origin counts (L and Lw are the caller's sums).
-// The characters go in blocks of optimiseBlockWidth (a multiple of 16) so
-// that one block's rows of the whole tree stay in cache, blocks across the
-// optimiser's threads.
+// The characters go in one contiguous block per thread of the optimiser,
+// or in blocks of optimiseBlockWidth (rounded up to 16) when that is set
+// (tests and benchmarks).
 // changeCounts: see optimiseAll.
 void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule,
                   std::vector<int>* changeCounts = nullptr);

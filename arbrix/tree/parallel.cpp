@@ -106,6 +106,10 @@ void setCellsWorthThreads(std::size_t cells) {
     worthThreads.store(cells);
 }
 
+int threadsFor(std::size_t cells) {
+    return cells < worthThreads.load() ? 1 : optimiserThreads();
+}
+
 void setOptimiserThreads(int threads) {
     chosenThreads.store(threads <= 0 ? 0 : std::min(threads, 64));
 }
@@ -120,7 +124,7 @@ void parallelBlocks(int count, int grain, std::size_t cells,
     if (count <= 0) return;
     grain = std::max(grain, 1);
     const int blocks = (count + grain - 1) / grain;
-    const int threads = cells < worthThreads.load() ? 1 : std::min(optimiserThreads(), blocks);
+    const int threads = std::min(threadsFor(cells), blocks);
     if (threads <= 1) {
         for (int first = 0; first < count; first += grain) work(first, std::min(count, first + grain));
         return;

@@ -26,4 +26,8 @@ void parallelBlocks(int count, int grain, std::size_t cells,
 // even small matrices).
 void setCellsWorthThreads(std::size_t cells);
 
+// The threads parallelBlocks uses for work of that many cells (given
+// enough blocks): 1 below the threshold, else optimiserThreads().
+int threadsFor(std::size_t cells);
+
 }  // namespace arbrix
