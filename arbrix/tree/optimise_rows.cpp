@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <bit>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-// The sweeps work a node row at a time, sixteen characters to a vector. The
+// The sweeps work a node row at a time, sixteen characters to a vector
+// (eight for the 32-bit sets of files with states above 15). The
 // candidate search is done without trying candidates one by one:
 //  - nonadditive: a candidate's cost is the number of neighbours that lack it,
 //    so the best candidates are those held by the most neighbours; the counts
@@ -27,6 +28,8 @@
 // Results are the same sets and ambiguity counts as the literal method.
 // Files with states above 15 run the same code on 32-bit sets
 // (optimise_lanes.inc is compiled for both widths).
+// The change count of every branch, as the layout counts it, is taken in the
+// same pass that resolves the branch.
 
 // Clones only where the compiler optimises: GCC loses the captures of the
 // inlined lambdas in the clones of an unoptimised build.
