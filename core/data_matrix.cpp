@@ -66,7 +66,11 @@ Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
 Error allocateEditorForm(DataMatrix& m, int ntax, int nchar) {
     m.taxonCapacity = std::min(ntax + 20, editorMaxTaxa);
     m.characterCapacity = std::min(nchar + 50, editorMaxCharacters);
-    m.codes.assign(m.taxonCapacity, std::string(m.characterCapacity, ' '));
+    try {
+        m.codes.assign(m.taxonCapacity, std::string(m.characterCapacity, ' '));
+    } catch (const std::bad_alloc&) {
+        return Error::insufficientMemory;
+    }
     return Error::none;
 }
 
@@ -88,13 +92,19 @@ Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar) {
         m.form = form;
         return e;
     }
+    try {
+        m.taxonNames.assign(m.taxonCapacity, std::string());
+        m.outgroup.assign(m.taxonCapacity, 0);
+        m.taxonSelected.assign(m.taxonCapacity, 0);
+        m.taxonDeactivated.assign(m.taxonCapacity, 0);
+        m.characters.assign(m.characterCapacity, CharacterInfo{});
+    } catch (const std::bad_alloc&) {
+        freeMatrix(m);
+        m.form = form;
+        return Error::insufficientMemory;
+    }
     m.ntax = ntax;
     m.nchar = nchar;
-    m.taxonNames.assign(m.taxonCapacity, std::string());
-    m.outgroup.assign(m.taxonCapacity, 0);
-    m.taxonSelected.assign(m.taxonCapacity, 0);
-    m.taxonDeactivated.assign(m.taxonCapacity, 0);
-    m.characters.assign(m.characterCapacity, CharacterInfo{});
     return Error::none;
 }
 

@@ -232,7 +232,7 @@ TEST(Reader, CountsAreReadAsEachProgramReadsIntegers) {
 }
 
 TEST(Reader, EditorRefusesMatricesBeyondItsLimitsWithError10) {
-    for (const char* counts : {"10 201", "1001 10"}) {
+    for (const char* counts : {"10 4021", "40051 10"}) {
         SCOPED_TRACE(counts);
         RecordingReader rr(Flavour::editor);
         const ReadOutcome out = rr.read(std::string("xread ") + counts + " a 0;");
@@ -296,7 +296,8 @@ TEST(Reader, WhileRunningErrorsAreShownAndReadingGoesOn) {
     RecordingReader rr(Flavour::editor, true);
     const ReadOutcome out = rr.read("xread 2 1 a 01 ; ccode + 12; ccode - 0;");
     ASSERT_EQ(rr.messages.size(), 1u);
-    EXPECT_EQ(rr.messages[0], "ERROR 15: SCOPE OUT OF BOUNDS : CCODE @ ;");
+    // The line after the message tells where it happened.
+    EXPECT_EQ(rr.messages[0], "ERROR 15: SCOPE OUT OF BOUNDS : CCODE @ ;\nLINE 1, KEYWORD ccode");
     EXPECT_EQ(rr.bugchecks, std::vector<int>{15});
     EXPECT_EQ(rr.matrix.characters[0].nonadditive, 1);
     EXPECT_EQ(out.returnCode(), 15);  // the first error, for callers that want it
@@ -353,10 +354,35 @@ TEST(Reader, EditorTrailingTextIsCommentThenCommands) {
     EXPECT_EQ(out.error, Error::none);
     EXPECT_EQ(rr.matrix.commentBlocks,
               std::vector<std::string>{"SAVED FROM NUXA SESSION USING FILE x.ss\nnotes\n"});
-    EXPECT_EQ(rr.commands, (std::vector<std::string>{"tt ]0;", "color text 7;", "x;", "#\n$\n;",
+    // The "$" before the names opens no block of the tree program's.
+    EXPECT_EQ(rr.commands, (std::vector<std::string>{"tt ]0;", "color text 7;", "x;", "#\n", ";",
                                                      "cn {0 wing no yes;"}));
     EXPECT_EQ(rr.matrix.characters[1].name, "leg");
     EXPECT_EQ(rr.matrix.characters[1].stateNames[1], "long");
+    EXPECT_TRUE(rr.matrix.treeSettingsBlocks.empty());
+}
+
+TEST(Reader, EditorKeepsTheTreeProgramsTreesAndSettingsBlocksWithoutRunningThem) {
+    // A session the tree program saved, with or without comments before its block.
+    for (const std::string before : {"", "notes\n#\ncolor text 7;\n"}) {
+        SCOPED_TRACE(before);
+        RecordingReader rr(Flavour::editor);
+        const ReadOutcome out = rr.read(
+            "xread 2 4 a 01 b 10 c 11 d 00 ;\ntread 'two' (0 (1 (2 3))) * (0 1 (2 3));\n"
+            "outgroup /2 3;\nproc /;\n" +
+            before + "$\nMAXTREE 100;\nCHI BWHITE;\ncn {0 wing;\n{1 leg;\n;\n$\n");
+        EXPECT_EQ(out.error, Error::none);
+        EXPECT_EQ(rr.matrix.treadSections,
+                  std::vector<std::string>{" 'two' (0 (1 (2 3))) * (0 1 (2 3));"});
+        EXPECT_EQ(rr.matrix.treadTaxonNames, (std::vector<std::string>{"a", "b", "c", "d"}));
+        EXPECT_EQ(rr.matrix.treeSettingsBlocks,
+                  std::vector<std::string>{"\nMAXTREE 100;\nCHI BWHITE;\n;\n"});
+        // Only the names are taken from the block; nothing else is run.
+        for (const auto& command : rr.commands)
+            EXPECT_TRUE(command.starts_with("cn") || command.starts_with("color")) << command;
+        EXPECT_EQ(rr.matrix.characters[1].name, "leg");
+        EXPECT_EQ(rr.matrix.primeOutgroup, 2);
+    }
 }
 
 TEST(Reader, AHookCanEndReading) {

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the programs and the tests need.
-# Safe to run again: packages already present are left alone.
+# Run it once as root (sudo scripts/install-deps.sh); build and test as
+# yourself afterwards. Safe to run again: packages already present are left
+# alone. With --check it installs nothing and only says what is missing.
 set -euo pipefail
+check_only=false
+[ "${1:-}" = "--check" ] && check_only=true
 
 packages=(
   cmake g++ make pkg-config git
@@ -18,8 +22,9 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "missing packages: ${missing[*]}; run this script as root (or with sudo)" >&2
+  if $check_only || [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages: ${missing[*]}" >&2
+    echo "install them once with: sudo scripts/install-deps.sh" >&2
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds both programs and starts
-# arbrix on the bundled example data file in its window. Extra arguments are
+# The main job: builds both programs and starts arbrix on the bundled
+# example data file in its window. Run it as yourself; the Debian packages
+# come first, once, from sudo scripts/install-deps.sh. Extra arguments are
 # passed to arbrix (for example --headless).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --check
+# Build folders made by an earlier run as root cannot be written by you.
+for folder in build; do
+  if [ -e "$folder" ] && [ ! -w "$folder" ]; then
+    echo "$folder belongs to $(stat -c %U "$folder") (an earlier run as another user);" >&2
+    echo "remove it with: sudo rm -rf $folder" >&2
+    exit 1
+  fi
+done
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the release build, the same tests
 # under the address and undefined-behaviour sanitizers, and the fuzz targets
-# for a bounded time. Installs its Debian packages first when missing.
+# for FUZZ_SECONDS each (60 unless set). Run it as yourself; the Debian
+# packages come first, once, from sudo scripts/install-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --check
+# Build folders made by an earlier run as root cannot be written by you.
+for folder in build build-asan build-fuzz; do
+  if [ -e "$folder" ] && [ ! -w "$folder" ]; then
+    echo "$folder belongs to $(stat -c %U "$folder") (an earlier run as another user);" >&2
+    echo "remove it with: sudo rm -rf $folder" >&2
+    exit 1
+  fi
+done
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}

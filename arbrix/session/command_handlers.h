@@ -39,6 +39,8 @@ int cmd_OUTGROUP(Session& s, std::string_view value);
 int cmd_READ(Session& s, std::string_view value);
 int cmd_REGFONT(Session& s, std::string_view value);
 int cmd_SHOWCOL(Session& s, std::string_view value);
+// Prints the whole tree, or the subtree of the node numbered by the value.
+int cmd_PRINTTREE(Session& s, std::string_view value);
 
 // The analyses beside the program's own figures (commands_analysis.cpp).
 int cmd_EXACT(Session& s, std::string_view value);
@@ -54,5 +56,7 @@ bool writeTableFor(Session& s, std::string_view command, std::string_view value)
 bool saveForeignTrees(Session& s, std::string_view value);
 // READ of a Newick or NEXUS file; false when the file is not one.
 bool readForeignTrees(Session& s, std::string_view value);
+enum class ForeignRead { notForeign, read, failed };
+ForeignRead readForeignTreeFile(Session& s, std::string_view value);
 
 }  // namespace arbrix

@@ -1,7 +1,9 @@
 // Start-up in its fixed order, the main loop and the program's entry.
 
 #include <cstring>
+#include <new>
 
+#include "arbrix/session/command_handlers.h"
 #include "arbrix/session/options.h"
 #include "arbrix/session/session.h"
 #include "arbrix/session/session_support.h"
@@ -55,11 +57,29 @@ void setUpReader(Session& s) {
     r.hooks.showMessage = [&s](std::string_view message) {
         // A file read while running keeps its last error for the command
         // prompt, which shows it until the mode line clears it, and for the farewell.
-        s.lastMessage = message;
-        showSessionMessage(s, message);
+        s.lastMessage = core::oneRowMessage(message);
+        showSessionMessage(s, s.lastMessage);
         ringBell(s);
     };
     r.hooks.console = [&s](std::string_view text) { consoleWrite(s, text); };
+    // Told on the console (and the transcript) as it comes; the last one
+    // also stands on the message row once the screen is up.
+    r.hooks.notice = [&s](std::string_view text) {
+        if (s.running) {
+            holdMessage(s, text);
+        } else {
+            consoleWrite(s, std::string(text) + "\n");
+            s.startNotice = std::string(text);
+        }
+    };
+}
+
+// The command line's reading options win over the settings files' DIALECT
+// and NONADD.
+void applyReadingOptions(Session& s) {
+    if (s.options.dialect != core::ReadChoice::byName) s.reader.dialectChoice = s.options.dialect;
+    if (s.options.nonadditive != core::ReadChoice::byName)
+        s.reader.nonadditiveChoice = s.options.nonadditive;
 }
 
 // The window opens with the graphics screen; a key script, when given,
@@ -115,6 +135,7 @@ bool startProgram(Session& s) {
         return false;
     }
 
+    applyReadingOptions(s);
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, s.dataFileName);
     if (outcome.nonData) {
         std::fputs(outcome.nonDataMessage.c_str(), s.err);
@@ -125,6 +146,7 @@ bool startProgram(Session& s) {
     if (outcome.returnCode() != 0) {
         // The farewell prints the reader's message whole, its line end too.
         s.lastMessage = s.reader.lastMessage + "\n";
+        s.lastLocation = s.reader.lastLocation;
         requestExit(s, outcome.returnCode());
         return false;
     }
@@ -132,6 +154,30 @@ bool startProgram(Session& s) {
         s.lastMessage = core::formatError(core::Error::noXread, core::Flavour::tree, "?", -1);
         requestExit(s, core::code(core::Error::noXread));
         return false;
+    }
+    // A Newick or NEXUS file of other programs is read by taxon name.
+    ForeignRead foreign = ForeignRead::notForeign;
+    if (!s.options.treeFile.empty() && s.matrix.matrixRead) {
+        foreign = readForeignTreeFile(s, s.options.treeFile);
+        if (foreign == ForeignRead::failed) {
+            requestExit(s, core::code(core::Error::tread));
+            return false;
+        }
+    }
+    if (!s.options.treeFile.empty() && s.matrix.matrixRead && foreign == ForeignRead::notForeign) {
+        // A second name on the command line: its trees, read as READ reads
+        // a further file, with a data file's trust.
+        const core::ReadOutcome trees = [&s] {
+            const core::DataFileScope scope(s.trust);
+            return core::readDataFile(s.reader, s.matrix, s.options.treeFile);
+        }();
+        if (s.ending.requested) return false;
+        if (trees.returnCode() != 0) {
+            s.lastMessage = s.reader.lastMessage + "\n";
+            s.lastLocation = s.reader.lastLocation;
+            requestExit(s, trees.returnCode(), !trees.nonData);
+            return false;
+        }
     }
     if (!s.treesRead) {
         consoleWrite(s, creatingPectinateText);
@@ -154,6 +200,7 @@ bool startProgram(Session& s) {
     if (!s.display.layout.computed)
         resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
                     s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
+    if (!s.startNotice.empty()) holdMessage(s, s.startNotice);
     s.running = true;
     s.reader.running = true;
     if (s.joystickCalibrationPending && s.settings.joy != 0) {
@@ -257,11 +304,22 @@ int runProgram(Session& s, int argc, char** argv) {
             std::move(script),
             [&s](const std::string& path) { return platform::writeScreenshot(s.graphics, path); });
     }
-    if (startProgram(s)) {
-        if (s.options.batchFile.empty())
-            mainLoop(s);
-        else
-            runBatch(s);
+    // Counts read from a file are checked against the limits and the large
+    // tables turn a failed allocation into error 10 where they are made;
+    // whatever else finds the memory used up (a limit set by ulimit -v, a
+    // table grown while running) ends the run the same way, through the
+    // exit routine, never with a crash.
+    try {
+        if (startProgram(s)) {
+            if (s.options.batchFile.empty())
+                mainLoop(s);
+            else
+                runBatch(s);
+        }
+    } catch (const std::bad_alloc&) {
+        s.lastMessage = std::string(
+            core::errorText(core::Error::insufficientMemory, core::Flavour::tree));
+        s.ending = Ending{true, core::code(core::Error::insufficientMemory), true};
     }
     return exitProgram(s);
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace arbrix {
@@ -35,15 +37,23 @@ public:
     void run(int helpers, int count, int grain, const std::function<void(int, int)>& work) {
         std::unique_lock lock(mutex_);
         // A new worker counts this job as unseen: it starts from the
-        // generation before it.
+        // generation before it. A thread that cannot be had (memory used up,
+        // a process limit) leaves the work to those there are: the figures
+        // do not depend on how many share it.
         while (static_cast<int>(workers_.size()) < helpers) {
             const int index = static_cast<int>(workers_.size());
-            workers_.emplace_back([this, index, seen = generation_] { serve(index, seen); });
+            try {
+                workers_.emplace_back([this, index, seen = generation_] { serve(index, seen); });
+            } catch (const std::exception&) {
+                break;
+            }
         }
+        helpers = std::min(helpers, static_cast<int>(workers_.size()));
         work_ = &work;
         count_ = count;
         grain_ = grain;
         next_.store(0);
+        failure_ = nullptr;
         helpers_ = helpers;
         busy_ = helpers;
         ++generation_;
@@ -53,6 +63,9 @@ public:
         lock.lock();
         done_.wait(lock, [this] { return busy_ == 0; });
         work_ = nullptr;
+        // A block that failed (memory used up) fails the whole job, on the
+        // caller's thread, once no worker still runs it.
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     }
 
 private:
@@ -60,7 +73,14 @@ private:
         for (;;) {
             const int first = next_.fetch_add(grain_);
             if (first >= count_) return;
-            (*work_)(first, std::min(count_, first + grain_));
+            try {
+                (*work_)(first, std::min(count_, first + grain_));
+            } catch (...) {
+                std::lock_guard lock(failureMutex_);
+                if (!failure_) failure_ = std::current_exception();
+                next_.store(count_);  // the others stop taking blocks
+                return;
+            }
         }
     }
 
@@ -84,6 +104,8 @@ private:
     std::vector<std::thread> workers_;
     const std::function<void(int, int)>* work_ = nullptr;
     std::atomic<int> next_{0};
+    std::mutex failureMutex_;
+    std::exception_ptr failure_;
     int count_ = 0;
     int grain_ = 1;
     int helpers_ = 0;

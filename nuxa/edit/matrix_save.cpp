@@ -29,6 +29,10 @@ SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const Wri
     if (!out.open(path, hooks.fileOptions)) return failWith(hooks, SaveResult::failed);
     if (hooks.console) hooks.console("SAVING FILE .... PLEASE WAIT\n");
     if (writtenTaxonCount(m, form) < 4 && hooks.warn) hooks.warn("ACTIVATED TAXA FEWER THAN 4");
+    // A save the user keeps says when the trees could not go with it; a
+    // submission leaves them out quietly, the file is only handed on.
+    if (form < 5 && !m.treadSections.empty() && !treesWritten(m, form) && hooks.note)
+        hooks.note("TREES NOT SAVED: A TAXON OF THEIRS WAS DELETED OR RENAMED");
     out.write(matrixText(m, form, options));
     if (!out.commit()) return failWith(hooks, SaveResult::failed);
     return SaveResult::saved;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace nuxa {
 
@@ -66,7 +68,16 @@ void appendRows(std::string& out, const core::DataMatrix& m, int form,
                 out.append(static_cast<std::size_t>(std::max(options.gap, 0)), ' ');
                 sinceGap = 0;
             }
-            out += writtenCell(row[c], form, options.cgat);
+            if (core::isBracketCode(row[c])) {
+                // Written back as it was read; a submission takes it as "-",
+                // as it takes "*".
+                if (leavesOutDeactivated(form))
+                    out += '-';
+                else
+                    out += core::bracketText(m, row[c]);
+            } else {
+                out += writtenCell(row[c], form, options.cgat);
+            }
             ++sinceGap;
         }
         out += '\n';
@@ -90,10 +101,42 @@ void appendCodes(std::string& out, const core::DataMatrix& m) {
         out += indexList(m.nchar, [&](int i) { return ch[i].weight == w; });
     }
     if (any) out += ";\n";
+    // A matrix read by the later dialect may be read back with nonadditive
+    // as the default: its additive characters are listed too.
+    if (m.readingRules.starts_with("DIALECT")) {
+        const std::string additive =
+            indexList(m.nchar, [&](int i) { return ch[i].nonadditive == 0; });
+        if (!additive.empty()) out += "cc +" + additive + ";\n";
+    }
     const std::string nonadditive = indexList(m.nchar, [&](int i) { return ch[i].nonadditive; });
     if (!nonadditive.empty()) out += "cc -" + nonadditive + ";\n";
     const std::string deactivated = indexList(m.nchar, [&](int i) { return ch[i].deactivated; });
     if (!deactivated.empty()) out += "cc ]" + deactivated + ";\n";
+}
+
+// The outgroup, numbered as the taxa are written: the prime taxon first
+// after "/", then the others. Nothing when no written taxon is in it.
+void appendOutgroup(std::string& out, const core::DataMatrix& m, int form) {
+    std::vector<int> number(static_cast<std::size_t>(m.ntax), -1);
+    int written = 0;
+    for (int t = 0; t < m.ntax; ++t)
+        if (!(leavesOutDeactivated(form) && m.taxonDeactivated[t])) number[t] = written++;
+    const auto inOutgroup = [&](int t) {
+        return t >= 0 && t < m.ntax && m.outgroup[t] != 0 && number[t] >= 0;
+    };
+    const bool prime = inOutgroup(m.primeOutgroup);
+    std::vector<bool> others(static_cast<std::size_t>(written), false);
+    bool any = prime;
+    for (int t = 0; t < m.ntax; ++t) {
+        if (!inOutgroup(t) || (prime && t == m.primeOutgroup)) continue;
+        others[number[t]] = true;
+        any = true;
+    }
+    if (!any) return;
+    out += "outgroup";
+    if (prime) out += " /" + std::to_string(number[m.primeOutgroup]);
+    out += indexList(written, [&](int i) { return others[i]; });
+    out += ";\n";
 }
 
 void appendEditorPart(std::string& out, core::DataMatrix& m, const WriterOptions& options) {
@@ -115,6 +158,9 @@ void appendEditorPart(std::string& out, core::DataMatrix& m, const WriterOptions
     out += "color text " + std::to_string(k.text) + ";\n";
     out += "color select " + std::to_string(k.select) + ";\n";
     out += "color menu " + std::to_string(k.menu) + ";\n";
+    // The tree program's settings as they were read, before the "$" that
+    // opens the names, so each stays a block of its own in both programs.
+    for (const auto& block : m.treeSettingsBlocks) out += "$" + block + "$\n";
     out += "\n#\n$\n;\ncn ";
     for (int c = 0; c < m.nchar; ++c) {
         core::CharacterInfo& info = m.characters[c];
@@ -160,12 +206,76 @@ int writtenTaxonCount(const core::DataMatrix& m, int form) {
     return n;
 }
 
+std::optional<std::vector<std::string>> treesAsWritten(const core::DataMatrix& m, int form) {
+    if (m.treadSections.empty()) return std::nullopt;
+    // The number each taxon of the trees has in this file, found by its
+    // name: taxa moved since keep their trees, taxa added join at the root.
+    std::vector<int> written(static_cast<std::size_t>(m.ntax), -1);
+    int next = 0;
+    for (int t = 0; t < m.ntax; ++t)
+        if (!(leavesOutDeactivated(form) && m.taxonDeactivated[t])) written[t] = next++;
+    std::vector<int> number;
+    for (const std::string& name : m.treadTaxonNames) {
+        int found = -1;
+        for (int t = 0; t < m.ntax; ++t) {
+            if (m.taxonNames[t] != name) continue;
+            if (found >= 0) return std::nullopt;  // two of that name: no telling which
+            found = t;
+        }
+        number.push_back(found < 0 ? -1 : written[found]);
+    }
+    std::vector<std::string> sections;
+    for (const std::string& section : m.treadSections) {
+        std::string out;
+        for (std::size_t i = 0; i < section.size();) {
+            const char c = section[i];
+            if (c == '\'') {  // a tree's name, digits and all, as it was
+                const std::size_t end = section.find('\'', i + 1);
+                const std::size_t stop = end == std::string::npos ? section.size() : end + 1;
+                out.append(section, i, stop - i);
+                i = stop;
+            } else if (c >= '0' && c <= '9') {
+                std::size_t end = i;
+                int old = 0;
+                while (end < section.size() && section[end] >= '0' && section[end] <= '9' &&
+                       old < 1'000'000)
+                    old = old * 10 + (section[end++] - '0');
+                // A taxon gone, renamed or left out of this file: the tree
+                // would no longer say what it said.
+                if (old >= static_cast<int>(number.size()) || number[old] < 0) return std::nullopt;
+                out += std::to_string(number[old]);
+                i = end;
+            } else {
+                out += c;
+                ++i;
+            }
+        }
+        sections.push_back(std::move(out));
+    }
+    return sections;
+}
+
+bool treesWritten(const core::DataMatrix& m, int form) {
+    return treesAsWritten(m, form).has_value();
+}
+
 std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options) {
-    std::string out = "xread\n";
+    std::string out;
+    // Letter states need their count before the matrix.
+    int highest = 0;
+    for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
+    if (highest >= core::maxStates && !leavesOutDeactivated(form))
+        out += "nstates num " + std::to_string(std::max(highest + 1, 16)) + ";\n";
+    out += "xread\n";
     appendTitle(out, m);
     out += std::to_string(m.nchar) + " " + std::to_string(writtenTaxonCount(m, form)) + "\n";
     appendRows(out, m, form, options);
+    // The codes come before the trees, so that the tree program stores
+    // each tree's length under the file's weights.
     appendCodes(out, m);
+    appendOutgroup(out, m, form);
+    if (const auto trees = treesAsWritten(m, form))
+        for (const auto& section : *trees) out += "tread" + section + "\n";
     out += "proc /;\n";
     out += "SAVED FROM NUXA SESSION USING FILE " + options.dataFileName + "\n";
     if (writesEditorPart(form)) appendEditorPart(out, m, options);

@@ -6,8 +6,10 @@
 // program; the form says what is left out.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/data_matrix.h"
 #include "core/safe_file.h"
@@ -37,7 +39,15 @@ struct WriterOptions {
 // Taxa written in this form: all, or those not deactivated.
 int writtenTaxonCount(const core::DataMatrix& m, int form);
 
-// The whole file text. State names get their blanks turned into underscores
+// The trees read with the matrix, their taxa renumbered as this form writes
+// them (found by name, so moved and added taxa keep the trees); none when a
+// taxon of theirs is gone, renamed or left out of the form.
+std::optional<std::vector<std::string>> treesAsWritten(const core::DataMatrix& m, int form);
+bool treesWritten(const core::DataMatrix& m, int form);
+
+// The whole file text: the matrix, its codes, its outgroup, the trees read
+// with it, proc, and in the editor's forms its own part with the tree
+// program's settings blocks kept as read. State names get their blanks turned into underscores
 // in the matrix too, so the matrix shows what the file holds.
 std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options);
 
@@ -54,6 +64,8 @@ struct WriterHooks {
     std::function<void(std::string_view message)> warn;
     // "NOT" on the status line with a beep.
     std::function<void(std::string_view message)> fail;
+    // A message on the status line; the file is still written.
+    std::function<void(std::string_view message)> note;
     core::SafeFileOptions fileOptions;  // tests inject a full disk here
 };
 

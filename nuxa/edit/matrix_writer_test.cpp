@@ -204,3 +204,74 @@ TEST(MatrixWriter, EditorPartHoldsCommentsGroupsColoursAndNames) {
 
 }  // namespace
 }  // namespace nuxa
+
+namespace nuxa {
+namespace {
+
+TEST(MatrixWriter, OutgroupAndTreesAreNumberedAsTheTaxaWritten) {
+    // Taxa 1 and 3 of 5 in the outgroup, 3 the prime one; taxon 2 deactivated.
+    core::DataMatrix m = makeMatrix({"0", "1", "0", "1", "0"});
+    m.outgroup[1] = m.outgroup[3] = 1;
+    m.primeOutgroup = 3;
+    m.treadSections = {" 'tree 12' (0 (1 (2 (3 4))));"};
+    m.treadTaxonNames = {"TAXON0", "TAXON1", "TAXON2", "TAXON3", "TAXON4"};
+    m.taxonDeactivated[2] = 1;
+    struct Case {
+        int form;
+        std::string outgroup;
+        bool trees;
+    };
+    const Case cases[] = {
+        {formSave,             "outgroup /3 1;", true },
+        {formTreeSubmission,   "outgroup /2 1;", false}, // taxon 2 left out: 3 is written third
+        {formHennigSubmission, "outgroup /2 1;", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const std::string text = matrixText(m, c.form, {});
+        EXPECT_EQ(lineStartingWith(text, "outgroup"), c.outgroup);
+        EXPECT_EQ(lineStartingWith(text, "tread") == "tread 'tree 12' (0 (1 (2 (3 4))));", c.trees)
+            << text;
+        EXPECT_LT(text.find("outgroup"), text.find("proc /;"));
+    }
+}
+
+TEST(MatrixWriter, TreesFollowTheirTaxaByName) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;  // the taxa now
+        const char* tread;               // written, or empty for none
+    };
+    const Case cases[] = {
+        {"as read",                 {"a", "b", "c", "d"},      "tread 'x1' (0 (1 (2 3)));"},
+        {"two taxa moved",          {"c", "b", "a", "d"},      "tread 'x1' (2 (1 (0 3)));"},
+        {"a taxon added",           {"a", "b", "new", "c", "d"}, "tread 'x1' (0 (1 (3 4)));"},
+        {"a taxon deleted",         {"a", "b", "d"},           ""                         },
+        {"a taxon renamed",         {"a", "b", "c", "e"},      ""                         },
+        {"two taxa of one name",    {"a", "b", "c", "d", "a"}, ""                         },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::DataMatrix m = makeMatrix(std::vector<std::string>(c.names.size(), "0"));
+        for (std::size_t t = 0; t < c.names.size(); ++t)
+            core::setTaxonName(m, static_cast<int>(t), c.names[t]);
+        m.treadSections = {" 'x1' (0 (1 (2 3)));"};
+        m.treadTaxonNames = {"a", "b", "c", "d"};
+        EXPECT_EQ(lineStartingWith(matrixText(m, formSave, {}), "tread"), c.tread);
+        EXPECT_EQ(treesWritten(m, formSave), *c.tread != 0);
+    }
+}
+
+TEST(MatrixWriter, TheTreeProgramsBlocksStandBeforeTheNamesInTheirOwnDollars) {
+    core::DataMatrix m = makeMatrix({"0", "1", "0", "1"});
+    m.treeSettingsBlocks = {"\nHHSCRN 12;\n"};
+    const std::string text = matrixText(m, formSave, {});
+    const std::size_t block = text.find("$\nHHSCRN 12;\n$\n");
+    ASSERT_NE(block, std::string::npos) << text;
+    EXPECT_LT(text.find("color menu"), block);
+    EXPECT_LT(block, text.find("\n#\n$\n;\ncn "));
+    EXPECT_EQ(matrixText(m, formHennigSubmission, {}).find("HHSCRN"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nuxa

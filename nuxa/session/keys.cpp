@@ -13,7 +13,9 @@
 #include "nuxa/session/commands.h"
 #include "nuxa/session/editing.h"
 #include "nuxa/session/program.h"
+#include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
+#include "nuxa/session/unsaved_edits.h"
 #include "nuxa/session/session_io.h"
 
 namespace nuxa {
@@ -78,6 +80,7 @@ void freeMatrixAndView(Session& s) {
 }
 
 void menu_open(Session& s) {
+    if (!settle_unsaved_edits(s)) return;
     std::string name;
     if (!ask_field(s, 10, 5, name, "ENTER FILE TO OPEN: ") || name.empty()) return;
     if (!fileExists(name)) {
@@ -95,10 +98,12 @@ void menu_open(Session& s) {
     }
     s.matrixPresent = s.matrix.matrixRead;
     forget_edits(s);
+    remember_saved_matrix(s);
     request_redraw(s.view);
 }
 
 void menu_new(Session& s) {
+    if (!settle_unsaved_edits(s)) return;
     std::string name;
     if (!ask_field(s, 10, 5, name, "ENTER FILE NAME TO CREATE: ") || name.empty()) return;
     if (fileExists(name)) {
@@ -108,6 +113,7 @@ void menu_new(Session& s) {
     s.dataFileName = name;
     freeMatrixAndView(s);
     new_matrix(s);
+    remember_saved_matrix(s);  // nothing typed into it yet
 }
 
 void file_menu(Session& s, int item) {
@@ -167,11 +173,11 @@ struct MenuAction {
 constexpr MenuAction menuActions[] = {
   //  menu               matrix  handler
     {MenuId::file,      false, file_menu     },
-    {MenuId::ss,        true,  menu_later    },
-    {MenuId::arbrix,    true,  menu_later    },
+    {MenuId::ss,        false, menu_ss       },
+    {MenuId::arbrix,    false, menu_arbrix   },
     {MenuId::taxon,     true,  taxon_menu    },
     {MenuId::variable,  true,  variable_menu },
-    {MenuId::describe,  true,  menu_later    },
+    {MenuId::describe,  true,  menu_describe },
     {MenuId::utilities, false, utilities_menu},
     {MenuId::mode,      false, mode_menu     },
     {MenuId::labels,    false, labels_menu   },
@@ -311,7 +317,7 @@ void handle_key(Session& s, int key) {
     }
     key = std::tolower(key);
     if (key == 'q' || key == 'y') {
-        if (confirm_exit(s)) leave_program(s, 0);
+        if (confirm_exit(s) && settle_unsaved_edits(s)) leave_program(s, 0);
         return;
     }
     if (!s.matrixPresent) return;

@@ -1,6 +1,7 @@
 #include "nuxa/session/program.h"
 
 #include <algorithm>
+#include <new>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "nuxa/session/editing.h"
 #include "nuxa/session/keys.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/session/unsaved_edits.h"
 #include "platform/input/key_script.h"
 #include "platform/input/script_source.h"
 #include "platform/system/wide_listing.h"
@@ -56,13 +58,19 @@ void readerHooks(Session& s) {
         const int result = core::parseCommandLine(command, command_hooks(s));
         return s.ending ? (s.exitCode == 0 ? -1 : s.exitCode) : (result == -2 ? 0 : result);
     };
-    h.showMessage = [&s](std::string_view message) { post_status(s, message, 1); };
+    h.showMessage = [&s](std::string_view message) {
+        post_status(s, core::oneRowMessage(message), 1);
+    };
     h.console = [&s](std::string_view text) { console_write(s, text); };
     h.bugcheck = [&s](int number) {
         console_write(s, "ERROR BUGCHK => " + std::to_string(number));
         wait_for_enter(s);
     };
     h.cgatOn = [&s] { return s.settings.cgat != 0; };
+    h.notice = [&s](std::string_view text) {
+        console_write(s, std::string(text) + "\n");
+        post_status(s, text, 1);
+    };
 }
 
 // The data file's own settings file travels with it: anybody's.
@@ -94,6 +102,8 @@ bool parse_options(const std::vector<std::string>& args, ProgramOptions& o, std:
             if (!value(o.keysFile)) return false;
         } else if (a == "--transcript") {
             if (!value(o.transcriptFile)) return false;
+        } else if (core::applyReadingOption(a, o.dialect, o.nonadditive)) {
+            continue;
         } else if (a.starts_with("--")) {
             error = "unknown option " + a;
             return false;
@@ -109,10 +119,9 @@ std::string usage_text() {
     return "usage: nuxa [options] [data file]\n"
            "  --headless         no terminal: the screen lives in memory\n"
            "  --keys FILE        keyboard and mouse input from a key script\n"
-           "  --transcript FILE  append every text written on the screen to FILE\n"
-           "  --help, --version\n"
-           "On the grid, " +
-           std::string(undoKeysHelp) + ".\n";
+           "  --transcript FILE  append every text written on the screen to FILE\n" +
+           std::string(core::readingOptionsUsage) + "  --help, --version\n" +
+           "On the grid, " + std::string(undoKeysHelp) + ".\n";
 }
 
 void new_matrix(Session& s) {
@@ -120,11 +129,11 @@ void new_matrix(Session& s) {
     if (auto answer = ask_line(s, 10, 20, "ENTER NUMBER OF TAXA (4-200):"))
         ntax = core::leadingInteger(*answer);
     if (s.ending) return;
-    ntax = std::clamp(ntax, 4, core::editorMaxTaxa);
+    ntax = std::clamp(ntax, 4, core::editorNewMatrixTaxa);
     if (auto answer = ask_line(s, 10, 20, "ENTER NUMBER OF CHARACTERS (1-200):"))
         nchar = core::leadingInteger(*answer);
     if (s.ending) return;
-    nchar = std::clamp(nchar, 1, 200);
+    nchar = std::clamp(nchar, 1, core::editorNewMatrixCharacters);
     if (core::allocateMatrix(s.matrix, core::CellForm::codes, ntax, nchar) != core::Error::none) {
         post_status(s, "INSUFF. MEMORY", 1);
         return;
@@ -187,6 +196,9 @@ bool start_program(Session& s, const ProgramOptions& o) {
         leave_program(s, 0);
         return false;
     }
+    // The command line's reading options win over the settings files'.
+    if (o.dialect != core::ReadChoice::byName) s.reader.dialectChoice = o.dialect;
+    if (o.nonadditive != core::ReadChoice::byName) s.reader.nonadditiveChoice = o.nonadditive;
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, s.dataFileName);
     if (s.ending) return false;
     if (outcome.nonData) {
@@ -201,6 +213,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
     }
     if (outcome.returnCode() != 0) {
         if (!s.reader.lastMessage.empty()) s.lastMessage = s.reader.lastMessage;
+        s.lastLocation = s.reader.lastLocation;
         leave_program(s, outcome.returnCode());
         return false;
     }
@@ -219,6 +232,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
     forget_edits(s);
     s.settings.taxa = s.matrix.ntax;
     s.settings.chars = s.matrix.nchar;
+    remember_saved_matrix(s);
     if (s.matrixPresent) {
         request_redraw(s.view);
         update_display(s);
@@ -323,8 +337,19 @@ int run_program(Session& s, const std::vector<std::string>& args) {
     }
     s.input.source = source.get();
 
-    const bool started = start_program(s, o);
-    if (started) main_loop(s);
+    // Counts read from a file are checked against the limits and the matrix
+    // turns a failed allocation into error 10 where it is made; whatever
+    // else finds the memory used up (a limit set by ulimit -v) ends the run
+    // the same way, the terminal given back, never with a crash.
+    try {
+        if (start_program(s, o)) main_loop(s);
+    } catch (const std::bad_alloc&) {
+        s.lastMessage = std::string(
+            core::errorText(core::Error::insufficientMemory, core::Flavour::editor));
+        s.ending = true;
+        s.exitCode = core::code(core::Error::insufficientMemory);
+        s.farewell = true;
+    }
     if (s.farewell) restore_screen(s);
     if (s.terminal) {
         platform::present(presenter, s.page);

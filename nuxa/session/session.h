@@ -63,6 +63,7 @@ struct Session {
     std::string printFile;            // PFILE
     std::string caption;              // CAPTION
     std::string lastMessage = "XXX";  // shown in the farewell
+    std::string lastLocation;         // the line after it: where a reading error happened
     int seed = 0;
     int prefixChar = 179, suffixChar = 179;  // drawn left and right of the current column
     int inter = 0, gap = 0;                  // cell groups of the matrix writer
@@ -79,6 +80,8 @@ struct Session {
     // The last status-line message: drawn again over the grid by the next
     // screen update, so it stays in sight until the next key.
     std::string statusMessage;
+    // What the last read or save of the whole matrix held (unsaved_edits.h).
+    std::size_t savedFingerprint = 0;
 };
 
 // Defaults of a run, before anything is read.

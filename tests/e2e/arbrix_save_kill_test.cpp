@@ -34,7 +34,13 @@ TEST(ArbrixSaveKill, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     std::printf("seed %u\n", seed);
     std::mt19937 rng(seed);
     TempFolder shared;
+    // Under the sanitizers one start on the full matrix takes half a minute:
+    // there the same kills hit the save of a smaller one.
+#ifdef PROGRAMS_SANITIZED
+    shared.write("data.ss", largeMatrix(200, 2000, rng));
+#else
     shared.write("data.ss", largeMatrix(2000, 20000, rng));
+#endif
     const std::string old = "old session\n" + std::string(100000, '#') + "\n";
 
     constexpr int workers = 5, roundsEach = 10;

@@ -88,7 +88,7 @@ TEST(NuxaEditing, TaxonMenuAndCommandsMoveDeleteUndeleteAndAdd) {
         e2e::TempFolder dir;
         dir.write("m.ss", sixBySix);
         const e2e::RunResult r =
-            runNuxa(dir, c.keys + "<Shot s.txt>" + save("out.ss", c.saveAnswer) + "qy", {"m.ss"});
+            runNuxa(dir, c.keys + "<Shot s.txt>" + save("out.ss", c.saveAnswer) + "qyn", {"m.ss"});
         EXPECT_EQ(r.returnCode, 0);
         EXPECT_EQ(text(shot(dir, "s.txt"), 1, 0, 4), c.countsLine + " ");
         const core::DataMatrix m = readBack(dir, "out.ss");
@@ -127,7 +127,7 @@ TEST(NuxaEditing, VariableMenuAndCommandsMoveDeleteUndeleteAndAdd) {
         SCOPED_TRACE(c.name);
         e2e::TempFolder dir;
         dir.write("m.ss", sixBySix);
-        const e2e::RunResult r = runNuxa(dir, c.keys + save("out.ss") + "qy", {"m.ss"});
+        const e2e::RunResult r = runNuxa(dir, c.keys + save("out.ss") + "qyn", {"m.ss"});
         EXPECT_EQ(r.returnCode, 0);
         const core::DataMatrix m = readBack(dir, "out.ss");
         EXPECT_EQ(row(m, 0), c.firstRow);
@@ -145,7 +145,7 @@ TEST(NuxaEditing, CommandsFromTheDataFileAndFromSettingsFiles) {
     data.insert(data.find("proc"), "cc ( 1 3;\n");
     dir.write("m.ss", data + "#\nCDEL;\n");
     dir.write("m.nux", "XQ 10;\n");
-    const e2e::RunResult r = runNuxa(dir, save("out.ss") + "qy", {"m.ss"});
+    const e2e::RunResult r = runNuxa(dir, save("out.ss") + "qyn", {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     EXPECT_NE(dir.read("transcript.txt").find("COMMAND: XQ NEEDS A MATRIX"), std::string::npos);
     const core::DataMatrix m = readBack(dir, "out.ss");
@@ -157,7 +157,7 @@ TEST(NuxaEditing, AddCharactersSaysSoAndWaitsForEnter) {
     e2e::TempFolder dir;
     dir.write("m.ss", sixBySix);
     const e2e::RunResult r =
-        runNuxa(dir, "<F10>ADDC 3<Enter><Shot s.txt><Enter><Esc><Shot t.txt>qy", {"m.ss"});
+        runNuxa(dir, "<F10>ADDC 3<Enter><Shot s.txt><Enter><Esc><Shot t.txt>qyn", {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     EXPECT_EQ(text(shot(dir, "s.txt"), 24, 0, 39), "3 ZEROED CHARS SPRITZED ON END OF FILE ");
     EXPECT_EQ(text(shot(dir, "t.txt"), 1, 0, 4), "9 5 ");
@@ -178,7 +178,7 @@ TEST(NuxaEditing, CodesWeightsAndActivationFromKeysAndCommands) {
         "x<A-minus><Right><A-]><Right><A-minus><A-equals>"
         "<Shot codes.txt>" +
         save("codes.ss") + "<F10>XQ 10<Enter>SUBST ?<Enter>" + "<Esc>" + save("weights.ss") +
-        "<F10>MOP<Enter><Esc><Shot mop.txt><F10>CDEL<Enter><Esc>" + save("mop.ss") + "qy";
+        "<F10>MOP<Enter><Esc><Shot mop.txt><F10>CDEL<Enter><Esc>" + save("mop.ss") + "qyn";
     const e2e::RunResult r = runNuxa(dir, keys, {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     const core::DataMatrix codes = readBack(dir, "codes.ss");
@@ -220,7 +220,7 @@ TEST(NuxaEditing, AltEEditsTheTaxonNameOrTheCharactersNames) {
         "PgDn>"
         "size<Down>small<PgUp><Shot back.txt><Esc>"
         "<Shot grid.txt>" +
-        save("out.ss") + "qy";
+        save("out.ss") + "qyn";
     const e2e::RunResult r = runNuxa(dir, keys, {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     EXPECT_EQ(text(shot(dir, "rename.txt"), 2, 2, 15), "TAXON NAME: A  ");
@@ -252,7 +252,7 @@ TEST(NuxaEditing, DiagonalNamesAreBlankedToTheirTwelveCells) {
     const std::string keys =
         "<A-l>a<Shot long.txt>x<A-e><Del><Del><Del><Del><Del><Del><Del>"
         "<Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del>"
-        "<Del><Del><Del>ab<Down><Esc><Shot short.txt>qy";
+        "<Del><Del><Del>ab<Down><Esc><Shot short.txt>qyn";
     const e2e::RunResult r = runNuxa(dir, keys, {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     EXPECT_EQ(text(shot(dir, "long.txt"), 0, 15, 12),
@@ -312,7 +312,7 @@ TEST(NuxaEditing, TwoHundredChangesUndoneAndRedone) {
     for (int i = 0; i < 200; ++i) keys += "<C-z>";
     keys += saveAs("undone.ss");
     for (int i = 0; i < 200; ++i) keys += "<C-y>";
-    keys += saveAs("redone.ss") + "qy";
+    keys += saveAs("redone.ss") + "qyn";
     SCOPED_TRACE("seed " + std::to_string(seed));
     e2e::TempFolder dir;
     dir.write("m.ss", sixBySix);
@@ -344,7 +344,7 @@ TEST(NuxaEditing, RealMatricesComeBackAfterChangesUndone) {
         const e2e::RunResult r =
             runNuxa(dir,
                     save("a.ss", "<Enter>") + changes + save("changed.ss", "<Enter>") + undos +
-                        save("b.ss", "<Enter>") + "qy",
+                        save("b.ss", "<Enter>") + "qyn",
                     {"r.ss"});
         // Files the editor does not open, or that hold no matrix, are the
         // reader's matter.

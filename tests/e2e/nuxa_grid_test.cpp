@@ -18,7 +18,8 @@ struct Grid {
     int code = -1;
     Grid(int ntax, int nchar, const std::string& keys, const std::string& tail = "") {
         dir.write("m.ss", matrixFile(ntax, nchar, tail));
-        const e2e::RunResult r = runNuxa(dir, keys + "<Shot s.txt>qy", {"m.ss"});
+        // Leaving, the edits are let go.
+        const e2e::RunResult r = runNuxa(dir, keys + "<Shot s.txt>qyn", {"m.ss"});
         code = r.returnCode;
         page = shot(dir, "s.txt");
     }

@@ -50,7 +50,7 @@ TEST(NuxaMenu, OptionsThenRangeActivateAndDeactivateTaxa) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(5, 5));
     // Deactivate all, then activate the selected taxon 1 only.
-    const e2e::RunResult r = runNuxa(dir, "<A-o>d*<Down>s<A-o>a(<Shot s.txt>qy", {"m.ss"});
+    const e2e::RunResult r = runNuxa(dir, "<A-o>d*<Down>s<A-o>a(<Shot s.txt>qyn", {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     const auto s = shot(dir, "s.txt");
     EXPECT_EQ(text(s, 2, 0, 5), "]0.T0");
@@ -120,7 +120,7 @@ TEST(NuxaMenu, AnExitSaveThatFailsKeepsTheEditorOpen) {
     dir.write("d/m.ss", matrixFile(4, 5));
     // The data file's folder goes away behind the editor's back.
     const e2e::RunResult r =
-        runNuxa(dir, "9<F10>DOS rm -r d<Enter><Enter><Esc><A-f>xy<Shot a.txt>qy", {"d/m.ss"});
+        runNuxa(dir, "9<F10>DOS rm -r d<Enter><Enter><Esc><A-f>xy<Shot a.txt>qyn", {"d/m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     const auto a = shot(dir, "a.txt");
     EXPECT_EQ(text(a, 24, 0, 4), "NOT ");

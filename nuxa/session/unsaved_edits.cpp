@@ -1,0 +1,48 @@
+#include "nuxa/session/unsaved_edits.h"
+
+#include <functional>
+#include <string>
+
+#include "nuxa/edit/matrix_writer.h"
+#include "nuxa/session/editing.h"
+#include "nuxa/session/saving.h"
+#include "nuxa/session/session_io.h"
+
+namespace nuxa {
+
+namespace {
+
+// What a save would write, but for the line naming the file it came from.
+std::size_t fingerprint(const Session& s) {
+    if (!s.matrixPresent) return 0;
+    // The writer turns blanks in state names into underscores as it writes;
+    // a look at the matrix must leave it as it is.
+    core::DataMatrix& m = const_cast<core::DataMatrix&>(s.matrix);
+    const std::vector<core::CharacterInfo> characters = m.characters;
+    WriterOptions options = writer_options(s);
+    options.dataFileName.clear();
+    const std::size_t hash = std::hash<std::string>{}(matrixText(m, formSave, options));
+    m.characters = characters;
+    return hash;
+}
+
+}  // namespace
+
+void remember_saved_matrix(Session& s) {
+    s.savedFingerprint = fingerprint(s);
+}
+
+bool matrix_differs_from_file(const Session& s) {
+    return s.matrixPresent && (has_unsaved_edits(s) || fingerprint(s) != s.savedFingerprint);
+}
+
+bool settle_unsaved_edits(Session& s) {
+    if (!matrix_differs_from_file(s)) return true;
+    const int key = ask_key(s, 10, 10, "MATRIX EDITED: SAVE CURRENT FILE FIRST? (y or n)");
+    if (s.ending) return false;
+    if (key == 'n' || key == 'N') return true;
+    if (key != 'y' && key != 'Y') return false;
+    return save_matrix(s, s.dataFileName, formExitSave) == SaveResult::saved;
+}
+
+}  // namespace nuxa

@@ -1,0 +1,23 @@
+#pragma once
+// Edits not yet in the data file. Besides the undo history's own mark
+// (has_unsaved_edits), the editor remembers what its last read or save of
+// the data file held and compares what a save would write now with it, so
+// that a change made by any command counts, recorded for undo or not.
+
+#include "nuxa/session/session.h"
+
+namespace nuxa {
+
+// The matrix as it stands is the data file's: just read, made new, or saved.
+void remember_saved_matrix(Session& s);
+// The matrix differs from the data file as last read or saved.
+bool matrix_differs_from_file(const Session& s);
+
+// Before the matrix is left (q, File Open, File New): with unsaved edits,
+// asks "MATRIX EDITED: SAVE CURRENT FILE FIRST? (y or n)"; y saves it to the
+// data file, n lets the edits go. True when the caller may go on; false when
+// the user answered anything else or the save failed ("NOT" then shows), and
+// nothing is to be left.
+bool settle_unsaved_edits(Session& s);
+
+}  // namespace nuxa
