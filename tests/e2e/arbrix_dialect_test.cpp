@@ -28,10 +28,6 @@ TEST(ArbrixDialect, EveryPublishedMatrixOpens) {
         const auto r = runArbrix(dir, "qy", {entry.path().string()});
         if (name == "zhang_thersites_ew_tree.tnt") {
             EXPECT_EQ(r.returnCode, 9);  // trees only: it goes with its matrix
-        } else if (name == "lloyd_maidment2008_stegosaurs_nstates32.tnt") {
-            // States up to V need the wide node tables.
-            EXPECT_EQ(r.returnCode, 14);
-            EXPECT_NE(r.out.find("STATES ABOVE 15"), std::string::npos) << r.out;
         } else {
             EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
         }
