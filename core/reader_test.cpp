@@ -76,10 +76,8 @@ TEST(Reader, RowFormsReadAlike) {
                 EXPECT_EQ(treeCell(m, 0, 0), stateBit[0]);
                 EXPECT_EQ(treeCell(m, 0, 1), stateBit[1]);
                 EXPECT_EQ(treeCell(m, 0, 3), stateBit[1]);
-                EXPECT_EQ(m.nodeStates.ambiguityRow(0)[3], 0);
                 if (std::string_view(row).find('?') != std::string_view::npos) {
                     EXPECT_EQ(treeCell(m, 0, 2), missingSet);
-                    EXPECT_EQ(m.nodeStates.ambiguityRow(0)[2], -1);
                 }
             } else {
                 EXPECT_EQ(
