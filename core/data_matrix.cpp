@@ -19,7 +19,7 @@ bool withinLimits(CellForm form, int ntax, int nchar) {
     const std::size_t rows = 2 * static_cast<std::size_t>(ntax) + 1;
     const std::size_t internalRows = static_cast<std::size_t>(ntax) + 1;
     const std::size_t columns = static_cast<std::size_t>(nchar) + 1;
-    return columns * (rows * sizeof(StateSet) + internalRows * sizeof(std::int16_t)) <=
+    return columns * (rows * sizeof(StateSet) + internalRows * sizeof(AmbiguityCount)) <=
            treeMaxTableBytes;
 }
 

@@ -38,8 +38,11 @@ constexpr int highestState(StateSet s) {
     return 31 - __builtin_clz(static_cast<unsigned>(s));
 }
 
+// The number of tied states of a node's set less one: at most 31, so a byte.
+using AmbiguityCount = std::int8_t;
+
 // Per node and character: the state set, and for internal nodes beside it
-// the ambiguity count (the number of tied states less one). Set rows are
+// the ambiguity count. Set rows are
 // nodes, stored one after another, each `columns` (= nchar + 1) entries long;
 // ambiguity rows exist only for the internal nodes (ntax and up), in the same
 // order. A terminal needs none: its set alone says whether its entry is
@@ -49,7 +52,7 @@ struct NodeStates {
     int columns = 0;    // nchar + 1
     int terminals = 0;  // ntax: the rows without an ambiguity row
     std::vector<StateSet> sets;
-    std::vector<std::int16_t> ambiguity;  // rows terminals to rows - 1
+    std::vector<AmbiguityCount> ambiguity;  // rows terminals to rows - 1
     // Tree program, files with states above 15: the rows of the internal
     // nodes (ntax and up) as 32-bit sets, written by the optimisation, which
     // copies what fits in 16 bits into `sets`. Empty for other files.
@@ -60,10 +63,10 @@ struct NodeStates {
         return sets.data() + static_cast<std::size_t>(node) * columns;
     }
     // Internal nodes only (node >= terminals).
-    std::int16_t* ambiguityRow(int node) {
+    AmbiguityCount* ambiguityRow(int node) {
         return ambiguity.data() + static_cast<std::size_t>(node - terminals) * columns;
     }
-    const std::int16_t* ambiguityRow(int node) const {
+    const AmbiguityCount* ambiguityRow(int node) const {
         return ambiguity.data() + static_cast<std::size_t>(node - terminals) * columns;
     }
     StateSet& at(int node, int c) { return row(node)[c]; }
