@@ -577,6 +577,7 @@ Error readBlocks(ReadContext& ctx, const CellTable& cells) {
             return fail(Error::xread, detail);
         }
         ++rows;
+        releaseReadText(ctx);
     }
     ctx.taxon = nullptr;
     Error e = closeBlock();
@@ -684,6 +685,7 @@ Error readXread(ReadContext& ctx) {
         int stored = 0;
         e = tree ? readRow<true>(ctx, t, cells, stored) : readRow<false>(ctx, t, cells, stored);
         tallyRow(m, t, stored, tally);
+        releaseReadText(ctx);
     }
     foldTally(m, tally);
     if (e != Error::none || ctx.stop) return e;
