@@ -51,6 +51,22 @@ void BM_ReadLargeMatrixTreeProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLargeMatrixTreeProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same file under a name of the later dialect, read by its rules.
+void BM_ReadLargeMatrixLaterDialect(benchmark::State& state) {
+    const std::string text = makeDataFile(2000, 20000);
+    for (auto _ : state) {
+        core::Reader reader;
+        reader.flavour = core::Flavour::tree;
+        core::DataMatrix matrix;
+        const core::ReadOutcome out = core::readDataText(reader, matrix, text, "large.tnt");
+        if (out.returnCode() != 0 || matrix.ntax != 2000) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(matrix.nodeStates.sets.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadLargeMatrixLaterDialect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ReadEditorSizedMatrix(benchmark::State& state) {
     const std::string text = makeDataFile(200, 1000);
     for (auto _ : state) {

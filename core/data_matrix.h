@@ -90,9 +90,14 @@ struct TaxonGroup {
 enum class CellForm { stateSets, codes };
 
 // The editor's hard limits: its arrays hold ntax + 20 taxa and nchar + 50
-// characters, but never more than these.
-constexpr int editorMaxTaxa = 200;
-constexpr int editorMaxCharacters = 1000;
+// characters, but never more than these: room to grow above the 4,000 taxa
+// by 40,000 characters of a large published matrix (160 MB of cells). Its
+// new-matrix dialog asks for no more than editorNewMatrixTaxa taxa and
+// editorNewMatrixCharacters characters.
+constexpr int editorMaxTaxa = 4000 + 20;
+constexpr int editorMaxCharacters = 40000 + 50;
+constexpr int editorNewMatrixTaxa = 200;
+constexpr int editorNewMatrixCharacters = 200;
 constexpr int editorTitleLines = 20;
 constexpr int editorTitleLineLength = 80;
 // The tree program takes at least 2,000 taxa by 20,000 characters. Node
@@ -148,7 +153,56 @@ struct DataMatrix {
     std::vector<std::string> treeSettingsBlocks;
 
     bool matrixRead = false;  // an xread section has been read
+    // The rules the matrix was read by ("DIALECT NONADD", "HENNIG86 ADD"),
+    // for the screens; empty for a matrix made in memory.
+    std::string readingRules;
+
+    // Tree program, files with states above 15 (letter states G to V): the
+    // terminal cells again as 32-bit sets, rows 0 to ntax - 1 of nchar
+    // entries each, one after another (bit k = state k, all bits set =
+    // missing). `nodeStates` still holds what fits in 16 bits (states above
+    // 15 dropped, a cell left with none becomes missing), so that code that
+    // knows nothing of wide sets reads a sensible matrix. Empty when no state
+    // above 15 occurs.
+    bool wideStates = false;
+    std::vector<std::uint32_t> wideSets;
+
+    // Editor: the texts of cells written in brackets ("[01]", "{21}"), each
+    // once, as read; a cell holding one is the byte firstBracketCode + its
+    // index here.
+    std::vector<std::string> cellTexts;
 };
+
+// Editor cells from this byte up stand for a bracketed cell's text, so that
+// moving and copying cells carries them like any other code and the writer
+// puts them back as they stood; the grid shows them with the polymorphism
+// symbol "*".
+constexpr unsigned char firstBracketCode = 0x80;
+constexpr int maxBracketTexts = 128;
+inline bool isBracketCode(char c) {
+    return static_cast<unsigned char>(c) >= firstBracketCode;
+}
+// The text a bracketed editor cell stands for ("?" for an unknown index).
+inline std::string_view bracketText(const DataMatrix& m, char c) {
+    const std::size_t i = static_cast<unsigned char>(c) - firstBracketCode;
+    return i < m.cellTexts.size() ? std::string_view(m.cellTexts[i]) : std::string_view("?");
+}
+// The state a letter stands for in the later dialect: A (or a) = 10 to V =
+// 31; -1 for any other character.
+constexpr int letterState(int c) {
+    if (c >= 'A' && c <= 'V') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'v') return c - 'a' + 10;
+    return -1;
+}
+// The character that writes a state: 0-9, then A-V.
+constexpr char stateCharacter(int state) {
+    return state < 10 ? static_cast<char>('0' + state) : static_cast<char>('A' + state - 10);
+}
+
+using WideStateSet = std::uint32_t;
+constexpr WideStateSet wideMissingSet = 0xFFFFFFFFu;
+// The dialect's highest state count: states 0 to 31, written 0-9 then A-V.
+constexpr int wideMaxStates = 32;
 
 // Sizes every array for the counts, as soon as the xread header is read:
 // weights 1, flags 0, names empty; the editor's rows filled with blanks; the
@@ -173,6 +227,11 @@ inline StateSet stateCell(const DataMatrix& m, int taxon, int c) {
 }
 inline bool isMissing(StateSet s) {
     return s == missingSet;
+}
+// The 32-bit cell of a file with wide states (only when `wideStates`).
+inline WideStateSet wideCell(const DataMatrix& m, int taxon, int c) {
+    return m.wideSets[static_cast<std::size_t>(taxon) * static_cast<std::size_t>(m.nchar) +
+                      static_cast<std::size_t>(c)];
 }
 
 }  // namespace core

@@ -7,7 +7,9 @@ namespace {
 
 TEST(DataMatrix, EditorAllocatesRoomToGrowWithinItsLimits) {
     struct Case { int ntax, nchar, taxonCapacity, characterCapacity; };
-    const Case cases[] = {{10, 20, 30, 70}, {190, 960, 200, 1000}, {200, 1000, 200, 1000}};
+    const Case cases[] = {{10, 20, 30, 70},
+                          {2000, 20000, 2020, 20050},
+                          {editorMaxTaxa, editorMaxCharacters, editorMaxTaxa, editorMaxCharacters}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ntax);
         DataMatrix m;
@@ -21,8 +23,10 @@ TEST(DataMatrix, EditorAllocatesRoomToGrowWithinItsLimits) {
 
 TEST(DataMatrix, CountsBeyondTheLimitsAreError10AndLeaveNothing) {
     DataMatrix m;
-    EXPECT_EQ(allocateMatrix(m, CellForm::codes, 201, 10), Error::insufficientMemory);
-    EXPECT_EQ(allocateMatrix(m, CellForm::codes, 10, 1001), Error::insufficientMemory);
+    EXPECT_EQ(allocateMatrix(m, CellForm::codes, editorMaxTaxa + 1, 10),
+              Error::insufficientMemory);
+    EXPECT_EQ(allocateMatrix(m, CellForm::codes, 10, editorMaxCharacters + 1),
+              Error::insufficientMemory);
     EXPECT_EQ(allocateMatrix(m, CellForm::stateSets, treeMaxTaxa + 1, 10),
               Error::insufficientMemory);
     EXPECT_EQ(m.ntax, 0);

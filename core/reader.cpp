@@ -24,11 +24,117 @@ std::string formatError(Error e, Flavour flavour, std::string_view section, int 
     return message;
 }
 
+ReadingRules rulesFor(std::string_view fileName, ReadChoice dialect, ReadChoice nonadditive) {
+    auto endsWith = [&](std::string_view suffix) {
+        if (fileName.size() < suffix.size()) return false;
+        const std::string_view tail = fileName.substr(fileName.size() - suffix.size());
+        for (std::size_t i = 0; i < suffix.size(); ++i) {
+            char c = tail[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != suffix[i]) return false;
+        }
+        return true;
+    };
+    ReadingRules rules;
+    rules.dialect = !fileName.empty() && !endsWith(".ss");
+    rules.nonadditive = endsWith(".tnt");
+    if (dialect != ReadChoice::byName) rules.dialect = dialect == ReadChoice::on;
+    if (nonadditive != ReadChoice::byName) rules.nonadditive = nonadditive == ReadChoice::on;
+    return rules;
+}
+
+bool applyReadingOption(std::string_view arg, ReadChoice& dialect, ReadChoice& nonadditive) {
+    if (arg == "--dialect") {
+        dialect = ReadChoice::on;
+    } else if (arg == "--hennig86") {
+        dialect = ReadChoice::off;
+    } else if (arg == "--nonadditive") {
+        nonadditive = ReadChoice::on;
+    } else if (arg == "--additive") {
+        nonadditive = ReadChoice::off;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool parseReadChoice(std::string_view value, ReadChoice& choice) {
+    while (!value.empty() && isWhite(static_cast<unsigned char>(value.front())))
+        value.remove_prefix(1);
+    while (!value.empty() && (isWhite(static_cast<unsigned char>(value.back())) ||
+                              value.back() == ';'))
+        value.remove_suffix(1);
+    std::string word(value);
+    for (char& c : word)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (word == "ON" || word == "1") {
+        choice = ReadChoice::on;
+    } else if (word == "OFF" || word == "0") {
+        choice = ReadChoice::off;
+    } else if (word == "NAME") {
+        choice = ReadChoice::byName;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string oneRowMessage(std::string_view message) {
+    std::string text(message);
+    const std::size_t end = text.find('\n');
+    if (end != std::string::npos) text.replace(end, 1, "  ");
+    return text;
+}
+
+std::string readingLabel(const ReadingRules& rules) {
+    std::string text = rules.dialect ? "DIALECT" : "HENNIG86";
+    text += rules.nonadditive ? " NONADD" : " ADD";
+    return text;
+}
+
+namespace {
+
+// «LINE 12, TAXON Homo_sapiens: what went wrong»: where the reader was when
+// the error came. Texts typed as commands have no lines to tell.
+std::string locationOf(const ReadContext& ctx, std::string_view detail) {
+    const Scanner& s = ctx.s;
+    if (s.stringMode || s.begin == nullptr) return std::string(detail);
+    const char* at = s.p < s.end ? s.p : s.end;
+    long line = 1;
+    for (const char* q = s.begin; q < at; ++q) line += *q == '\n';
+    std::string text = "LINE " + std::to_string(line);
+    if (s.section == Section::xread && ctx.taxon != nullptr) {
+        std::string name = *ctx.taxon;
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        text += ", TAXON " + name;
+    } else if (!ctx.keyword.empty()) {
+        text += ", KEYWORD " + ctx.keyword;
+    }
+    if (!detail.empty()) {
+        text += ": ";
+        text += detail;
+    }
+    return text;
+}
+
+}  // namespace
+
 Error report(ReadContext& ctx, Error e) {
+    return reportAt(ctx, e, {});
+}
+
+void notify(ReadContext& ctx, std::string_view text) {
+    if (ctx.r.hooks.notice) ctx.r.hooks.notice(text);
+}
+
+Error reportAt(ReadContext& ctx, Error e, std::string_view detail) {
     Reader& r = ctx.r;
     std::string message =
         formatError(e, r.flavour, sectionNames[static_cast<int>(ctx.s.section)], ctx.s.peek());
     if (!message.empty()) message.pop_back();
+    const std::string location = locationOf(ctx, detail);
+    r.lastLocation = location;
     if (r.flavour == Flavour::editor && r.hooks.bugcheck) r.hooks.bugcheck(code(e));
     if (ctx.firstError == Error::none) ctx.firstError = e;
     if (!r.running) {
@@ -37,7 +143,9 @@ Error report(ReadContext& ctx, Error e) {
         if (r.startError == Error::none) r.startError = e;
         ctx.stop = true;
     } else {
-        if (r.hooks.showMessage && !message.empty()) r.hooks.showMessage(message);
+        // The location goes on the line after the message.
+        if (r.hooks.showMessage && !message.empty())
+            r.hooks.showMessage(location.empty() ? message : message + "\n" + location);
         r.lastMessage.clear();
     }
     return e;
@@ -145,8 +253,32 @@ std::string_view afterProcLine(std::string_view rest) {
 
 // Tree program: the whole text is kept for writing back; each "$" block is
 // run as settings text when it closes, or at the end if still open.
+// The later dialect's files may hold their trees after proc: a line that
+// begins with "tread" there starts them. The position of that line, or npos.
+std::size_t treesAfterProc(std::string_view rest) {
+    std::size_t at = rest.starts_with("tread") ? 0 : rest.find("\ntread");
+    if (at == std::string_view::npos) return at;
+    return at == 0 ? 0 : at + 1;
+}
+
 void treeTrailingText(ReadContext& ctx, std::string_view rest) {
     ctx.r.tail.assign(rest);
+    if (ctx.dialect) {
+        const std::size_t trees = treesAfterProc(rest);
+        if (trees != std::string_view::npos) {
+            Scanner s(rest.substr(trees + 5), false);
+            s.begin = ctx.s.begin;
+            ReadContext inner{ctx.r, ctx.m, s};
+            inner.keyword = "tread";
+            (void)readTread(inner);
+            if (inner.stop) {
+                ctx.stop = true;
+                if (ctx.firstError == Error::none) ctx.firstError = inner.firstError;
+                return;
+            }
+            rest = rest.substr(0, trees);
+        }
+    }
     std::size_t open = rest.find('$');
     while (open != std::string_view::npos && !ctx.stop) {
         const std::size_t close = rest.find('$', open + 1);
@@ -272,6 +404,12 @@ Error runKeyword(ReadContext& ctx, Keyword keyword, KeywordAction action) {
             return readOutgroup(ctx);
         case Keyword::proc:
             return readProc(ctx);
+        case Keyword::nstates:
+            return readNstates(ctx);
+        case Keyword::cnames:
+            return readCnamesSection(ctx);
+        case Keyword::smatrix:
+            return readSmatrix(ctx);
         default: {
             const Error e = skipToSemicolon(ctx.s, false);
             return e == Error::none ? e : report(ctx, e);
@@ -296,7 +434,9 @@ void fileLoop(ReadContext& ctx) {
         }
         if (word.empty()) continue;  // a lone terminator
         echo(ctx, word + " ");
-        const KeywordRow* row = findKeyword(word);
+        ctx.keyword = word;
+        ctx.taxon = nullptr;
+        const KeywordRow* row = findKeyword(word, ctx.dialect);
         const KeywordAction action = row ? keywordAction(*row, ctx.r.flavour, ctx.m.matrixRead)
                                          : KeywordAction::notRecognised;
         if (action == KeywordAction::notRecognised) {
@@ -320,12 +460,20 @@ ReadOutcome outcomeOf(const ReadContext& ctx) {
 
 }  // namespace
 
-ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text) {
+ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text,
+                         std::string_view fileName) {
+    // Editors on other systems start a UTF-8 file with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     Scanner s(text, false);
     ReadContext ctx{r, m, s};
     r.procRead = false;
     r.startError = Error::none;
+    r.lastLocation.clear();
+    r.rules = rulesFor(fileName, r.dialectChoice, r.nonadditiveChoice);
+    r.declaredStates = maxStates;
+    ctx.dialect = r.rules.dialect;
     fileLoop(ctx);
+    if (!ctx.stop) tellStepMatrices(ctx);
     return outcomeOf(ctx);
 }
 
@@ -336,11 +484,11 @@ namespace {
 // ends reads forever).
 constexpr std::size_t maxDataFileBytes = std::size_t{1} << 30;
 
-enum class FileRead { read, notFound, tooLarge };
+enum class FileRead { read, notFound, tooLarge, folder };
 
 FileRead readWholeFile(const std::string& path, std::string& text) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return FileRead::notFound;
+    if (std::filesystem::is_directory(path, ec)) return FileRead::folder;
     std::ifstream in(path, std::ios::binary);
     if (!in) return FileRead::notFound;
     const auto size = std::filesystem::file_size(path, ec);
@@ -362,12 +510,21 @@ FileRead readWholeFile(const std::string& path, std::string& text) {
 ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
     std::string text;
     const FileRead result = readWholeFile(path, text);
-    if (result == FileRead::read) return readDataText(r, m, text);
+    if (result == FileRead::read) return readDataText(r, m, text, path);
     std::string().swap(text);
     Scanner s({}, false);
     ReadContext ctx{r, m, s};
     r.startError = Error::none;
-    if (result == FileRead::tooLarge) {
+    r.lastLocation.clear();
+    if (result == FileRead::folder) {
+        // Error 8 still, but the line after the message says what it is.
+        s.begin = nullptr;
+        if (r.flavour == Flavour::tree)
+            reportAt(ctx, Error::fileNotFound, path + " IS A FOLDER, NOT A DATA FILE");
+        else
+            ctx.firstError = Error::fileNotFound;
+        r.lastLocation = path + " IS A FOLDER, NOT A DATA FILE";
+    } else if (result == FileRead::tooLarge) {
         report(ctx, Error::insufficientMemory);
     } else if (r.flavour == Flavour::tree) {
         report(ctx, Error::fileNotFound);

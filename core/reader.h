@@ -45,10 +45,59 @@ struct ReaderHooks {
     std::function<void(int number)> bugcheck;
     // Editor: the CGAT setting (nucleotide letters are cells).
     std::function<bool()> cgatOn;
+    // Something the user should know that is no error and stops nothing
+    // (step matrices read as nonadditive, taxa left out of a block or a
+    // tree); said once, on the message row and the console.
+    std::function<void(std::string_view text)> notice;
 };
+
+// A reading rule chosen by the data file's name unless an option or a
+// setting forces it one way.
+enum class ReadChoice { byName, on, off };
+
+// Which rules a data file is read by: the later dialect (bracketed cells,
+// letter states, interleaved blocks, ...) for every name not ending in
+// ".ss"; characters nonadditive by default for a name ending in ".tnt" (case
+// ignored), the convention of the programs that write that dialect, and
+// additive (the Hennig86 default) for every other name. An empty name
+// stands for a Hennig86 text.
+struct ReadingRules {
+    bool dialect = false;
+    bool nonadditive = false;
+};
+ReadingRules rulesFor(std::string_view fileName, ReadChoice dialect, ReadChoice nonadditive);
+
+// The command-line options of both programs that override the choice by
+// name; true when `arg` is one of them.
+bool applyReadingOption(std::string_view arg, ReadChoice& dialect, ReadChoice& nonadditive);
+constexpr const char* readingOptionsUsage =
+    "  --dialect          read the later dialect ([01] cells, letter states, &[num]\n"
+    "                     blocks) whatever the data file's name\n"
+    "  --hennig86         read by Hennig86's rules alone, whatever the name\n"
+    "  --nonadditive      characters without codes are nonadditive (the default\n"
+    "                     for a .tnt file)\n"
+    "  --additive         characters without codes are additive (the default for\n"
+    "                     any other name)\n";
+// The value of the DIALECT and NONADD commands: ON (or 1), OFF (or 0), or
+// NAME for the choice by the file's name; false for anything else.
+bool parseReadChoice(std::string_view value, ReadChoice& choice);
+
+// A reading error's message and the line after it (where it happened) on a
+// one-row message line: the two joined by two blanks.
+std::string oneRowMessage(std::string_view message);
+
+// What the screens show of the reading in force: "TNT -NA" style texts are
+// too cryptic, so a word each: "DIALECT NONADD", "HENNIG86 ADD".
+std::string readingLabel(const ReadingRules& rules);
 
 struct Reader {
     Flavour flavour = Flavour::tree;
+    // Options and settings that override the choice by name.
+    ReadChoice dialectChoice = ReadChoice::byName;
+    ReadChoice nonadditiveChoice = ReadChoice::byName;
+    // The rules the last data file was read by, for the screens to show.
+    ReadingRules rules;
+    int declaredStates = maxStates;  // nstates of the file being read
     ReaderHooks hooks;
     bool running = false;         // clear while the program starts: errors are fatal then
     bool procRead = false;        // the file being read has reached its proc section
@@ -60,6 +109,9 @@ struct Reader {
     std::vector<std::string> editedNameLines;
     std::string tail;
     std::string lastMessage;  // last error message without its line feed, for the farewell
+    // Where the last error happened, the line after the message: «LINE 12,
+    // TAXON Homo: ...» or «LINE 3, KEYWORD ccode». Empty when not known.
+    std::string lastLocation;
     // The first error reported while starting, also from a cnames entry that a
     // hook ran; reading stops at it. Cleared when a data text is read.
     Error startError = Error::none;
@@ -83,9 +135,14 @@ struct ReadOutcome {
 // that cannot be opened is Error::fileNotFound (the tree program reports it;
 // the editor only fails). A matrix already held stays: a later xread is
 // skipped and the file's trees, codes, outgroup and names are taken.
+// The reading rules follow the path's name and the reader's choices; a byte
+// order mark at the start is passed over; a folder is refused as one.
 [[nodiscard]] ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path);
-// The same for a text already in memory.
-[[nodiscard]] ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text);
+// The same for a text already in memory, read by the rules its file name
+// gives (an empty name: Hennig86's rules, unless the reader's choices say
+// otherwise).
+[[nodiscard]] ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text,
+                                       std::string_view fileName = {});
 
 // String-mode bodies of the typed commands (the text after the keyword). The
 // end of the body reads as ";". Errors are reported as the file's are.

@@ -29,6 +29,9 @@ Error cnamesEntry(ReadContext& ctx, std::string_view entry) {
     if (!m.matrixRead) return report(ctx, Error::cnamesWithoutMatrix);
     if (s.peek() != '{') return report(ctx, Error::cnamesBadEntry);
     s.advance();
+    // The later dialect's writers put a blank after the brace.
+    if (r.rules.dialect)
+        while (!s.atEnd() && (s.peek() == ' ' || s.peek() == '\t')) s.advance();
     int first = 0;
     int last = 0;
     if (isDigit(s.peek()) || s.peek() == '.') {

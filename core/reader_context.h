@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/data_matrix.h"
 #include "core/reader.h"
@@ -23,7 +25,27 @@ struct ReadContext {
     bool nonData = false;
     std::string nonDataMessage;
     int stopCode = 0;
+
+    // The later dialect is in force for this text.
+    bool dialect = false;
+    // For the line after an error message: the keyword being read, or the
+    // taxon whose row is being read.
+    std::string keyword;
+    const std::string* taxon = nullptr;
+    // Characters that step matrices name, read as nonadditive; told once
+    // when the text has been read.
+    std::vector<int> stepCharacters;
+    // Tree program: cells holding states above 15, by their place in the
+    // terminal rows (taxon * nchar + character).
+    std::vector<std::pair<std::size_t, std::uint32_t>> wideCells;
+    Error rowError = Error::none;  // the error a cell of the dialect reported
 };
+
+// Reports a numbered error as report() does, and puts on the line after its
+// message what the reader was at and, when given, what went wrong.
+Error reportAt(ReadContext& ctx, Error e, std::string_view detail);
+// Something to tell that stops nothing.
+void notify(ReadContext& ctx, std::string_view text);
 
 // Reports a numbered error: forms the message, and either makes it fatal
 // (while starting) or shows it (while running). Returns the error, so that a
@@ -49,5 +71,12 @@ Error readTread(ReadContext& ctx);
 Error readCcode(ReadContext& ctx);
 Error readOutgroup(ReadContext& ctx);
 Error readTaxonCodes(ReadContext& ctx);
+// The later dialect's own sections.
+Error readNstates(ReadContext& ctx);
+Error readCnamesSection(ReadContext& ctx);
+Error readSmatrix(ReadContext& ctx);
+// A character that a step matrix names: read as nonadditive, and told once.
+void markStepMatrix(ReadContext& ctx, int character);
+void tellStepMatrices(ReadContext& ctx);
 
 }  // namespace core

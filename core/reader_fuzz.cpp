@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     switch ((choice >> 3) % 5) {
         case 0:
-            (void)core::readDataText(r, m, text);
+            // The top bit reads the text by the later dialect's rules.
+            (void)core::readDataText(r, m, text, (choice & 0x80) ? "fuzz.tnt" : "");
             break;
         default: {
             // The bodies need a matrix; it is read while starting.

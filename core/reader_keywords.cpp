@@ -4,15 +4,17 @@
 
 namespace core {
 
-const KeywordRow* findKeyword(std::string_view word) {
+const KeywordRow* findKeyword(std::string_view word, bool dialect) {
     for (const auto& row : keywordTable) {
-        if (keyMatches(word, row.key, row.matchLength)) return &row;
+        if (row.dialectOnly && !dialect) continue;
+        if (keyMatches(word, row.key, dialect ? row.dialectMatchLength : row.matchLength))
+            return &row;
     }
     return nullptr;
 }
 
-Keyword matchKeyword(std::string_view word) {
-    const KeywordRow* row = findKeyword(word);
+Keyword matchKeyword(std::string_view word, bool dialect) {
+    const KeywordRow* row = findKeyword(word, dialect);
     return row ? row->keyword : Keyword::none;
 }
 

@@ -24,19 +24,24 @@ struct Expected {
 };
 
 // Files outside this list must still end without a crash; those in it must
-// end as listed. Bracketed polymorphisms shift a row (error 4), letter states
-// and interleaving marks stand where a name's row should be (code 3).
+// end as listed. Every published file reads in both programs, the later
+// dialect's forms included.
 const std::map<std::string, Expected> knownOutcomes = {
-    {"jordan2021_araneidae_tree.tnt",                {0, 0} },
-    {"mounce2014_allain2012_theropods_cranial.tnt",  {0, 0} },
-    {"zhang_thersites_morpho_crlf.tnt",              {0, 0} },
-    {"lloyd_abdala_riveiro2003_cynodonts.tnt",       {0, 0} },
-    {"zhang_thersites_ew_tree.tnt",                  {0, 0} }, // no matrix: the session ends with 9
-    {"lloyd_longrich2012_squamates.tnt",             {4, 10}}, // 219 taxa: beyond the editor
-    {"lloyd_maidment2008_stegosaurs_nstates32.tnt",  {3, 3} },
-    {"mounce2014_tsuji_pareiasaurs_interleaved.tnt", {3, 3} },
-    {"lloyd_adrain_ramskold1997_trilobites.tnt",     {4, 4} },
-    {"marques_exemplo2_stepmatrix.tnt",              {12, 0}}, // "cc (2;" selects in the editor only
+    {"jordan2021_araneidae_tree.tnt",                     {0, 0}},
+    {"mounce2014_allain2012_theropods_cranial.tnt",       {0, 0}},
+    {"zhang_thersites_morpho_crlf.tnt",                   {0, 0}},
+    {"lloyd_abdala_riveiro2003_cynodonts.tnt",            {0, 0}},
+    {"zhang_thersites_ew_tree.tnt",                       {0, 0}}, // no matrix: the session ends with 9
+    {"lloyd_longrich2012_squamates.tnt",                  {0, 0}},
+    {"lloyd_maidment2008_stegosaurs_nstates32.tnt",       {0, 0}},
+    {"mounce2014_tsuji_pareiasaurs_interleaved.tnt",      {0, 0}},
+    {"mounce2014_brochu2010_crocodylids_interleaved.tnt", {0, 0}},
+    {"lloyd_adrain_ramskold1997_trilobites.tnt",          {0, 0}},
+    {"marques_exemplo2_stepmatrix.tnt",                   {0, 0}},
+    {"marques_vertebrados_teaching.tnt",                  {0, 0}},
+    {"mounce2013_adnet_cappetta2001_sharks_spaced.tnt",   {0, 0}},
+    {"mounce2013_beutel_adephaga_59trees.tnt",            {0, 0}},
+    {"treetools_brachiopods_morphobank.tnt",              {0, 0}},
 };
 
 TEST(RealData, EveryFileReadsOrEndsWithItsNumberedError) {

@@ -39,13 +39,17 @@ constexpr bool endsWord(int c) {
 }
 
 struct Scanner {
+    const char* begin = nullptr;  // for the line numbers of error reports
     const char* p = nullptr;
     const char* end = nullptr;
     bool stringMode = false;  // the end reads as ";" and the position stays there
     Section section = Section::none;
 
     Scanner(std::string_view text, bool inStringMode)
-        : p(text.data()), end(text.data() + text.size()), stringMode(inStringMode) {}
+        : begin(text.data()),
+          p(text.data()),
+          end(text.data() + text.size()),
+          stringMode(inStringMode) {}
 
     bool atEnd() const { return p >= end; }
     // The lookahead: the next character, -1 at the end of a file.

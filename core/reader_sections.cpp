@@ -34,6 +34,23 @@ Error readTread(ReadContext& ctx) {
     s.section = Section::tread;
     std::vector<int> tokens;
     std::vector<std::uint8_t> seen(static_cast<std::size_t>(ntax), 0);
+    // Taxa that some tree of the section leaves out: they go to its root,
+    // which costs steps, so the user is told once, by name.
+    std::vector<std::uint8_t> leftOut(static_cast<std::size_t>(ntax), 0);
+    auto tellLeftOut = [&] {
+        std::string names;
+        int count = 0;
+        for (int t = 0; t < ntax; ++t) {
+            if (!leftOut[t]) continue;
+            if (++count <= 20) {
+                std::string shown = ctx.m.taxonNames[t];
+                std::replace(shown.begin(), shown.end(), ' ', '_');
+                names += " " + std::to_string(t) + " " + shown;
+            }
+        }
+        if (count > 20) names += " ...";
+        if (count > 0) notify(ctx, "TAXA LEFT OUT OF A TREE ARE PLACED AT ITS ROOT:" + names);
+    };
     std::string name;
     for (;;) {
         if (!s.skipSeparators()) return report(ctx, Error::tread);
@@ -77,12 +94,15 @@ Error readTread(ReadContext& ctx) {
             if (ctx.r.hooks.storeTree) {
                 const Error e = ctx.r.hooks.storeTree(tokens, name);
                 if (e != Error::none) return report(ctx, e);
+                for (int t = 0; t < ntax; ++t)
+                    if (!seen[t]) leftOut[t] = 1;
             }
         }
         if (s.peek() == '*') {
             s.advance();
             continue;
         }
+        tellLeftOut();
         const Error e = skipToSemicolon(s, true);
         if (e != Error::none) return report(ctx, e);
         return Error::none;
@@ -187,6 +207,9 @@ void applyCharacterCodes(ReadContext& ctx, const CodeGroup& group, const Scope& 
                 case ')':
                     if (scope.kind == Scope::range) info.selected = 0;
                     break;
+                case 'S':
+                    markStepMatrix(ctx, c);
+                    break;
                 default:
                     break;
             }
@@ -229,10 +252,13 @@ CodeItem nextCodeItem(ReadContext& ctx, CodeGroup& group, bool taxonCodes, std::
         if (!s.stringMode) s.advance();
         return CodeItem::end;
     }
-    const bool mark = taxonCodes ? isTaxonCodeMark(c) : isCodeMark(c, flavour);
-    if (mark && !((c == '(' || c == ')') && group.awaitsScope())) {
+    // In a data file of the later dialect "(" gives characters step
+    // matrices and ")" takes them away.
+    const bool stepCode = !taxonCodes && ctx.dialect && !s.stringMode && (c == '(' || c == ')');
+    const bool mark = stepCode || (taxonCodes ? isTaxonCodeMark(c) : isCodeMark(c, flavour));
+    if (stepCode || (mark && !((c == '(' || c == ')') && group.awaitsScope()))) {
         s.advance();
-        Code code{static_cast<char>(c)};
+        Code code{stepCode ? (c == '(' ? 'S' : 's') : static_cast<char>(c)};
         if (c == '/') {
             int weight = 0;
             const Error e = readInteger(s, flavour, weight);

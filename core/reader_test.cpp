@@ -232,7 +232,7 @@ TEST(Reader, CountsAreReadAsEachProgramReadsIntegers) {
 }
 
 TEST(Reader, EditorRefusesMatricesBeyondItsLimitsWithError10) {
-    for (const char* counts : {"10 201", "1001 10"}) {
+    for (const char* counts : {"10 4021", "40051 10"}) {
         SCOPED_TRACE(counts);
         RecordingReader rr(Flavour::editor);
         const ReadOutcome out = rr.read(std::string("xread ") + counts + " a 0;");
@@ -296,7 +296,8 @@ TEST(Reader, WhileRunningErrorsAreShownAndReadingGoesOn) {
     RecordingReader rr(Flavour::editor, true);
     const ReadOutcome out = rr.read("xread 2 1 a 01 ; ccode + 12; ccode - 0;");
     ASSERT_EQ(rr.messages.size(), 1u);
-    EXPECT_EQ(rr.messages[0], "ERROR 15: SCOPE OUT OF BOUNDS : CCODE @ ;");
+    // The line after the message tells where it happened.
+    EXPECT_EQ(rr.messages[0], "ERROR 15: SCOPE OUT OF BOUNDS : CCODE @ ;\nLINE 1, KEYWORD ccode");
     EXPECT_EQ(rr.bugchecks, std::vector<int>{15});
     EXPECT_EQ(rr.matrix.characters[0].nonadditive, 1);
     EXPECT_EQ(out.returnCode(), 15);  // the first error, for callers that want it

@@ -18,6 +18,7 @@ struct RecordingReader {
     std::vector<std::vector<int>> trees;
     std::vector<std::string> treeNames;
     std::vector<int> bugchecks;
+    std::vector<std::string> notices;
     std::string console;
     bool cgat = false;
 
@@ -38,6 +39,7 @@ struct RecordingReader {
         h.console = [this](std::string_view t) { console += t; };
         h.bugcheck = [this](int n) { bugchecks.push_back(n); };
         h.cgatOn = [this] { return cgat; };
+        h.notice = [this](std::string_view t) { notices.emplace_back(t); };
         h.storeTree = [this](const std::vector<int>& tokens, std::string_view name) {
             trees.push_back(tokens);
             treeNames.emplace_back(name);
@@ -49,6 +51,11 @@ struct RecordingReader {
     RecordingReader& operator=(const RecordingReader&) = delete;
 
     ReadOutcome read(std::string_view text) { return readDataText(reader, matrix, text); }
+    // Read by the rules the file name gives ("x.tnt": the later dialect,
+    // nonadditive; "x.ss": Hennig86's).
+    ReadOutcome readAs(std::string_view text, std::string_view fileName) {
+        return readDataText(reader, matrix, text, fileName);
+    }
 };
 
 // Cell (taxon, character) as the tree program holds it, or the editor's code.

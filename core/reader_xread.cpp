@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/reader_context.h"
@@ -19,12 +22,15 @@ namespace {
 // What one character of a row does: a cell stores its set and mask and moves
 // to the next column; anything else stores nothing lasting (the column's slot
 // is written again by the cell that fills it) and keeps the column. So the
-// loop over a row has no branch but the end of input and NON-DATA.
+// loop over a row has no branch but the end of input and NON-DATA. In the
+// later dialect a bracket, a letter the table cannot hold and a ";" are
+// `special`: they leave the loop for a reader of their own.
 struct CellAction {
     StateSet set = missingSet;
     std::int16_t mask = -1;
     std::uint8_t advance = 0;  // 1 for a cell
     bool nonData = false;      // a letter or ";": the program ends at once
+    bool special = false;
 };
 using CellTable = std::array<CellAction, 256>;
 
@@ -36,6 +42,8 @@ constexpr CellTable makeCellTable(bool nucleotides) {
     CellTable t{};
     for (int c = 0; c < 256; ++c) {
         CellAction& a = t[c];
+        a.set = missingSet;
+        a.mask = -1;
         if (isDigit(c)) {
             a.set = stateBit[c - '0'];
             a.mask = 0;
@@ -54,9 +62,30 @@ constexpr CellTable makeCellTable(bool nucleotides) {
 constexpr CellTable plainCells = makeCellTable(false);
 constexpr CellTable nucleotideCells = makeCellTable(true);
 
+// The later dialect's table: brackets open a cell, letters are states, and a
+// ";" inside a row ends it too soon. The tree program keeps letters up to F
+// in the fast path; the editor takes every letter apart, to hold it in upper
+// case.
+CellTable makeDialectTable(bool nucleotides) {
+    CellTable t = makeCellTable(nucleotides);
+    t['['].special = t['{'].special = true;
+    t[';'].nonData = false;
+    t[';'].special = true;
+    for (int c = 0; c < 256; ++c) {
+        if (!isLetter(c)) continue;
+        if (nucleotides && (c == 'c' || c == 'g' || c == 'a' || c == 't')) continue;
+        CellAction& a = t[c];
+        a.nonData = false;
+        a.special = true;
+        a.advance = 0;
+    }
+    return t;
+}
+
 // The state an editor cell stands for, -1 for a missing entry, -2 for none.
 constexpr int editorCellState(unsigned char c) {
     if (isDigit(c)) return c - '0';
+    if (c >= 'A' && c <= 'V') return c - 'A' + 10;
     switch (c) {
         case 'c':
             return 0;
@@ -86,22 +115,132 @@ void reportNonData(ReadContext& ctx, const char* p, int taxon) {
     ctx.stop = true;
 }
 
-// Reads one row; `stored` counts the cells stored, also when it fails.
+// One state character of the dialect: a digit, or a letter within the
+// declared number of states. -1 (reported) otherwise.
+int dialectState(ReadContext& ctx, const char* p) {
+    const int c = static_cast<unsigned char>(*p);
+    if (isDigit(c)) return c - '0';
+    const int state = letterState(c);
+    char detail[96];
+    if (state < 0) {
+        std::snprintf(detail, sizeof detail, "'%c' IS NO STATE (0-9, THEN A-V UP TO STATE 31)",
+                      *p);
+    } else if (state >= ctx.r.declaredStates) {
+        std::snprintf(detail, sizeof detail,
+                      "STATE '%c' (%d) NEEDS «nstates num %d;» BEFORE xread", *p, state,
+                      state + 1);
+    } else {
+        return state;
+    }
+    ctx.s.p = p;
+    ctx.rowError = reportAt(ctx, Error::xread, detail);
+    return -1;
+}
+
+// A cell of the dialect that the table leaves to this reader: a bracketed
+// set of states, or a letter. Stores it at column c and returns the position
+// after it; nullptr when it was reported as an error.
+const char* specialCell(ReadContext& ctx, int taxon, int c, const char* p, const char* end) {
+    DataMatrix& m = ctx.m;
+    const bool tree = m.form == CellForm::stateSets;
+    const char* const first = p;
+    std::uint32_t set = 0;
+    bool missing = false;
+    if (*p == ';') {
+        ctx.s.p = p;
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "THE ROW ENDS AFTER %d OF %d CELLS", c, m.nchar);
+        ctx.rowError = reportAt(ctx, Error::eofReadingMatrix, detail);
+        return nullptr;
+    }
+    if (*p == '[' || *p == '{') {
+        const char close = *p == '[' ? ']' : '}';
+        ++p;
+        for (;; ++p) {
+            if (p == end || *p == ';' || *p == '\n') {
+                ctx.s.p = p;
+                ctx.rowError = reportAt(ctx, Error::xread, std::string("A CELL OPENED WITH '") +
+                                                               *first + "' IS NOT CLOSED");
+                return nullptr;
+            }
+            if (*p == close) break;
+            const int ch = static_cast<unsigned char>(*p);
+            if (isWhite(ch) || ch == ',') continue;
+            if (ch == '?' || ch == '-' || ch == '.') {
+                missing = true;
+                continue;
+            }
+            const int state = dialectState(ctx, p);
+            if (state < 0) return nullptr;
+            set |= 1u << state;
+        }
+        ++p;  // the closing bracket
+        if (set == 0) missing = true;
+    } else {
+        const int state = dialectState(ctx, p);
+        if (state < 0) return nullptr;
+        set = 1u << state;
+        ++p;
+    }
+    CharacterInfo& info = m.characters[c];
+    if (!missing) info.highestState = std::max(info.highestState, 31 - std::countl_zero(set));
+    if (tree) {
+        const std::size_t at = static_cast<std::size_t>(taxon) * static_cast<std::size_t>(m.nchar) +
+                               static_cast<std::size_t>(c);
+        const auto narrow = static_cast<StateSet>(set & 0xFFFFu);
+        if (missing || narrow == 0) {
+            m.nodeStates.row(taxon)[c] = missingSet;
+            m.nodeStates.ambiguityRow(taxon)[c] = -1;
+        } else {
+            m.nodeStates.row(taxon)[c] = narrow;
+            m.nodeStates.ambiguityRow(taxon)[c] = 0;
+        }
+        if (!missing && set > 0xFFFFu) ctx.wideCells.emplace_back(at, set);
+        return p;
+    }
+    char code = 0;
+    if (*first == '[' || *first == '{') {
+        const std::string_view text(first, static_cast<std::size_t>(p - first));
+        std::size_t i = 0;
+        while (i < m.cellTexts.size() && m.cellTexts[i] != text) ++i;
+        if (i == m.cellTexts.size()) {
+            if (i >= static_cast<std::size_t>(maxBracketTexts)) {
+                ctx.s.p = first;
+                ctx.rowError =
+                    reportAt(ctx, Error::xread, "MORE THAN 128 DIFFERENT BRACKETED CELLS");
+                return nullptr;
+            }
+            m.cellTexts.emplace_back(text);
+        }
+        code = static_cast<char>(firstBracketCode + i);
+    } else {
+        code = stateCharacter(letterState(static_cast<unsigned char>(*first)));
+    }
+    m.codes[taxon][c] = code;
+    return p;
+}
+
+enum class RowEnd { full, endOfText, nonData, failed };
+
+// Reads cells into columns first to first + count - 1 of the taxon's row from
+// the scanner's position, until they are all stored or `end` is reached;
+// `stored` counts the cells stored, also when it fails.
 template <bool stateSets>
-Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, int& stored) {
+RowEnd readCells(ReadContext& ctx, int taxon, int first, int count, const char* end,
+                 const CellTable& cells, int& stored) {
     Scanner& s = ctx.s;
     DataMatrix& m = ctx.m;
     const char* p = s.p;
-    const char* const end = s.end;
-    const int nchar = m.nchar;
-    int c = 0;
+    const int limit = first + count;
+    int c = first;
+    RowEnd result = RowEnd::full;
     if constexpr (stateSets) {
         StateSet* const sets = m.nodeStates.row(taxon);
         std::int16_t* const masks = m.nodeStates.ambiguityRow(taxon);
-        while (c < nchar && p != end) {
+        while (c < limit && p != end) {
             // Eight digits in a row, the usual run of a coded matrix, go in
             // one step; anything else one character at a time.
-            if (std::endian::native == std::endian::little && nchar - c >= 8 && end - p >= 8) {
+            if (std::endian::native == std::endian::little && limit - c >= 8 && end - p >= 8) {
                 std::uint64_t w;
                 std::memcpy(&w, p, 8);
                 constexpr std::uint64_t highNibbles = 0xF0F0F0F0F0F0F0F0u;
@@ -117,7 +256,19 @@ Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, int& stored) 
                 }
             }
             const CellAction& a = cells[static_cast<unsigned char>(*p)];
-            if (a.nonData) break;
+            if (a.nonData) {
+                result = RowEnd::nonData;
+                break;
+            }
+            if (a.special) {
+                p = specialCell(ctx, taxon, c, p, end);
+                if (p == nullptr) {
+                    result = RowEnd::failed;
+                    break;
+                }
+                ++c;
+                continue;
+            }
             sets[c] = a.set;
             masks[c] = a.mask;
             c += a.advance;
@@ -125,30 +276,50 @@ Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, int& stored) 
         }
         // A character that stored nothing may have left its mark in the
         // column that waits for a cell.
-        if (c < nchar) {
+        if (c < limit) {
             sets[c] = missingSet;
             masks[c] = -1;
         }
     } else {
         char* const codes = m.codes[taxon].data();
-        while (c < nchar && p != end) {
+        while (c < limit && p != end) {
             const auto ch = static_cast<unsigned char>(*p);
             const CellAction& a = cells[ch];
-            if (a.nonData) break;
+            if (a.nonData) {
+                result = RowEnd::nonData;
+                break;
+            }
+            if (a.special) {
+                p = specialCell(ctx, taxon, c, p, end);
+                if (p == nullptr) {
+                    result = RowEnd::failed;
+                    break;
+                }
+                ++c;
+                continue;
+            }
             if (a.advance) codes[c++] = static_cast<char>(ch);
             ++p;
         }
     }
-    stored = c;
-    if (c < nchar) {
-        if (p == end) {
-            s.p = p;
-            return report(ctx, Error::eofReadingMatrix);
-        }
+    stored = c - first;
+    if (result == RowEnd::failed) return result;
+    if (result == RowEnd::nonData) {
         reportNonData(ctx, p, taxon);
-        return Error::none;
+        return result;
     }
     s.p = p;
+    return c < limit ? RowEnd::endOfText : RowEnd::full;
+}
+
+// Reads one row; `stored` counts the cells stored, also when it fails.
+template <bool stateSets>
+Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, int& stored) {
+    Scanner& s = ctx.s;
+    const RowEnd end = readCells<stateSets>(ctx, taxon, 0, ctx.m.nchar, s.end, cells, stored);
+    if (end == RowEnd::failed) return ctx.rowError;
+    if (end == RowEnd::nonData) return Error::none;
+    if (end == RowEnd::endOfText) return report(ctx, Error::eofReadingMatrix);
     // A row must be followed by white space, even before its closing ";".
     if (!isWhite(s.peek())) return report(ctx, Error::eofReadingMatrix);
     return Error::none;
@@ -260,6 +431,172 @@ Error skipXread(ReadContext& ctx) {
     return Error::none;
 }
 
+// The later dialect writes a matrix in blocks when a line "&[num]" (or "&["
+// with any kind word) stands among its rows.
+bool hasBlocks(const Scanner& s) {
+    const char* p = s.p;
+    // Only the matrix, up to its ";", is looked at.
+    const void* semicolon = std::memchr(p, ';', static_cast<std::size_t>(s.end - p));
+    const char* const end = semicolon ? static_cast<const char*>(semicolon) : s.end;
+    while (p != end) {
+        const void* hit = std::memchr(p, '&', static_cast<std::size_t>(end - p));
+        if (hit == nullptr) return false;
+        const char* q = static_cast<const char*>(hit);
+        if (q + 1 != end && q[1] == '[') return true;
+        p = q + 1;
+    }
+    return false;
+}
+
+std::string shownName(const std::string& name) {
+    std::string text = name;
+    for (char& c : text)
+        if (c == ' ') c = '_';
+    return text;
+}
+
+// An interleaved matrix: each block holds the same taxa, one row to a line,
+// and adds its characters after the previous block's; a block is as wide as
+// its first row. The first block names the taxa; later blocks find theirs by
+// name, and a taxon a later block leaves out has that block's cells missing.
+template <bool stateSets>
+Error readBlocks(ReadContext& ctx, const CellTable& cells) {
+    Scanner& s = ctx.s;
+    DataMatrix& m = ctx.m;
+    const int ntax = m.ntax;
+    const int nchar = m.nchar;
+    int block = 0;       // 0 for the first block
+    int first = 0;       // its first character
+    int width = -1;      // its width, once its first row is read
+    int rows = 0;        // rows read in it
+    int firstRows = 0;   // taxa named by the first block
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(ntax), 0);
+    std::unordered_map<std::string, int> byName;
+    std::string name;
+    char detail[160];
+    auto fail = [&](Error e, const std::string& text) {
+        return reportAt(ctx, e, text);
+    };
+    // Closes the block being read: the taxa it left out are told once.
+    auto closeBlock = [&]() -> Error {
+        if (rows == 0) return Error::none;
+        if (block == 0) {
+            firstRows = rows;
+            if (rows < ntax) {
+                std::snprintf(detail, sizeof detail,
+                              "THE FIRST BLOCK HAS %d TAXA, %d ARE DECLARED", rows, ntax);
+                return fail(Error::xread, detail);
+            }
+            for (int t = 0; t < ntax; ++t) byName.emplace(m.taxonNames[t], t);
+        } else {
+            std::string missing;
+            for (int t = 0; t < ntax; ++t) {
+                if (seen[t]) continue;
+                if (!stateSets)
+                    for (int c = first; c < first + width; ++c) m.codes[t][c] = '?';
+                if (!missing.empty()) missing += ", ";
+                missing += shownName(m.taxonNames[t]);
+            }
+            if (!missing.empty()) {
+                std::snprintf(detail, sizeof detail, "BLOCK %d (CHARACTERS %d.%d) LEAVES OUT ",
+                              block + 1, first, first + width - 1);
+                notify(ctx, std::string(detail) + missing + ": THEIR CELLS THERE ARE MISSING");
+            }
+        }
+        first += width;
+        width = -1;
+        rows = 0;
+        ++block;
+        std::fill(seen.begin(), seen.end(), 0);
+        return Error::none;
+    };
+    for (;;) {
+        if (!s.skipSeparators()) return report(ctx, Error::eofReadingMatrix);
+        const int c = s.peek();
+        if (c == ';') break;
+        if (c == '&') {
+            // "&[num]" and the rest of its line.
+            while (!s.atEnd() && s.peek() != '\n') s.advance();
+            const Error e = closeBlock();
+            if (e != Error::none) return e;
+            continue;
+        }
+        name.clear();
+        while (!s.atEnd() && !isWhite(s.peek())) {
+            const char ch = static_cast<char>(s.peek());
+            if (name.size() < static_cast<std::size_t>(maxNameLength))
+                name.push_back(ch == '_' ? ' ' : ch);
+            s.advance();
+        }
+        int taxon = rows;
+        ctx.taxon = nullptr;
+        if (block == 0) {
+            if (rows >= ntax) {
+                std::snprintf(detail, sizeof detail, "%s: MORE THAN THE %d TAXA DECLARED",
+                              shownName(name).c_str(), ntax);
+                return fail(Error::xread, detail);
+            }
+            setTaxonName(m, taxon, name);
+        } else {
+            const auto found = byName.find(name);
+            if (found == byName.end()) {
+                std::snprintf(detail, sizeof detail,
+                              "TAXON %s OF BLOCK %d IS NOT AMONG THE FIRST BLOCK'S TAXA",
+                              shownName(name).c_str(), block + 1);
+                return fail(Error::xread, detail);
+            }
+            taxon = found->second;
+        }
+        ctx.taxon = &m.taxonNames[taxon];
+        if (seen[taxon]) {
+            std::snprintf(detail, sizeof detail, "TAXON %s COMES TWICE IN BLOCK %d",
+                          shownName(name).c_str(), block + 1);
+            return fail(Error::xread, detail);
+        }
+        seen[taxon] = 1;
+        while (!s.atEnd() && (s.peek() == ' ' || s.peek() == '\t')) s.advance();
+        const char* lineEnd = static_cast<const char*>(
+            std::memchr(s.p, '\n', static_cast<std::size_t>(s.end - s.p)));
+        if (lineEnd == nullptr) lineEnd = s.end;
+        int stored = 0;
+        const int room = nchar - first;
+        const RowEnd end = readCells<stateSets>(ctx, taxon, first, room, lineEnd, cells, stored);
+        if (end == RowEnd::failed) return ctx.rowError;
+        if (end == RowEnd::nonData) return Error::none;
+        if (end == RowEnd::full) {
+            // Cells beyond the declared characters on the same line.
+            while (s.p != lineEnd && (isWhite(s.peek()) || s.peek() == ',')) s.advance();
+            if (s.p != lineEnd && s.peek() != ';') {
+                std::snprintf(detail, sizeof detail,
+                              "BLOCKS ADD UP TO MORE THAN THE %d CHARACTERS DECLARED", nchar);
+                return fail(Error::xread, detail);
+            }
+        }
+        if (width < 0) {
+            width = stored;
+        } else if (stored != width) {
+            std::snprintf(detail, sizeof detail,
+                          "THE ROW HAS %d CELLS, BLOCK %d HAS %d (THE WIDTH OF ITS FIRST ROW)",
+                          stored, block + 1, width);
+            return fail(Error::xread, detail);
+        }
+        ++rows;
+    }
+    ctx.taxon = nullptr;
+    Error e = closeBlock();
+    if (e != Error::none) return e;
+    if (firstRows == 0) {
+        std::snprintf(detail, sizeof detail, "NO ROWS; %d TAXA ARE DECLARED", ntax);
+        return fail(Error::xread, detail);
+    }
+    if (first != nchar) {
+        std::snprintf(detail, sizeof detail, "BLOCKS ADD UP TO %d CHARACTERS, %d ARE DECLARED",
+                      first, nchar);
+        return fail(Error::xread, detail);
+    }
+    return Error::none;
+}
+
 }  // namespace
 
 Error readXread(ReadContext& ctx) {
@@ -307,15 +644,29 @@ Error readXread(ReadContext& ctx) {
         e = r.hooks.matrixSized(m);
         if (e != Error::none) return report(ctx, e);
     }
+    m.readingRules = readingLabel(r.rules);
+    // Characters the codes leave alone keep the default of the file's kind.
+    if (r.rules.nonadditive)
+        for (CharacterInfo& info : m.characters) info.nonadditive = 1;
 
     const bool nucleotides = !tree && r.hooks.cgatOn && r.hooks.cgatOn();
-    const CellTable& cells = nucleotides ? nucleotideCells : plainCells;
+    CellTable dialectCells;
+    if (ctx.dialect) dialectCells = makeDialectTable(nucleotides);
+    const CellTable& cells =
+        ctx.dialect ? dialectCells : nucleotides ? nucleotideCells : plainCells;
     e = Error::none;
     const auto columns = static_cast<std::size_t>(nchar);
     ColumnTally tally{
         std::vector<StateSet>(tree ? columns : 0, 0), std::vector<int>(tree ? 0 : columns, 0),
         std::vector<int>(tree ? 0 : columns, 0), std::vector<std::uint16_t>(tree ? columns : 0, 0)};
-    for (int t = 0; t < ntax && e == Error::none && !ctx.stop; ++t) {
+    ctx.wideCells.clear();
+    const bool blocks = ctx.dialect && hasBlocks(s);
+    if (blocks) {
+        e = tree ? readBlocks<true>(ctx, cells) : readBlocks<false>(ctx, cells);
+        if (e == Error::none && !ctx.stop)
+            for (int t = 0; t < ntax; ++t) tallyRow(m, t, nchar, tally);
+    }
+    for (int t = 0; !blocks && t < ntax && e == Error::none && !ctx.stop; ++t) {
         if (!s.skipSeparators()) {
             e = report(ctx, Error::eofReadingTaxonName);
             break;
@@ -329,6 +680,7 @@ Error readXread(ReadContext& ctx) {
             }
         }
         readTaxonName(ctx, t);
+        ctx.taxon = &m.taxonNames[t];
         if (!s.skipSeparators()) {
             e = report(ctx, Error::eofReadingMatrix);
             break;
@@ -339,6 +691,23 @@ Error readXread(ReadContext& ctx) {
     }
     foldTally(m, tally);
     if (e != Error::none || ctx.stop) return e;
+    ctx.taxon = nullptr;
+    if (!ctx.wideCells.empty()) {
+        // States above 15: the whole terminal table again in 32 bits.
+        try {
+            m.wideSets.assign(static_cast<std::size_t>(ntax) * columns, wideMissingSet);
+        } catch (const std::bad_alloc&) {
+            return report(ctx, Error::insufficientMemory);
+        }
+        for (int t = 0; t < ntax; ++t) {
+            const StateSet* sets = m.nodeStates.row(t);
+            std::uint32_t* wide = m.wideSets.data() + static_cast<std::size_t>(t) * columns;
+            for (int c = 0; c < nchar; ++c)
+                wide[c] = sets[c] == missingSet ? wideMissingSet : sets[c];
+        }
+        for (const auto& [at, set] : ctx.wideCells) m.wideSets[at] = set;
+        m.wideStates = true;
+    }
 
     if (s.peek() == ';') {
         s.advance();

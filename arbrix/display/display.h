@@ -48,6 +48,12 @@ struct MarkerImages {
     platform::Image labelBox;     // (11 x character width + 1) x (row height + 1) in CNS
 };
 
+// Where the settings screen's cursor stands; kept between visits in a run.
+struct SettingsCursor {
+    int row = 1;     // from 1
+    int column = 0;  // 0 to 5
+};
+
 struct Display {
     ScreenGeometry geometry;
     TreeLayout layout;
@@ -72,6 +78,7 @@ struct Display {
     StateColours stateColours = defaultStateColours;
     Palettes palettes;
     MarkerImages markers;
+    SettingsCursor settingsCursor;
     PointerState pointer;
 };
 

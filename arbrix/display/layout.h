@@ -26,6 +26,7 @@ struct ViewOrigin {
     int x = 1, y = 1;      // pixels
     int columnOffset = 0;  // text columns scrolled
     int rowOffset = 0;     // text rows scrolled
+    int printRowOffset = 0;  // the same rows, for the rows of the printed page
 };
 
 // What the placement rules read; taken from the settings at each call.

@@ -121,6 +121,7 @@ void scrollView(Display& d, Scene& scene, int columns, int rows) {
     if (rows == 0) return;
     d.view.y += rows * d.geometry.rowHeight;
     d.view.rowOffset += rows;
+    d.view.printRowOffset += rows;
     const int nodes =
         std::min<int>(static_cast<int>(d.layout.nodes.size()), scene.model.tree.root + 1);
     for (int node = 0; node < nodes; ++node) d.layout.nodes[node].textRow += rows;

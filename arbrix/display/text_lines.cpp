@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "arbrix/display/branch_changes.h"
+#include "core/screen_glyphs.h"
 
 namespace arbrix {
 
@@ -58,6 +59,8 @@ TextRuns statusLineRuns(const core::DataMatrix& m, const CharacterFit& f, const 
         format(" TREE %d of %d '%.*s'", figures.treeNumber, figures.treesHeld,
                static_cast<int>(std::min<std::size_t>(figures.treeName.size(), 200)),
                figures.treeName.data()));
+    // Which reading is in force, so the user sees the additivity default.
+    if (!m.readingRules.empty()) add(runs, s.cdef, " " + m.readingRules);
     return runs;
 }
 
@@ -117,7 +120,8 @@ TextRuns taxonLabelRuns(const core::DataMatrix& m, const core::Settings& s, cons
                         const StateColours& colours, const LabelOptions& options, int taxon) {
     TextRuns runs;
     if (options.showNumbers) add(runs, s.cnn, format("%d.", taxon + s.tplus));
-    const std::string& name = m.taxonNames[taxon];
+    // A name read in UTF-8 is drawn in the screen's code page glyphs.
+    const std::string name = core::screenGlyphs(m.taxonNames[taxon]);
     const int c = options.currentCharacter;
     if (!options.characterMode || c < 0 || c >= m.nchar) {
         add(runs, s.ctax, name);

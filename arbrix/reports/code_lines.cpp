@@ -42,8 +42,13 @@ int writeWeightCodes(std::span<const core::CharacterInfo> characters, std::strin
     return groups;
 }
 
-void writeCharacterCodes(std::span<const core::CharacterInfo> characters, std::string& out) {
+void writeCharacterCodes(std::span<const core::CharacterInfo> characters, std::string& out,
+                         bool additiveToo) {
     writeWeightCodes(characters, out);
+    if (additiveToo &&
+        writeFlagRanges("cc +", characters, &core::CharacterInfo::nonadditive, 0, out) > 0) {
+        out += ";\n";
+    }
     if (writeFlagRanges("cc -", characters, &core::CharacterInfo::nonadditive, 1, out) > 0) {
         out += ";\n";
     }

@@ -25,7 +25,10 @@ int writeFlagRanges(std::string_view prefix, std::span<const core::CharacterInfo
 // Returns the number of groups.
 int writeWeightCodes(std::span<const core::CharacterInfo> characters, std::string& out);
 
-// The weight line, then "cc - ...;\n" and "cc ] ...;\n" where they list anything.
-void writeCharacterCodes(std::span<const core::CharacterInfo> characters, std::string& out);
+// The weight line, then "cc - ...;\n" and "cc ] ...;\n" where they list
+// anything; with `additiveToo`, first "cc + ...;\n" for the additive
+// characters, for files that may be read with nonadditive as the default.
+void writeCharacterCodes(std::span<const core::CharacterInfo> characters, std::string& out,
+                         bool additiveToo = false);
 
 }  // namespace arbrix

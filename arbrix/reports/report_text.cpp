@@ -31,7 +31,7 @@ void appendf(std::string& out, const char* format, ...) {
 
 char stateCharacter(core::StateSet s) {
     if (core::isMissing(s)) return '?';
-    return static_cast<char>('0' + core::lowestState(s));
+    return core::stateCharacter(core::lowestState(s));
 }
 
 std::string paddedFileName(std::string_view name, int longestNameLength) {

@@ -53,6 +53,9 @@ struct Loaded {
                     settings.cback = core::colourFromName(c.value);
                 } else if (c.key == "HENPATH") {
                     settings.henpath = std::string(c.value);
+                } else if (core::keyMatches(c.key, "CNAMES", 2)) {
+                    // «cn {0 name ...;», as the editor writes its names.
+                    EXPECT_EQ(core::readCnamesEntry(reader, m, c.value), core::Error::none);
                 } else {
                     ADD_FAILURE() << "not understood: " << c.key;
                 }
@@ -350,10 +353,12 @@ TEST(SessionRoundTrip, RealMatricesSaveAndReadBackUnchanged) {
         screen.io.arrangeChildren = {};
         screen.answers = {"y"};
         const auto trees = storedTopologies(first.model);
+        // Saved under a name of the same kind, so that it is read by the
+        // same rules.
         ASSERT_TRUE(
-            writeSession(first.rc(entry.path().string()), screen.io, dir.file("s.ss"), false));
+            writeSession(first.rc(entry.path().string()), screen.io, dir.file("s.tnt"), false));
         Loaded second;
-        second.readFile(dir.file("s.ss"));
+        second.readFile(dir.file("s.tnt"));
         EXPECT_EQ(second.m.taxonNames, first.m.taxonNames);
         EXPECT_EQ(writtenCells(second.m), writtenCells(first.m));
         for (int c = 0; c < first.m.nchar; ++c) {

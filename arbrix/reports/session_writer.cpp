@@ -1,6 +1,7 @@
 #include "arbrix/reports/session_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "arbrix/reports/report_file.h"
 #include "arbrix/reports/report_text.h"
 #include "arbrix/reports/tree_text.h"
+#include "core/reader.h"
 #include "core/settings_writer.h"
 
 namespace arbrix {
@@ -22,10 +24,49 @@ std::span<const core::CharacterInfo> characterCodes(const core::DataMatrix& m) {
     return {m.characters.data(), at(m.nchar)};
 }
 
-void appendStates(const core::NodeStates& ns, int node, int nchar, std::string& out) {
-    const core::StateSet* row = ns.row(node);
-    for (int c = 0; c < nchar; ++c) out += stateCharacter(row[c]);
+// A file of any name but ".ss" may be read with characters nonadditive by
+// default, so there the additive ones are listed too.
+bool listsAdditive(std::string_view target) {
+    return core::rulesFor(target, core::ReadChoice::byName, core::ReadChoice::byName).dialect;
 }
+
+// A row of the matrix as read. For a file read by the later dialect, a set
+// of states in brackets, states above 9 as letters, a file's states above 15
+// from the wide sets; a Hennig86 file (".ss") has no brackets, and a set is
+// written by its lowest state, as its reader counts it. Rows of internal
+// nodes hold one state each after optimisation.
+void appendStates(const core::DataMatrix& m, int node, bool dialect, std::string& out) {
+    const core::StateSet* row = m.nodeStates.row(node);
+    const bool terminal = node < m.ntax && dialect;
+    for (int c = 0; c < m.nchar; ++c) {
+        if (!terminal) {
+            out += stateCharacter(row[c]);
+            continue;
+        }
+        const std::uint32_t set = m.wideStates ? core::wideCell(m, node, c)
+                                  : core::isMissing(row[c]) ? core::wideMissingSet
+                                                            : row[c];
+        if (set == core::wideMissingSet) {
+            out += '?';
+        } else if ((set & (set - 1)) == 0) {
+            out += core::stateCharacter(std::countr_zero(set));
+        } else {
+            out += '[';
+            for (int st = 0; st < core::wideMaxStates; ++st)
+                if (set & (1u << st)) out += core::stateCharacter(st);
+            out += ']';
+        }
+    }
+}
+
+// «nstates num N;» before the matrix when a state above 9 stands in it, so
+// that its letters read back; nothing otherwise.
+void appendStateCount(const core::DataMatrix& m, std::string& out) {
+    int highest = 0;
+    for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[at(c)].highestState);
+    if (highest >= core::maxStates) appendf(out, "nstates num %d;\n", std::max(highest + 1, 16));
+}
+
 
 // Calls `line` for every line of `text`, each with its line end.
 template <typename LineFn>
@@ -138,7 +179,9 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
         for (int j = 0; j < m.ntax; ++j) rows.push_back(j);
     }
     showMessage(io, "SAVING FILE .... PLEASE WAIT");
-    std::string text = "xread\n";
+    std::string text;
+    if (listsAdditive(target)) appendStateCount(m, text);
+    text += "xread\n";
     text += "'" + savedTitle(rc.dataFileName, m.title) + "'";
     appendf(text, "%d %d\n", m.nchar, static_cast<int>(rows.size()));
     for (int node : rows) {
@@ -147,14 +190,14 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
         } else {
             appendf(text, "node%d ", node);
         }
-        appendStates(m.nodeStates, node, m.nchar, text);
+        appendStates(m, node, listsAdditive(target), text);
         text += '\n';
         // Rows go out as they are made, so a large matrix is never held twice.
         file.write(text);
         text.clear();
     }
     text += ";\n";
-    writeCharacterCodes(characterCodes(m), text);
+    writeCharacterCodes(characterCodes(m), text, listsAdditive(target));
     if (!selectedOnly) {
         // The outgroup is the session's as much as its codes; a saved session
         // that dropped it would reroot elsewhere when read again.
@@ -218,7 +261,9 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
         return false;
     }
     const int g = static_cast<int>(groups.size());
-    std::string text = "xread\n'";
+    std::string text;
+    if (retained != 0 && listsAdditive(path)) appendStateCount(m, text);
+    text += "xread\n'";
     if (constrained) text += "Constrained ";
     appendf(text, "ARBRIX tree matrix, %.*s\n%d chars retained from orig. matrix'\n",
             static_cast<int>(rc.startDate.size()), rc.startDate.data(), retained);
@@ -235,7 +280,7 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
     for (int j = 0; j < m.ntax; ++j) {
         text += '\n';
         text += paddedFileName(m.taxonNames[at(j)], m.longestNameLength);
-        if (retained != 0) appendStates(m.nodeStates, j, m.nchar, text);
+        if (retained != 0) appendStates(m, j, listsAdditive(path), text);
         text += columns[at(j)];
         file.write(text);
         text.clear();
@@ -243,7 +288,7 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
     text += "\n;";
     if (retained != 0) {
         text += '\n';
-        writeCharacterCodes(characterCodes(m), text);
+        writeCharacterCodes(characterCodes(m), text, listsAdditive(path));
     }
     if (constrained) {
         if (g == 1) {

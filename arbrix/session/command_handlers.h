@@ -39,6 +39,8 @@ int cmd_OUTGROUP(Session& s, std::string_view value);
 int cmd_READ(Session& s, std::string_view value);
 int cmd_REGFONT(Session& s, std::string_view value);
 int cmd_SHOWCOL(Session& s, std::string_view value);
+// Prints the whole tree, or the subtree of the node numbered by the value.
+int cmd_PRINTTREE(Session& s, std::string_view value);
 
 // The analyses beside the program's own figures (commands_analysis.cpp).
 int cmd_EXACT(Session& s, std::string_view value);

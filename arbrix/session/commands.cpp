@@ -69,6 +69,22 @@ int cmd_PECT(Session& s, std::string_view) {
     return 0;
 }
 
+// DIALECT and NONADD choose how the next data file is read (the one read
+// at start when they stand in autoarbx.arx, then any READ).
+int setReadChoice(Session& s, core::ReadChoice& choice, std::string_view value) {
+    if (!core::parseReadChoice(value, choice)) {
+        showSessionMessage(s, "ON, OFF OR NAME");
+        ringBell(s);
+    }
+    return 0;
+}
+int cmd_DIALECT(Session& s, std::string_view value) {
+    return setReadChoice(s, s.reader.dialectChoice, value);
+}
+int cmd_NONADD(Session& s, std::string_view value) {
+    return setReadChoice(s, s.reader.nonadditiveChoice, value);
+}
+
 int cmd_GMODE(Session& s, std::string_view value) {
     Scene scene = sceneOf(s);
     setVideoMode(s.display, s.graphics, scene, value);
@@ -83,6 +99,8 @@ constexpr Command commandTable[] = {
     {"CBACK",      3,  true,  cmd_CBACK     },
     {"HENPATH",    4,  true,  cmd_HENPATH   },
     {"CNAMES",     2,  true,  cmd_CNAMES    },
+    {"DIALECT",    4,  true,  cmd_DIALECT   },
+    {"NONADD",     4,  true,  cmd_NONADD    },
     {"PINIT",      8,  false, cmd_PINIT     }, // compared in full
     {"PRINT-INIT", 11, false, cmd_PINIT     }, // as the settings writer spells it
     {"PFILE",      6,  false, cmd_PFILE     }, // compared in full
@@ -122,6 +140,7 @@ constexpr Command commandTable[] = {
     {"UNDO",       4,  false, cmd_UNDO      },
     {"REDO",       4,  false, cmd_REDO      },
     {"LEGEND",     3,  false, cmd_LEGEND    },
+    {"PRINTTREE",  6,  false, cmd_PRINTTREE }, // after PRINT-INIT, whose prefix it shares
 };
 
 // A macro's file runs with the trust of whatever typed its name; its own

@@ -113,17 +113,4 @@ int cmd_READ(Session& s, std::string_view value) {
     return 0;
 }
 
-int cmd_REGFONT(Session&, std::string_view) {
-    // Soft fonts are registered with the printing commands; until then the
-    // command is taken and does nothing.
-    return 0;
-}
-
-int cmd_SHOWCOL(Session& s, std::string_view) {
-    // The colour screen comes with the settings screen; until then the
-    // command is taken (so that its prefix is) and says so while running.
-    if (s.running) showSessionMessage(s, "SHOWCOL: NO COLOUR SCREEN YET");
-    return 0;
-}
-
 }  // namespace arbrix

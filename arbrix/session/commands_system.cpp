@@ -46,11 +46,4 @@ int cmd_SS(Session& s, std::string_view value) {
     return 0;
 }
 
-int cmd_DOWNLOAD(Session& s, std::string_view) {
-    // The soft fonts go to the printer with the printing commands; until
-    // then the command is taken and does nothing.
-    (void)refusedFromDataFile(s, "DOWNLOAD");
-    return 0;
-}
-
 }  // namespace arbrix

@@ -25,12 +25,6 @@ int key_annotation(Session& s) {
     return 0;
 }
 
-int key_settingsScreen(Session&) {
-    // The settings screen is not part of this program yet: the key is taken
-    // and the tree is drawn again.
-    return 0;
-}
-
 int key_weight(Session& s) {
     if (!currentCharacterShown(s)) return 0;
     const auto answer = promptLine(s, weightPrompt);

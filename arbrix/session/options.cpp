@@ -26,12 +26,16 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.help = true;
         } else if (a == "--version") {
             options.version = true;
+        } else if (core::applyReadingOption(a, options.dialect, options.nonadditive)) {
+            continue;
         } else if (a.starts_with("--")) {
             error = "unknown option " + a;
             return false;
         } else if (!options.dataFileGiven) {
             options.dataFile = a;
             options.dataFileGiven = true;
+        } else if (options.treeFile.empty()) {
+            options.treeFile = a;
         }
     }
     return true;

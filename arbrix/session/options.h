@@ -6,17 +6,25 @@
 #include <vector>
 
 #include "arbrix/session/session.h"
+#include "core/reader.h"
 
 namespace arbrix {
 
 constexpr int usageReturnCode = 64;  // an option the program does not know
 
 constexpr const char* usageText =
-    "usage: arbrix [options] [data file]\n"
+    "usage: arbrix [options] [data file [tree file]]\n"
     "  --headless         no window; the screen lives in memory\n"
     "  --keys FILE        keyboard, mouse and joystick input from a key script\n"
     "  --transcript FILE  append every text written on the screen to FILE\n"
     "  --batch FILE       after start-up run the command lines of FILE, then leave\n"
+    "  --dialect          read the later dialect ([01] cells, letter states, &[num]\n"
+    "                     blocks) whatever the data file's name\n"
+    "  --hennig86         read by Hennig86's rules alone, whatever the name\n"
+    "  --nonadditive      characters without codes are nonadditive (the default\n"
+    "                     for a .tnt file)\n"
+    "  --additive         characters without codes are additive (the default for\n"
+    "                     any other name)\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "A batch run ends with 0 when every line did what it says; otherwise with\n"

@@ -59,6 +59,8 @@ int exitProgram(Session& s) {
         std::snprintf(text, sizeof text, "\n%.400s : RETURN CODE: %d\n", s.lastMessage.c_str(),
                       s.ending.code);
         consoleWrite(s, text);
+        // Where a reading error happened, on the line after its message.
+        if (!s.lastLocation.empty()) consoleWrite(s, s.lastLocation + "\n");
         consoleWrite(s, "WE NOW RETURN CONTROL OF YOUR TELEVISION TO YOU\n");
     }
     std::fflush(s.out);

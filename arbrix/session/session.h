@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arbrix/display/display.h"
+#include "arbrix/print/soft_fonts.h"
 #include "arbrix/tree/edit_history.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/command_parser.h"
@@ -39,6 +40,9 @@ struct Options {
     std::string batchFile;  // command lines run after start-up, headless
     bool help = false;
     bool version = false;
+    std::string treeFile;  // a second name: a file whose trees are read after the data file
+    core::ReadChoice dialect = core::ReadChoice::byName;
+    core::ReadChoice nonadditive = core::ReadChoice::byName;
 };
 
 // How the run ends, once something asked for it. Everything that ends the
@@ -71,10 +75,12 @@ constexpr int batchFailedCode = 42;
 struct Session {
     Options options;
     std::string dataFileName;
-    bool treesRead = false;   // the data file stored a tree
-    bool running = false;     // clear while starting: errors end the program then
-    std::string lastMessage;  // the text of the farewell's return-code line
-    std::string heldMessage;  // kept on the message row instead of the mode line until a key
+    bool treesRead = false;    // the data file stored a tree
+    bool running = false;      // clear while starting: errors end the program then
+    std::string lastMessage;   // the text of the farewell's return-code line
+    std::string lastLocation;  // the line after it: where a reading error happened
+    std::string startNotice;   // a reader's notice while starting, for the message row
+    std::string heldMessage;   // kept on the message row instead of the mode line until a key
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
 
@@ -96,6 +102,7 @@ struct Session {
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
     std::string caption;                      // printed with the tree
+    SoftFontRegister fonts;                   // REGFONT
     core::CommandTrust trust;                 // whose commands run now: refusedFromDataFile asks it
     int batchFailure = 0;                     // the batch code of the first line that went wrong, else 0
     bool inTextMode = false;                  // the screen is put away while another program runs

@@ -46,11 +46,29 @@ void setUpReader(Session& s) {
     r.hooks.showMessage = [&s](std::string_view message) {
         // A file read while running keeps its last error for the command
         // prompt, which shows it until the mode line clears it, and for the farewell.
-        s.lastMessage = message;
-        showSessionMessage(s, message);
+        s.lastMessage = core::oneRowMessage(message);
+        showSessionMessage(s, s.lastMessage);
         ringBell(s);
     };
     r.hooks.console = [&s](std::string_view text) { consoleWrite(s, text); };
+    // Told on the console (and the transcript) as it comes; the last one
+    // also stands on the message row once the screen is up.
+    r.hooks.notice = [&s](std::string_view text) {
+        if (s.running) {
+            holdMessage(s, text);
+        } else {
+            consoleWrite(s, std::string(text) + "\n");
+            s.startNotice = std::string(text);
+        }
+    };
+}
+
+// The command line's reading options win over the settings files' DIALECT
+// and NONADD.
+void applyReadingOptions(Session& s) {
+    if (s.options.dialect != core::ReadChoice::byName) s.reader.dialectChoice = s.options.dialect;
+    if (s.options.nonadditive != core::ReadChoice::byName)
+        s.reader.nonadditiveChoice = s.options.nonadditive;
 }
 
 // The window opens with the graphics screen; a key script, when given,
@@ -106,6 +124,7 @@ bool startProgram(Session& s) {
         return false;
     }
 
+    applyReadingOptions(s);
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, s.dataFileName);
     if (outcome.nonData) {
         std::fputs(outcome.nonDataMessage.c_str(), s.err);
@@ -116,13 +135,36 @@ bool startProgram(Session& s) {
     if (outcome.returnCode() != 0) {
         // The farewell prints the reader's message whole, its line end too.
         s.lastMessage = s.reader.lastMessage + "\n";
+        s.lastLocation = s.reader.lastLocation;
         requestExit(s, outcome.returnCode());
+        return false;
+    }
+    if (s.matrix.wideStates) {
+        // The node tables hold 16 states; a file with states G to V is refused
+        // rather than optimised on a part of its cells.
+        s.lastMessage = "STATES ABOVE 15 (LETTERS G-V) ARE NOT HELD BY THIS ARBRIX";
+        requestExit(s, core::code(core::Error::xread));
         return false;
     }
     if (!s.matrix.matrixRead) {
         s.lastMessage = core::formatError(core::Error::noXread, core::Flavour::tree, "?", -1);
         requestExit(s, core::code(core::Error::noXread));
         return false;
+    }
+    if (!s.options.treeFile.empty() && s.matrix.matrixRead) {
+        // A second name on the command line: its trees, read as READ reads
+        // a further file, with a data file's trust.
+        const core::ReadOutcome trees = [&s] {
+            const core::DataFileScope scope(s.trust);
+            return core::readDataFile(s.reader, s.matrix, s.options.treeFile);
+        }();
+        if (s.ending.requested) return false;
+        if (trees.returnCode() != 0) {
+            s.lastMessage = s.reader.lastMessage + "\n";
+            s.lastLocation = s.reader.lastLocation;
+            requestExit(s, trees.returnCode(), !trees.nonData);
+            return false;
+        }
     }
     if (!s.treesRead) {
         consoleWrite(s, creatingPectinateText);
@@ -139,6 +181,7 @@ bool startProgram(Session& s) {
         return false;
     }
     initScreen(s.display, s.graphics, scene);
+    if (!s.startNotice.empty()) holdMessage(s, s.startNotice);
     s.running = true;
     s.reader.running = true;
     if (s.joystickCalibrationPending && s.settings.joy != 0) {

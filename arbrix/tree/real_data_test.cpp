@@ -103,27 +103,37 @@ int fitchSteps(const Tree& t, const core::NodeStates& ns, int c) {
     return steps;
 }
 
-TEST(RealData, TheropodCranialAllAdditive) {
+TEST(RealData, TheropodCranialUnderEitherAdditivity) {
     const fs::path file = dataDir / "mounce2014_allain2012_theropods_cranial.tnt";
     if (!fs::exists(file)) GTEST_SKIP() << "no shared data folder";
-    Session s;
-    ASSERT_EQ(s.read(file), 0);
-    ASSERT_EQ(s.m.ntax, 23);
-    ASSERT_EQ(buildTreeFromTokens(
-                  s.model.tree, s.m.ntax,
-                  tokensOf("(0 (1 ((5 (4 (2 3))) ((6 7) (((8 (16 (15 (20 (18 (17 19)))))) (21 22)) "
-                           "((9 (13 (12 14))) (10 11)))))))")),
-              core::Error::none);
-    relayout(s.model, s.m);
-    // All 75 characters additive by default: M 91 and G 418 (from CI 0.441748
-    // and RI 0.648318 at L 206).
-    EXPECT_EQ(s.model.score.minimumTotal, 91);
-    EXPECT_EQ(s.model.score.bushTotal, 418);
-    for (int c = 0; c < s.m.nchar; ++c) {
-        if (s.m.characters[c].highestState > 1) continue;
-        EXPECT_EQ(s.model.fit.steps[c], fitchSteps(s.model.tree, s.m.nodeStates, c)) << c;
+    // Read as its name says (.tnt: nonadditive), the published figures L 183,
+    // M 91, G 372; with every character additive (the Hennig86 default, by
+    // override) L 206 and G 418 (from CI 0.441748 and RI 0.648318).
+    struct Case {
+        core::ReadChoice nonadditive;
+        int length, bush;
+    };
+    for (const Case c : {Case{core::ReadChoice::byName, 183, 372},
+                         Case{core::ReadChoice::off, 206, 418}}) {
+        SCOPED_TRACE(c.length);
+        Session s;
+        s.reader.nonadditiveChoice = c.nonadditive;
+        ASSERT_EQ(s.read(file), 0);
+        ASSERT_EQ(s.m.ntax, 23);
+        ASSERT_EQ(buildTreeFromTokens(
+                      s.model.tree, s.m.ntax,
+                      tokensOf("(0 (1 ((5 (4 (2 3))) ((6 7) (((8 (16 (15 (20 (18 (17 19)))))) "
+                               "(21 22)) ((9 (13 (12 14))) (10 11)))))))")),
+                  core::Error::none);
+        relayout(s.model, s.m);
+        EXPECT_EQ(s.model.score.minimumTotal, 91);
+        EXPECT_EQ(s.model.score.bushTotal, c.bush);
+        for (int ch = 0; ch < s.m.nchar; ++ch) {
+            if (s.m.characters[ch].highestState > 1) continue;
+            EXPECT_EQ(s.model.fit.steps[ch], fitchSteps(s.model.tree, s.m.nodeStates, ch)) << ch;
+        }
+        EXPECT_EQ(s.model.score.length, c.length);
     }
-    EXPECT_EQ(s.model.score.length, 206);
 }
 
 TEST(RealData, LandSnailsBinaryOnATreeOfPolytomies) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/screen_glyphs.h"
+
 namespace nuxa {
 
 namespace {
@@ -58,8 +60,16 @@ void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const Gr
     for (int i = 0; i < rows; ++i) {
         const std::string& row = m.codes[v.firstTaxon + i];
         const int count = std::clamp(m.nchar - v.firstCharacter, 0, width);
-        const std::string_view cells = std::string_view(row).substr(
+        std::string_view cells = std::string_view(row).substr(
             static_cast<std::size_t>(v.firstCharacter), static_cast<std::size_t>(count));
+        // Bracketed cells show the polymorphism symbol.
+        std::string shown;
+        if (!m.cellTexts.empty()) {
+            shown.assign(cells);
+            for (char& ch : shown)
+                if (core::isBracketCode(ch)) ch = '*';
+            cells = shown;
+        }
         putField(page, cells, v.gridTop + i, v.labelWidth, style.text, width, ' ');
     }
     const int endColumn = v.labelWidth + m.nchar - v.firstCharacter;
@@ -76,8 +86,14 @@ void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const Gr
 void drawHeader(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                 const GridStyle& style) {
     putField(page, menuBarText, 0, 0, style.text, screenColumns, '-');
-    putField(page, std::to_string(m.nchar) + " " + std::to_string(m.ntax), 1, 0, style.text,
-             screenColumns, ' ');
+    // Beside the counts, the additivity default the file was read with, where
+    // it is not plainly Hennig86's.
+    std::string counts = std::to_string(m.nchar) + " " + std::to_string(m.ntax);
+    if (m.readingRules.ends_with("NONADD"))
+        counts += " NONADD";
+    else if (m.readingRules.starts_with("DIALECT"))
+        counts += " ADD";
+    putField(page, counts, 1, 0, style.text, screenColumns, ' ');
     for (int offset = 0; offset <= 60; offset += 10)
         putText(page,
                 std::string(1, rulerMark) +
@@ -93,7 +109,7 @@ void drawLabels(TextScreen& page, const GridView& v, const core::DataMatrix& m,
         const int row = v.gridTop + i;
         const std::string label = std::string(1, m.taxonDeactivated[t] ? ']' : '[') +
                                   std::to_string(t + style.taxonOffset) +
-                                  (m.taxonSelected[t] ? '*' : '.') + m.taxonNames[t];
+                                  (m.taxonSelected[t] ? '*' : '.') + core::screenGlyphs(m.taxonNames[t]);
         putField(page, label, row, 0, m.taxonDeactivated[t] ? style.deactivated : style.taxon,
                  v.labelWidth, ' ');
         if (m.taxonSelected[t]) setAttr(page, row, 1, 1, screenColumns - 1, style.select);
@@ -134,10 +150,11 @@ void drawColumnList(TextScreen& page, const GridView& v, const core::DataMatrix&
     const core::CharacterInfo& info = m.characters[v.currentCharacter];
     for (int i = 0; i < rows; ++i) {
         const int t = v.firstTaxon + i;
-        const char cell = m.codes[t][v.currentCharacter];
+        const char code = m.codes[t][v.currentCharacter];
+        const char cell = core::isBracketCode(code) ? '*' : code;
         std::string text;
         if (v.columnList == 1) {
-            text = std::string(" ") + cell + " " + m.taxonNames[t];
+            text = std::string(" ") + cell + " " + core::screenGlyphs(m.taxonNames[t]);
         } else if (cell >= '0' && cell <= '9') {
             text = std::string(" ") + cell + " " + info.stateNames[cell - '0'];
         } else {
@@ -206,7 +223,7 @@ void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                  const GridStyle& style) {
     const int row = v.cursorRow, column = v.cursorColumn;
     const int t = v.currentTaxon, c = v.currentCharacter;
-    const char cell = m.codes[t][c];
+    const char cell = core::isBracketCode(m.codes[t][c]) ? '*' : m.codes[t][c];
     if (v.frameLevel >= 1) {
         const std::string top = {frameTopLeft, horizontal, frameTopRight};
         const std::string middle = {vertical, cell, vertical};
@@ -220,7 +237,8 @@ void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
         if (row < 20)
             for (int r = row + 1; r < std::min(row + 7, screenRows); ++r)
                 setAttr(page, r, column, 1, w, 0);
-        putText(page, m.taxonNames[t], row + 2, column + 5, style.hilight, w - 1);
+        putText(page, core::screenGlyphs(m.taxonNames[t]), row + 2, column + 5, style.hilight,
+                w - 1);
         putText(page, std::to_string(c + style.characterOffset) + ". " + m.characters[c].name,
                 row + 3, column + 7, style.current, w - 1);
         if (!m.characters[c].name.empty() && cell >= '0' && cell <= '9')

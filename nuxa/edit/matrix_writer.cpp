@@ -68,7 +68,16 @@ void appendRows(std::string& out, const core::DataMatrix& m, int form,
                 out.append(static_cast<std::size_t>(std::max(options.gap, 0)), ' ');
                 sinceGap = 0;
             }
-            out += writtenCell(row[c], form, options.cgat);
+            if (core::isBracketCode(row[c])) {
+                // Written back as it was read; a submission takes it as "-",
+                // as it takes "*".
+                if (leavesOutDeactivated(form))
+                    out += '-';
+                else
+                    out += core::bracketText(m, row[c]);
+            } else {
+                out += writtenCell(row[c], form, options.cgat);
+            }
             ++sinceGap;
         }
         out += '\n';
@@ -92,6 +101,13 @@ void appendCodes(std::string& out, const core::DataMatrix& m) {
         out += indexList(m.nchar, [&](int i) { return ch[i].weight == w; });
     }
     if (any) out += ";\n";
+    // A matrix read by the later dialect may be read back with nonadditive
+    // as the default: its additive characters are listed too.
+    if (m.readingRules.starts_with("DIALECT")) {
+        const std::string additive =
+            indexList(m.nchar, [&](int i) { return ch[i].nonadditive == 0; });
+        if (!additive.empty()) out += "cc +" + additive + ";\n";
+    }
     const std::string nonadditive = indexList(m.nchar, [&](int i) { return ch[i].nonadditive; });
     if (!nonadditive.empty()) out += "cc -" + nonadditive + ";\n";
     const std::string deactivated = indexList(m.nchar, [&](int i) { return ch[i].deactivated; });
@@ -244,7 +260,13 @@ bool treesWritten(const core::DataMatrix& m, int form) {
 }
 
 std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options) {
-    std::string out = "xread\n";
+    std::string out;
+    // Letter states need their count before the matrix.
+    int highest = 0;
+    for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
+    if (highest >= core::maxStates && !leavesOutDeactivated(form))
+        out += "nstates num " + std::to_string(std::max(highest + 1, 16)) + ";\n";
+    out += "xread\n";
     appendTitle(out, m);
     out += std::to_string(m.nchar) + " " + std::to_string(writtenTaxonCount(m, form)) + "\n";
     appendRows(out, m, form, options);

@@ -7,6 +7,7 @@
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/colours.h"
 #include "nuxa/session/editing.h"
+#include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 
@@ -43,7 +44,8 @@ void showQuotedText(Session& s, std::string_view text) {
     wait_for_enter(s);
 }
 
-int cmd_CMP(Session&, std::string_view) {
+int cmd_CMP(Session& s, std::string_view) {
+    session_compare(s);
     return 0;
 }
 
@@ -110,6 +112,18 @@ int cmd_CNAMES(Session& s, std::string_view value) {
     return readSection(s, true, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
 }
 
+// DIALECT and NONADD choose how the next data file is read.
+int setReadChoice(Session& s, core::ReadChoice& choice, std::string_view value) {
+    if (!core::parseReadChoice(value, choice)) post_status(s, "ON, OFF OR NAME", 1);
+    return 0;
+}
+int cmd_DIALECT(Session& s, std::string_view value) {
+    return setReadChoice(s, s.reader.dialectChoice, value);
+}
+int cmd_NONADD(Session& s, std::string_view value) {
+    return setReadChoice(s, s.reader.nonadditiveChoice, value);
+}
+
 // Tried after the settings, only for a command with a value.
 constexpr Command valueCommands[] = {
   //  key        match  handler
@@ -118,6 +132,8 @@ constexpr Command valueCommands[] = {
     {"PATHC",   4, cmd_PATHC  },
     {"HENARGS", 4, cmd_HENARGS},
     {"CNAMES",  2, cmd_CNAMES },
+    {"DIALECT", 4, cmd_DIALECT},
+    {"NONADD",  4, cmd_NONADD },
 };
 
 int cmd_PINIT(Session& s, std::string_view value) {
@@ -198,6 +214,14 @@ int cmd_MOP(Session& s, std::string_view) {
     if (!noMatrix(s, "MOP")) mark_uninformative(s);
     return 0;
 }
+int cmd_DESCRIBE(Session& s, std::string_view value) {
+    if (!noMatrix(s, "DESCRIBE")) session_describe(s, value, false);
+    return 0;
+}
+int cmd_LDESCRIBE(Session& s, std::string_view value) {
+    if (!noMatrix(s, "LDESCRIBE")) session_describe(s, value, true);
+    return 0;
+}
 int cmd_LOCK(Session& s, std::string_view) {
     s.view.locked = true;
     return 0;
@@ -214,6 +238,14 @@ int cmd_TOP(Session& s, std::string_view value) {
 int cmd_LAB(Session& s, std::string_view value) {
     s.view.rulerRow = number(value);
     request_redraw(s.view);
+    return 0;
+}
+int cmd_CONDENSE(Session& s, std::string_view) {
+    if (!noMatrix(s, "CONDENSE")) session_condense(s, false);
+    return 0;
+}
+int cmd_CX(Session& s, std::string_view) {
+    if (!noMatrix(s, "CX")) session_condense(s, true);
     return 0;
 }
 int cmd_TEMP(Session& s, std::string_view value) {
@@ -234,7 +266,8 @@ int cmd_SEED(Session& s, std::string_view value) {
 }
 int cmd_TT(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return readSection(s, true, [&] { return core::readTaxonCodesText(s.reader, s.matrix, value); });
+    return readSection(s, true,
+                       [&] { return core::readTaxonCodesText(s.reader, s.matrix, value); });
 }
 int cmd_CCODE(Session& s, std::string_view value) {
     request_redraw(s.view);
@@ -242,7 +275,8 @@ int cmd_CCODE(Session& s, std::string_view value) {
 }
 int cmd_OUTGROUP(Session& s, std::string_view value) {
     if (!value.empty()) {
-        return readSection(s, false, [&] { return core::readOutgroupText(s.reader, s.matrix, value); });
+        return readSection(s, false,
+                           [&] { return core::readOutgroupText(s.reader, s.matrix, value); });
     }
     std::string text = "\n\nOUTGROUPS SET:\n\n";
     for (int t = 0; t < s.matrix.ntax; ++t) {
@@ -314,6 +348,15 @@ int cmd_READ(Session& s, std::string_view value) {
     request_redraw(s.view);
     return 0;
 }
+int cmd_SS(Session& s, std::string_view value) {
+    session_run_hennig(s, value);
+    return 0;
+}
+int cmd_ARBRIX(Session& s, std::string_view value) {
+    set_cursor(s.screen, 1, 1);
+    session_run_tree_program(s, value);
+    return 0;
+}
 int cmd_QUIT(Session& s, std::string_view) {
     s.lastMessage = "USER EXIT";
     leave_program(s, 0);
@@ -330,43 +373,49 @@ int cmd_TORVEK(Session& s, std::string_view) {
 // take their places between these.
 constexpr Command commandTable[] = {
   //  key         match  handler
-    {"PINIT",    8, cmd_PINIT   },
-    {"PFILE",    6, cmd_PFILE   },
-    {"CAPTION",  3, cmd_CAPTION },
-    {"DIR",      3, cmd_DIR     },
-    {"DOS",      3, cmd_DOS     },
-    {"FILL",     4, cmd_FILL    },
-    {"LOCK",     4, cmd_LOCK    },
-    {"UNLOCK",   4, cmd_UNLOCK  },
-    {"TOP",      3, cmd_TOP     },
-    {"XQ",       2, cmd_XQ      },
-    {"LAB",      3, cmd_LAB     },
-    {"SUBST",    4, cmd_SUBST   },
-    {"CDEL",     4, cmd_CDEL    },
-    {"TDEL",     4, cmd_TDEL    },
-    {"UNT",      4, cmd_UNT     },
-    {"UNC",      4, cmd_UNC     },
-    {"ADDT",     4, cmd_ADDT    },
-    {"ADDC",     4, cmd_ADDC    },
-    {"MOP",      3, cmd_MOP     },
-    {"TEMP",     4, cmd_TEMP    },
-    {"PREFIX",   4, cmd_PREFIX  },
-    {"SUFFIX",   4, cmd_SUFFIX  },
-    {"SEED",     4, cmd_SEED    },
-    {"TT",       2, cmd_TT      },
-    {"CCODE",    2, cmd_CCODE   },
-    {"OUTGROUP", 2, cmd_OUTGROUP},
-    {"DOWNLOAD", 5, cmd_DOWNLOAD},
-    {"SAVE",     4, cmd_SAVE    },
-    {"CLSAVE",   4, cmd_CLSAVE  },
-    {"UNKNOWN",  3, cmd_UNKNOWN },
-    {"NONHOM",   4, cmd_NONHOM  },
-    {"POLY",     4, cmd_POLY    },
-    {"INTER",    3, cmd_INTER   },
-    {"GAP",      3, cmd_GAP     },
-    {"READ",     4, cmd_READ    },
-    {"QUIT",     4, cmd_QUIT    },
-    {"TORVEK",   4, cmd_TORVEK  },
+    {"PINIT",     8, cmd_PINIT    },
+    {"PFILE",     6, cmd_PFILE    },
+    {"CAPTION",   3, cmd_CAPTION  },
+    {"DIR",       3, cmd_DIR      },
+    {"DOS",       3, cmd_DOS      },
+    {"DESCRIBE",  4, cmd_DESCRIBE },
+    {"LDESCRIBE", 4, cmd_LDESCRIBE},
+    {"FILL",      4, cmd_FILL     },
+    {"LOCK",      4, cmd_LOCK     },
+    {"UNLOCK",    4, cmd_UNLOCK   },
+    {"TOP",       3, cmd_TOP      },
+    {"XQ",        2, cmd_XQ       },
+    {"LAB",       3, cmd_LAB      },
+    {"SUBST",     4, cmd_SUBST    },
+    {"CDEL",      4, cmd_CDEL     },
+    {"TDEL",      4, cmd_TDEL     },
+    {"UNT",       4, cmd_UNT      },
+    {"UNC",       4, cmd_UNC      },
+    {"ADDT",      4, cmd_ADDT     },
+    {"ADDC",      4, cmd_ADDC     },
+    {"MOP",       3, cmd_MOP      },
+    {"CONDENSE",  4, cmd_CONDENSE },
+    {"CX",        2, cmd_CX       },
+    {"TEMP",      4, cmd_TEMP     },
+    {"PREFIX",    4, cmd_PREFIX   },
+    {"SUFFIX",    4, cmd_SUFFIX   },
+    {"SEED",      4, cmd_SEED     },
+    {"TT",        2, cmd_TT       },
+    {"CCODE",     2, cmd_CCODE    },
+    {"OUTGROUP",  2, cmd_OUTGROUP },
+    {"DOWNLOAD",  5, cmd_DOWNLOAD },
+    {"SAVE",      4, cmd_SAVE     },
+    {"CLSAVE",    4, cmd_CLSAVE   },
+    {"UNKNOWN",   3, cmd_UNKNOWN  },
+    {"NONHOM",    4, cmd_NONHOM   },
+    {"POLY",      4, cmd_POLY     },
+    {"INTER",     3, cmd_INTER    },
+    {"GAP",       3, cmd_GAP      },
+    {"READ",      4, cmd_READ     },
+    {"SS",        2, cmd_SS       },
+    {"ARBRIX",    2, cmd_ARBRIX   },
+    {"QUIT",      4, cmd_QUIT     },
+    {"TORVEK",    4, cmd_TORVEK   },
 };
 
 template <std::size_t N>

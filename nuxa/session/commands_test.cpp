@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "nuxa/session/editing.h"
 #include "platform/input/keyboard.h"
 
 namespace nuxa {
@@ -167,6 +168,98 @@ TEST(Commands, ShellCommandsFromADataFileAreRefused) {
     EXPECT_NE(f.shown().find("done"), std::string::npos);
 }
 
+// A program that records how many arguments it had and what they were.
+std::string recorder(const Fixture& f) {
+    const std::string script = f.file("recorder.sh");
+    std::ofstream(script) << "#!/bin/sh\necho \"$#:$*\" >> \"" + f.file("args") + "\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void typeKeys(Fixture& f, std::string_view keys) {
+    for (const char key : keys) platform::pushKey(f.s.input.devices.keyboard, key);
+}
+
+TEST(Commands, SsAndArbrixStartTheirPrograms) {
+    Fixture f;
+    f.s.settings.henpath = f.s.treeProgramPath = recorder(f);
+    EXPECT_EQ(f.typed("SS -x%y"), 0);
+    EXPECT_EQ(f.typed("ARBRIX moths.ss"), 0);
+    EXPECT_EQ(f.typed("AR"), 0);  // no argument at all
+    EXPECT_EQ(readAll(f.file("args")), "1:-x;y\n1:moths.ss\n0:\n");
+    EXPECT_GT(f.s.view.redrawRequest, 0);
+}
+
+TEST(Commands, ProgramsFromADataFileAreRefusedAndTheStartGoesOn) {
+    Fixture f;
+    f.s.settings.henpath = f.s.treeProgramPath = recorder(f);
+    f.s.interactive = false;
+    const core::DataFileScope scope(f.s.trust);
+    for (const char* key : {"SS", "ARBRIX"}) {
+        EXPECT_EQ(interpret(f.s, key, "x"), 0);
+        EXPECT_NE(
+            f.shown().find("COMMAND: " + std::string(key) + " REFUSED: IT CAME FROM A DATA FILE"),
+            std::string::npos);
+    }
+    EXPECT_FALSE(f.s.ending);
+    EXPECT_FALSE(fs::exists(f.file("args")));
+}
+
+TEST(Commands, ACondensedTaxonIsUndoneAndRedoneWhole) {
+    Fixture f;
+    f.s.matrix.taxonSelected[0] = f.s.matrix.taxonSelected[1] = 1;
+    f.s.matrix.codes[0][0] = '1';
+    f.s.matrix.codes[1][0] = '?';
+    typeKeys(f, "N\r");
+    EXPECT_EQ(f.typed("CX"), 0);
+    ASSERT_EQ(f.s.matrix.ntax, 7);
+    const std::string row = f.s.matrix.codes[6];
+    undo_change(f.s);
+    EXPECT_EQ(f.s.matrix.ntax, 6);
+    EXPECT_EQ(f.s.matrix.codes[6], std::string(row.size(), ' '));
+    redo_change(f.s);
+    ASSERT_EQ(f.s.matrix.ntax, 7);
+    EXPECT_EQ(f.s.matrix.codes[6], row);
+    EXPECT_EQ(f.s.matrix.codes[6][0], '1');
+    EXPECT_EQ(f.s.matrix.taxonNames[6], "N");
+}
+
+TEST(Commands, CondenseAndDescribeByTheirMatchLengths) {
+    Fixture f;
+    f.s.matrix.taxonSelected[0] = f.s.matrix.taxonSelected[1] = 1;
+    f.s.matrix.codes[0][0] = '1';
+    f.s.matrix.codes[1][0] = '?';
+    typeKeys(f, "Off\r");
+    EXPECT_EQ(f.typed("COND"), 0);
+    typeKeys(f, "On\r");
+    EXPECT_EQ(f.typed("CX"), 0);
+    ASSERT_EQ(f.s.matrix.ntax, 8);
+    EXPECT_EQ(f.s.matrix.taxonNames[6], "Off");
+    EXPECT_EQ(f.s.matrix.codes[6][0], '*');
+    EXPECT_EQ(f.s.matrix.codes[7][0], '1');
+    EXPECT_EQ(f.s.settings.taxa, 8);
+
+    const std::string out = f.file("d.txt");
+    typeKeys(f, out + "\r");
+    EXPECT_EQ(f.typed("LDES On"), 0);
+    EXPECT_EQ(readAll(out), "DESCRIPTIONS OF SELECTED TERMINALS\n\n7. On:\n\n0.  c0 1\n" +
+                                std::string("1.  c1\n2.  c2\n3.  c3\n4.  c4\n5.  c5\n6.  c6\n") +
+                                "7.  c7\n8.  c8\n9.  c9\n10.  c10\n11.  c11\n12.  c12\n" +
+                                "13.  c13\n14.  c14\n15.  c15\n16.  c16\n17.  c17\n18.  " +
+                                "c18\n19.  c19\n\n");
+    typeKeys(f, out + "\ry\r");
+    EXPECT_EQ(f.typed("DESCRIBE ("), 0);
+    EXPECT_TRUE(
+        readAll(out).starts_with("DESCRIPTIONS OF SELECTED TERMINALS\n\n0. T0:\n\n    c0 1; c1;"));
+}
+
 TEST(Commands, AMacroADataFileDefinedKeepsItsTrustWhenTheUserRunsIt) {
     Fixture f;
     const std::string marker = f.file("ran");
@@ -247,8 +340,12 @@ TEST(Commands, EditingCommandsReachTheirOperationsFromFilesAndTheCommandLine) {
         int ntax, nchar;
     };
     const Case cases[] = {
-        {"TDEL", "TDEL", 5, 20},  {"CDEL", "CDEL", 6, 19},   {"ADDT", "ADDT 1", 7, 20},
-        {"ADDC", "ADDC 1", 6, 21}, {"UNT", "UNT", 6, 20},    {"UNC", "UNC", 6, 20},
+        {"TDEL", "TDEL",   5, 20},
+        {"CDEL", "CDEL",   6, 19},
+        {"ADDT", "ADDT 1", 7, 20},
+        {"ADDC", "ADDC 1", 6, 21},
+        {"UNT",  "UNT",    6, 20},
+        {"UNC",  "UNC",    6, 20},
     };
     for (const auto& c : cases) {
         for (const bool typedForm : {false, true}) {

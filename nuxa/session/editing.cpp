@@ -10,6 +10,7 @@
 #include "nuxa/edit/moves.h"
 #include "nuxa/edit/selection.h"
 #include "nuxa/session/keys.h"
+#include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/session_io.h"
 
 namespace nuxa {
@@ -180,7 +181,8 @@ void taxon_menu(Session& s, int item) {
             undelete_taxa(s);
             break;
         default:
-            break;  // Statistics and Fuse sel taxa: the describe and condense screens
+            menu_taxon_views(s, item);  // Statistics, Fuse sel taxa
+            break;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "nuxa/session/commands.h"
 #include "nuxa/session/editing.h"
 #include "nuxa/session/program.h"
+#include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/unsaved_edits.h"
 #include "nuxa/session/session_io.h"
@@ -172,11 +173,11 @@ struct MenuAction {
 constexpr MenuAction menuActions[] = {
   //  menu               matrix  handler
     {MenuId::file,      false, file_menu     },
-    {MenuId::ss,        true,  menu_later    },
-    {MenuId::arbrix,    true,  menu_later    },
+    {MenuId::ss,        false, menu_ss       },
+    {MenuId::arbrix,    false, menu_arbrix   },
     {MenuId::taxon,     true,  taxon_menu    },
     {MenuId::variable,  true,  variable_menu },
-    {MenuId::describe,  true,  menu_later    },
+    {MenuId::describe,  true,  menu_describe },
     {MenuId::utilities, false, utilities_menu},
     {MenuId::mode,      false, mode_menu     },
     {MenuId::labels,    false, labels_menu   },

@@ -58,13 +58,19 @@ void readerHooks(Session& s) {
         const int result = core::parseCommandLine(command, command_hooks(s));
         return s.ending ? (s.exitCode == 0 ? -1 : s.exitCode) : (result == -2 ? 0 : result);
     };
-    h.showMessage = [&s](std::string_view message) { post_status(s, message, 1); };
+    h.showMessage = [&s](std::string_view message) {
+        post_status(s, core::oneRowMessage(message), 1);
+    };
     h.console = [&s](std::string_view text) { console_write(s, text); };
     h.bugcheck = [&s](int number) {
         console_write(s, "ERROR BUGCHK => " + std::to_string(number));
         wait_for_enter(s);
     };
     h.cgatOn = [&s] { return s.settings.cgat != 0; };
+    h.notice = [&s](std::string_view text) {
+        console_write(s, std::string(text) + "\n");
+        post_status(s, text, 1);
+    };
 }
 
 // The data file's own settings file travels with it: anybody's.
@@ -96,6 +102,8 @@ bool parse_options(const std::vector<std::string>& args, ProgramOptions& o, std:
             if (!value(o.keysFile)) return false;
         } else if (a == "--transcript") {
             if (!value(o.transcriptFile)) return false;
+        } else if (core::applyReadingOption(a, o.dialect, o.nonadditive)) {
+            continue;
         } else if (a.starts_with("--")) {
             error = "unknown option " + a;
             return false;
@@ -111,10 +119,9 @@ std::string usage_text() {
     return "usage: nuxa [options] [data file]\n"
            "  --headless         no terminal: the screen lives in memory\n"
            "  --keys FILE        keyboard and mouse input from a key script\n"
-           "  --transcript FILE  append every text written on the screen to FILE\n"
-           "  --help, --version\n"
-           "On the grid, " +
-           std::string(undoKeysHelp) + ".\n";
+           "  --transcript FILE  append every text written on the screen to FILE\n" +
+           std::string(core::readingOptionsUsage) + "  --help, --version\n" +
+           "On the grid, " + std::string(undoKeysHelp) + ".\n";
 }
 
 void new_matrix(Session& s) {
@@ -122,11 +129,11 @@ void new_matrix(Session& s) {
     if (auto answer = ask_line(s, 10, 20, "ENTER NUMBER OF TAXA (4-200):"))
         ntax = core::leadingInteger(*answer);
     if (s.ending) return;
-    ntax = std::clamp(ntax, 4, core::editorMaxTaxa);
+    ntax = std::clamp(ntax, 4, core::editorNewMatrixTaxa);
     if (auto answer = ask_line(s, 10, 20, "ENTER NUMBER OF CHARACTERS (1-200):"))
         nchar = core::leadingInteger(*answer);
     if (s.ending) return;
-    nchar = std::clamp(nchar, 1, 200);
+    nchar = std::clamp(nchar, 1, core::editorNewMatrixCharacters);
     if (core::allocateMatrix(s.matrix, core::CellForm::codes, ntax, nchar) != core::Error::none) {
         post_status(s, "INSUFF. MEMORY", 1);
         return;
@@ -189,6 +196,9 @@ bool start_program(Session& s, const ProgramOptions& o) {
         leave_program(s, 0);
         return false;
     }
+    // The command line's reading options win over the settings files'.
+    if (o.dialect != core::ReadChoice::byName) s.reader.dialectChoice = o.dialect;
+    if (o.nonadditive != core::ReadChoice::byName) s.reader.nonadditiveChoice = o.nonadditive;
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, s.dataFileName);
     if (s.ending) return false;
     if (outcome.nonData) {
@@ -203,6 +213,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
     }
     if (outcome.returnCode() != 0) {
         if (!s.reader.lastMessage.empty()) s.lastMessage = s.reader.lastMessage;
+        s.lastLocation = s.reader.lastLocation;
         leave_program(s, outcome.returnCode());
         return false;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/reader.h"
 #include "nuxa/session/session.h"
 
 namespace nuxa {
@@ -15,6 +16,8 @@ struct ProgramOptions {
     std::string keysFile, transcriptFile;
     std::string dataFile;  // the first argument that is no option
     bool dataFileGiven = false;
+    core::ReadChoice dialect = core::ReadChoice::byName;
+    core::ReadChoice nonadditive = core::ReadChoice::byName;
 };
 
 // False with `error` set for an option it does not know.

@@ -17,12 +17,7 @@ WriterOptions writer_options(const Session& s) {
     return o;
 }
 
-SaveResult save_matrix(Session& s, const std::string& path, int form) {
-    // Without a matrix a save would replace the file with an empty one.
-    if (!s.matrixPresent) {
-        post_status(s, "NOT", 1);
-        return SaveResult::failed;
-    }
+WriterHooks writer_hooks(Session& s) {
     WriterHooks hooks;
     hooks.confirm = [&s](std::string_view question) {
         const int key = ask_key(s, 10, 10, question);
@@ -32,6 +27,16 @@ SaveResult save_matrix(Session& s, const std::string& path, int form) {
     hooks.warn = [&s](std::string_view message) { (void)ask_line(s, 10, 20, message); };
     hooks.fail = [&s](std::string_view message) { post_status(s, message, 1); };
     hooks.note = [&s](std::string_view message) { post_status(s, message, 1); };
+    return hooks;
+}
+
+SaveResult save_matrix(Session& s, const std::string& path, int form) {
+    // Without a matrix a save would replace the file with an empty one.
+    if (!s.matrixPresent) {
+        post_status(s, "NOT", 1);
+        return SaveResult::failed;
+    }
+    const WriterHooks hooks = writer_hooks(s);
     const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks);
     // A copy written elsewhere leaves the data file as it was.
     if (result == SaveResult::saved && (path.empty() || path == s.dataFileName)) {

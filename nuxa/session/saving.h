@@ -10,6 +10,8 @@
 namespace nuxa {
 
 WriterOptions writer_options(const Session& s);
+// The writer's questions and messages on the editor's screen.
+WriterHooks writer_hooks(Session& s);
 SaveResult save_matrix(Session& s, const std::string& path, int form);
 
 }  // namespace nuxa

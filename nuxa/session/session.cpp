@@ -26,6 +26,7 @@ void leave_program(Session& s, int code) {
 std::string farewell_text(const Session& s) {
     std::string text = "\nNUXA " + std::string(programVersion) + " ENDED GRACEFULLY\n";
     text += "\n" + s.lastMessage + " : RETURN CODE: " + std::to_string(s.exitCode) + "\n";
+    if (!s.lastLocation.empty()) text += s.lastLocation + "\n";
     if (s.exitCode == 1) text += "\nFILE " + s.dataFileName + " NOT FOUND\n";
     if (s.exitCode == 2) text += "\nFILE " + s.dataFileName + " NOT HENNIG86 or NO XREAD\n";
     text += "WE NOW RETURN CONTROL OF YOUR TELEVISION TO YOU\n";

@@ -63,6 +63,7 @@ struct Session {
     std::string printFile;            // PFILE
     std::string caption;              // CAPTION
     std::string lastMessage = "XXX";  // shown in the farewell
+    std::string lastLocation;         // the line after it: where a reading error happened
     int seed = 0;
     int prefixChar = 179, suffixChar = 179;  // drawn left and right of the current column
     int inter = 0, gap = 0;                  // cell groups of the matrix writer

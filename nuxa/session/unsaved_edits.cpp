@@ -4,7 +4,6 @@
 #include <string>
 
 #include "nuxa/edit/matrix_writer.h"
-#include "nuxa/session/editing.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 
@@ -33,7 +32,7 @@ void remember_saved_matrix(Session& s) {
 }
 
 bool matrix_differs_from_file(const Session& s) {
-    return s.matrixPresent && (has_unsaved_edits(s) || fingerprint(s) != s.savedFingerprint);
+    return s.matrixPresent && fingerprint(s) != s.savedFingerprint;
 }
 
 bool settle_unsaved_edits(Session& s) {

@@ -1,8 +1,8 @@
 #pragma once
-// Edits not yet in the data file. Besides the undo history's own mark
-// (has_unsaved_edits), the editor remembers what its last read or save of
-// the data file held and compares what a save would write now with it, so
-// that a change made by any command counts, recorded for undo or not.
+// Edits not yet in the data file. The editor remembers what its last read
+// or save of the data file held and compares what a save would write now
+// with it, so that a change made by any command counts, recorded for undo
+// or not, and what no file holds (the selection) counts as none.
 
 #include "nuxa/session/session.h"
 

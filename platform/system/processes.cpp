@@ -51,6 +51,11 @@ int runChild(const std::string& program, const std::string& name, const std::str
     return spawnAndWait(program.c_str(), {name, argument}, true);
 }
 
+int runChildWithoutArgument(const std::string& program, const std::string& name) {
+    if (program.empty()) return notStarted;
+    return spawnAndWait(program.c_str(), {name}, true);
+}
+
 std::string findProgram(const std::string& program) {
     if (program.empty()) return {};
     if (program.find('/') != std::string::npos) {

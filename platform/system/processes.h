@@ -21,6 +21,8 @@ int runChild(const std::string& program, const std::string& argument);
 // The same, with `name` as the program's own name (its argv[0]) whatever
 // path it was found at, as programs expect when started by name.
 int runChild(const std::string& program, const std::string& name, const std::string& argument);
+// The same with no argument at all: the vector is only {name}.
+int runChildWithoutArgument(const std::string& program, const std::string& name);
 
 // The path of `program` on PATH (or `program` itself when it names a path
 // and is executable); empty when none.

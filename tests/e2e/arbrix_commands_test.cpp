@@ -55,7 +55,7 @@ TEST(ArbrixCommands, AValueGoesToTheSettingsFirst) {
     // character codes (weight 7 for character 1) and leaves the colour alone.
     const auto r = runArbrix(dir,
                              typed({"SHOWNODE 1", "CCOM RED", "CCODE /7 1", "CLSAVE one.arx",
-                                    "SHOWCOL 0", "CLSAVE two.arx", "SHOWCOL", "QUIT"}),
+                                    "SHOWCOL 0", "CLSAVE two.arx", "SHOWCOL", "", "QUIT"}),
                              {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     EXPECT_TRUE(contains(dir.read("one.arx"), "SHOWNODE 1;")) << dir.read("one.arx");
@@ -63,6 +63,8 @@ TEST(ArbrixCommands, AValueGoesToTheSettingsFirst) {
     EXPECT_TRUE(contains(dir.read("transcript.txt"), "  L=7u[19w]"));  // 7 + 2 steps x 6
     EXPECT_TRUE(contains(dir.read("two.arx"), "SHOWNODE 0;"));
     EXPECT_FALSE(contains(dir.read("transcript.txt"), "NOT UNDERSTOOD"));
+    // SHOWCOL alone names the sixteen colours and waits for Enter.
+    EXPECT_TRUE(contains(dir.read("transcript.txt"), "BLA BLU GRE CYA RED MAG BRO WHI GRA LBL"));
 }
 
 TEST(ArbrixCommands, OutgroupAloneInASettingsBlockAddsTaxonZeroAndTypedAloneListsIt) {

@@ -14,7 +14,8 @@ namespace arbrix_e2e {
 
 inline e2e::RunResult runArbrix(const e2e::TempFolder& dir, const std::string& keys,
                                 std::vector<std::string> arguments,
-                                const std::string& standardInput = "") {
+                                const std::string& standardInput = "",
+                                std::vector<std::string> environment = {}) {
     dir.write("keys.txt", keys);
     std::vector<std::string> all = {"--headless", "--keys", "keys.txt", "--transcript",
                                     "transcript.txt"};
@@ -22,6 +23,7 @@ inline e2e::RunResult runArbrix(const e2e::TempFolder& dir, const std::string& k
     e2e::RunOptions options;
     options.workingDirectory = dir.path;
     options.standardInput = standardInput;
+    options.environment = std::move(environment);
     options.timeoutSeconds = 30;
     return e2e::runProgram(ARBRIX_EXE, all, options);
 }

@@ -110,7 +110,7 @@ TEST(NuxaStartup, AnErrorInTheCommandTextWhileStartingEndsWithItsNumber) {
 
 TEST(NuxaStartup, AMatrixBeyondTheEditorsLimitsIsRefusedWithTen) {
     e2e::TempFolder dir;
-    dir.write("big.ss", matrixFile(201, 3));
+    dir.write("big.ss", matrixFile(4021, 3));
     const e2e::RunResult r = runNuxa(dir, "<Enter>qy", {"big.ss"});  // Enter after the bugcheck
     EXPECT_EQ(r.returnCode, 10);
     EXPECT_NE(r.err.find("INSUFF. MEMORY"), std::string::npos) << r.err;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "tests/e2e/nuxa_harness.h"
@@ -217,6 +218,68 @@ TEST(NuxaTmux, CharacterMovesAndTheCharacterScreenOnARealTerminal) {
     EXPECT_NE(saved.find("T0 20101\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("{2 wing short;"), std::string::npos) << saved;
     w.keys("q y n");  // saved to another file only: the edits are let go
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+}
+
+TEST(NuxaTmux, TheTerminalGoesToTheTreeProgramAndComesBackWhole) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    // A stand-in that writes on the terminal and reads a line from it.
+    dir.write("child.sh", "#!/bin/sh\necho CHILD HERE WITH $# ARGUMENTS\nread answer\n");
+    std::filesystem::permissions(dir.file("child.sh"), std::filesystem::perms::owner_all);
+    TmuxWindow w(dir, 80, "m.ss", 25, "ARBXPATH=./child.sh");
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    w.keys("M-c");
+    ASSERT_TRUE(w.waitFor(2, "Submit matrix")) << w.capture()[2];
+    w.keys("r");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!w.anyRowHolds("CHILD HERE WITH 0 ARGUMENTS") &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(w.anyRowHolds("CHILD HERE WITH 0 ARGUMENTS"));
+    w.keys("Enter");
+    ASSERT_TRUE(w.waitFor(2, "[0.T0")) << w.capture()[2];
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    const auto rows = w.capture();
+    EXPECT_EQ(rows[0].substr(0, 25), "File   Edit   Ss   Arbrix");
+    EXPECT_NE(rows[3].find("│12012"), std::string::npos) << rows[3];
+    EXPECT_FALSE(w.anyRowHolds("CHILD HERE"));
+    w.keys("q");
+    ASSERT_TRUE(w.waitFor(11, "ARE YOU SURE YOU WANT TO EXIT?"));
+    w.keys("y");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+}
+
+TEST(NuxaTmux, DescriptionsOnTheScreenPageByPage) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(8, 3));
+    TmuxWindow w(dir, 80, "m.ss");
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    w.keys("F10");
+    ASSERT_TRUE(w.waitFor(22, "ENTER COMMAND: "));
+    w.keys("'DESCRIBE *' Enter");
+    ASSERT_TRUE(w.waitFor(2, "ENTER FILE NAME FOR OUTPUT (return for screen):"));
+    w.keys("Enter");
+    // Six taxa to a page.
+    ASSERT_TRUE(w.waitFor(20, "5. T5:")) << w.capture()[20];
+    EXPECT_FALSE(w.anyRowHolds("6. T6:"));
+    w.keys("Enter");
+    ASSERT_TRUE(w.waitFor(20, "7. T7:")) << w.capture()[20];
+    w.keys("Enter");
+    ASSERT_TRUE(w.waitFor(22, "ENTER COMMAND: "));
+    w.keys("Escape");
+    // The prompt goes once Esc is known not to start an Alt chord.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (w.anyRowHolds("ENTER COMMAND: ") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(w.waitFor(2, "[0.T0")) << w.capture()[2];
+    w.keys("q");
+    ASSERT_TRUE(w.waitFor(11, "ARE YOU SURE YOU WANT TO EXIT?"));
+    w.keys("y");
     ASSERT_TRUE(w.waitForFile("rc.txt"));
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
 }

@@ -1,0 +1,99 @@
+#include "nuxa/edit/statistics.h"
+
+#include <cstdio>
+
+#include "nuxa/screen/dialogs.h"
+#include "nuxa/screen/screen_input.h"
+
+namespace nuxa {
+
+namespace {
+
+constexpr int keyEsc = 27;
+constexpr int linesPerPage = 20;
+
+std::string formatted(const char* format, auto... values) {
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, format, values...);
+    return std::string(buffer,
+                       static_cast<std::size_t>(std::max(0, std::min<int>(n, sizeof buffer - 1))));
+}
+
+// Writes `text` over `line` from `column`, widening it as needed.
+void place(std::string& line, std::size_t column, std::string_view text) {
+    if (line.size() < column + text.size()) line.resize(column + text.size(), ' ');
+    line.replace(column, text.size(), text);
+}
+
+}  // namespace
+
+CellCounts count_cells(const core::DataMatrix& m, int taxon) {
+    CellCounts k;
+    const std::string& row = m.codes[taxon];
+    for (int c = 0; c < m.nchar; ++c) {
+        const char cell = row[c];
+        if (cell >= '0' && cell <= '9') ++k.states[static_cast<std::size_t>(cell - '0')];
+        if (cell == '?') ++k.missing;
+        if (cell == '-') ++k.uncertain;
+        if (cell == '*') ++k.polymorphic;
+    }
+    return k;
+}
+
+std::string statistics_line(const core::DataMatrix& m, int taxon, const CellCounts& counts) {
+    std::string line = std::to_string(taxon) + "." + m.taxonNames[taxon];
+    line.resize(15, '.');
+    const int real = m.nchar - counts.notReal();
+    const int percent =
+        m.nchar > 0 ? static_cast<int>(static_cast<long long>(real) * 100 / m.nchar) : 0;
+    place(line, 12, formatted("%3d%c %2d", percent, '%', real));
+    for (std::size_t k = 0; k < counts.states.size(); ++k)
+        place(line, 23 + 4 * k, formatted("%3d", counts.states[k]));
+    place(line, 68,
+          formatted("%2d %2d %2d %2d", counts.missing, counts.uncertain, counts.polymorphic,
+                    counts.notReal()));
+    return line;
+}
+
+std::string total_line(std::string_view label, std::uint64_t n, std::uint64_t cells) {
+    const std::uint64_t whole = cells > 0 ? n * 100 / cells : 0;
+    const std::uint64_t hundredths = cells > 0 ? (n * 100) % cells * 100 / cells : 0;
+    return std::string(label) + std::to_string(n) + " cells, " + std::to_string(whole) + "." +
+           formatted("%02u", static_cast<unsigned>(hundredths)) + " %";
+}
+
+void show_statistics(TextScreen& s, const core::DataMatrix& m) {
+    const ColourScheme& k = s.colours;
+    clear_screen(s);
+    set_cursor(s, 1, 1);
+    std::uint64_t missing = 0, uncertain = 0, polymorphic = 0;
+    int row = 1;
+    for (int t = 0; t < m.ntax; ++t) {
+        const CellCounts counts = count_cells(m, t);
+        missing += static_cast<std::uint64_t>(counts.missing);
+        uncertain += static_cast<std::uint64_t>(counts.uncertain);
+        polymorphic += static_cast<std::uint64_t>(counts.polymorphic);
+        put_text_max(s, statistics_line(m, t, counts), row, 0, k.text, 80);
+        if (row == linesPerPage || t + 1 == m.ntax) {
+            put_text(s, statisticsHeader, 0, 0, k.hilight);
+            const int key = message_box(s, 22, 0, "HIT ENTER TO CONTINUE");
+            if (key == keyEsc || key == noKey) return;
+            clear_screen(s);
+            row = 1;
+        } else {
+            ++row;
+        }
+    }
+    const std::uint64_t cells =
+        static_cast<std::uint64_t>(m.nchar) * static_cast<std::uint64_t>(m.ntax);
+    clear_screen(s);
+    put_text(s, "TOTAL CELLS = " + std::to_string(cells), 3, 0, k.text);
+    put_text(s, total_line("MISSING (?) = ", missing, cells), 10, 0, k.text);
+    put_text(s, total_line("UNCERTAIN (-) = ", uncertain, cells), 12, 0, k.text);
+    put_text(s, total_line("POLYMORPHIC (*) = ", polymorphic, cells), 14, 0, k.text);
+    put_text(s, total_line("REAL = ", cells - missing - uncertain - polymorphic, cells), 16, 0,
+             k.text);
+    (void)message_box(s, 22, 0, "HIT RETURN TO CONTINUE");
+}
+
+}  // namespace nuxa

@@ -1,0 +1,193 @@
+#include "nuxa/session/reports_and_submission.h"
+
+#include <optional>
+#include <string>
+
+#include "nuxa/edit/additions.h"
+#include "nuxa/edit/compare.h"
+#include "nuxa/edit/condense.h"
+#include "nuxa/edit/describe.h"
+#include "nuxa/edit/statistics.h"
+#include "nuxa/session/commands.h"
+#include "nuxa/session/editing.h"
+#include "nuxa/session/saving.h"
+#include "nuxa/session/session_io.h"
+
+namespace nuxa {
+
+namespace {
+
+// Items that act on the matrix say so when there is none.
+bool haveMatrix(Session& s) {
+    if (s.matrixPresent) return true;
+    post_status(s, "NUXA -- NO DATA", 1);
+    return false;
+}
+
+NumberOffsets offsets(const Session& s) {
+    return {s.settings.tplus, s.settings.vplus};
+}
+
+ChildTerminal childTerminal(Session& s) {
+    ChildTerminal t;
+    t.handOver = [&s] {
+        if (!s.terminal) return;
+        // What the editor printed last (the submission's lines) stays in
+        // sight above whatever the child writes.
+        platform::present(*s.terminal, s.page);
+        platform::suspendCurses(*s.terminal);
+    };
+    t.takeBack = [&s] {
+        // The child drew over the whole terminal: everything is sent again.
+        if (s.terminal) platform::resumeCurses(*s.terminal);
+        request_redraw(s.view);
+    };
+    return t;
+}
+
+}  // namespace
+
+void session_describe(Session& s, std::string_view which, bool listForm) {
+    if (!haveMatrix(s)) return;
+    describe_taxa(s.screen, s.matrix, which, listForm, offsets(s));
+    request_redraw(s.view);
+}
+
+void session_compare(Session& s) {
+    if (!haveMatrix(s)) return;
+    compare_taxa(s.screen, s.matrix);
+    request_redraw(s.view);
+}
+
+void session_condense(Session& s, bool resolve) {
+    if (!haveMatrix(s)) return;
+    // The new taxon and its cells are one step to undo.
+    PendingStep step = begin_change(s);
+    int added = 0;
+    const AskTaxonName askName = [&s](int taxon) -> std::optional<std::string> {
+        if (s.ending) return std::nullopt;
+        return ask_line(s, 10, 20, "ENTER NEW NAME FOR TAXON " + std::to_string(taxon) + ":");
+    };
+    condense_taxa(s.screen, s.matrix, resolve, [&] {
+        added = add_taxa(s.matrix, 1, askName, &step.step.log);
+        return added == 1;
+    });
+    if (added == 1) {
+        const int t = s.matrix.ntax - 1;
+        for (TaxonChange& change : step.step.log.taxa) {
+            if (change.taxon != t) continue;
+            // A slot that was blank already kept no rows.
+            if (!change.rowChanged) change.rowBefore.assign(s.matrix.codes[t].size(), ' ');
+            change.rowChanged = true;
+            change.rowAfter = s.matrix.codes[t];
+        }
+    }
+    commit_change(s, std::move(step));
+    s.settings.taxa = s.matrix.ntax;
+    request_redraw(s.view);
+}
+
+void session_statistics(Session& s) {
+    if (!haveMatrix(s)) return;
+    show_statistics(s.screen, s.matrix);
+    request_redraw(s.view);
+}
+
+void session_submit(Session& s, SubmitTarget target) {
+    if (refusedFromDataFile(s, target == SubmitTarget::hennig86 ? "SS" : "ARBRIX")) return;
+    if (!haveMatrix(s)) return;
+    SubmitRequest r;
+    r.target = target;
+    r.hennigPath = s.settings.henpath.empty() ? std::string("ss") : s.settings.henpath;
+    r.hennigArguments = s.henargs;
+    r.treeProgramPath = s.treeProgramPath;
+    r.temporaryPrefix = s.temporaryDirectory;
+    r.writer = writer_options(s);
+    r.writerHooks = writer_hooks(s);
+    r.terminal = childTerminal(s);
+    submit(s.screen, s.matrix, r);
+    request_redraw(s.view);
+}
+
+void session_run_tree_program(Session& s, std::string_view argument) {
+    if (refusedFromDataFile(s, "ARBRIX")) return;
+    run_tree_program(s.screen, s.treeProgramPath, argument, childTerminal(s));
+    request_redraw(s.view);
+}
+
+void session_run_hennig(Session& s, std::string_view argument) {
+    if (refusedFromDataFile(s, "SS")) return;
+    const std::string path = s.settings.henpath.empty() ? std::string("ss") : s.settings.henpath;
+    run_hennig(s.screen, path, argument, childTerminal(s));
+    request_redraw(s.view);
+}
+
+void session_show_submission(Session& s) {
+    if (!haveMatrix(s)) return;
+    show_submission(s.screen, s.matrix);
+    request_redraw(s.view);
+}
+
+void menu_ss(Session& s, int item) {
+    switch (item) {
+        case 0:
+        case 1:
+            session_submit(s, SubmitTarget::hennig86);
+            break;
+        case 2:
+            (void)ask_field(s, 10, 20, s.henargs, "ENTER NEW ARGUMENTS FOR HENNIG86:");
+            break;
+        case 3:
+            (void)ask_field(s, 10, 20, s.settings.henpath, "ENTER NEW PATH FOR HENNIG86:");
+            break;
+        case 4:
+            session_show_submission(s);
+            break;
+        default:
+            break;
+    }
+}
+
+void menu_arbrix(Session& s, int item) {
+    switch (item) {
+        case 0:
+            session_submit(s, SubmitTarget::treeProgram);
+            break;
+        case 1:
+            session_run_tree_program(s, "");
+            break;
+        case 2:
+            // The tree program takes its file name only; there are no
+            // arguments to set.
+            post_status(s, "ARBRIX TAKES NO ARGUMENTS");
+            break;
+        case 3:
+            (void)ask_field(s, 10, 20, s.treeProgramPath, "ENTER NEW PATH FOR ARBRIX:");
+            break;
+        default:
+            break;
+    }
+}
+
+void menu_describe(Session& s, int item) {
+    switch (item) {
+        case 0:
+            session_describe(s, "(", false);
+            break;
+        case 1:
+            session_describe(s, "(", true);
+            break;
+        case 2:
+            session_compare(s);
+            break;
+        default:
+            break;
+    }
+}
+
+void menu_taxon_views(Session& s, int item) {
+    if (item == 4) session_statistics(s);
+    if (item == 5) session_condense(s, false);
+}
+
+}  // namespace nuxa

@@ -1,0 +1,163 @@
+#include "nuxa/utils/submit.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "nuxa/screen/dialogs.h"
+#include "nuxa/screen/screen_input.h"
+#include "platform/system/processes.h"
+#include "platform/system/temp_files.h"
+
+namespace nuxa {
+
+namespace {
+
+constexpr std::string_view submissionName = "tempxxx.ss";
+constexpr int lastListRow = 22;  // a page of the submission list ends after this row
+constexpr int firstListRow = 4;
+
+// Names the child programs are told they are started as.
+constexpr std::string_view hennigName = "ss";
+constexpr std::string_view treeProgramName = "arbrix";
+
+void startScreen(TextScreen& s) {
+    clear_screen(s);
+    set_cursor(s, 1, 1);
+}
+
+}  // namespace
+
+std::string semicolons_for_percents(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '%', ';');
+    return out;
+}
+
+std::string hennig_argument(std::string_view file, std::string_view arguments) {
+    return semicolons_for_percents("p " + std::string(file) + " " + std::string(arguments));
+}
+
+bool make_submission_file(std::string_view temporaryPrefix, SubmissionFile& file) {
+    const std::string prefix =
+        temporaryPrefix.empty() ? platform::tempFolder() + "/" : std::string(temporaryPrefix);
+    std::string pattern = prefix + "nuxa-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) return false;
+    file.folder = name.data();
+    file.path = file.folder + "/" + std::string(submissionName);
+    return true;
+}
+
+void remove_submission_file(const SubmissionFile& file) {
+    if (file.folder.empty()) return;
+    (void)std::remove(file.path.c_str());
+    (void)::rmdir(file.folder.c_str());
+}
+
+int run_child_program(const std::string& program, const std::string& name,
+                      const std::string& argument, const ChildTerminal& terminal) {
+    if (terminal.handOver) terminal.handOver();
+    const int status = argument.empty() ? platform::runChildWithoutArgument(program, name)
+                                        : platform::runChild(program, name, argument);
+    if (terminal.takeBack) terminal.takeBack();
+    return status;
+}
+
+void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request) {
+    // The child gets the memory the editor no longer uses.
+    (void)::malloc_trim(0);
+    startScreen(s);
+    const bool forTreeProgram = request.target == SubmitTarget::treeProgram;
+    SubmissionFile file;
+    if (!make_submission_file(request.temporaryPrefix, file)) {
+        if (request.writerHooks.fail) request.writerHooks.fail("NOT");
+        return;
+    }
+    // Nucleotide cells go to the other programs as the states they stand for.
+    WriterOptions options = request.writer;
+    options.cgat = false;
+    (void)saveMatrix(m, file.path, forTreeProgram ? formTreeSubmission : formHennigSubmission,
+                     options, request.writerHooks);
+    if (forTreeProgram) {
+        (void)run_child_program(request.treeProgramPath, std::string(treeProgramName), file.path,
+                                request.terminal);
+    } else {
+        const std::string argument = hennig_argument(file.path, request.hennigArguments);
+        console_write(s, "SUBMITTING TO HENNIG86 --- ARGS: " + argument + "\n\n");
+        (void)run_child_program(request.hennigPath, std::string(hennigName), argument,
+                                request.terminal);
+    }
+    remove_submission_file(file);
+}
+
+void run_tree_program(TextScreen& s, const std::string& treeProgramPath, std::string_view argument,
+                      const ChildTerminal& terminal) {
+    startScreen(s);
+    (void)run_child_program(treeProgramPath, std::string(treeProgramName), std::string(argument),
+                            terminal);
+}
+
+void run_hennig(TextScreen& s, const std::string& hennigPath, std::string_view argument,
+                const ChildTerminal& terminal) {
+    startScreen(s);
+    (void)run_child_program(hennigPath, std::string(hennigName), semicolons_for_percents(argument),
+                            terminal);
+}
+
+namespace {
+
+// One list of the submission screen, a page at a time; false when the
+// input ran out.
+bool listPages(TextScreen& s, int count, int column, std::string_view pageEnd,
+               const std::function<bool(int)>& active,
+               const std::function<std::string(int)>& entry) {
+    const ColourScheme& k = s.colours;
+    int row = firstListRow;
+    for (int i = 0; i < count; ++i) {
+        const bool on = active(i);
+        put_text(s, std::string(on ? ">>" : "  ") + " " + entry(i), row, column,
+                 on ? k.hilight : k.text);
+        if (row == lastListRow || i + 1 == count) {
+            if (message_box(s, 23, 0, pageEnd) == noKey) return false;
+            clear_screen(s);
+            row = firstListRow;
+        } else {
+            ++row;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void show_submission(TextScreen& s, const core::DataMatrix& m) {
+    const ColourScheme& k = s.colours;
+    clear_screen(s);
+    int taxa = 0, characters = 0;
+    for (int t = 0; t < m.ntax; ++t) taxa += m.taxonDeactivated[t] ? 0 : 1;
+    for (int c = 0; c < m.nchar; ++c) characters += m.characters[c].deactivated ? 0 : 1;
+    put_text(s,
+             "ACTIVATED TAXA = " + std::to_string(taxa) +
+                 ", ACTIVATED CHARS = " + std::to_string(characters),
+             0, 0, k.text);
+    if (taxa == m.ntax) put_text(s, "(ALL TAXA)", 1, 0, k.text);
+    if (characters == m.nchar) put_text(s, "(ALL CHARS)", 1, 15, k.text);
+    const bool more = listPages(
+        s, m.ntax, 0, ">> WILL BE SUBMITTED: HIT ANY KEY",
+        [&m](int t) { return m.taxonDeactivated[t] == 0; },
+        [&m](int t) { return std::to_string(t) + ". " + m.taxonNames[t]; });
+    if (!more) return;
+    (void)listPages(
+        s, m.nchar, 2, "HIT ANY KEY", [&m](int c) { return m.characters[c].deactivated == 0; },
+        [&m](int c) {
+            const std::string& name = m.characters[c].name;
+            return std::to_string(c) + "." + (name.empty() ? "" : " " + name);
+        });
+}
+
+}  // namespace nuxa

@@ -1,0 +1,47 @@
+// The later dialect's files in the editor: every published matrix opens,
+// the grid shows bracketed cells with the polymorphism symbol and the
+// additivity default beside the counts, and a save reads back the same.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/nuxa_harness.h"
+
+namespace nuxa_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(NuxaDialect, EveryPublishedMatrixOpens) {
+    const fs::path dataDir{SHARED_DATA_DIR};
+    if (!fs::is_directory(dataDir)) GTEST_SKIP() << "no real data here";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dataDir)) {
+        if (entry.path().extension() != ".tnt") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        e2e::TempFolder dir;
+        const auto r = runNuxa(dir, "qy", {entry.path().string()});
+        EXPECT_EQ(r.returnCode, 0) << r.err;
+        ++files;
+    }
+    EXPECT_GT(files, 10);
+}
+
+TEST(NuxaDialect, GridShowsBracketsAndTheReadingAndSavesThemBack) {
+    e2e::TempFolder dir;
+    dir.write("m.tnt", "nstates num 11;\nxread\n4 4\na 0[21]1A\nb 0111\nc 1000\nd 1001\n;\ncc + 3;\nproc /;\n");
+    const auto r = runNuxa(dir, "<Shot s.txt><F10>SAVE copy.tnt<Enter><Esc>qy", {"m.tnt"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    const platform::TextPage page = shot(dir, "s.txt");
+    EXPECT_EQ(text(page, 1, 0, 10), "4 4 NONADD");
+    EXPECT_NE(text(page, 2, 0, 40).find("0*1A"), std::string::npos) << text(page, 2, 0, 40);
+    const std::string saved = dir.read("copy.tnt");
+    EXPECT_NE(saved.find("0[21]1A"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("cc + 3;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("cc - 0.2;"), std::string::npos) << saved;
+}
+
+}  // namespace
+}  // namespace nuxa_e2e
