@@ -12,11 +12,11 @@ namespace nuxa {
 namespace {
 
 // What a save would write, but for the line naming the file it came from.
-std::size_t fingerprint(const Session& s) {
+std::size_t fingerprint(Session& s) {
     if (!s.matrixPresent) return 0;
     // The writer turns blanks in state names into underscores as it writes;
     // a look at the matrix must leave it as it is.
-    core::DataMatrix& m = const_cast<core::DataMatrix&>(s.matrix);
+    core::DataMatrix& m = s.matrix;
     const std::vector<core::CharacterInfo> characters = m.characters;
     WriterOptions options = writer_options(s);
     options.dataFileName.clear();
@@ -31,7 +31,7 @@ void remember_saved_matrix(Session& s) {
     s.savedFingerprint = fingerprint(s);
 }
 
-bool matrix_differs_from_file(const Session& s) {
+bool matrix_differs_from_file(Session& s) {
     return s.matrixPresent && fingerprint(s) != s.savedFingerprint;
 }
 

@@ -11,7 +11,7 @@ namespace nuxa {
 // The matrix as it stands is the data file's: just read, made new, or saved.
 void remember_saved_matrix(Session& s);
 // The matrix differs from the data file as last read or saved.
-bool matrix_differs_from_file(const Session& s);
+bool matrix_differs_from_file(Session& s);
 
 // Before the matrix is left (q, File Open, File New): with unsaved edits,
 // asks "MATRIX EDITED: SAVE CURRENT FILE FIRST? (y or n)"; y saves it to the
