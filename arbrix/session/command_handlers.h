@@ -56,5 +56,7 @@ bool writeTableFor(Session& s, std::string_view command, std::string_view value)
 bool saveForeignTrees(Session& s, std::string_view value);
 // READ of a Newick or NEXUS file; false when the file is not one.
 bool readForeignTrees(Session& s, std::string_view value);
+enum class ForeignRead { notForeign, read, failed };
+ForeignRead readForeignTreeFile(Session& s, std::string_view value);
 
 }  // namespace arbrix

@@ -310,14 +310,18 @@ bool saveForeignTrees(Session& s, std::string_view value) {
 }
 
 bool readForeignTrees(Session& s, std::string_view value) {
+    return readForeignTreeFile(s, value) != ForeignRead::notForeign;
+}
+
+ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
     const std::string path = trimmed(value);
     bool ok = false;
     const std::string text = fileText(path, ok);
-    if (!ok || (!isNexusText(text) && !isNewickText(text))) return false;
+    if (!ok || (!isNexusText(text) && !isNewickText(text))) return ForeignRead::notForeign;
     if (!haveMatrix(s)) {
         showSessionMessage(s, "READ: A TREE FILE NEEDS A MATRIX READ FIRST");
         ringBell(s);
-        return true;
+        return ForeignRead::failed;
     }
     std::vector<std::string> names(s.matrix.taxonNames.begin(),
                                    s.matrix.taxonNames.begin() + s.matrix.ntax);
@@ -334,8 +338,10 @@ bool readForeignTrees(Session& s, std::string_view value) {
         }
     }
     if (stored > 0) {
+        s.treesRead = true;
         (void)recallTree(s.model.store, s.model.tree, s.model.store.current);
-        takeNewShape(s);
+        // While starting, the layout comes once the screen's size is known.
+        if (s.running) takeNewShape(s);
     }
     std::string message = std::to_string(stored) + (stored == 1 ? " TREE" : " TREES") +
                           " READ FROM " + path;
@@ -346,8 +352,9 @@ bool readForeignTrees(Session& s, std::string_view value) {
         showSessionMessage(s, leftOut);
     }
     showSessionMessage(s, message);
-    if (!read.error.empty()) ringBell(s);
-    return true;
+    if (read.error.empty()) return ForeignRead::read;
+    ringBell(s);
+    return ForeignRead::failed;
 }
 
 int key_exactLengths(Session& s) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "arbrix/session/command_handlers.h"
 #include "arbrix/session/options.h"
 #include "arbrix/session/session.h"
 #include "arbrix/session/session_support.h"
@@ -151,7 +152,16 @@ bool startProgram(Session& s) {
         requestExit(s, core::code(core::Error::noXread));
         return false;
     }
+    // A Newick or NEXUS file of other programs is read by taxon name.
+    ForeignRead foreign = ForeignRead::notForeign;
     if (!s.options.treeFile.empty() && s.matrix.matrixRead) {
+        foreign = readForeignTreeFile(s, s.options.treeFile);
+        if (foreign == ForeignRead::failed) {
+            requestExit(s, core::code(core::Error::tread));
+            return false;
+        }
+    }
+    if (!s.options.treeFile.empty() && s.matrix.matrixRead && foreign == ForeignRead::notForeign) {
         // A second name on the command line: its trees, read as READ reads
         // a further file, with a data file's trust.
         const core::ReadOutcome trees = [&s] {

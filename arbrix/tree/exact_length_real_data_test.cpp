@@ -44,6 +44,13 @@ TEST(ExactLengthRealData, PublishedTreesScoreAsTheirSourcesGive) {
          "(0 (1 ((5 (4 (2 3))) ((6 7) (((8 (16 (15 (20 (18 (17 19)))))) (21 22)) "
          "((9 (13 (12 14))) (10 11)))))))",
          {183, 91, 372}, 206},
+        {"mounce2014_tsuji_pareiasaurs_interleaved.tnt",
+         "(0 (1 (3 (2 (4 (6 ((5 7) (8 (20 ((9 15) (((10 (11 12)) (14 (13 16))) (17 (18 19)))))))))))))",
+         {193, 145, 468}, 196},
+        {"mounce2014_brochu2010_crocodylids_interleaved.tnt",
+         "(0 (2 (1 (23 (22 (21 (((3 ((4 ((6 7) (10 14))) (8 (9 (11 (13 (5 12))))))) (17 (15 16))) "
+         "(18 (19 20)))))))))",
+         {167, 91, 380}, 178},
     };
     for (const Published& p : cases) {
         const fs::path file = fs::path(SHARED_DATA_DIR) / p.file;

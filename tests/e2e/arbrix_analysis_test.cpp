@@ -250,6 +250,11 @@ TEST(ArbrixTreeFiles, NewickAndNexusWrittenAndReadBackByName) {
                          "Noctivaga_rubra));\n"))
         << dir.read("back.nwk");
 
+    // Named on the command line beside the matrix, as a tread file is.
+    const auto k = runArbrix(dir, "<F10>TSAVE again.nwk<Enter><Enter>qy", {"moths.ss", "other.tre"});
+    ASSERT_EQ(k.returnCode, 0) << k.out;
+    EXPECT_EQ(dir.read("again.nwk"), dir.read("back.nwk"));
+
     dir.write("bad.nwk", "((Lumenia_alba,Zed),Umbrosa_nigra);\n");
     r = batch(dir, "READ bad.nwk\n", "moths.ss");
     EXPECT_TRUE(contains(r.out, "READ bad.nwk: TREE NEWICK 0: NO TAXON NAMED Zed")) << r.out;

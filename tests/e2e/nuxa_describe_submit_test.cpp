@@ -34,7 +34,7 @@ TEST(NuxaDescribe, ToAFileAndOnTheScreenPageByPage) {
     const e2e::RunResult r = runNuxa(dir,
                                      "s<Down>s<A-d>dout.txt<Enter>"
                                      "<F10>DESCRIBE *<Enter><Enter><Shot p1.txt><Enter>"
-                                     "<Shot p2.txt><Enter><Esc>qy",
+                                     "<Shot p2.txt><Enter><Esc>qyn",
                                      {"m.ss"}, environment(dir));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_EQ(dir.read("out.txt"),
@@ -192,7 +192,7 @@ TEST(NuxaSubmit, SsAndArbrixFromADataFilesSettingsAreRefusedAndTheRunGoesOn) {
     dir.write("m.nux", "SS x;\nARBRIX y;\n");
     executable(dir, "mark.sh", "#!/bin/sh\ntouch ran\n");
     const e2e::RunResult r =
-        runNuxa(dir, "qy", {"m.ss"}, environment(dir, {"HENPATH=./mark.sh", "ARBXPATH=./mark.sh"}));
+        runNuxa(dir, "qyn", {"m.ss"}, environment(dir, {"HENPATH=./mark.sh", "ARBXPATH=./mark.sh"}));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_FALSE(dir.exists("ran"));
     const std::string shown = dir.read("transcript.txt");
