@@ -61,8 +61,8 @@ bool applyReadingOption(std::string_view arg, ReadChoice& dialect, ReadChoice& n
 bool parseReadChoice(std::string_view value, ReadChoice& choice) {
     while (!value.empty() && isWhite(static_cast<unsigned char>(value.front())))
         value.remove_prefix(1);
-    while (!value.empty() && (isWhite(static_cast<unsigned char>(value.back())) ||
-                              value.back() == ';'))
+    while (!value.empty() &&
+           (isWhite(static_cast<unsigned char>(value.back())) || value.back() == ';'))
         value.remove_suffix(1);
     std::string word(value);
     for (char& c : word)
@@ -388,8 +388,8 @@ Error runKeyword(ReadContext& ctx, Keyword keyword, KeywordAction action) {
         // tree program: the numbers hold for the taxa of this moment.
         if (keyword == Keyword::tread && ctx.r.flavour == Flavour::editor && ctx.m.matrixRead) {
             ctx.m.treadSections.emplace_back(start, static_cast<std::size_t>(ctx.s.p - start));
-            ctx.m.treadTaxonNames.assign(ctx.m.taxonNames.begin(),
-                                         ctx.m.taxonNames.begin() + ctx.m.ntax);
+            ctx.m.treadTaxonNames.emplace_back(ctx.m.taxonNames.begin(),
+                                               ctx.m.taxonNames.begin() + ctx.m.ntax);
         }
         return e;
     }

@@ -374,7 +374,8 @@ TEST(Reader, EditorKeepsTheTreeProgramsTreesAndSettingsBlocksWithoutRunningThem)
         EXPECT_EQ(out.error, Error::none);
         EXPECT_EQ(rr.matrix.treadSections,
                   std::vector<std::string>{" 'two' (0 (1 (2 3))) * (0 1 (2 3));"});
-        EXPECT_EQ(rr.matrix.treadTaxonNames, (std::vector<std::string>{"a", "b", "c", "d"}));
+        EXPECT_EQ(rr.matrix.treadTaxonNames,
+                  (std::vector<std::vector<std::string>>{{"a", "b", "c", "d"}}));
         EXPECT_EQ(rr.matrix.treeSettingsBlocks,
                   std::vector<std::string>{"\nMAXTREE 100;\nCHI BWHITE;\n;\n"});
         // Only the names are taken from the block; nothing else is run.
