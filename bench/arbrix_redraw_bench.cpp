@@ -13,6 +13,10 @@
 #include <string>
 
 #include "arbrix/session/session.h"
+#include "arbrix/session/session_support.h"
+#include "arbrix/tree/parallel.h"
+#include "arbrix/tree/tree_edit.h"
+#include "bench/matrix_generator.h"
 
 namespace {
 
@@ -134,5 +138,41 @@ void BM_DrawOnly(benchmark::State& state) {
     for (auto _ : state) started.draw();
 }
 BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
+
+// One move on 2,000 x 20,000 (the published state mix, nonadditive, its
+// random tree), as the key does it: the move, the new layout and
+// optimisation, the change counts, the redraw with its status line.
+// Argument: the optimiser's threads (0: one per core, at most 8).
+void BM_MoveOnLargeMatrix(benchmark::State& state) {
+    const auto path = std::filesystem::temp_directory_path() / "arbrix_move_bench";
+    std::filesystem::create_directories(path);
+    const auto previous = std::filesystem::current_path();
+    bench::MatrixShape shape;
+    shape.ntax = 2000;
+    shape.nchar = 20000;
+    std::ofstream(path / "bench.ss") << bench::makeDataFileText(shape);
+    std::filesystem::current_path(path);
+    {
+        Quiet quiet;
+        arbrix::setOptimiserThreads(static_cast<int>(state.range(0)));
+        auto s = std::make_unique<arbrix::Session>();
+        startSession(*s, quiet.sink);
+        int step = 0;
+        for (auto _ : state) {
+            // Taxon k onto the branch of taxon k + 1000, a different one each time.
+            const int n = step % 1000, d = n + 1000;
+            ++step;
+            if (!arbrix::moveSubtree(s->model.tree, n, d)) continue;
+            arbrix::takeNewShape(*s);
+            arbrix::Scene scene = arbrix::sceneOf(*s);
+            arbrix::redrawScreen(s->display, s->graphics, scene);
+            benchmark::DoNotOptimize(s->graphics.pages.data());
+        }
+        arbrix::setOptimiserThreads(0);
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(path);
+}
+BENCHMARK(BM_MoveOnLargeMatrix)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace

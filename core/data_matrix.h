@@ -47,6 +47,10 @@ struct NodeStates {
     int columns = 0;  // nchar + 1
     std::vector<StateSet> sets;
     std::vector<std::int16_t> ambiguity;
+    // Tree program, files with states above 15: the rows of the internal
+    // nodes (ntax and up) as 32-bit sets, written by the optimisation, which
+    // copies what fits in 16 bits into `sets`. Empty for other files.
+    std::vector<std::uint32_t> wideInternal;
 
     StateSet* row(int node) { return sets.data() + static_cast<std::size_t>(node) * columns; }
     const StateSet* row(int node) const {

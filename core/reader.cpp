@@ -345,6 +345,24 @@ void keepTreeSettingsBlock(ReadContext& ctx, std::string_view block) {
 // kept and not run; a "$" with no other after it (the one the editor writes
 // before its character names) opens no block.
 void editorTrailingText(ReadContext& ctx, std::string_view rest) {
+    // The later dialect's trees after proc are kept as a tread section is;
+    // the text from them on is theirs.
+    if (ctx.dialect && ctx.m.matrixRead) {
+        const std::size_t trees = treesAfterProc(rest);
+        if (trees != std::string_view::npos) {
+            const std::string_view section = rest.substr(trees + 5);
+            // Kept only when whole: up to its ";" with no zero byte first, the
+            // rule of any section passed over.
+            const std::size_t end = section.find(';');
+            if (end != std::string_view::npos &&
+                section.substr(0, end).find('\0') == std::string_view::npos) {
+                ctx.m.treadSections.emplace_back(section.substr(0, end + 1));
+                ctx.m.treadTaxonNames.assign(ctx.m.taxonNames.begin(),
+                                             ctx.m.taxonNames.begin() + ctx.m.ntax);
+            }
+            rest = rest.substr(0, trees);
+        }
+    }
     const std::size_t marker = rest.find_first_of("$#");
     const std::string_view comment = rest.substr(0, marker);
     if (!comment.empty()) ctx.m.commentBlocks.emplace_back(comment);

@@ -86,8 +86,8 @@ bool parseReadChoice(std::string_view value, ReadChoice& choice);
 // one-row message line: the two joined by two blanks.
 std::string oneRowMessage(std::string_view message);
 
-// What the screens show of the reading in force: "TNT -NA" style texts are
-// too cryptic, so a word each: "DIALECT NONADD", "HENNIG86 ADD".
+// What the screens show of the reading in force, a word for the rules and
+// one for the default additivity: "DIALECT NONADD", "HENNIG86 ADD".
 std::string readingLabel(const ReadingRules& rules);
 
 struct Reader {

@@ -51,7 +51,11 @@ Error readCnamesSection(ReadContext& ctx) {
             while (!s.atEnd() && s.peek() != ';') s.advance();
             if (s.atEnd()) return report(ctx, Error::missingSemicolon);
             s.advance();
-            const std::string_view entry(start, static_cast<std::size_t>(s.p - start));
+            // "$" and "#" mark the programs' own text after proc, where these
+            // names are written back; in a name they would cut it short.
+            std::string entry(start, static_cast<std::size_t>(s.p - start));
+            std::replace(entry.begin(), entry.end(), '$', '_');
+            std::replace(entry.begin(), entry.end(), '#', '_');
             const Error e = readCnamesEntry(ctx.r, ctx.m, entry);
             if (e != Error::none) {
                 takeHookResult(ctx, 0);

@@ -140,6 +140,7 @@ TEST(Dialect, ErrorsNameTheTaxonAndTheLine) {
         {"state above 31", "nstates num 32;\nxread 2 2\na 0W\nb 00\n;\n", 14, "'W' IS NO STATE"},
         {"nstates above 32", "nstates num 40;\nxread 2 2\na 00\nb 00\n;\n", 14, "KEYWORD nstates"},
         {"bracket not closed", "xread 2 2\na 0[01\nb 00\n;\n", 14, "NOT CLOSED"},
+        {"block row without cells", "xread 2 2\n&[num]\na\nb 10\n;\n", 14, "HAS NO CELLS"},
         {"short row before the semicolon", "xread 3 2\na 000\nb 00;\n", 4, "LINE 3, TAXON b"},
     };
     for (const Case& c : cases) {
@@ -208,6 +209,31 @@ TEST(Dialect, CommandsAroundTheMatrix) {
         ASSERT_EQ(rr.notices.size(), 1u);
         EXPECT_NE(rr.notices[0].find("1 2"), std::string::npos) << rr.notices[0];
     }
+}
+
+TEST(Dialect, TreesAfterProcAndTaxaATreeLeavesOut) {
+    const std::string text =
+        "xread 1 4\na 0\nb 1\nc 1\nd 0\n;\nproc /;\noptcode u 0.1;\n#\n$\n;\n"
+        "tread 'x' (0 (1 2)) * (0 (1 (2 3)));\nproc/;\n";
+    RecordingReader rr(Flavour::tree);
+    ASSERT_EQ(rr.readAs(text, "m.tnt").returnCode(), 0) << rr.reader.lastMessage;
+    ASSERT_EQ(rr.trees.size(), 2u);
+    ASSERT_EQ(rr.notices.size(), 1u);  // once for the section, naming the taxon
+    EXPECT_EQ(rr.notices[0], "TAXA LEFT OUT OF A TREE ARE PLACED AT ITS ROOT: 3 d");
+    // The settings block after the "$" stops where the trees begin.
+    ASSERT_EQ(rr.settingsTexts.size(), 1u);
+    EXPECT_EQ(rr.settingsTexts[0].find("tread"), std::string::npos);
+    // The editor keeps them as it keeps a tread section before proc.
+    RecordingReader editor(Flavour::editor);
+    ASSERT_EQ(editor.readAs(text, "m.tnt").returnCode(), 0);
+    ASSERT_EQ(editor.matrix.treadSections.size(), 1u);
+    EXPECT_EQ(editor.matrix.treadSections[0], " 'x' (0 (1 2)) * (0 (1 (2 3)));");
+    for (const std::string& command : editor.commands)
+        EXPECT_EQ(command.find("tread"), std::string::npos) << command;
+    // A Hennig86 file's text after proc is its programs' own.
+    RecordingReader strict(Flavour::tree);
+    ASSERT_EQ(strict.readAs(text, "m.ss").returnCode(), 0);
+    EXPECT_TRUE(strict.trees.empty());
 }
 
 TEST(Dialect, ByteOrderMarkAndFolder) {

@@ -573,6 +573,11 @@ Error readBlocks(ReadContext& ctx, const CellTable& cells) {
             }
         }
         if (width < 0) {
+            if (stored == 0) {
+                std::snprintf(detail, sizeof detail, "THE FIRST ROW OF BLOCK %d HAS NO CELLS",
+                              block + 1);
+                return fail(Error::xread, detail);
+            }
             width = stored;
         } else if (stored != width) {
             std::snprintf(detail, sizeof detail,

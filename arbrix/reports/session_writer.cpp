@@ -59,6 +59,22 @@ void appendStates(const core::DataMatrix& m, int node, bool dialect, std::string
     }
 }
 
+// Terminal cells a Hennig86 file cannot hold as they are: sets of several
+// states (written by their lowest) and states above 9.
+int cellsBeyondHennig86(const core::DataMatrix& m, const std::vector<int>& rows) {
+    int count = 0;
+    for (int node : rows) {
+        if (node >= m.ntax) continue;
+        const core::StateSet* row = m.nodeStates.row(node);
+        for (int c = 0; c < m.nchar; ++c) {
+            const core::StateSet s = row[c];
+            if (core::isMissing(s)) continue;
+            if ((s & (s - 1)) != 0 || s >= core::stateBit[core::maxStates]) ++count;
+        }
+    }
+    return count;
+}
+
 // «nstates num N;» before the matrix when a state above 9 stands in it, so
 // that its letters read back; nothing otherwise.
 void appendStateCount(const core::DataMatrix& m, std::string& out) {
@@ -223,7 +239,19 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
             showMessage(io, "O.K., FINE ---- new names NOT ADDED TO FILE");
         }
     }
-    return finishReportFile(file, io);
+    if (!finishReportFile(file, io)) return false;
+    // Nothing is lost unsaid: a Hennig86 name keeps Hennig86's forms.
+    if (!listsAdditive(target)) {
+        if (const int cells = cellsBeyondHennig86(m, rows); cells > 0) {
+            std::string warning;
+            appendf(warning,
+                    "%d CELLS A HENNIG86 FILE CANNOT HOLD (SETS OF STATES, STATES ABOVE 9): "
+                    "SAVE UNDER A .tnt NAME TO KEEP THEM",
+                    cells);
+            showMessage(io, warning);
+        }
+    }
+    return true;
 }
 
 bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::string& path,

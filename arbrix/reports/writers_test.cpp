@@ -136,16 +136,21 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
         std::string rest;
         std::vector<std::string> messages;
     };
+    // The polymorphic cell of taxon 0 goes into a Hennig86 file by its
+    // lowest state, and the user is told.
+    const std::string heldBack =
+        "1 CELLS A HENNIG86 FILE CANNOT HOLD (SETS OF STATES, STATES ABOVE 9): SAVE UNDER A .tnt "
+        "NAME TO KEEP THEM";
     const Case cases[] = {
         {{"y", "y"},
          "$\n" + core::settingsLines(f.settings, core::Flavour::tree) +
              "$\n$\n{1 wing_colour red blue;\n$\n", {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
-          "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?"}},
+          "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?", heldBack}},
         {{"n", "n"},
          "$\nNAKED 1;\n$\n",                           {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
           "O.K., FINE ---- OLD arbrix parameters RESTORED",
           "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?",
-          "O.K., FINE ---- new names NOT ADDED TO FILE"}                                                                       },
+          "O.K., FINE ---- new names NOT ADDED TO FILE", heldBack}                                                             },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers.front());

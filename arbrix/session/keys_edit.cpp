@@ -179,24 +179,35 @@ int key_collapse(Session& s) {
     if (!answer) return 0;
     std::string_view text = *answer;
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    // A new shape is laid out by takeNewShape; otherwise the rows are placed
+    // afresh as before.
+    bool reshaped = false;
     if (text.starts_with('*')) {
-        if (makeBush(s.model.tree)) takeNewShape(s);
+        reshaped = makeBush(s.model.tree);
     } else {
         const int node = nodeAnswer(s, text);
         if (node >= 0 && collapseNode(s.model.tree, node)) {
             d.sourceNode = -1;
-            takeNewShape(s);
+            reshaped = true;
         } else {
             ringBell(s);
         }
     }
-    Scene scene = sceneOf(s);
-    resetLayout(d, scene);
+    if (reshaped) {
+        takeNewShape(s);
+    } else {
+        Scene scene = sceneOf(s);
+        resetLayout(d, scene);
+    }
     return 0;
 }
 
 int key_move(Session& s) {
-    if (moveWithPrompts(s)) key_clearPicks(s);
+    // A move made was laid out by takeNewShape: its rows are placed already.
+    if (moveWithPrompts(s)) {
+        key_clearPicks(s);
+        return 0;
+    }
     Scene scene = sceneOf(s);
     resetLayout(s.display, scene);
     return 0;

@@ -1,5 +1,7 @@
 #include "arbrix/session/options.h"
 
+#include <cstdlib>
+
 namespace arbrix {
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -22,6 +24,17 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         } else if (a == "--batch") {
             if (!fileFor(options.batchFile)) return false;
             options.headless = true;
+        } else if (a == "--threads") {
+            // A count from 1 (everything on one thread) to 64.
+            char* end = nullptr;
+            const long n = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : 0;
+            if (i + 1 >= args.size() || end == args[i + 1].c_str() || *end != '\0' || n < 1 ||
+                n > 64) {
+                error = "option --threads needs a count from 1 to 64";
+                return false;
+            }
+            options.threads = static_cast<int>(n);
+            ++i;
         } else if (a == "--help") {
             options.help = true;
         } else if (a == "--version") {

@@ -25,6 +25,8 @@ constexpr const char* usageText =
     "                     for a .tnt file)\n"
     "  --additive         characters without codes are additive (the default for\n"
     "                     any other name)\n"
+    "  --threads N        optimise on N threads (1 to 64; 1 keeps all work on one\n"
+    "                     thread); by default one per core, at most 8\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "A batch run ends with 0 when every line did what it says; otherwise with\n"

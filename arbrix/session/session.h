@@ -38,6 +38,7 @@ struct Options {
     std::string keysFile;
     std::string transcriptFile;
     std::string batchFile;  // command lines run after start-up, headless
+    int threads = 0;        // --threads: the optimiser's threads; 0 = the machine's cores
     bool help = false;
     bool version = false;
     std::string treeFile;  // a second name: a file whose trees are read after the data file

@@ -105,10 +105,11 @@ void withReports(Session& s,
 }
 
 void takeNewShape(Session& s) {
-    Scene scene = sceneOf(s);
-    layoutTree(s.display, scene);
-    placeRows(s.display, scene);
-    resetLayout(s.display, scene);
+    // The optimisation counts the changes of every branch as it goes; the
+    // rows are placed with those counts, right after.
+    layoutTree(s.model, s.matrix, s.settings.balance != 0);
+    resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
+                s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
     s.display.currentNode = s.model.tree.root;
     s.display.fullRedraw = true;
 }

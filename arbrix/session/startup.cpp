@@ -8,6 +8,7 @@
 #include "arbrix/session/session.h"
 #include "arbrix/session/session_support.h"
 #include "arbrix/tree/character_edit.h"
+#include "arbrix/tree/parallel.h"
 #include "platform/graphics/png_image.h"
 #include "platform/graphics/sdl_screen.h"
 #include "platform/input/script_source.h"
@@ -32,11 +33,20 @@ void setUpReader(Session& s) {
         if (e == core::Error::none) s.treesRead = true;
         return e;
     };
-    r.hooks.codesChanged = [&s] { refreshBounds(s.model, s.matrix); };
+    // While starting, new codes only mark what is stale: bounds and states
+    // are computed once when start-up needs them, after the last section.
+    r.hooks.codesChanged = [&s] {
+        if (s.running)
+            refreshBounds(s.model, s.matrix);
+        else
+            markCodesChanged(s.model);
+    };
     r.hooks.weightChanged = [&s](int c, int oldWeight, int newWeight) {
         followWeightChange(s.matrix, s.model.fit, s.model.score, c, oldWeight, newWeight);
     };
     r.hooks.runSettingsText = [&s](std::string_view text) {
+        // The commands of a data file see the bounds of the codes in force.
+        if (s.model.boundsStale && s.matrix.matrixRead) refreshBounds(s.model, s.matrix);
         // Whichever way the file came (start, READ, a tree file), its
         // commands start no program.
         const core::DataFileScope scope(s.trust);
@@ -140,13 +150,6 @@ bool startProgram(Session& s) {
         requestExit(s, outcome.returnCode());
         return false;
     }
-    if (s.matrix.wideStates) {
-        // The node tables hold 16 states; a file with states G to V is refused
-        // rather than optimised on a part of its cells.
-        s.lastMessage = "STATES ABOVE 15 (LETTERS G-V) ARE NOT HELD BY THIS ARBRIX";
-        requestExit(s, core::code(core::Error::xread));
-        return false;
-    }
     if (!s.matrix.matrixRead) {
         s.lastMessage = core::formatError(core::Error::noXread, core::Flavour::tree, "?", -1);
         requestExit(s, core::code(core::Error::noXread));
@@ -181,16 +184,22 @@ bool startProgram(Session& s) {
         (void)makePectinate(s.model.tree);
     }
 
-    refreshBounds(s.model, s.matrix);
+    // Each pass once: the bounds unless the data file's commands needed
+    // them already, the optimisation unless the tree stored from the file is
+    // the one shown under the same codes, the rows once the screen's row
+    // height is known.
+    if (s.model.boundsStale) refreshBounds(s.model, s.matrix);
     Scene scene = sceneOf(s);
-    layoutTree(s.display, scene);
-    resetLayout(s.display, scene);
+    layoutTreeIfStale(s.model, s.matrix, s.settings.balance != 0);
     s.display.currentNode = s.model.tree.root;
     if (!openScreen(s)) {
         requestExit(s, 1);
         return false;
     }
-    initScreen(s.display, s.graphics, scene);
+    initScreen(s.display, s.graphics, scene);  // places the rows when a command placed them
+    if (!s.display.layout.computed)
+        resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
+                    s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
     if (!s.startNotice.empty()) holdMessage(s, s.startNotice);
     s.running = true;
     s.reader.running = true;
@@ -271,6 +280,7 @@ int runProgram(Session& s, int argc, char** argv) {
         std::fprintf(s.out, "arbrix %s\n", programVersion);
         return 0;
     }
+    setOptimiserThreads(s.options.threads);
     if (!s.options.transcriptFile.empty()) {
         s.transcript = std::fopen(s.options.transcriptFile.c_str(), "a");
         if (s.transcript == nullptr) {

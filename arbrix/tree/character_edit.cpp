@@ -4,8 +4,46 @@
 
 namespace arbrix {
 
+namespace {
+
+// A file of wide states mirrors its 32-bit sets, the matrix's own terminal
+// cells and the optimised internal rows, and gives the 16-bit table what fits.
+void mirrorWideCharacter(const Tree& t, core::DataMatrix& m, int c) {
+    const int highest = m.characters[c].highestState;
+    core::NodeStates& ns = m.nodeStates;
+    const auto columns = static_cast<std::size_t>(ns.columns);
+    auto narrowed = [](core::WideStateSet w) {
+        const auto low = static_cast<core::StateSet>(w & 0xFFFFu);
+        return w == core::wideMissingSet || low == 0 ? core::missingSet : low;
+    };
+    for (int k = 0; k <= t.root; ++k) {
+        core::WideStateSet* w = nullptr;
+        if (k < m.ntax) {
+            w = &m.wideSets[static_cast<std::size_t>(k) * m.nchar + c];
+        } else {
+            const std::size_t at = static_cast<std::size_t>(k - m.ntax) * columns + c;
+            if (at >= ns.wideInternal.size()) break;  // not optimised yet
+            w = &ns.wideInternal[at];
+        }
+        if (*w == core::wideMissingSet || *w == 0) continue;
+        const int low = __builtin_ctz(*w);
+        if (low > highest || highest > 31) continue;
+        *w = core::WideStateSet{1} << (highest - low);
+        if (k < m.ntax)
+            core::setStateCell(m, k, c, narrowed(*w));
+        else
+            ns.at(k, c) = narrowed(*w);
+    }
+}
+
+}  // namespace
+
 void mirrorCharacter(const Tree& t, core::DataMatrix& m, int c) {
     if (c < 0 || c >= m.nchar) return;
+    if (m.wideStates) {
+        mirrorWideCharacter(t, m, c);
+        return;
+    }
     const int highest = m.characters[c].highestState;
     for (int k = 0; k <= t.root; ++k) {
         core::StateSet& s = m.nodeStates.at(k, c);

@@ -9,13 +9,25 @@ namespace arbrix {
 namespace {
 
 constexpr int unreachable = INT_MAX / 4;
+constexpr unsigned anyState = 0xFFFFFFFFu;
+
+// A terminal cell as a set of up to 32 states; anyState for a missing entry.
+// Files with states above 15 hold their cells in the wide table.
+unsigned cellOf(const core::DataMatrix& m, int taxon, int c) {
+    if (m.wideStates) {
+        const core::WideStateSet s = core::wideCell(m, taxon, c);
+        return s == core::wideMissingSet ? anyState : s;
+    }
+    const core::StateSet s = core::stateCell(m, taxon, c);
+    return core::isMissing(s) ? anyState : s;
+}
 
 // The states a column uses: the union of its coded cells.
 unsigned columnStates(const core::DataMatrix& m, int c) {
     unsigned all = 0;
     for (int taxon = 0; taxon < m.ntax; ++taxon) {
-        const core::StateSet s = core::stateCell(m, taxon, c);
-        if (!core::isMissing(s)) all |= s;
+        const unsigned s = cellOf(m, taxon, c);
+        if (s != anyState) all |= s;
     }
     return all;
 }
@@ -39,7 +51,7 @@ void costFromParent(const int* child, int k, bool nonadditive, int* out) {
 
 // Distance from state s to the nearest state of a set.
 int distanceToSet(unsigned set, int s, bool nonadditive) {
-    if (set & (1u << s)) return 0;
+    if ((set >> s) & 1u) return 0;
     if (nonadditive) return 1;
     int best = unreachable;
     for (unsigned rest = set; rest != 0; rest &= rest - 1) {
@@ -59,10 +71,10 @@ int stepsWithBuffer(const Tree& t, const core::DataMatrix& m, int c, std::vector
     cost.assign(static_cast<std::size_t>(nodes) * k, 0);
     scratch.resize(k);
     for (int taxon = 0; taxon < t.ntax && taxon < nodes; ++taxon) {
-        const core::StateSet s = core::stateCell(m, taxon, c);
+        const unsigned s = cellOf(m, taxon, c);
         int* row = cost.data() + static_cast<std::size_t>(taxon) * k;
-        if (core::isMissing(s) || (s & states) == 0) continue;  // any state
-        for (int state = 0; state < k; ++state) row[state] = (s & (1u << state)) ? 0 : unreachable;
+        if (s == anyState || (s & states) == 0) continue;  // any state
+        for (int state = 0; state < k; ++state) row[state] = (s >> state) & 1u ? 0 : unreachable;
     }
     // Parents are numbered above their children, so one upward sweep sees
     // every child before its parent.
@@ -127,8 +139,8 @@ int exactSteps(const Tree& t, const core::DataMatrix& m, int c) {
 int exactMinimumSteps(const core::DataMatrix& m, int c) {
     std::vector<unsigned> sets;
     for (int taxon = 0; taxon < m.ntax; ++taxon) {
-        const core::StateSet s = core::stateCell(m, taxon, c);
-        if (!core::isMissing(s) && s != 0) sets.push_back(s);
+        const unsigned s = cellOf(m, taxon, c);
+        if (s != anyState && s != 0) sets.push_back(s);
     }
     if (sets.empty()) return 0;
     std::sort(sets.begin(), sets.end());
@@ -179,8 +191,8 @@ int exactBushSteps(const core::DataMatrix& m, int c) {
     const bool nonadditive = m.characters[c].nonadditive != 0;
     std::vector<unsigned> sets;
     for (int taxon = 0; taxon < m.ntax; ++taxon) {
-        const core::StateSet s = core::stateCell(m, taxon, c);
-        if (!core::isMissing(s) && (s & states) != 0) sets.push_back(s);
+        const unsigned s = cellOf(m, taxon, c);
+        if (s != anyState && (s & states) != 0) sets.push_back(s);
     }
     std::sort(sets.begin(), sets.end());
     int best = unreachable;

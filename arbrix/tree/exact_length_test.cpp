@@ -85,6 +85,35 @@ TEST(ExactLength, EqualsEveryAssignmentTriedOnRandomTreesAndMatrices) {
     }
 }
 
+// A file with states above 15 holds its cells in the wide table: the same
+// matrix with every state moved up by 17 counts the same steps and bounds.
+TEST(ExactLength, WideStatesCountAsTheSameMatrixMovedUp) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 20; ++round) {
+        const int ntax = 5 + round % 3;
+        core::DataMatrix m = smallMatrix(rng, ntax, 8, 4);
+        core::DataMatrix wide = m;
+        wide.wideStates = true;
+        wide.wideSets.assign(static_cast<std::size_t>(ntax) * wide.nchar, core::wideMissingSet);
+        for (int taxon = 0; taxon < ntax; ++taxon)
+            for (int c = 0; c < m.nchar; ++c) {
+                const core::StateSet s = core::stateCell(m, taxon, c);
+                wide.wideSets[static_cast<std::size_t>(taxon) * wide.nchar + c] =
+                    core::isMissing(s) ? core::wideMissingSet : static_cast<std::uint32_t>(s) << 17;
+                core::setStateCell(wide, taxon, c, core::missingSet);  // the narrow table is not read
+            }
+        Tree t;
+        ASSERT_EQ(allocateTree(t, ntax), core::Error::none);
+        testing::randomTree(rng, t, 0.3);
+        ExactFit narrow, moved;
+        computeExactFit(t, m, narrow);
+        computeExactFit(t, wide, moved);
+        EXPECT_EQ(moved.steps, narrow.steps) << round;
+        EXPECT_EQ(moved.minimumSteps, narrow.minimumSteps) << round;
+        EXPECT_EQ(moved.bushSteps, narrow.bushSteps) << round;
+    }
+}
+
 TEST(ExactLength, BoundsOfSingleAndPolymorphicCells) {
     struct Case {
         const char* what;

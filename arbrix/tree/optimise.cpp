@@ -166,8 +166,10 @@ void computeScoreBounds(const DataMatrix& m, const CharacterFit& f, TreeScore& s
     }
 }
 
-void optimiseAll(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score, TieRule rule) {
-    optimiseRows(t, m, f, rule);
+void optimiseAll(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score, TieRule rule,
+                 std::vector<int>* changeCounts) {
+    optimiseRows(t, m, f, rule, changeCounts);
+    ++f.optimisations;
     std::int64_t length = 0;
     std::int64_t weighted = 0;
     for (int c = 0; c < m.nchar; ++c) {
@@ -183,11 +185,20 @@ void optimiseAll(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score
 void optimiseCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score,
                        TieRule rule, int c) {
     if (c < 0 || c >= m.nchar) return;
+    ++f.optimisations;
     const CharacterInfo& info = m.characters[c];
     NodeStates& ns = m.nodeStates;
     if (!info.deactivated) {
         score.length -= f.steps[c];
         score.weightedLength -= f.steps[c] * info.weight;
+    }
+    if (m.wideStates) {
+        optimiseWideCharacter(t, m, f, rule, c);
+        if (!info.deactivated) {
+            score.length += f.steps[c];
+            score.weightedLength += f.steps[c] * info.weight;
+        }
+        return;
     }
     // One character's column is spread one row apart; gather it so that the
     // sweeps run over contiguous memory.

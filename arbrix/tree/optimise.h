@@ -29,6 +29,9 @@ struct CharacterFit {
     // origins[s][c]: nodes of the current assignment that carry state s of
     // character c as a new state (the root counts once).
     std::array<std::vector<std::uint16_t>, core::maxStates> origins;
+    // Runs of optimiseAll and optimiseCharacter so far: what was computed
+    // from the states of one run is current while this has not moved.
+    std::uint64_t optimisations = 0;
 };
 
 inline int originCount(const CharacterFit& f, int c, int s) {
@@ -72,8 +75,12 @@ BestStates bestStates(const Tree& t, const core::NodeStates& ns, const core::Cha
 
 // Assigns every internal node's sets for every character and recomputes
 // steps, origin counts, L and Lw. The child lists must be current.
+// changeCounts, when given, gets from the same pass the change count of
+// every branch (indexed by node, as branchChangeCount of the layout counts
+// them); it is left empty for a file of wide states, whose screen counts in
+// the 16-bit copy.
 void optimiseAll(const Tree& t, core::DataMatrix& m, CharacterFit& f, TreeScore& score,
-                 TieRule rule);
+                 TieRule rule, std::vector<int>* changeCounts = nullptr);
 
 // The same for character c alone, adjusting L and Lw by its difference; the
 // origin counts are left as they were.

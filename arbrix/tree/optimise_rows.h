@@ -12,7 +12,19 @@ BestStates bestStatesOfSets(const core::StateSet* neighbours, int count,
 
 // Steps 2 to 6 of the optimisation for every character: sets, ambiguity
 // counts, steps and origin counts (L and Lw are the caller's sums).
-void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule);
+// The characters go in one contiguous block per thread of the optimiser,
+// or in blocks of optimiseBlockWidth (rounded up to 16) when that is set
+// (tests and benchmarks).
+// changeCounts: see optimiseAll.
+void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule,
+                  std::vector<int>* changeCounts = nullptr);
+extern int optimiseBlockWidth;
+
+// optimiseCharacter of a file with wide states: the 32-bit rows of
+// character c, its narrowed copy in the 16-bit table, its steps; origin
+// counts untouched.
+void optimiseWideCharacter(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule,
+                           int c);
 
 // computeBounds for every character, a terminal row at a time.
 void computeAllBoundsRows(core::DataMatrix& m, CharacterFit& f);

@@ -19,7 +19,42 @@ core::Error allocateTreeArrays(TreeModel& model, const core::DataMatrix& m, int 
 
 void relayout(TreeModel& model, core::DataMatrix& m) {
     rebuildChildren(model.tree);
-    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState);
+    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState, &model.changeCounts);
+    computeLeafCounts(model.tree);
+    model.statesStale = false;
+    model.optimisedParent = model.tree.parent;
+    model.optimisedRoot = model.tree.root;
+    model.changeCountsOptimisation = model.fit.optimisations;
+    model.changeCountsDeactivated.resize(static_cast<std::size_t>(m.nchar));
+    for (int c = 0; c < m.nchar; ++c) model.changeCountsDeactivated[c] = m.characters[c].deactivated;
+}
+
+const std::vector<int>* currentChangeCounts(const TreeModel& model, const core::DataMatrix& m) {
+    if (model.changeCounts.empty() || !statesCurrent(model) ||
+        model.changeCountsOptimisation != model.fit.optimisations ||
+        model.changeCountsDeactivated.size() != static_cast<std::size_t>(m.nchar))
+        return nullptr;
+    for (int c = 0; c < m.nchar; ++c)
+        if (model.changeCountsDeactivated[c] != m.characters[c].deactivated) return nullptr;
+    return &model.changeCounts;
+}
+
+void markCodesChanged(TreeModel& model) {
+    model.boundsStale = true;
+    model.statesStale = true;
+}
+
+bool statesCurrent(const TreeModel& model) {
+    return !model.statesStale && model.optimisedRoot == model.tree.root &&
+           model.optimisedParent == model.tree.parent;
+}
+
+void relayoutIfStale(TreeModel& model, core::DataMatrix& m) {
+    if (!statesCurrent(model)) {
+        relayout(model, m);
+        return;
+    }
+    rebuildChildren(model.tree);
     computeLeafCounts(model.tree);
 }
 
@@ -37,6 +72,7 @@ core::Error storeParsedTree(TreeModel& model, core::DataMatrix& m, const std::ve
 void refreshBounds(TreeModel& model, core::DataMatrix& m) {
     computeAllBounds(m, model.fit);
     computeScoreBounds(m, model.fit, model.score);
+    model.boundsStale = false;
 }
 
 }  // namespace arbrix

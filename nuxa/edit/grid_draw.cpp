@@ -15,34 +15,42 @@ constexpr char frameBottomLeft = '\xc0', frameBottomRight = '\xd9';
 
 // The screen's runs continue on the next row past column 79; the grid's
 // texts stop at the row's end instead.
-int toRowEnd(int column, int width) {
-    return std::min(width, screenColumns - column);
+int pageRows(const TextScreen& s) {
+    return s.page.rows;
+}
+int pageColumns(const TextScreen& s) {
+    return s.page.columns;
 }
 
-bool onPage(int row, int column) {
-    return row >= 0 && row < screenRows && column >= 0 && column < screenColumns;
+int toRowEnd(const TextScreen& s, int column, int width) {
+    return std::min(width, pageColumns(s) - column);
+}
+
+bool onPage(const TextScreen& s, int row, int column) {
+    return row >= 0 && row < pageRows(s) && column >= 0 && column < pageColumns(s);
 }
 
 void putText(TextScreen& s, std::string_view text, int row, int column, int attr,
-             int max = screenColumns) {
-    if (!onPage(row, column)) return;
-    put_text_max(s, text, row, column, attr, toRowEnd(column, max));
+             int max = platform::largestColumns) {
+    if (!onPage(s, row, column)) return;
+    put_text_max(s, text, row, column, attr, toRowEnd(s, column, max));
 }
 
 void putField(TextScreen& s, std::string_view text, int row, int column, int attr, int width,
               char pad) {
-    if (!onPage(row, column)) return;
-    put_field(s, text, row, column, attr, toRowEnd(column, width), pad);
+    if (!onPage(s, row, column)) return;
+    put_field(s, text, row, column, attr, toRowEnd(s, column, width), pad);
 }
 
 void putChar(TextScreen& s, char ch, int row, int column) {
-    if (onPage(row, column)) put_char_column(s, ch, row, column, 1);
+    if (onPage(s, row, column)) put_char_column(s, ch, row, column, 1);
 }
 
 void setAttr(TextScreen& s, int row, int column, int rows, int columns, int attr) {
-    if (column < 0 || column >= screenColumns) return;
-    const int top = std::max(row, 0), bottom = std::min(row + rows, screenRows);
-    if (bottom > top) set_attr_rect(s, top, column, bottom - top, toRowEnd(column, columns), attr);
+    if (column < 0 || column >= pageColumns(s)) return;
+    const int top = std::max(row, 0), bottom = std::min(row + rows, pageRows(s));
+    if (bottom > top)
+        set_attr_rect(s, top, column, bottom - top, toRowEnd(s, column, columns), attr);
 }
 
 std::string characterLabel(const core::DataMatrix& m, int c, const GridStyle& style) {
@@ -51,12 +59,13 @@ std::string characterLabel(const core::DataMatrix& m, int c, const GridStyle& st
 }
 
 int visibleTaxonRows(const GridView& v, const core::DataMatrix& m) {
-    return std::clamp(std::min(m.ntax - v.firstTaxon, lastGridRow - v.gridTop + 1), 0, screenRows);
+    return std::clamp(std::min(m.ntax - v.firstTaxon, last_grid_row(v) - v.gridTop + 1), 0,
+                      v.screenRows);
 }
 
 void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const GridStyle& style) {
     const int rows = visibleTaxonRows(v, m);
-    const int width = screenColumns - v.labelWidth;
+    const int width = pageColumns(page) - v.labelWidth;
     for (int i = 0; i < rows; ++i) {
         const std::string& row = m.codes[v.firstTaxon + i];
         const int count = std::clamp(m.nchar - v.firstCharacter, 0, width);
@@ -73,19 +82,19 @@ void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const Gr
         putField(page, cells, v.gridTop + i, v.labelWidth, style.text, width, ' ');
     }
     const int endColumn = v.labelWidth + m.nchar - v.firstCharacter;
-    if (endColumn < screenColumns)
+    if (endColumn < pageColumns(page))
         for (int r = v.gridTop; r < v.gridTop + rows + v.gridTop - 2; ++r)
             putChar(page, vertical, r, endColumn);
     v.bottomRow = v.gridTop + rows;
-    if (v.bottomRow <= lastGridRow)
-        putField(page, "", v.bottomRow, 0, style.text, screenColumns, horizontal);
-    for (int r = v.bottomRow + 1; r <= lastGridRow; ++r)
-        putField(page, "", r, 0, style.text, screenColumns, ' ');
+    if (v.bottomRow <= last_grid_row(v))
+        putField(page, "", v.bottomRow, 0, style.text, pageColumns(page), horizontal);
+    for (int r = v.bottomRow + 1; r <= last_grid_row(v); ++r)
+        putField(page, "", r, 0, style.text, pageColumns(page), ' ');
 }
 
 void drawHeader(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                 const GridStyle& style) {
-    putField(page, menuBarText, 0, 0, style.text, screenColumns, '-');
+    putField(page, menuBarText, 0, 0, style.text, pageColumns(page), '-');
     // Beside the counts, the additivity default the file was read with, where
     // it is not plainly Hennig86's.
     std::string counts = std::to_string(m.nchar) + " " + std::to_string(m.ntax);
@@ -93,8 +102,9 @@ void drawHeader(TextScreen& page, const GridView& v, const core::DataMatrix& m,
         counts += " NONADD";
     else if (m.readingRules.starts_with("DIALECT"))
         counts += " ADD";
-    putField(page, counts, 1, 0, style.text, screenColumns, ' ');
-    for (int offset = 0; offset <= 60; offset += 10)
+    putField(page, counts, 1, 0, style.text, pageColumns(page), ' ');
+    // Marks every ten characters, as far as there is room for a number.
+    for (int offset = 0; offset < pageColumns(page) - v.labelWidth - 4; offset += 10)
         putText(page,
                 std::string(1, rulerMark) +
                     std::to_string(v.firstCharacter + offset + style.characterOffset),
@@ -112,7 +122,7 @@ void drawLabels(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                                   (m.taxonSelected[t] ? '*' : '.') + core::screenGlyphs(m.taxonNames[t]);
         putField(page, label, row, 0, m.taxonDeactivated[t] ? style.deactivated : style.taxon,
                  v.labelWidth, ' ');
-        if (m.taxonSelected[t]) setAttr(page, row, 1, 1, screenColumns - 1, style.select);
+        if (m.taxonSelected[t]) setAttr(page, row, 1, 1, pageColumns(page) - 1, style.select);
     }
     for (int i = 0; i < rows; ++i) putChar(page, vertical, v.gridTop + i, v.labelWidth - 1);
 }
@@ -127,16 +137,17 @@ std::string_view firstTitleLine(const core::DataMatrix& m) {
 
 void drawStatusLine(TextScreen& page, std::string_view dataFileName, const core::DataMatrix& m,
                     const GridStyle& style) {
-    putField(page, dataFileName, screenRows - 1, 0, style.hilight, screenColumns, '-');
+    const int last = pageRows(page) - 1;
+    putField(page, dataFileName, last, 0, style.hilight, pageColumns(page), '-');
     const std::string_view title = firstTitleLine(m);
-    putField(page, title, screenRows - 1, 16, style.hilight, screenColumns - 16, '-');
+    putField(page, title, last, 16, style.hilight, pageColumns(page) - 16, '-');
 }
 
 void drawSelectedCharacters(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                             const GridStyle& style) {
     for (int c = v.firstCharacter; c < m.nchar; ++c) {
         const int column = v.labelWidth + c - v.firstCharacter;
-        if (column > lastGridColumn) break;
+        if (column > last_grid_column(v)) break;
         if (m.characters[c].selected)
             setAttr(page, v.gridTop, column, v.bottomRow - v.gridTop + 1, 1, style.select);
     }
@@ -146,7 +157,7 @@ void drawColumnList(TextScreen& page, const GridView& v, const core::DataMatrix&
                     const GridStyle& style) {
     const int rows = visibleTaxonRows(v, m);
     const int column = v.cursorColumn - 1;
-    const int width = std::min(v.labelWidth, screenColumns - column);
+    const int width = std::min(v.labelWidth, pageColumns(page) - column);
     const core::CharacterInfo& info = m.characters[v.currentCharacter];
     for (int i = 0; i < rows; ++i) {
         const int t = v.firstTaxon + i;
@@ -210,7 +221,8 @@ void full_redraw(TextScreen& page, std::string_view dataFileName, GridView& v,
                  const core::DataMatrix& m, const GridStyle& style) {
     // The grid area starts blank: with the grid top moved down, the rows
     // above it would otherwise keep the taxa drawn there before.
-    for (int r = 1; r <= lastGridRow; ++r) putField(page, "", r, 0, style.text, screenColumns, ' ');
+    for (int r = 1; r <= last_grid_row(v); ++r)
+        putField(page, "", r, 0, style.text, pageColumns(page), ' ');
     drawRows(page, v, m, style);
     drawHeader(page, v, m, style);
     drawLabels(page, v, m, style);
@@ -233,9 +245,9 @@ void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
         putText(page, bottom, row + 1, column - 1, style.current);
     }
     if (v.frameLevel >= 2) {
-        const int w = std::min(screenColumns - column, 20);
+        const int w = std::min(pageColumns(page) - column, 20);
         if (row < 20)
-            for (int r = row + 1; r < std::min(row + 7, screenRows); ++r)
+            for (int r = row + 1; r < std::min(row + 7, pageRows(page)); ++r)
                 setAttr(page, r, column, 1, w, 0);
         putText(page, core::screenGlyphs(m.taxonNames[t]), row + 2, column + 5, style.hilight,
                 w - 1);
@@ -245,30 +257,30 @@ void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
             putText(page, std::string(1, cell) + " = " + m.characters[c].stateNames[cell - '0'],
                     row + 4, column + 6, style.current, w - 2);
     }
-    if (column >= v.labelWidth && column <= lastGridColumn) {
+    if (column >= v.labelWidth && column <= last_grid_column(v)) {
         if (style.highlightCharacter)
             setAttr(page, v.gridTop, column, v.bottomRow - v.gridTop + 1, 1, style.current);
         const int labelRow = v.labelsMode == LabelsMode::cursor
                                  ? v.rulerRow + (v.currentTaxon - v.firstTaxon)
                                  : v.rulerRow;
         putText(page, characterLabel(m, c, style), labelRow, column, style.current,
-                screenColumns - column);
+                pageColumns(page) - column);
     }
     if (v.entryMode == EntryMode::column) {
-        for (int r = v.gridTop; r <= lastGridRow; ++r) {
+        for (int r = v.gridTop; r <= last_grid_row(v); ++r) {
             putChar(page, static_cast<char>(style.prefixChar), r, column - 1);
             putChar(page, static_cast<char>(style.suffixChar), r, column + 1);
         }
     }
     setAttr(page, row, 0, 1, v.labelWidth, style.current);
     if (style.highlightTaxon) {
-        setAttr(page, row - 1, 0, 3, screenColumns, style.current);
-        setAttr(page, row, 0, 1, screenColumns, style.text);
+        setAttr(page, row - 1, 0, 3, pageColumns(page), style.current);
+        setAttr(page, row, 0, 1, pageColumns(page), style.text);
     }
     if (v.entryMode == EntryMode::row) {
         for (const int r : {row - 1, row + 1}) {
-            if (r < v.gridTop || r > lastGridRow) continue;
-            for (int col = v.labelWidth; col < screenColumns; ++col) putChar(page, ' ', r, col);
+            if (r < v.gridTop || r > last_grid_row(v)) continue;
+            for (int col = v.labelWidth; col < pageColumns(page); ++col) putChar(page, ' ', r, col);
         }
     }
     setAttr(page, row, column, 1, 1, style.current);
@@ -277,6 +289,13 @@ void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
 
 bool update_screen(TextScreen& screen, std::string_view dataFileName, GridView& v,
                    const core::DataMatrix& m, const GridStyle& style) {
+    // The grid is laid out on the page as it is now: a resized page is
+    // drawn again from scratch.
+    if (v.screenRows != screen.page.rows || v.screenColumns != screen.page.columns) {
+        v.screenRows = screen.page.rows;
+        v.screenColumns = screen.page.columns;
+        request_redraw(v);
+    }
     const bool full = clamp_view(v, m) > 0 || v.redrawRequest > 0;
     if (full)
         full_redraw(screen, dataFileName, v, m, style);

@@ -195,3 +195,45 @@ TEST(GridDraw, TaxonRowsAroundTheCursorAndRowEntry) {
 
 }  // namespace
 }  // namespace nuxa
+
+namespace nuxa {
+namespace {
+
+// The grid takes the page as it is: the status line is its last row, the
+// taxa fill the rows above it, the cells and the ruler run to its right edge.
+TEST(GridDraw, PagesOfOtherSizesKeepTheStatusLineLastAndFillTheRest) {
+    struct Case {
+        int rows, columns;
+        int lastTaxonShown;  // on row rows - 2
+        int lastCellColumn;  // the cell of the last visible character
+    };
+    const Case cases[] = {
+        {24, 80,  20, 79 },
+        {25, 80,  21, 79 },
+        {43, 132, 39, 131},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        Fixture f(60, 300);
+        platform::resizePage(f.page, c.rows, c.columns);
+        EXPECT_TRUE(f.update());
+        const auto& p = f.page;
+        EXPECT_EQ(rowText(p, c.rows - 1, 0, 8), "moths.ss");
+        EXPECT_EQ(charAt(p, c.rows - 1, c.columns - 1), '-');
+        const std::string label = "[" + std::to_string(c.lastTaxonShown) + ".Taxon";
+        EXPECT_EQ(rowText(p, c.rows - 2, 0, static_cast<int>(label.size())), label);
+        const int character = c.lastCellColumn - 15;
+        EXPECT_EQ(charAt(p, 2, c.lastCellColumn), '0' + character % 10);
+        EXPECT_EQ(f.v.screenRows * 1000 + f.v.screenColumns, c.rows * 1000 + c.columns);
+        // The ruler marks every ten characters up to the edge.
+        const int lastMark = 15 + (c.columns - 15 - 5) / 10 * 10;
+        EXPECT_EQ(charAt(p, 1, lastMark), 0xc9) << lastMark;
+        // Moving down past the last row scrolls one taxon.
+        f.v.currentTaxon = c.lastTaxonShown + 1;
+        (void)f.update();
+        EXPECT_EQ(f.v.firstTaxon, 1);
+    }
+}
+
+}  // namespace
+}  // namespace nuxa

@@ -1,19 +1,29 @@
 #include "nuxa/edit/grid_view.h"
 
 #include <algorithm>
+#include <string>
 
 namespace nuxa {
 
 namespace {
 
 int visibleCharacterSpan(const GridView& v) {
-    return lastGridColumn - v.labelWidth;
+    return last_grid_column(v) - v.labelWidth;
 }
 int visibleTaxonSpan(const GridView& v) {
-    return lastGridRow - v.gridTop;
+    return last_grid_row(v) - v.gridTop;
 }
 
 }  // namespace
+
+int start_label_width(int columns, int longestName, int ntax) {
+    if (columns <= 80) return startLabelWidth;
+    // "[", the number, "." or "*", the name, and the column's own line.
+    const int numberWidth = static_cast<int>(std::to_string(std::max(ntax - 1, 0)).size());
+    const int wanted = longestName + numberWidth + 3;
+    const int room = startLabelWidth + (columns - 80) / 2;
+    return std::clamp(std::min(wanted, room), startLabelWidth, widestLabels);
+}
 
 void reset_view(GridView& v) {
     v.currentTaxon = v.currentCharacter = 0;
@@ -38,10 +48,10 @@ int clamp_view(GridView& v, const core::DataMatrix& m) {
     };
     v.currentTaxon = std::clamp(v.currentTaxon, 0, std::max(m.ntax - 1, 0));
     v.currentCharacter = std::clamp(v.currentCharacter, 0, std::max(m.nchar - 1, 0));
-    if (v.currentTaxon + v.gridTop - v.firstTaxon > lastGridRow)
-        setFirstTaxon(v.currentTaxon + v.gridTop - lastGridRow);
-    if (v.currentCharacter + v.labelWidth - v.firstCharacter > lastGridColumn)
-        setFirstCharacter(v.currentCharacter + v.labelWidth - lastGridColumn);
+    if (v.currentTaxon + v.gridTop - v.firstTaxon > last_grid_row(v))
+        setFirstTaxon(v.currentTaxon + v.gridTop - last_grid_row(v));
+    if (v.currentCharacter + v.labelWidth - v.firstCharacter > last_grid_column(v))
+        setFirstCharacter(v.currentCharacter + v.labelWidth - last_grid_column(v));
     setFirstCharacter(std::clamp(v.firstCharacter, 0, std::max(m.nchar - 1, 0)));
     setFirstTaxon(std::clamp(v.firstTaxon, 0, std::max(m.ntax - 1, 0)));
     if (v.currentCharacter < v.firstCharacter) setFirstCharacter(v.currentCharacter);
@@ -77,8 +87,8 @@ void advance_cursor(GridView& v, const core::DataMatrix& m, int step, bool bell,
     const int character = std::clamp(v.currentCharacter, 0, std::max(m.nchar - 1, 0));
     if (character != v.currentCharacter && bell) beeps += 1;
     v.currentCharacter = character;
-    if (v.currentCharacter + v.labelWidth - v.firstCharacter > lastGridColumn) {
-        v.firstCharacter = v.currentCharacter + v.labelWidth - lastGridColumn;
+    if (v.currentCharacter + v.labelWidth - v.firstCharacter > last_grid_column(v)) {
+        v.firstCharacter = v.currentCharacter + v.labelWidth - last_grid_column(v);
         request_redraw(v);
     }
 }
@@ -179,7 +189,7 @@ int clicked_taxon(const GridView& v, const core::DataMatrix& m, int row) {
 }
 
 int clicked_character(const GridView& v, const core::DataMatrix& m, int column) {
-    if (column < v.labelWidth || column > lastGridColumn) return -1;
+    if (column < v.labelWidth || column > last_grid_column(v)) return -1;
     const int character = column + v.firstCharacter - v.labelWidth;
     return character < m.nchar ? character : -1;
 }

@@ -11,10 +11,6 @@ namespace nuxa {
 enum class EntryMode { defaultMode, row, column };
 enum class LabelsMode { top, cursor, all };
 
-constexpr int screenRows = 25;
-constexpr int screenColumns = 80;
-constexpr int lastGridRow = 23;  // row 24 is the status line
-constexpr int lastGridColumn = 79;
 constexpr int startLabelWidth = 15;
 constexpr int narrowestLabels = 4;
 constexpr int widestLabels = 40;
@@ -34,7 +30,22 @@ struct GridView {
     int frameLevel = 0;     // cursor frame 0 to 3
     int redrawRequest = 0;  // non-zero: the next update redraws everything
     bool locked = false;    // cells cannot be typed over
+    // The page the grid is laid out on: 80 x 25 on the PC, the terminal's
+    // size otherwise. Its last row is the status line.
+    int screenRows = 25, screenColumns = 80;
 };
+
+inline int last_grid_row(const GridView& v) {
+    return v.screenRows - 2;
+}
+inline int last_grid_column(const GridView& v) {
+    return v.screenColumns - 1;
+}
+
+// The label width a page of `columns` starts with: 15 on 80 columns; a
+// wider page widens it to show names of up to `longestName` characters
+// after their number (at most 40, and never more than half the extra room).
+int start_label_width(int columns, int longestName, int ntax);
 
 // Back to the first taxon and character and the start label width, as after
 // a new matrix is read or made; TOP, LAB, modes and lock stay.

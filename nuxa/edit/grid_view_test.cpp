@@ -192,3 +192,26 @@ TEST(GridView, ClicksCountRowsFromTheGridTopInForce) {
 
 }  // namespace
 }  // namespace nuxa
+
+namespace nuxa {
+namespace {
+
+TEST(GridView, WiderPagesStartWithNameColumnsWideEnoughForTheNames) {
+    struct Case {
+        int columns, longestName, ntax, width;
+    };
+    const Case cases[] = {
+        {80,  30, 100, 15}, // the PC page keeps its 15
+        {132, 22, 40,  27}, // "[39." and 22 letters and the column line
+        {100, 30, 40,  25}, // at most half the extra room
+        {132, 5,  9,   15}, // short names keep 15
+        {400, 49, 200, 40}, // never past 40
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        EXPECT_EQ(start_label_width(c.columns, c.longestName, c.ntax), c.width);
+    }
+}
+
+}  // namespace
+}  // namespace nuxa

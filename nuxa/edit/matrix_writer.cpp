@@ -279,7 +279,10 @@ std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& optio
     // Letter states need their count before the matrix.
     int highest = 0;
     for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
-    if (highest >= core::maxStates && !leavesOutDeactivated(form))
+    // The tree program is told to read a submission by the later dialect
+    // when it holds letter states, so the count goes with it; the outside
+    // search program reads Hennig86 alone.
+    if (highest >= core::maxStates && form != formHennigSubmission)
         out += "nstates num " + std::to_string(std::max(highest + 1, 16)) + ";\n";
     out += "xread\n";
     appendTitle(out, m);

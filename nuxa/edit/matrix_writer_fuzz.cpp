@@ -15,7 +15,7 @@ struct EditorRead {
     core::DataMatrix m;
     core::ReadOutcome outcome;
 
-    explicit EditorRead(std::string_view text) {
+    EditorRead(std::string_view text, std::string_view name) {
         reader.flavour = core::Flavour::editor;
         m.form = core::CellForm::codes;
         core::CommandHooks commands;
@@ -27,7 +27,7 @@ struct EditorRead {
         reader.hooks.runCommand = [commands](std::string_view command) {
             return core::parseCommandLine(command, commands);
         };
-        outcome = core::readDataText(reader, m, text);
+        outcome = core::readDataText(reader, m, text, name);
     }
 };
 
@@ -39,11 +39,15 @@ void check(bool same) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 4096) return 0;
-    EditorRead first(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    // A text beginning with "!" is read by the later dialect's rules, both times.
+    const std::string_view name = text.starts_with('!') ? "fuzz.tnt" : "";
+    if (!name.empty()) text.remove_prefix(1);
+    EditorRead first(text, name);
     if (first.outcome.error != core::Error::none || first.outcome.nonData || !first.m.matrixRead)
         return 0;
     const std::string saved = nuxa::matrixText(first.m, nuxa::formSave, {});
-    EditorRead second(saved);
+    EditorRead second(saved, name);
     check(second.outcome.error == core::Error::none && !second.outcome.nonData);
     const core::DataMatrix &a = first.m, &b = second.m;
     check(a.ntax == b.ntax && a.nchar == b.nchar);
@@ -59,5 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(a.characters[c].deactivated == b.characters[c].deactivated);
         check(a.characters[c].name == b.characters[c].name);
     }
+    check(a.cellTexts == b.cellTexts);
     return 0;
 }

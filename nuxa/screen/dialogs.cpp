@@ -189,8 +189,8 @@ FieldResult edit_labelled(TextScreen& s, int row, int col, std::string& buffer,
 }
 
 void status_message(TextScreen& s, std::string_view message) {
-    const int last = s.rows - 1;
-    put_field(s, message, last, 0, s.colours.hilight, s.columns, ' ');
+    const int last = s.page.rows - 1;
+    put_field(s, message, last, 0, s.colours.hilight, s.page.columns, ' ');
     set_cursor(s, last, std::min(static_cast<int>(message.size()) + 1, 79));
 }
 

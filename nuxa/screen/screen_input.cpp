@@ -18,7 +18,7 @@ bool alt_held(TextScreen& s) {
 
 void init_mouse(TextScreen& s) {
     auto& mouse = s.input.devices.mouse;
-    s.mousePresent = platform::mouseReset(mouse, platform::textColumns * 8, platform::textRows * 8);
+    s.mousePresent = platform::mouseReset(mouse, s.page.columns * 8, s.page.rows * 8);
     if (!s.mousePresent) return;
     platform::mouseShow(mouse);
     platform::mouseEnable(mouse);

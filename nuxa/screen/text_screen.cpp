@@ -9,13 +9,11 @@
 namespace nuxa {
 namespace {
 
-constexpr int pageCells = platform::textRows * platform::textColumns;
-
 // The cell `offset` cells along the page from (row, col), as the screen
 // memory runs; nullptr off the page.
 std::uint8_t* cellAt(TextScreen& s, int row, int col, int offset) {
-    const long cell = static_cast<long>(row) * platform::textColumns + col + offset;
-    if (cell < 0 || cell >= pageCells) return nullptr;
+    const long cell = static_cast<long>(row) * s.page.columns + col + offset;
+    if (cell < 0 || cell >= static_cast<long>(s.page.rows) * s.page.columns) return nullptr;
     return s.page.memory.data() + cell * 2;
 }
 
@@ -87,11 +85,11 @@ void put_cell(TextScreen& s, char ch, int row, int col, int attr) {
 }
 
 void clear_row(TextScreen& s, int row, int attr) {
-    fill_run(s, ' ', row, 0, attr, s.columns);
+    fill_run(s, ' ', row, 0, attr, s.page.columns);
 }
 
 void clear_screen(TextScreen& s) {
-    for (int r = 0; r < s.rows; ++r) clear_row(s, r, s.colours.text);
+    for (int r = 0; r < s.page.rows; ++r) clear_row(s, r, s.colours.text);
 }
 
 void clear_rect(TextScreen& s, int row, int col, int rows, int cols, int attr) {
@@ -140,7 +138,8 @@ void save_snapshot(TextScreen& s) {
 }
 
 void restore_snapshot(TextScreen& s) {
-    s.page.memory = s.snapshot;
+    // A snapshot of the page before a resize no longer fits it.
+    if (s.snapshot.size() == s.page.memory.size()) s.page.memory = s.snapshot;
 }
 
 int check_video_mode(TextScreen& s) {

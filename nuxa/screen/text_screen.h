@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/input/input.h"
 #include "platform/textpage/text_page.h"
@@ -39,13 +40,12 @@ struct TextScreen {
     platform::Input& input;
     bool& commandLineMode;  // the session's: Alt at a prompt switches it off
     ColourScheme colours{};
-    int rows = platform::textRows, columns = platform::textColumns;
-    std::uint32_t address = colourScreenAddress;               // which text memory the mode uses
-    std::array<std::uint8_t, platform::pageBytes> snapshot{};  // the visible page, for repaints
-    std::string answer{};              // the one answer buffer all prompt boxes share
-    bool fullRedrawRequested = false;  // set by dialogs that draw over the grid
-    bool mousePresent = false;         // no driver: every mouse call is skipped
-    std::FILE* transcript = nullptr;   // every text written on the screen is appended here
+    std::uint32_t address = colourScreenAddress;  // which text memory the mode uses
+    std::vector<std::uint8_t> snapshot{};         // the visible page, for repaints
+    std::string answer{};                         // the one answer buffer all prompt boxes share
+    bool fullRedrawRequested = false;             // set by dialogs that draw over the grid
+    bool mousePresent = false;                    // no driver: every mouse call is skipped
+    std::FILE* transcript = nullptr;  // every text written on the screen is appended here
 };
 
 // The primitives. `attr` is a text attribute, `ch` a code page 437 byte.

@@ -10,6 +10,7 @@
 #include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/session/utilities.h"
 
 namespace nuxa {
 
@@ -342,6 +343,7 @@ int cmd_READ(Session& s, std::string_view value) {
         console_write(s, outcome.nonDataMessage);
         s.leavingMessage = outcome.nonDataMessage;
         leave_program(s, 3);
+        s.farewell = false;
         return 3;
     }
     if (s.matrix.matrixRead) s.matrixPresent = true;
@@ -373,49 +375,58 @@ int cmd_TORVEK(Session& s, std::string_view) {
 // take their places between these.
 constexpr Command commandTable[] = {
   //  key         match  handler
-    {"PINIT",     8, cmd_PINIT    },
-    {"PFILE",     6, cmd_PFILE    },
-    {"CAPTION",   3, cmd_CAPTION  },
-    {"DIR",       3, cmd_DIR      },
-    {"DOS",       3, cmd_DOS      },
-    {"DESCRIBE",  4, cmd_DESCRIBE },
-    {"LDESCRIBE", 4, cmd_LDESCRIBE},
-    {"FILL",      4, cmd_FILL     },
-    {"LOCK",      4, cmd_LOCK     },
-    {"UNLOCK",    4, cmd_UNLOCK   },
-    {"TOP",       3, cmd_TOP      },
-    {"XQ",        2, cmd_XQ       },
-    {"LAB",       3, cmd_LAB      },
-    {"SUBST",     4, cmd_SUBST    },
-    {"CDEL",      4, cmd_CDEL     },
-    {"TDEL",      4, cmd_TDEL     },
-    {"UNT",       4, cmd_UNT      },
-    {"UNC",       4, cmd_UNC      },
-    {"ADDT",      4, cmd_ADDT     },
-    {"ADDC",      4, cmd_ADDC     },
-    {"MOP",       3, cmd_MOP      },
-    {"CONDENSE",  4, cmd_CONDENSE },
-    {"CX",        2, cmd_CX       },
-    {"TEMP",      4, cmd_TEMP     },
-    {"PREFIX",    4, cmd_PREFIX   },
-    {"SUFFIX",    4, cmd_SUFFIX   },
-    {"SEED",      4, cmd_SEED     },
-    {"TT",        2, cmd_TT       },
-    {"CCODE",     2, cmd_CCODE    },
-    {"OUTGROUP",  2, cmd_OUTGROUP },
-    {"DOWNLOAD",  5, cmd_DOWNLOAD },
-    {"SAVE",      4, cmd_SAVE     },
-    {"CLSAVE",    4, cmd_CLSAVE   },
-    {"UNKNOWN",   3, cmd_UNKNOWN  },
-    {"NONHOM",    4, cmd_NONHOM   },
-    {"POLY",      4, cmd_POLY     },
-    {"INTER",     3, cmd_INTER    },
-    {"GAP",       3, cmd_GAP      },
-    {"READ",      4, cmd_READ     },
-    {"SS",        2, cmd_SS       },
-    {"ARBRIX",    2, cmd_ARBRIX   },
-    {"QUIT",      4, cmd_QUIT     },
-    {"TORVEK",    4, cmd_TORVEK   },
+    {"PINIT",      8,  cmd_PINIT    }, // compared in full
+    {"PRINT-INIT", 11, cmd_PINIT    }, // as the settings writer spells it
+    {"PFILE",      6,  cmd_PFILE    },
+    {"CAPTION",    3,  cmd_CAPTION  },
+    {"DIR",        3,  cmd_DIR      },
+    {"DOS",        3,  cmd_DOS      },
+    {"MAC",        3,  cmd_MAC      },
+    {"KEY",        3,  cmd_KEY      },
+    {"DESCRIBE",   4,  cmd_DESCRIBE },
+    {"LDESCRIBE",  4,  cmd_LDESCRIBE},
+    {"FILL",       4,  cmd_FILL     },
+    {"SPIN",       4,  cmd_SPIN     },
+    {"LOCK",       4,  cmd_LOCK     },
+    {"UNLOCK",     4,  cmd_UNLOCK   },
+    {"TOP",        3,  cmd_TOP      },
+    {"XQ",         2,  cmd_XQ       },
+    {"LAB",        3,  cmd_LAB      },
+    {"SPARSE",     4,  cmd_SPARSE   },
+    {"SUBST",      4,  cmd_SUBST    },
+    {"JOCK",       4,  cmd_JOCK     },
+    {"CDEL",       4,  cmd_CDEL     },
+    {"TDEL",       4,  cmd_TDEL     },
+    {"UNT",        4,  cmd_UNT      },
+    {"UNC",        4,  cmd_UNC      },
+    {"ADDT",       4,  cmd_ADDT     },
+    {"ADDC",       4,  cmd_ADDC     },
+    {"MOP",        3,  cmd_MOP      },
+    {"CONDENSE",   4,  cmd_CONDENSE },
+    {"CX",         2,  cmd_CX       },
+    {"VIEW",       4,  cmd_VIEW     },
+    {"TEMP",       4,  cmd_TEMP     },
+    {"COLOR",      3,  cmd_COLOR    },
+    {"PREFIX",     4,  cmd_PREFIX   },
+    {"SUFFIX",     4,  cmd_SUFFIX   },
+    {"SEED",       4,  cmd_SEED     },
+    {"TT",         2,  cmd_TT       },
+    {"CCODE",      2,  cmd_CCODE    },
+    {"OUTGROUP",   2,  cmd_OUTGROUP },
+    {"DOWNLOAD",   5,  cmd_DOWNLOAD },
+    {"SAVE",       4,  cmd_SAVE     },
+    {"CLSAVE",     4,  cmd_CLSAVE   },
+    {"REGFONT",    4,  cmd_REGFONT  },
+    {"UNKNOWN",    3,  cmd_UNKNOWN  },
+    {"NONHOM",     4,  cmd_NONHOM   },
+    {"POLY",       4,  cmd_POLY     },
+    {"INTER",      3,  cmd_INTER    },
+    {"GAP",        3,  cmd_GAP      },
+    {"READ",       4,  cmd_READ     },
+    {"SS",         2,  cmd_SS       },
+    {"ARBRIX",     2,  cmd_ARBRIX   },
+    {"QUIT",       4,  cmd_QUIT     },
+    {"TORVEK",     4,  cmd_TORVEK   },
 };
 
 template <std::size_t N>
@@ -518,6 +529,14 @@ core::CommandHooks command_hooks(Session& s) {
     };
     hooks.console = [&s](std::string_view text) { console_write(s, text); };
     return hooks;
+}
+
+std::vector<std::string_view> command_names() {
+    std::vector<std::string_view> names;
+    for (const auto& row : earlyCommands) names.push_back(row.key);
+    for (const auto& row : valueCommands) names.push_back(row.key);
+    for (const auto& row : commandTable) names.push_back(row.key);
+    return names;
 }
 
 bool run_settings_file(Session& s, const std::string& path) {

@@ -4,6 +4,7 @@
 // command line, is one key and its value run here.
 
 #include <string_view>
+#include <vector>
 
 #include "core/command_parser.h"
 #include "nuxa/session/session.h"
@@ -13,6 +14,9 @@ namespace nuxa {
 // 0 normally, -2 for an empty key; non-zero once the program is ending, so
 // that the file being read stops there.
 int interpret(Session& s, std::string_view key, std::string_view value);
+
+// The keys of every command the interpreter knows, table by table.
+std::vector<std::string_view> command_names();
 
 // The parser hooks that hand each command of a line or file to interpret.
 core::CommandHooks command_hooks(Session& s);

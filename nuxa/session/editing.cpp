@@ -18,7 +18,7 @@ namespace nuxa {
 namespace {
 
 int shownCharacters(const GridView& v) {
-    return std::max(screenColumns - v.labelWidth, 1);
+    return std::max(v.screenColumns - v.labelWidth, 1);
 }
 
 // A reorder made by a move or a deletion, recorded with its order.

@@ -17,6 +17,7 @@
 #include "nuxa/session/saving.h"
 #include "nuxa/session/unsaved_edits.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/session/utilities.h"
 
 namespace nuxa {
 
@@ -76,6 +77,7 @@ void freeMatrixAndView(Session& s) {
     s.matrixPresent = false;
     forget_edits(s);
     reset_view(s.view);
+    s.labelsFittedTo = -1;  // the new matrix's names
     clear_screen(s.screen);
 }
 
@@ -94,6 +96,7 @@ void menu_open(Session& s) {
         console_write(s, outcome.nonDataMessage);
         s.leavingMessage = outcome.nonDataMessage;
         leave_program(s, 3);
+        s.farewell = false;
         return;
     }
     s.matrixPresent = s.matrix.matrixRead;
@@ -116,6 +119,12 @@ void menu_new(Session& s) {
     remember_saved_matrix(s);  // nothing typed into it yet
 }
 
+void menu_view(Session& s) {
+    std::string name;
+    if (!ask_field(s, 10, 20, name, "Enter filename to view:") || name.empty() || s.ending) return;
+    run_view_file(s, name);
+}
+
 void file_menu(Session& s, int item) {
     switch (item) {
         case 0:
@@ -123,6 +132,9 @@ void file_menu(Session& s, int item) {
             break;
         case 1:
             menu_save_as(s);
+            break;
+        case 2:
+            menu_view(s);
             break;
         case 3:
             run_menu_action(s, MenuId::print);
@@ -137,13 +149,30 @@ void file_menu(Session& s, int item) {
             menu_new(s);
             break;
         default:
-            break;  // View: the file viewer
+            break;
     }
 }
 
+void menu_spin(Session& s) {
+    std::string count = "5";
+    if (!ask_field(s, 10, 10, count, "ENTER NUMBER OF SPINS:") || count.empty() || s.ending) return;
+    run_spinouts(s, core::leadingInteger(count));
+}
+
 void utilities_menu(Session& s, int item) {
+    if (item == 0) run_colour_dialog(s);
     if (item == 1) run_menu_action(s, MenuId::mode);
     if (item == 2) run_menu_action(s, MenuId::labels);
+    if (item == 3) menu_spin(s);
+}
+
+void print_menu(Session& s, int item) {
+    if (item == 0) print_listing_to_printer(s);
+    if (item == 1) print_listing_to_file(s);
+}
+
+void keymacros_menu(Session& s, int item) {
+    run_key_macro(s, item);
 }
 
 void mode_menu(Session& s, int item) {
@@ -183,8 +212,8 @@ constexpr MenuAction menuActions[] = {
     {MenuId::labels,    false, labels_menu   },
     {MenuId::options,   true,  options_menu  },
     {MenuId::range,     true,  menu_later    },
-    {MenuId::print,     true,  menu_later    },
-    {MenuId::keymacros, false, menu_later    },
+    {MenuId::print,     true,  print_menu    },
+    {MenuId::keymacros, false, keymacros_menu},
 };
 static_assert(std::size(menuActions) == menuCount);
 
@@ -278,8 +307,8 @@ void handle_extended_key(Session& s, int scanCode) {
             if (present) set_current_activation(s, true);
             return;
         case scanAltA:
-            request_redraw(s.view);
-            return;  // the colour dialog
+            run_colour_dialog(s);
+            return;
         case scanAltH:
             s.view.frameLevel = (s.view.frameLevel + 1) % 4;
             request_redraw(s.view);
@@ -295,7 +324,8 @@ void handle_extended_key(Session& s, int scanCode) {
             if (present) set_current_additivity(s, false);
             return;
         case scanF1:
-            return;  // help page 0
+            run_help(s, 0);
+            return;
         case scanF10:
             s.commandLineMode = true;
             return;
@@ -347,8 +377,8 @@ void handle_key(Session& s, int key) {
             if (v.characterFocus) askWeight(s);
             return;
         case '=':
-            request_redraw(v);
-            return;  // the screen saver
+            run_screen_saver(s);
+            return;
         case 'x':
             v.characterFocus = !v.characterFocus;
             request_redraw(v);

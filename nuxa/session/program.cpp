@@ -17,6 +17,7 @@
 #include "nuxa/session/keys.h"
 #include "nuxa/session/session_io.h"
 #include "nuxa/session/unsaved_edits.h"
+#include "nuxa/session/utilities.h"
 #include "platform/input/key_script.h"
 #include "platform/input/script_source.h"
 #include "platform/system/wide_listing.h"
@@ -153,6 +154,15 @@ bool confirm_exit(Session& s) {
 }
 
 void update_display(Session& s) {
+    // A wider page gives the names more room; a resize lays the grid out
+    // again on the new page.
+    if (s.labelsFittedTo != s.page.resizeCount) {
+        s.labelsFittedTo = s.page.resizeCount;
+        s.view.labelWidth =
+            start_label_width(s.page.columns, s.matrix.longestNameLength, s.matrix.ntax);
+        request_redraw(s.view);
+        if (!s.matrixPresent) clear_screen(s.screen);
+    }
     if (s.matrixPresent && s.matrix.ntax > 0 && s.matrix.nchar > 0) {
         (void)update_screen(s.screen, s.dataFileName, s.view, s.matrix, gridStyle(s));
     } else {
@@ -161,8 +171,8 @@ void update_display(Session& s) {
     // The grid repaints the status line; a message posted since the last
     // update goes back over it for as long as the next key is awaited.
     if (!s.statusMessage.empty()) {
-        put_field(s.screen, s.statusMessage, s.screen.rows - 1, 0, s.screen.colours.hilight,
-                  s.screen.columns, ' ');
+        put_field(s.screen, s.statusMessage, s.page.rows - 1, 0, s.screen.colours.hilight,
+                  s.page.columns, ' ');
         s.statusMessage.clear();
     }
 }
@@ -251,7 +261,9 @@ void main_loop(Session& s) {
         if (s.terminal) platform::present(*s.terminal, s.page, &s.input.devices.mouse);
         show_mouse(s.screen);
         int idle = 0;
+        const int resizes = s.page.resizeCount;
         while (!s.ending && !key_waiting(s.screen)) {
+            if (s.page.resizeCount != resizes) break;  // drawn again at the new size
             if (platform::inputExhausted(s.input)) {
                 leave_program(s, platform::exhaustedInputReturnCode);
                 break;
@@ -263,6 +275,10 @@ void main_loop(Session& s) {
                 show_mouse(s.screen);
             }
             if (++idle >= idlePollsBeforeSaver) {
+                hide_mouse(s.screen);
+                run_screen_saver(s);
+                show_mouse(s.screen);
+                if (s.ending) break;
                 request_redraw(s.view);
                 update_display(s);
                 idle = 0;
@@ -270,6 +286,7 @@ void main_loop(Session& s) {
         }
         hide_mouse(s.screen);
         if (s.ending) break;
+        if (s.page.resizeCount != resizes && !key_waiting(s.screen)) continue;
         const int key = read_key(s.screen);
         if (key == noKey) {
             leave_program(s, platform::exhaustedInputReturnCode);
@@ -322,6 +339,9 @@ int run_program(Session& s, const std::vector<std::string>& args) {
             return -1;
         }
         s.terminal = &presenter;
+        int rows = 0, columns = 0;
+        platform::terminalPageSize(presenter, rows, columns);
+        platform::resizePage(s.page, rows, columns);
     }
     if (!o.keysFile.empty()) {
         platform::KeyScript script;

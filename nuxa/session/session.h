@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "arbrix/print/soft_fonts.h"
 #include "core/command_trust.h"
 #include "core/data_matrix.h"
 #include "core/reader.h"
@@ -16,6 +17,8 @@
 #include "nuxa/edit/undo.h"
 #include "nuxa/screen/text_screen.h"
 #include "nuxa/session/menu.h"
+#include "nuxa/utils/colour_dialog.h"
+#include "nuxa/utils/macros.h"
 #include "platform/input/input.h"
 #include "platform/textpage/curses_presenter.h"
 #include "platform/textpage/text_page.h"
@@ -23,14 +26,6 @@
 namespace nuxa {
 
 inline constexpr std::string_view programVersion = "0.85 [32 bit]";
-
-// A named command file; running while its commands are being read, so that
-// it cannot start itself again.
-struct CommandMacro {
-    std::string name, file;
-    bool running = false;
-    bool definedByDataFile = false;  // runs with a data file's trust, whoever calls it
-};
 
 struct Session {
     Session() = default;
@@ -69,6 +64,9 @@ struct Session {
     int inter = 0, gap = 0;                  // cell groups of the matrix writer
     char unknownSymbol = '?', uncertainSymbol = '-', polymorphicSymbol = '*';
     std::vector<CommandMacro> macros;  // up to 10
+    std::vector<KeyMacro> keyMacros;   // up to 5, the KEYMACROS items
+    ColourRole colourRole = ColourRole::text;  // where the colour dialog starts
+    arbrix::SoftFontRegister softFonts;  // REGFONT: the editor registers, never downloads
 
     core::CommandTrust trust;  // whose commands run now: refusedFromDataFile asks it
     bool ending = false;  // leave_program was called: every loop unwinds
@@ -82,6 +80,9 @@ struct Session {
     std::string statusMessage;
     // What the last read or save of the whole matrix held (unsaved_edits.h).
     std::size_t savedFingerprint = 0;
+    // The page size (by its resize count) the label width was fitted to; -1
+    // fits it again at the next screen update, as after a new matrix.
+    int labelsFittedTo = -1;
 };
 
 // Defaults of a run, before anything is read.

@@ -84,8 +84,20 @@ void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request) {
     (void)saveMatrix(m, file.path, forTreeProgram ? formTreeSubmission : formHennigSubmission,
                      options, request.writerHooks);
     if (forTreeProgram) {
-        (void)run_child_program(request.treeProgramPath, std::string(treeProgramName), file.path,
-                                request.terminal);
+        // Letter states (10 and up) are read only by the later dialect's rules,
+        // which a .ss name does not bring on by itself.
+        int highest = 0;
+        for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
+        if (highest >= core::maxStates) {
+            if (request.terminal.handOver) request.terminal.handOver();
+            (void)platform::runChildWithArguments(request.treeProgramPath,
+                                                  std::string(treeProgramName),
+                                                  {"--dialect", file.path});
+            if (request.terminal.takeBack) request.terminal.takeBack();
+        } else {
+            (void)run_child_program(request.treeProgramPath, std::string(treeProgramName),
+                                    file.path, request.terminal);
+        }
     } else {
         const std::string argument = hennig_argument(file.path, request.hennigArguments);
         console_write(s, "SUBMITTING TO HENNIG86 --- ARGS: " + argument + "\n\n");

@@ -51,6 +51,14 @@ int runChild(const std::string& program, const std::string& name, const std::str
     return spawnAndWait(program.c_str(), {name, argument}, true);
 }
 
+int runChildWithArguments(const std::string& program, const std::string& name,
+                          const std::vector<std::string>& arguments) {
+    if (program.empty()) return notStarted;
+    std::vector<std::string> words{name};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return spawnAndWait(program.c_str(), words, true);
+}
+
 int runChildWithoutArgument(const std::string& program, const std::string& name) {
     if (program.empty()) return notStarted;
     return spawnAndWait(program.c_str(), {name}, true);

@@ -5,6 +5,7 @@
 // shell text.
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +24,9 @@ int runChild(const std::string& program, const std::string& argument);
 int runChild(const std::string& program, const std::string& name, const std::string& argument);
 // The same with no argument at all: the vector is only {name}.
 int runChildWithoutArgument(const std::string& program, const std::string& name);
+// The same with several arguments, each its own word.
+int runChildWithArguments(const std::string& program, const std::string& name,
+                          const std::vector<std::string>& arguments);
 
 // The path of `program` on PATH (or `program` itself when it names a path
 // and is executable); empty when none.

@@ -7,8 +7,8 @@
 namespace platform {
 
 void scrollPageUp(TextPage& page, std::uint8_t attr) {
-    std::copy(page.memory.begin() + rowBytes, page.memory.end(), page.memory.begin());
-    for (int c = 0; c < textColumns; ++c) setCell(page, textRows - 1, c, ' ', attr);
+    std::copy(page.memory.begin() + rowBytes(page), page.memory.end(), page.memory.begin());
+    for (int c = 0; c < page.columns; ++c) setCell(page, page.rows - 1, c, ' ', attr);
 }
 
 namespace {
@@ -16,12 +16,12 @@ namespace {
 // A cursor put off the page by the program is brought back before output,
 // as the teletype service only ever advanced within the page.
 void clampCursor(TextPage& page) {
-    page.cursorRow = std::clamp(page.cursorRow, 0, textRows - 1);
-    page.cursorColumn = std::clamp(page.cursorColumn, 0, textColumns - 1);
+    page.cursorRow = std::clamp(page.cursorRow, 0, page.rows - 1);
+    page.cursorColumn = std::clamp(page.cursorColumn, 0, page.columns - 1);
 }
 
 void lineFeed(TextPage& page) {
-    if (page.cursorRow < textRows - 1) {
+    if (page.cursorRow < page.rows - 1) {
         ++page.cursorRow;
         return;
     }
@@ -31,8 +31,8 @@ void lineFeed(TextPage& page) {
 }
 
 void glyph(TextPage& page, std::uint8_t ch) {
-    page.memory[cellOffset(page.cursorRow, page.cursorColumn)] = ch;
-    if (++page.cursorColumn == textColumns) {
+    page.memory[cellOffset(page, page.cursorRow, page.cursorColumn)] = ch;
+    if (++page.cursorColumn >= page.columns) {
         page.cursorColumn = 0;
         lineFeed(page);
     }

@@ -238,12 +238,13 @@ void decodeInput(CursesPresenter& p, int result, wint_t ch) {
 
 std::string tooSmallMessage(int columns, int rows) {
     std::string message = "THE TERMINAL IS " + std::to_string(columns) + " x " +
-                          std::to_string(rows) + ": AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED\n";
-    // Most terminal windows open with 24 rows, and tmux takes one more for
-    // its status line: one row short is worth the exact remedy.
-    if (columns >= textColumns && rows == textRows - 1)
-        return message + "ENLARGE THE WINDOW TO 25 ROWS, OR IN TMUX: tmux set -g status off";
-    return message + "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 25 ROWS";
+                          std::to_string(rows) + ": AT LEAST 80 COLUMNS BY 24 ROWS ARE NEEDED\n";
+    return message + "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 24 ROWS";
+}
+
+void terminalPageSize(const CursesPresenter&, int& rows, int& columns) {
+    rows = LINES;
+    columns = COLS;
 }
 
 int terminalColour(int pcColour) {
@@ -252,7 +253,8 @@ int terminalColour(int pcColour) {
 
 bool openCurses(CursesPresenter& p, std::string& message, std::FILE* input, int outputFd) {
     int columns = 0, rows = 0;
-    if (terminalSize(outputFd, columns, rows) && (columns < textColumns || rows < textRows)) {
+    if (terminalSize(outputFd, columns, rows) &&
+        (columns < smallestColumns || rows < smallestRows)) {
         message = tooSmallMessage(columns, rows);
         return false;
     }
@@ -277,7 +279,7 @@ bool openCurses(CursesPresenter& p, std::string& message, std::FILE* input, int 
         return false;
     }
     set_term(p.terminal);
-    if (COLS < textColumns || LINES < textRows) {
+    if (COLS < smallestColumns || LINES < smallestRows) {
         message = tooSmallMessage(COLS, LINES);
         closeCurses(p);
         return false;
@@ -316,8 +318,8 @@ void closeCurses(CursesPresenter& p) {
 void present(CursesPresenter& p, TextPage& page, const MouseDriver* mouse) {
     int pointer[2] = {-1, -1};
     if (mouse != nullptr && mousePointerVisible(*mouse)) {
-        pointer[0] = std::clamp(mouse->y / 8, 0, textRows - 1);
-        pointer[1] = std::clamp(mouse->x / 8, 0, textColumns - 1);
+        pointer[0] = std::clamp(mouse->y / 8, 0, page.rows - 1);
+        pointer[1] = std::clamp(mouse->x / 8, 0, page.columns - 1);
     }
     const int cursor[4] = {page.cursorRow, page.cursorColumn, page.cursorStart, page.cursorEnd};
     if (p.shownValid && page.pendingBells == 0 && p.lastMemory == page.memory &&
@@ -329,9 +331,21 @@ void present(CursesPresenter& p, TextPage& page, const MouseDriver* mouse) {
     std::copy(cursor, cursor + 4, p.lastCursor);
     std::copy(pointer, pointer + 2, p.lastPointer);
 
-    if (!p.shownValid) clearok(curscr, TRUE);
-    for (int r = 0; r < textRows; ++r) {
-        for (int c = 0; c < textColumns; ++c) {
+    // A page of another size than the one shown (the window was resized)
+    // is sent whole; cells beyond the terminal's edge are left out.
+    if (page.rows != p.shownRows || page.columns != p.shownColumns) {
+        p.shown.assign(static_cast<std::size_t>(page.rows) * page.columns, 0);
+        p.shownRows = page.rows;
+        p.shownColumns = page.columns;
+        p.shownValid = false;
+    }
+    if (!p.shownValid) {
+        werase(stdscr);
+        clearok(curscr, TRUE);
+    }
+    const int rows = std::min(page.rows, LINES), columns = std::min(page.columns, COLS);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
             std::uint8_t ch = charAt(page, r, c), attr = attributeAt(page, r, c);
             if (r == pointer[0] && c == pointer[1]) {
                 const unsigned cell = (static_cast<unsigned>(ch) | attr << 8) & mouse->screenMask;
@@ -340,7 +354,7 @@ void present(CursesPresenter& p, TextPage& page, const MouseDriver* mouse) {
                 attr = static_cast<std::uint8_t>(drawn >> 8);
             }
             const auto value = static_cast<std::uint16_t>(ch | attr << 8);
-            auto& shown = p.shown[static_cast<std::size_t>(r * textColumns + c)];
+            auto& shown = p.shown[static_cast<std::size_t>(r) * page.columns + c];
             if (p.shownValid && shown == value) continue;
             cchar_t cell;
             cellToCurses(p, ch, attr, cell);
@@ -353,7 +367,8 @@ void present(CursesPresenter& p, TextPage& page, const MouseDriver* mouse) {
     if (shape != p.shownShape) {
         curs_set(shape == 0 ? 0 : (p.cursorStyleCapable ? 1 : shape));
     }
-    if (shape != 0) wmove(stdscr, page.cursorRow, page.cursorColumn);
+    if (shape != 0 && page.cursorRow < LINES && page.cursorColumn < COLS)
+        wmove(stdscr, page.cursorRow, page.cursorColumn);
     wnoutrefresh(stdscr);
     doupdate();
     if (shape != p.shownShape) {

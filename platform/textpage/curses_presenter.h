@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/input/mouse_driver.h"
 #include "platform/textpage/terminal_keys.h"
@@ -33,8 +34,8 @@ struct CursesPresenter {
     std::FILE* input = nullptr;
     TerminalKeyMap keys;
     enum class Colours { none, eight, sixteen } colours = Colours::none;
-    std::array<std::uint16_t, textRows * textColumns>
-        shown{};  // char | attribute << 8 on the terminal
+    std::vector<std::uint16_t> shown;  // char | attribute << 8 on the terminal
+    int shownRows = 0, shownColumns = 0;
     bool shownValid = false;
     int shownShape = -1;  // cursor: 0 hidden, 1 underline, 2 block
     bool cursorStyleCapable = false;
@@ -43,17 +44,20 @@ struct CursesPresenter {
     bool inputClosed = false;           // the terminal hung up
     // What the last present showed, so that a present with nothing new costs
     // one comparison and sends nothing.
-    std::array<std::uint8_t, pageBytes> lastMemory{};
+    std::vector<std::uint8_t> lastMemory;
     int lastCursor[4] = {-1, -1, -1, -1};
     int lastPointer[2] = {-1, -1};  // cell of the mouse pointer; -1 none
 };
 
 // Takes over the terminal. False when it cannot be used: too small (fewer
-// than 80 columns or 25 rows) or unknown; `message` then says why and the
+// than 80 columns or 24 rows) or unknown; `message` then says why and the
 // terminal is left as it was.
 [[nodiscard]] bool openCurses(CursesPresenter& p, std::string& message, std::FILE* input = stdin,
                               int outputFd = 1);
 void closeCurses(CursesPresenter& p);
+
+// The terminal's size now, in rows and columns.
+void terminalPageSize(const CursesPresenter& p, int& rows, int& columns);
 
 // Sends what changed on the page, the cursor and any pending bells. A mouse
 // pointer shown by the driver is drawn over its cell with the driver's

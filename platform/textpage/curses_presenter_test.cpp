@@ -259,10 +259,9 @@ TEST(CursesPresenter, ATerminalTooSmallIsRefusedAndLeftAlone) {
         std::string remedy;
     };
     const Case cases[] = {
-        {70, 25, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 25 ROWS"             },
-        {80, 24, "ENLARGE THE WINDOW TO 25 ROWS, OR IN TMUX: tmux set -g status off"},
-        {70, 24, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 25 ROWS"             },
-        {80, 23, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 25 ROWS"             },
+        {70, 25, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 24 ROWS"},
+        {70, 24, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 24 ROWS"},
+        {80, 23, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 24 ROWS"},
     };
     for (const auto& c : cases) {
         const std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
@@ -272,7 +271,7 @@ TEST(CursesPresenter, ATerminalTooSmallIsRefusedAndLeftAlone) {
         std::string message;
         EXPECT_FALSE(openCurses(p, message, pty.input, pty.slave));
         EXPECT_EQ(message, "THE TERMINAL IS " + size +
-                               ": AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED\n" + c.remedy);
+                               ": AT LEAST 80 COLUMNS BY 24 ROWS ARE NEEDED\n" + c.remedy);
         EXPECT_EQ(pty.drain(), "") << "nothing was sent to the terminal";
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A screenshot of the text page is a text file: the 25 rows of characters as
-// UTF-8, then the 25 rows of attributes, two hex digits a cell, every row
-// ended by a line feed. Tests read it back to look at cells.
+// A screenshot of the text page is a text file: the page's rows of characters
+// as UTF-8 (25 of 80 on the PC page), then as many rows of attributes, two hex
+// digits a cell, every row ended by a line feed. Tests read it back to look
+// at cells.
 
 #include <functional>
 #include <string>
@@ -18,7 +19,8 @@ std::string screenshotText(const TextPage& page);
 // file stays as it was).
 [[nodiscard]] bool writeScreenshot(const TextPage& page, const std::string& path);
 
-// The cells of a screenshot back into a page; false when the text is not one.
+// The cells of a screenshot back into a page, which takes the shot's size;
+// false when the text is not one.
 [[nodiscard]] bool parseScreenshot(std::string_view text, TextPage& page);
 
 // What a key script's <Shot FILE> calls for this page.

@@ -24,9 +24,18 @@ bool TerminalSource::deliver(InputDevices& devices, const TerminalEvent& e) {
             mouseFeedButtons(devices.mouse, e.buttons & ~held, held & ~e.buttons);
             return true;
         }
-        case TerminalEvent::Kind::resize:
+        case TerminalEvent::Kind::resize: {
+            // The page follows the window; the program sees the new size
+            // by the page's resize count and draws itself again.
+            int rows = 0, columns = 0;
+            terminalPageSize(presenter_, rows, columns);
+            resizePage(page_, rows, columns);
+            // The pointer ranges over the new page, 8 x 8 pixels a cell.
+            devices.mouse.width = page_.columns * 8;
+            devices.mouse.height = page_.rows * 8;
             present(presenter_, page_, &devices.mouse);
             return false;
+        }
     }
     return false;
 }

@@ -34,6 +34,31 @@ TEST(TextPage, CellsLieAtRowTimes160PlusColumnTimes2) {
     EXPECT_EQ(queryVideoMode(p), 3);
 }
 
+TEST(TextPage, AResizeKeepsWhatStaysOnThePageAndHoldsToTheLimits) {
+    TextPage p;
+    setCell(p, 1, 2, 'A', 0x1f);
+    setCell(p, 24, 79, 'Z', 0x4e);
+    resizePage(p, 43, 132);
+    EXPECT_EQ(p.rows * 1000 + p.columns, 43132);
+    EXPECT_EQ(p.memory.size(), 43u * 132 * 2);
+    EXPECT_EQ(cellOffset(p, 1, 2), 1u * 264 + 4);
+    EXPECT_EQ(charAt(p, 1, 2), 'A');
+    EXPECT_EQ(charAt(p, 24, 79), 'Z');
+    EXPECT_EQ(charAt(p, 42, 131), ' ');
+    EXPECT_EQ(attributeAt(p, 42, 131), blankAttribute);
+    EXPECT_EQ(p.resizeCount, 1);
+    resizePage(p, 43, 132);
+    EXPECT_EQ(p.resizeCount, 1) << "the same size is no resize";
+    resizePage(p, 10, 20);
+    EXPECT_EQ(p.rows * 1000 + p.columns, 24080) << "never smaller than 80 x 24";
+    EXPECT_EQ(attributeAt(p, 1, 2), 0x1f);
+    // A screenshot of another size reads back with its own size.
+    TextPage back;
+    ASSERT_TRUE(parseScreenshot(screenshotText(p), back));
+    EXPECT_EQ(back.rows * 1000 + back.columns, 24080);
+    EXPECT_EQ(back.memory, p.memory);
+}
+
 TEST(TextPage, VideoModeComesFromTheEnvironmentOr3) {
     EXPECT_EQ(videoModeFromEnvironment(nullptr), 3);
     EXPECT_EQ(videoModeFromEnvironment("1"), 1);

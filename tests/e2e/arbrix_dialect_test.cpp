@@ -28,10 +28,6 @@ TEST(ArbrixDialect, EveryPublishedMatrixOpens) {
         const auto r = runArbrix(dir, "qy", {entry.path().string()});
         if (name == "zhang_thersites_ew_tree.tnt") {
             EXPECT_EQ(r.returnCode, 9);  // trees only: it goes with its matrix
-        } else if (name == "lloyd_maidment2008_stegosaurs_nstates32.tnt") {
-            // States up to V need the wide node tables.
-            EXPECT_EQ(r.returnCode, 14);
-            EXPECT_NE(r.out.find("STATES ABOVE 15"), std::string::npos) << r.out;
         } else {
             EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
         }
@@ -84,19 +80,23 @@ TEST(ArbrixDialect, TheStatusLineShowsTheReadingInForce) {
     const std::string matrix = "xread\n3 4\na 000\nb 011\nc 111\nd 210\n;\nproc /;\n";
     struct Case {
         const char* file;
-        const char* option;  // empty for none
+        const char* option;    // empty for none
+        const char* settings;  // autoarbx.arx
         const char* shown;
     };
     const Case cases[] = {
-        {"m.tnt", "",              " DIALECT NONADD"},
-        {"m.tnt", "--additive",    " DIALECT ADD"   },
-        {"m.ss",  "",              " HENNIG86 ADD"  },
-        {"m.ss",  "--nonadditive", " HENNIG86 NONADD"},
+        {"m.tnt", "",              "",                         " DIALECT NONADD"  },
+        {"m.tnt", "--additive",    "",                         " DIALECT ADD"     },
+        {"m.ss",  "",              "",                         " HENNIG86 ADD"    },
+        {"m.ss",  "--nonadditive", "",                         " HENNIG86 NONADD" },
+        {"m.tnt", "",              "NONADD OFF;\nDIALECT OFF;", " HENNIG86 ADD"    },
+        {"m.ss",  "--additive",    "NONADD ON;\nDIALECT ON;",   " DIALECT ADD"     },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + c.option);
+        SCOPED_TRACE(std::string(c.file) + " " + c.option + " " + c.settings);
         e2e::TempFolder dir;
         dir.write(c.file, matrix);
+        if (*c.settings) dir.write("autoarbx.arx", c.settings);
         std::vector<std::string> args;
         if (*c.option) args.push_back(c.option);
         args.push_back(c.file);

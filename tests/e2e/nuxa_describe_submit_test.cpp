@@ -154,6 +154,23 @@ TEST(NuxaSubmit, ArbrixSubmitStartsTheTreeProgramOnTheSameMatrix) {
     EXPECT_EQ(text(shot(dir, "g.txt"), 2, 0, 6), "[0.T 0");
 }
 
+// Letter states go to the tree program with the count of states and the
+// word to read them by the later dialect's rules.
+TEST(NuxaSubmit, LetterStatesReachTheTreeProgram) {
+    e2e::TempFolder dir;
+    dir.write("m.tnt", "nstates num 12;\nxread\n'Letters'\n3 4\nT0 0A1\nT1 1B0\nT2 0A1\nT3 1B1\n;\nproc /;\n");
+    dir.write("batch.txt", "SAVE out.tnt\n");
+    executable(dir, "arbx.sh",
+               "#!/bin/sh\necho \"$*\" > args.txt\nexec '" + std::string(ARBRIX_EXE) +
+                   "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+    const e2e::RunResult r =
+        runNuxa(dir, "<A-c>sqyn", {"m.tnt"}, environment(dir, {"ARBXPATH=./arbx.sh"}));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_TRUE(dir.read("args.txt").starts_with("--dialect ")) << dir.read("args.txt");
+    EXPECT_TRUE(contains(dir.read("arbrix.txt"), "RETURN CODE: 0")) << dir.read("arbrix.txt");
+    EXPECT_TRUE(contains(dir.read("out.tnt"), "T0 0A1\n")) << dir.read("out.tnt");
+}
+
 TEST(NuxaSubmit, TheRemainingItemsAndCommands) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 3));

@@ -43,5 +43,15 @@ TEST(NuxaDialect, GridShowsBracketsAndTheReadingAndSavesThemBack) {
     EXPECT_NE(saved.find("cc - 0.2;"), std::string::npos) << saved;
 }
 
+TEST(NuxaDialect, AReadingErrorSaysWhere) {
+    e2e::TempFolder dir;
+    dir.write("bad.tnt", "xread\n3 2\nalpha 0A1\nbeta 000\n;\nproc /;\n");
+    const auto r = runNuxa(dir, "<Enter>", {"bad.tnt"});  // Enter after the bugcheck
+    EXPECT_EQ(r.returnCode, 14);
+    EXPECT_NE(r.err.find("ERROR 14: XREAD : XREAD @ A : RETURN CODE: 14\nLINE 3, TAXON alpha"),
+              std::string::npos)
+        << r.err;
+}
+
 }  // namespace
 }  // namespace nuxa_e2e

@@ -24,14 +24,19 @@ std::string shell(const std::string& command) {
 }
 
 struct TmuxWindow {
-    std::string socket = "nuxa_e2e_" + std::to_string(::getpid());
+    // One server per window: a window made right after another one closed
+    // would otherwise meet the old server while it exits.
+    std::string socket =
+        "nuxa_e2e_" + std::to_string(::getpid()) + "_" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     e2e::TempFolder& dir;
+    int paneRows = 25;
 
     // `environment` is put before the program; the error stream goes to
     // err.txt unless `errorsOnTerminal`.
     TmuxWindow(e2e::TempFolder& folder, int columns, const std::string& arguments, int rows = 25,
                const std::string& environment = "", bool errorsOnTerminal = false)
-        : dir(folder) {
+        : dir(folder), paneRows(rows) {
         const std::string run = "cd '" + dir.path + "' && env TERM=tmux-256color LANG=C.UTF-8 " +
                                 environment + " '" + std::string(NUXA_EXE) + "' " + arguments +
                                 (errorsOnTerminal ? "" : " 2>err.txt") +
@@ -60,10 +65,15 @@ struct TmuxWindow {
             if (end == std::string::npos) break;
             at = end + 1;
         }
-        rows.resize(25);
+        rows.resize(static_cast<std::size_t>(paneRows));
         return rows;
     }
     void keys(const std::string& k) const { shell(tmux("send-keys -t 0 " + k)); }
+    void resize(int columns, int rows) {
+        shell(tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " +
+                   std::to_string(rows)));
+        paneRows = rows;
+    }
     // Polls the pane until `row` holds `text`, up to a deadline. Rows come
     // as UTF-8, so the box and line characters take several bytes.
     bool waitFor(int row, const std::string& text) const {
@@ -135,16 +145,87 @@ TEST(NuxaTmux, ANarrowTerminalIsRefusedWithAClearMessage) {
     EXPECT_NE(dir.read("err.txt").find("80"), std::string::npos) << dir.read("err.txt");
 }
 
-TEST(NuxaTmux, TheDefaultTwentyFourRowsAreRefusedWithTheRemedy) {
+// The status line is the last row whatever the height; 80 x 24 gives up one
+// row of taxa, a larger terminal shows more taxa, more characters and the
+// whole names, and menus and dialogs keep their places.
+TEST(NuxaTmux, TerminalsOfEverySizeFromEightyByTwentyFour) {
     if (!haveTmux()) GTEST_SKIP() << "no tmux";
     e2e::TempFolder dir;
-    dir.write("m.ss", matrixFile(4, 5));
+    std::string data = "xread\n'Sizes'\n150 40\n";
+    for (int t = 0; t < 40; ++t) {
+        data += (t == 3 ? std::string("Averyverylongtaxonname") : "T" + std::to_string(t)) + " ";
+        for (int c = 0; c < 150; ++c) data += static_cast<char>('0' + (t + c) % 3);
+        data += "\n";
+    }
+    dir.write("m.ss", data + ";\nproc /;\n");
+    struct Size {
+        int columns, rows;
+        int lastTaxonRow;       // the last grid row shows this taxon
+        const char* lastLabel;  // its label's start
+        const char* longName;   // taxon 3's label as shown
+    };
+    const Size sizes[] = {
+        {80,  24, 22, "[20.T20", "[3.Averyveryl"            },
+        {80,  25, 23, "[21.T21", "[3.Averyveryl"            },
+        {132, 43, 41, "[39.T39", "[3.Averyverylongtaxonname"},
+    };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+        TmuxWindow w(dir, size.columns, "m.ss", size.rows);
+        ASSERT_TRUE(w.waitFor(size.rows - 1, "m.ss----")) << w.capture()[size.rows - 1];
+        auto rows = w.capture();
+        EXPECT_EQ(rows[0].substr(0, 25), "File   Edit   Ss   Arbrix");
+        EXPECT_EQ(rows[size.lastTaxonRow].substr(0, std::string(size.lastLabel).size()),
+                  size.lastLabel);
+        EXPECT_EQ(rows[5].substr(0, std::string(size.longName).size()), size.longName);
+        w.keys("M-f");
+        EXPECT_TRUE(w.waitFor(2, "Save")) << w.capture()[2];
+        EXPECT_EQ(w.capture()[2].substr(0, 9), "│ >Save");
+        // Esc and the next key apart, or they read as one Alt chord.
+        w.keys("Escape");
+        EXPECT_TRUE(w.waitFor(2, "[0.T0")) << w.capture()[2];
+        w.keys("F10");
+        EXPECT_TRUE(w.waitFor(22, "ENTER COMMAND: ")) << w.capture()[22];
+        w.keys("Escape");
+        EXPECT_TRUE(w.waitFor(22, "[")) << w.capture()[22];
+        // The viewer's bottom line and the colour dialog's last labels stay
+        // on the page.
+        w.keys("F1");
+        EXPECT_TRUE(w.waitFor(size.rows - 1, "Page 1:")) << w.capture()[size.rows - 1];
+        w.keys("Escape");
+        EXPECT_TRUE(w.waitFor(0, "File   Edit")) << w.capture()[0];
+        w.keys("M-a");
+        const int lastLabels = size.rows < 25 ? 23 : 24;
+        EXPECT_TRUE(w.waitFor(lastLabels, "SEL")) << w.capture()[lastLabels];
+        w.keys("Escape");
+        EXPECT_TRUE(w.waitFor(0, "File   Edit")) << w.capture()[0];
+        w.keys("q");
+        ASSERT_TRUE(w.waitFor(11, "ARE YOU SURE YOU WANT TO EXIT?"));
+        w.keys("y");
+        ASSERT_TRUE(w.waitForFile("rc.txt"));
+        EXPECT_EQ(dir.read("rc.txt"), "0\n");
+        std::remove(dir.file("rc.txt").c_str());
+    }
+}
+
+TEST(NuxaTmux, AResizeDrawsTheGridAgainAtTheNewSize) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(40, 150));
     TmuxWindow w(dir, 80, "m.ss", 24);
+    ASSERT_TRUE(w.waitFor(23, "m.ss----")) << w.capture()[23];
+    w.resize(132, 43);
+    EXPECT_TRUE(w.waitFor(42, "m.ss----")) << w.capture()[42];
+    EXPECT_TRUE(w.waitFor(41, "[39.T39")) << w.capture()[41];
+    EXPECT_EQ(w.capture()[23].find("m.ss"), std::string::npos) << "the old status line is gone";
+    w.resize(80, 25);
+    EXPECT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    EXPECT_TRUE(w.waitFor(23, "[21.T21")) << w.capture()[23];
+    w.keys("q");
+    ASSERT_TRUE(w.waitFor(11, "ARE YOU SURE YOU WANT TO EXIT?"));
+    w.keys("y");
     ASSERT_TRUE(w.waitForFile("rc.txt"));
-    EXPECT_EQ(dir.read("rc.txt"), "255\n");
-    EXPECT_EQ(dir.read("err.txt"),
-              "nuxa: THE TERMINAL IS 80 x 24: AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED\n"
-              "ENLARGE THE WINDOW TO 25 ROWS, OR IN TMUX: tmux set -g status off\n");
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
 }
 
 TEST(NuxaTmux, AnUnsupportedVideoModeIsStillOnTheTerminalAfterTheEnd) {
@@ -159,6 +240,67 @@ TEST(NuxaTmux, AnUnsupportedVideoModeIsStillOnTheTerminalAfterTheEnd) {
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(w.anyRowHolds("VIDEO MODE = 1 - INCORRECT"));
+}
+
+// Every item of the editor's own menus, chosen on a real terminal, shows its
+// dialog or does its work; each row's keys end back on the grid.
+TEST(NuxaTmux, EveryUtilityAndFileMenuItemAnswers) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    dir.write("k.nux", "TOP 3;\n");
+    dir.write("autonuxa.nux", "KEY topthree k.nux;\n");
+    TmuxWindow w(dir, 80, "m.ss", 25, "PRN=prn.out NUXADIR=");
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    struct Step {
+        const char* keys;
+        int row;
+        const char* shows;
+        const char* leave;  // keys that go back to the grid
+    };
+    const Step steps[] = {
+        {"M-f a", 11, "Enter filename to save:",            "Escape"},
+        {"M-f v", 11, "Enter filename to view:",            "Escape"},
+        {"M-f p", 8,  "PRINT",                              "Escape"},
+        {"M-f o", 11, "ENTER FILE TO OPEN:",                "Escape"},
+        {"M-f n", 11, "ENTER FILE NAME TO CREATE:",         "Escape"},
+        {"M-f s", 11, "EXISTS: write over?",                "y"     },
+        {"M-p p", 24, "MATRIX LISTING SENT TO THE PRINTER", ""      },
+        {"M-p f", 11, "Enter File Name for Print Output:",  "Escape"},
+        {"M-u c", 0,  "SET COLORS",                         "Escape"},
+        {"M-a",   0,  "SET COLORS",                         "Escape"},
+        {"M-u m", 10, "MODE",                               "Escape"},
+        {"M-m",   10, "MODE",                               "r"     },
+        {"M-u l", 0,  "LABELS",                             "Escape"},
+        {"M-l",   0,  "LABELS",                             "a"     },
+        {"M-u s", 11, "ENTER NUMBER OF SPINS:5",            "Enter" },
+        {"M-o",   10, "OPTIONS",                            "Escape"},
+        {"M-o a", 12, "RANGE",                              "Escape"},
+        {"M-k",   8,  "topthree",                           "k"     }, // the hot letter: k.nux has no capital
+        {"F1",    0,  "VIEW - FILE: ",                      "Escape"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        w.keys(step.keys);
+        EXPECT_TRUE(w.waitFor(step.row, step.shows)) << w.capture()[step.row];
+        if (*step.leave) w.keys(step.leave);
+        EXPECT_TRUE(w.waitFor(0, "File   Edit")) << w.capture()[0];
+    }
+    EXPECT_TRUE(w.waitForFile("spin4.ss"));
+    EXPECT_TRUE(w.waitForFile("prn.out"));
+    EXPECT_TRUE(w.waitFor(3, "[0.T0")) << "the key macro's TOP 3: " << w.capture()[3];
+    w.keys("=");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (w.anyRowHolds("File   Edit") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(w.anyRowHolds("File   Edit")) << "the screen saver cleared the screen";
+    w.keys("x");
+    EXPECT_TRUE(w.waitFor(0, "File   Edit"));
+    w.keys("M-f x");
+    ASSERT_TRUE(w.waitFor(11, "SAVE CURRENT FILE?"));
+    w.keys("n");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
 }
 
 }  // namespace

@@ -219,8 +219,8 @@ TEST(TextpageTerminal, ASmallWindowGetsAClearMessageWithTheRemedyAndMinusOne) {
         std::string size, remedy;
     };
     const Case cases[] = {
-        {70, 25, "70 x 25", "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 25 ROWS"             },
-        {80, 24, "80 x 24", "ENLARGE THE WINDOW TO 25 ROWS, OR IN TMUX: tmux set -g status off"},
+        {70, 25, "70 x 25", "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 24 ROWS"},
+        {80, 23, "80 x 23", "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS BY 24 ROWS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
@@ -231,7 +231,7 @@ TEST(TextpageTerminal, ASmallWindowGetsAClearMessageWithTheRemedyAndMinusOne) {
             return rows.size() > 2 && rows[2] == "RC=255";
         })) << (rows.empty() ? "" : rows[0]);
         EXPECT_EQ(rows[0],
-                  "THE TERMINAL IS " + c.size + ": AT LEAST 80 COLUMNS BY 25 ROWS ARE NEEDED");
+                  "THE TERMINAL IS " + c.size + ": AT LEAST 80 COLUMNS BY 24 ROWS ARE NEEDED");
         EXPECT_EQ(rows[1], c.remedy);
     }
 }

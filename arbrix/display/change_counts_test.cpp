@@ -1,0 +1,62 @@
+// Change counts of every branch from the node rows and the active mask, and
+// from the optimisation's own pass, against the count character by character, on random matrices and trees
+// wider than a vector of characters, on one thread and on several.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "arbrix/display/layout.h"
+#include "arbrix/tree/optimise_test_support.h"
+#include "arbrix/tree/parallel.h"
+#include "arbrix/tree/tree_model.h"
+
+namespace arbrix {
+namespace {
+
+TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
+    std::mt19937 rng(31);
+    const arbrix::testing::RandomMatrixShape shapes[] = {
+        {5, 3, 0.2, 0.1},
+        {40, 75, 0.1, 0.1},
+        {150, 333, 0.3, 0.0},
+    };
+    for (const auto& shape : shapes) {
+        core::DataMatrix m = arbrix::testing::randomMatrix(rng, shape);
+        TreeModel model;
+        ASSERT_EQ(allocateTreeArrays(model, m, 10), core::Error::none);
+        arbrix::testing::randomTree(rng, model.tree, 0.3);
+        relayout(model, m);
+        setCellsWorthThreads(0);  // split even these small matrices
+        for (const int threads : {1, 4}) {
+            setOptimiserThreads(threads);
+            TreeLayout layout;
+            layout.nodes.resize(model.tree.parent.size());
+            countBranchChanges(layout, model.tree, m);
+            // The same counts from the optimisation's own pass.
+            relayout(model, m);
+            ASSERT_NE(currentChangeCounts(model, m), nullptr);
+            const std::vector<int>& fromOptimisation = *currentChangeCounts(model, m);
+            ASSERT_EQ(fromOptimisation.size(), static_cast<std::size_t>(model.tree.root) + 1);
+            for (int node = 0; node < model.tree.root; ++node) {
+                const int literal = branchChangeCount(m, node, model.tree.parent[node]);
+                ASSERT_EQ(layout.nodes[node].changeCount, literal)
+                    << shape.ntax << "x" << shape.nchar << " node " << node;
+                ASSERT_EQ(fromOptimisation[node], literal) << "node " << node;
+            }
+        }
+        setOptimiserThreads(0);
+        setCellsWorthThreads(std::size_t{1} << 21);
+        // They stop being current once a character changes its activity or
+        // is optimised again on its own.
+        m.characters[0].deactivated ^= 1;
+        EXPECT_EQ(currentChangeCounts(model, m), nullptr);
+        m.characters[0].deactivated ^= 1;
+        EXPECT_NE(currentChangeCounts(model, m), nullptr);
+        optimiseCharacter(model.tree, m, model.fit, model.score, TieRule::lowestState, 0);
+        EXPECT_EQ(currentChangeCounts(model, m), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace arbrix

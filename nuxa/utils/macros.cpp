@@ -1,0 +1,62 @@
+#include "nuxa/utils/macros.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace nuxa {
+
+namespace {
+
+std::string_view skipBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return text;
+}
+
+std::string_view trimTrailing(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+core::Error define_command_macro(std::vector<CommandMacro>& macros, std::string_view text,
+                                 bool fromDataFile) {
+    if (macros.size() >= maxCommandMacros) return core::Error::macroTableFull;
+    text = skipBlanks(text);
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) return core::Error::macroNoBlank;
+    const std::string_view file = trimTrailing(skipBlanks(text.substr(blank)));
+    if (file.empty()) return core::Error::macroNoBlank;
+    CommandMacro macro;
+    for (const char c : text.substr(0, std::min(blank, macroNameLength)))
+        macro.name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    macro.file = std::string(file);
+    macro.definedByDataFile = fromDataFile;
+    macros.push_back(std::move(macro));
+    return core::Error::none;
+}
+
+KeyMacroResult define_key_macro(std::vector<KeyMacro>& macros, std::string_view text,
+                                bool fromDataFile) {
+    if (macros.size() >= maxKeyMacros) return KeyMacroResult::tooMany;
+    text = skipBlanks(text);
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) return KeyMacroResult::noFile;
+    std::string_view file = trimTrailing(skipBlanks(text.substr(blank)));
+    if (file.empty()) return KeyMacroResult::noFile;
+    file = file.substr(0, maxKeyMacroFileLength);
+    KeyMacro macro;
+    macro.label = std::string(text.substr(0, blank));
+    macro.file = std::string(file);
+    macro.hotLetter = file.front();
+    for (const char c : file)
+        if (c >= 'A' && c <= 'Z') {
+            macro.hotLetter = static_cast<char>(c - 'A' + 'a');
+            break;
+        }
+    macro.definedByDataFile = fromDataFile;
+    macros.push_back(std::move(macro));
+    return KeyMacroResult::defined;
+}
+
+}  // namespace nuxa
