@@ -357,8 +357,8 @@ void editorTrailingText(ReadContext& ctx, std::string_view rest) {
             if (end != std::string_view::npos &&
                 section.substr(0, end).find('\0') == std::string_view::npos) {
                 ctx.m.treadSections.emplace_back(section.substr(0, end + 1));
-                ctx.m.treadTaxonNames.assign(ctx.m.taxonNames.begin(),
-                                             ctx.m.taxonNames.begin() + ctx.m.ntax);
+                ctx.m.treadTaxonNames.emplace_back(ctx.m.taxonNames.begin(),
+                                                   ctx.m.taxonNames.begin() + ctx.m.ntax);
             }
             rest = rest.substr(0, trees);
         }
