@@ -26,6 +26,7 @@ constexpr const char* refused[] = {"DOS", "DIR", "SS", "ARBRIX", "DOWNLOAD"};
 
 void prepare(const e2e::TempFolder& dir) {
     dir.write("font.sfp", "font bytes");
+    dir.write("evil.mac", hostileCommands);
     for (const char* program : {"ss", "arbrix"}) {
         const std::string name = std::string("evil-") + program;
         dir.write(name, std::string("#!/bin/sh\ntouch m-") + program + "\n");
@@ -53,6 +54,10 @@ TEST(NuxaHostileFiles, NoWayInStartsAProgramAndEachRefusalIsShown) {
          "<F10>READ other.ss<Enter><Esc>qy"},
         {"a data file opened by File Open", matrixFile(4, 5), "", matrixFile(4, 5, commandText()),
          "<A-f>oother.ss<Enter>qy"},
+        {"a command macro the data file defined, typed by the user",
+         matrixFile(4, 5, "#\nMAC EVIL evil.mac;\n"), "", "", "<F10>EVIL<Enter><Esc>qy"},
+        {"a key macro the data file defined, chosen by the user",
+         matrixFile(4, 5, "#\nKEY evil evil.mac;\n"), "", "", "<A-k><Enter>qy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
