@@ -8,43 +8,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "arbrix/session/session.h"
+#include "bench/matrix_generator.h"
 
 namespace {
 
-void writeTree(std::string& out, int first, int last, std::mt19937& rng) {
-    if (first == last) {
-        out += std::to_string(first) + " ";
-        return;
-    }
-    std::uniform_int_distribution<int> cut(first, last - 1);
-    const int middle = cut(rng);
-    out += "(";
-    writeTree(out, first, middle, rng);
-    writeTree(out, middle + 1, last, rng);
-    out += ")";
-}
-
-// States 0 to 3 with about 5% missing, on a random dichotomous tree.
+// The benchmarks' matrix shaped like published ones, with its random tree.
 std::string dataFile(int ntax, int nchar) {
-    std::mt19937 rng(20261225);
-    std::uniform_int_distribution<int> state(0, 3);
-    std::uniform_int_distribution<int> percent(0, 99);
-    std::string text =
-        "xread\n'print'\n" + std::to_string(nchar) + " " + std::to_string(ntax) + "\n";
-    for (int t = 0; t < ntax; ++t) {
-        text += "T" + std::to_string(t) + " ";
-        for (int c = 0; c < nchar; ++c)
-            text += percent(rng) < 5 ? '?' : static_cast<char>('0' + state(rng));
-        text += "\n";
-    }
-    text += ";\ntread ";
-    writeTree(text, 0, ntax - 1, rng);
-    text += ";\nproc /;\n";
-    return text;
+    bench::MatrixShape shape;
+    shape.ntax = ntax;
+    shape.nchar = nchar;
+    shape.seed = 20261225;
+    return bench::makeDataFileText(shape);
 }
 
 struct Printing {

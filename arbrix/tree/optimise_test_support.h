@@ -190,4 +190,13 @@ inline void randomTree(std::mt19937& rng, Tree& t, double polytomies = 0.2) {
     rebuildChildren(t);
 }
 
+// A tree built from tread tokens, child lists current.
+inline Tree treeFromTokens(int ntax, const std::vector<int>& tokens) {
+    Tree t;
+    if (allocateTree(t, ntax) != core::Error::none) std::abort();
+    if (buildTreeFromTokens(t, ntax, tokens) != core::Error::none) std::abort();
+    rebuildChildren(t);
+    return t;
+}
+
 }  // namespace arbrix::testing

@@ -9,14 +9,6 @@
 namespace arbrix {
 namespace {
 
-Tree fromTokens(int ntax, const std::vector<int>& tokens) {
-    Tree t;
-    EXPECT_EQ(allocateTree(t, ntax), core::Error::none);
-    EXPECT_EQ(buildTreeFromTokens(t, ntax, tokens), core::Error::none);
-    rebuildChildren(t);
-    return t;
-}
-
 // Groups as sorted taxon lists, to compare trees whatever their numbering.
 std::set<std::vector<int>> groupsOf(const Tree& t) {
     std::set<std::vector<int>> out;
@@ -49,14 +41,14 @@ TEST(TreeFormats, NewickAndNexusReadBackAsTheSameTrees) {
         ForeignTrees back = readForeignTrees(newick, names, 5);
         ASSERT_TRUE(back.error.empty()) << back.error << " in " << newick;
         ASSERT_EQ(back.trees.size(), 1u);
-        EXPECT_EQ(groupsOf(fromTokens(5, back.trees[0].tokens)), groupsOf(t)) << newick;
+        EXPECT_EQ(groupsOf(testing::treeFromTokens(5, back.trees[0].tokens)), groupsOf(t)) << newick;
 
         const std::string nexus = nexusFile({{"first", t}, {"second one", t}}, 5, names);
         back = readForeignTrees(nexus, names, 5);
         ASSERT_TRUE(back.error.empty()) << back.error;
         ASSERT_EQ(back.trees.size(), 2u);
         EXPECT_EQ(back.trees[1].name, "second one");
-        EXPECT_EQ(groupsOf(fromTokens(5, back.trees[1].tokens)), groupsOf(t)) << nexus;
+        EXPECT_EQ(groupsOf(testing::treeFromTokens(5, back.trees[1].tokens)), groupsOf(t)) << nexus;
     }
 }
 
@@ -83,7 +75,7 @@ TEST(TreeFormats, FilesInTheFormsOtherProgramsWrite) {
         const ForeignTrees read = readForeignTrees(c.text, names, 5);
         ASSERT_TRUE(read.error.empty()) << c.what << ": " << read.error;
         ASSERT_EQ(read.trees.size(), 1u) << c.what;
-        EXPECT_EQ(groupsOf(fromTokens(5, read.trees[0].tokens)), c.groups) << c.what;
+        EXPECT_EQ(groupsOf(testing::treeFromTokens(5, read.trees[0].tokens)), c.groups) << c.what;
         EXPECT_EQ(read.trees[0].missingTaxa, c.missing) << c.what;
     }
 }

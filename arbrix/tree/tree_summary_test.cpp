@@ -4,18 +4,11 @@
 
 #include <set>
 
+#include "arbrix/tree/optimise_test_support.h"
 #include "arbrix/tree/tree_formats.h"
 
 namespace arbrix {
 namespace {
-
-Tree fromTokens(int ntax, const std::vector<int>& tokens) {
-    Tree t;
-    EXPECT_EQ(allocateTree(t, ntax), core::Error::none);
-    EXPECT_EQ(buildTreeFromTokens(t, ntax, tokens), core::Error::none);
-    rebuildChildren(t);
-    return t;
-}
 
 // Trees written as tread text with letters for taxa: "((ab)(cd))".
 std::vector<int> tokensOf(const std::string& text) {
@@ -57,7 +50,7 @@ TEST(StrictConsensus, KeepsTheGroupsOfEveryTree) {
     };
     for (const Case& c : cases) {
         std::vector<Tree> trees;
-        for (const std::string& text : c.trees) trees.push_back(fromTokens(5, tokensOf(text)));
+        for (const std::string& text : c.trees) trees.push_back(testing::treeFromTokens(5, tokensOf(text)));
         Tree out;
         int groups = 0;
         strictConsensus(trees, 5, out, groups);
