@@ -154,10 +154,10 @@ struct DataMatrix {
     std::vector<std::string> commentBlocks;  // editor: free text after proc, in order
     std::vector<TaxonGroup> groups;          // editor
     // Editor: what it keeps without editing, written back as read. Each
-    // tread section's text after "tread" up to and with its ";", and the
-    // names of the taxa its numbers stood for when it was read.
+    // tread section's text after "tread" up to and with its ";", and beside
+    // it the names of the taxa its numbers stood for when it was read.
     std::vector<std::string> treadSections;
-    std::vector<std::string> treadTaxonNames;
+    std::vector<std::vector<std::string>> treadTaxonNames;
     // Editor: the tree program's settings blocks, the text between two "$"
     // of the command text, without their character-name lines (the editor
     // takes the names and writes them in its own part).

@@ -67,8 +67,8 @@ bool applyReadingOption(std::string_view arg, ReadChoice& dialect, ReadChoice& n
 bool parseReadChoice(std::string_view value, ReadChoice& choice) {
     while (!value.empty() && isWhite(static_cast<unsigned char>(value.front())))
         value.remove_prefix(1);
-    while (!value.empty() && (isWhite(static_cast<unsigned char>(value.back())) ||
-                              value.back() == ';'))
+    while (!value.empty() &&
+           (isWhite(static_cast<unsigned char>(value.back())) || value.back() == ';'))
         value.remove_suffix(1);
     std::string word(value);
     for (char& c : word)
@@ -295,6 +295,11 @@ void treeTrailingText(ReadContext& ctx, std::string_view rest) {
     }
 }
 
+// A command of character names: a cnames entry, or the command that reads one.
+bool isNameCommand(std::string_view command) {
+    return command.starts_with('{') || command.starts_with("cn") || command.starts_with("CN");
+}
+
 // Editor: one command of the command text after another, each cut at its
 // ";" (which stays with it). A command beginning with "{" is a cnames entry;
 // the others go to the interpreter. With `namesOnly`, only the names.
@@ -311,7 +316,7 @@ void editorCommands(ReadContext& ctx, std::string_view text, bool namesOnly) {
         if (command.front() == '{') {
             const Error e = readCnamesEntry(ctx.r, ctx.m, command);
             if (e != Error::none) takeHookResult(ctx, 0);
-        } else if (namesOnly && !command.starts_with("cn") && !command.starts_with("CN")) {
+        } else if (namesOnly && !isNameCommand(command)) {
             continue;
         } else if (ctx.r.hooks.runCommand) {
             takeHookResult(ctx, ctx.r.hooks.runCommand(command));
@@ -319,23 +324,23 @@ void editorCommands(ReadContext& ctx, std::string_view text, bool namesOnly) {
     }
 }
 
-bool isNameLine(std::string_view line) {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    return line.starts_with("cn") || line.starts_with("CN") || line.starts_with('{');
-}
-
 // A "$" block of the tree program's settings in a file the editor reads:
-// kept for writing back, its lines of character names taken out (they are
+// kept for writing back, its character-name commands taken out (they are
 // read as names and written in the editor's own part), nothing else run.
+// The block is cut into commands just as they are read, so what is kept is
+// exactly what is not taken as names.
 void keepTreeSettingsBlock(ReadContext& ctx, std::string_view block) {
     editorCommands(ctx, block, true);
     std::string kept;
     std::string_view rest = block;
     while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
-        const std::string_view line = rest.substr(0, length);
-        if (!isNameLine(line)) kept += line;
+        std::size_t start = 0;
+        while (start < rest.size() && isWhite(static_cast<unsigned char>(rest[start]))) ++start;
+        const std::size_t semicolon = rest.find(';', start);
+        const std::size_t length =
+            semicolon == std::string_view::npos ? rest.size() : semicolon + 1;
+        if (start == rest.size() || !isNameCommand(rest.substr(start, length - start)))
+            kept += rest.substr(0, length);
         rest.remove_prefix(length);
     }
     ctx.m.treeSettingsBlocks.push_back(std::move(kept));
@@ -358,8 +363,8 @@ void editorTrailingText(ReadContext& ctx, std::string_view rest) {
             if (end != std::string_view::npos &&
                 section.substr(0, end).find('\0') == std::string_view::npos) {
                 ctx.m.treadSections.emplace_back(section.substr(0, end + 1));
-                ctx.m.treadTaxonNames.assign(ctx.m.taxonNames.begin(),
-                                             ctx.m.taxonNames.begin() + ctx.m.ntax);
+                ctx.m.treadTaxonNames.emplace_back(ctx.m.taxonNames.begin(),
+                                                   ctx.m.taxonNames.begin() + ctx.m.ntax);
             }
             rest = rest.substr(0, trees);
         }
@@ -412,8 +417,8 @@ Error runKeyword(ReadContext& ctx, Keyword keyword, KeywordAction action) {
         // tree program: the numbers hold for the taxa of this moment.
         if (keyword == Keyword::tread && ctx.r.flavour == Flavour::editor && ctx.m.matrixRead) {
             ctx.m.treadSections.emplace_back(start, static_cast<std::size_t>(ctx.s.p - start));
-            ctx.m.treadTaxonNames.assign(ctx.m.taxonNames.begin(),
-                                         ctx.m.taxonNames.begin() + ctx.m.ntax);
+            ctx.m.treadTaxonNames.emplace_back(ctx.m.taxonNames.begin(),
+                                               ctx.m.taxonNames.begin() + ctx.m.ntax);
         }
         return e;
     }

@@ -41,6 +41,8 @@ int runSettings(core::Reader& r, core::DataMatrix& m, std::string_view text) {
 }
 
 void checkMatrix(const core::DataMatrix& m) {
+    // Every tree section the editor keeps knows the taxa it was read with.
+    if (m.treadSections.size() != m.treadTaxonNames.size()) std::abort();
     for (int c = 0; c < m.nchar; ++c) {
         const core::CharacterInfo& info = m.characters[c];
         if (info.highestState < 0 || info.highestState > 9) std::abort();

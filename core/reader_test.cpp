@@ -367,6 +367,17 @@ TEST(Reader, EditorTrailingTextIsCommentThenCommands) {
     EXPECT_TRUE(rr.matrix.treeSettingsBlocks.empty());
 }
 
+TEST(Reader, EditorKeepsOfABlockExactlyWhatItDoesNotReadAsNames) {
+    // Names after any white space, a vertical tab included, are names; what
+    // is kept is read back as the same block, with no name in it.
+    RecordingReader rr(Flavour::editor);
+    const ReadOutcome out =
+        rr.read("xread 1 4 a 0 b 1 c 0 d 1 ;\nproc /;\n#\n$\nNAKED 1;\n  {0 leg;\n\v{0 arm;x\n$\n");
+    EXPECT_EQ(out.error, Error::none);
+    EXPECT_EQ(rr.matrix.treeSettingsBlocks, std::vector<std::string>{"\nNAKED 1;x\n"});
+    EXPECT_EQ(rr.matrix.characters[0].name, "arm");
+}
+
 TEST(Reader, EditorKeepsTheTreeProgramsTreesAndSettingsBlocksWithoutRunningThem) {
     // A session the tree program saved, with or without comments before its block.
     for (const std::string before : {"", "notes\n#\ncolor text 7;\n"}) {
@@ -379,7 +390,9 @@ TEST(Reader, EditorKeepsTheTreeProgramsTreesAndSettingsBlocksWithoutRunningThem)
         EXPECT_EQ(out.error, Error::none);
         EXPECT_EQ(rr.matrix.treadSections,
                   std::vector<std::string>{" 'two' (0 (1 (2 3))) * (0 1 (2 3));"});
-        EXPECT_EQ(rr.matrix.treadTaxonNames, (std::vector<std::string>{"a", "b", "c", "d"}));
+        EXPECT_EQ(rr.matrix.treadTaxonNames, (std::vector<std::vector<std::string>>{
+                                                 {"a", "b", "c", "d"}
+        }));
         EXPECT_EQ(rr.matrix.treeSettingsBlocks,
                   std::vector<std::string>{"\nMAXTREE 100;\nCHI BWHITE;\n;\n"});
         // Only the names are taken from the block; nothing else is run.

@@ -3,9 +3,24 @@
 # Run it once as root (sudo scripts/install-deps.sh); build and test as
 # yourself afterwards. Safe to run again: packages already present are left
 # alone. With --check it installs nothing and only says what is missing.
+# With --as-needed (what the build scripts use): as root it installs what is
+# missing; as a user it asks sudo to, and stops when it cannot.
 set -euo pipefail
 check_only=false
 [ "${1:-}" = "--check" ] && check_only=true
+if [ "${1:-}" = "--as-needed" ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    exec bash "$0"
+  fi
+  if bash "$0" --check 2>/dev/null; then
+    exit 0
+  fi
+  if command -v sudo >/dev/null; then
+    echo "some Debian packages are missing: installing them with sudo" >&2
+    exec sudo bash "$0"
+  fi
+  exec bash "$0" --check
+fi
 
 packages=(
   cmake g++ make pkg-config git

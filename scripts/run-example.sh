@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The main job: builds both programs and starts arbrix on the bundled
-# example data file in its window. Run it as yourself; the Debian packages
-# come first, once, from sudo scripts/install-deps.sh. Extra arguments are
+# example data file in its window. Run it as yourself: missing Debian
+# packages are installed first (through sudo, or directly when run as root).
+# Extra arguments are
 # passed to arbrix (for example --headless).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh --check
+bash scripts/install-deps.sh --as-needed
 # Build folders made by an earlier run as root cannot be written by you.
 for folder in build; do
   if [ -e "$folder" ] && [ ! -w "$folder" ]; then

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the release build, the same tests
 # under the address and undefined-behaviour sanitizers, and the fuzz targets
-# for FUZZ_SECONDS each (60 unless set). Run it as yourself; the Debian
-# packages come first, once, from sudo scripts/install-deps.sh.
+# for FUZZ_SECONDS each (60 unless set). Run it as yourself: missing Debian
+# packages are installed first (through sudo, or directly when run as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh --check
+bash scripts/install-deps.sh --as-needed
 # Build folders made by an earlier run as root cannot be written by you.
 for folder in build build-asan build-fuzz; do
   if [ -e "$folder" ] && [ ! -w "$folder" ]; then

@@ -119,6 +119,27 @@ std::string savedTitle(std::string_view dataFileName, std::string_view ownTitle)
     return title + own;
 }
 
+// "outgroup /prime others;" when any taxon is in the outgroup.
+void appendOutgroup(const core::DataMatrix& m, std::string& out) {
+    const bool prime =
+        m.primeOutgroup >= 0 && m.primeOutgroup < m.ntax && m.outgroup[at(m.primeOutgroup)] != 0;
+    std::string others;
+    for (int t = 0; t < m.ntax; ++t) {
+        if (m.outgroup[at(t)] == 0 || (prime && t == m.primeOutgroup)) continue;
+        int last = t;
+        while (last + 1 < m.ntax && m.outgroup[at(last + 1)] != 0 &&
+               !(prime && last + 1 == m.primeOutgroup))
+            ++last;
+        appendf(others, " %d", t);
+        if (last > t) appendf(others, ".%d", last);
+        t = last;
+    }
+    if (!prime && others.empty()) return;
+    out += "outgroup";
+    if (prime) appendf(out, " /%d", m.primeOutgroup);
+    out += others + ";\n";
+}
+
 }  // namespace
 
 std::string sessionTail(std::string_view tail, bool saveSettings, const core::Settings& settings) {
@@ -193,7 +214,12 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     }
     text += ";\n";
     writeCharacterCodes(characterCodes(m), text, listsAdditive(target));
-    if (!selectedOnly) (void)writeTreadSection(rc, io, text);
+    if (!selectedOnly) {
+        // The outgroup is the session's as much as its codes; a saved session
+        // that dropped it would reroot elsewhere when read again.
+        appendOutgroup(m, text);
+        (void)writeTreadSection(rc, io, text);
+    }
     text += "proc /;\n";
     file.write(text);
 

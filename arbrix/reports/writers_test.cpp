@@ -163,6 +163,22 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
     }
 }
 
+TEST(Session, ASavedSessionKeepsItsOutgroupBeforeItsTrees) {
+    ReportFixture f({"A", "B", "C", "D", "E"}, {"0", "0", "1", "1", "1"}, {"((0 1)(2 3) 4)"});
+    f.m.outgroup[0] = f.m.outgroup[1] = f.m.outgroup[2] = f.m.outgroup[4] = 1;
+    f.m.primeOutgroup = 2;
+    TempFolder dir;
+    f.answers = {"n"};
+    ASSERT_TRUE(writeSession(f.rc(), f.io, dir.file("s.ss"), false));
+    const std::string text = readWholeFile(dir.file("s.ss"));
+    EXPECT_NE(text.find(";\noutgroup /2 0.1 4;\ntread "), std::string::npos) << text;
+    // A selection's matrix numbers its rows afresh: no outgroup there.
+    f.model.selected.assign(f.model.selected.size(), 0);
+    f.model.selected[0] = f.model.selected[3] = 1;
+    ASSERT_TRUE(writeSession(f.rc(), f.io, dir.file("sel.ss"), true));
+    EXPECT_EQ(readWholeFile(dir.file("sel.ss")).find("outgroup"), std::string::npos);
+}
+
 TEST(Session, WithoutANameSaveWritesOverTheDataFileAfterAsking) {
     ReportFixture f({"A", "B", "C"}, {"1", "1", "0"}, {});
     TempFolder dir;

@@ -206,26 +206,40 @@ int writtenTaxonCount(const core::DataMatrix& m, int form) {
     return n;
 }
 
-std::optional<std::vector<std::string>> treesAsWritten(const core::DataMatrix& m, int form) {
-    if (m.treadSections.empty()) return std::nullopt;
-    // The number each taxon of the trees has in this file, found by its
-    // name: taxa moved since keep their trees, taxa added join at the root.
+namespace {
+
+// The number each taxon of a tree section has in this file, found by its
+// name: taxa moved since keep their trees, taxa added join at the root.
+// None when two taxa now have one of its names.
+std::optional<std::vector<int>> numbersAsWritten(const core::DataMatrix& m, int form,
+                                                 const std::vector<std::string>& names) {
     std::vector<int> written(static_cast<std::size_t>(m.ntax), -1);
     int next = 0;
     for (int t = 0; t < m.ntax; ++t)
         if (!(leavesOutDeactivated(form) && m.taxonDeactivated[t])) written[t] = next++;
     std::vector<int> number;
-    for (const std::string& name : m.treadTaxonNames) {
+    for (const std::string& name : names) {
         int found = -1;
         for (int t = 0; t < m.ntax; ++t) {
             if (m.taxonNames[t] != name) continue;
-            if (found >= 0) return std::nullopt;  // two of that name: no telling which
+            if (found >= 0) return std::nullopt;
             found = t;
         }
         number.push_back(found < 0 ? -1 : written[found]);
     }
+    return number;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> treesAsWritten(const core::DataMatrix& m, int form) {
+    if (m.treadSections.empty() || m.treadTaxonNames.size() != m.treadSections.size())
+        return std::nullopt;
     std::vector<std::string> sections;
-    for (const std::string& section : m.treadSections) {
+    for (std::size_t k = 0; k < m.treadSections.size(); ++k) {
+        const std::string& section = m.treadSections[k];
+        const auto number = numbersAsWritten(m, form, m.treadTaxonNames[k]);
+        if (!number) return std::nullopt;
         std::string out;
         for (std::size_t i = 0; i < section.size();) {
             const char c = section[i];
@@ -242,8 +256,9 @@ std::optional<std::vector<std::string>> treesAsWritten(const core::DataMatrix& m
                     old = old * 10 + (section[end++] - '0');
                 // A taxon gone, renamed or left out of this file: the tree
                 // would no longer say what it said.
-                if (old >= static_cast<int>(number.size()) || number[old] < 0) return std::nullopt;
-                out += std::to_string(number[old]);
+                if (old >= static_cast<int>(number->size()) || (*number)[old] < 0)
+                    return std::nullopt;
+                out += std::to_string((*number)[old]);
                 i = end;
             } else {
                 out += c;

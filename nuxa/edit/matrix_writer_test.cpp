@@ -214,7 +214,7 @@ TEST(MatrixWriter, OutgroupAndTreesAreNumberedAsTheTaxaWritten) {
     m.outgroup[1] = m.outgroup[3] = 1;
     m.primeOutgroup = 3;
     m.treadSections = {" 'tree 12' (0 (1 (2 (3 4))));"};
-    m.treadTaxonNames = {"TAXON0", "TAXON1", "TAXON2", "TAXON3", "TAXON4"};
+    m.treadTaxonNames = {{"TAXON0", "TAXON1", "TAXON2", "TAXON3", "TAXON4"}};
     m.taxonDeactivated[2] = 1;
     struct Case {
         int form;
@@ -256,10 +256,22 @@ TEST(MatrixWriter, TreesFollowTheirTaxaByName) {
         for (std::size_t t = 0; t < c.names.size(); ++t)
             core::setTaxonName(m, static_cast<int>(t), c.names[t]);
         m.treadSections = {" 'x1' (0 (1 (2 3)));"};
-        m.treadTaxonNames = {"a", "b", "c", "d"};
+        m.treadTaxonNames = {{"a", "b", "c", "d"}};
         EXPECT_EQ(lineStartingWith(matrixText(m, formSave, {}), "tread"), c.tread);
         EXPECT_EQ(treesWritten(m, formSave), *c.tread != 0);
     }
+}
+
+TEST(MatrixWriter, EachTreeSectionFollowsTheTaxaItWasReadWith) {
+    // A tree read at start, then taxa 0 and 1 swapped, then a tree read by READ.
+    core::DataMatrix m = makeMatrix({"0", "1", "0", "1"});
+    const std::vector<std::string> now = {"b", "a", "c", "d"};
+    for (int t = 0; t < 4; ++t) core::setTaxonName(m, t, now[static_cast<std::size_t>(t)]);
+    m.treadSections = {" (0 (1 (2 3)));", " (0 1 (2 3));"};
+    m.treadTaxonNames = {{"a", "b", "c", "d"}, now};
+    const auto trees = treesAsWritten(m, formSave);
+    ASSERT_TRUE(trees.has_value());
+    EXPECT_EQ(*trees, (std::vector<std::string>{" (1 (0 (2 3)));", " (0 1 (2 3));"}));
 }
 
 TEST(MatrixWriter, TheTreeProgramsBlocksStandBeforeTheNamesInTheirOwnDollars) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "nuxa/edit/matrix_writer.h"
-#include "nuxa/session/editing.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 
@@ -13,11 +12,11 @@ namespace nuxa {
 namespace {
 
 // What a save would write, but for the line naming the file it came from.
-std::size_t fingerprint(const Session& s) {
+std::size_t fingerprint(Session& s) {
     if (!s.matrixPresent) return 0;
     // The writer turns blanks in state names into underscores as it writes;
     // a look at the matrix must leave it as it is.
-    core::DataMatrix& m = const_cast<core::DataMatrix&>(s.matrix);
+    core::DataMatrix& m = s.matrix;
     const std::vector<core::CharacterInfo> characters = m.characters;
     WriterOptions options = writer_options(s);
     options.dataFileName.clear();
@@ -32,8 +31,8 @@ void remember_saved_matrix(Session& s) {
     s.savedFingerprint = fingerprint(s);
 }
 
-bool matrix_differs_from_file(const Session& s) {
-    return s.matrixPresent && (has_unsaved_edits(s) || fingerprint(s) != s.savedFingerprint);
+bool matrix_differs_from_file(Session& s) {
+    return s.matrixPresent && fingerprint(s) != s.savedFingerprint;
 }
 
 bool settle_unsaved_edits(Session& s) {

@@ -1,8 +1,8 @@
 #pragma once
-// Edits not yet in the data file. Besides the undo history's own mark
-// (has_unsaved_edits), the editor remembers what its last read or save of
-// the data file held and compares what a save would write now with it, so
-// that a change made by any command counts, recorded for undo or not.
+// Edits not yet in the data file. The editor remembers what its last read
+// or save of the data file held and compares what a save would write now
+// with it, so that a change made by any command counts, recorded for undo
+// or not, and what no file holds (the selection) counts as none.
 
 #include "nuxa/session/session.h"
 
@@ -11,7 +11,7 @@ namespace nuxa {
 // The matrix as it stands is the data file's: just read, made new, or saved.
 void remember_saved_matrix(Session& s);
 // The matrix differs from the data file as last read or saved.
-bool matrix_differs_from_file(const Session& s);
+bool matrix_differs_from_file(Session& s);
 
 // Before the matrix is left (q, File Open, File New): with unsaved edits,
 // asks "MATRIX EDITED: SAVE CURRENT FILE FIRST? (y or n)"; y saves it to the

@@ -50,6 +50,7 @@ TEST(ArbrixHostileFiles, NoWayInStartsAProgramAndEachRefusalIsShown) {
         std::string ownSettings;  // data.arx, if any
         std::string other;        // other.ss, if any
         std::initializer_list<std::string> keys;
+        bool otherOnTheCommandLine = false;  // other.ss as the tree file after the data file
     };
     const Case cases[] = {
         {"the data file's command block",                    fourTaxa(block()), "",              "",                                          {"QUIT"}                 },
@@ -59,6 +60,12 @@ TEST(ArbrixHostileFiles, NoWayInStartsAProgramAndEachRefusalIsShown) {
          fourTaxa(),
          "",                                                                                     "tread (0 (1 (2 3)));\nproc /;\n" + block(),
          {"READ other.ss", "QUIT"}                                                                                                                                     },
+        {"a tree file named on the command line",
+         fourTaxa(),
+         "",
+         "tread (0 (1 (2 3)));\nproc /;\n" + block(),
+         {"QUIT"},
+         true},
         {"a macro the data file defined, typed by the user",
          fourTaxa("$\nMAC evil m.arx;\nMAC LIST m.arx;\n$\n"),
          "",                                                                                     "",
@@ -75,10 +82,10 @@ TEST(ArbrixHostileFiles, NoWayInStartsAProgramAndEachRefusalIsShown) {
         e2e::RunOptions options;
         options.workingDirectory = dir.path;
         options.environment = {"PATH=/usr/bin:/bin", "PRN=|touch m-download"};
-        const auto r = e2e::runProgram(
-            ARBRIX_EXE,
-            {"--headless", "--keys", "keys.txt", "--transcript", "transcript.txt", "data.ss"},
-            options);
+        std::vector<std::string> arguments = {"--headless", "--keys",         "keys.txt",
+                                              "--transcript", "transcript.txt", "data.ss"};
+        if (c.otherOnTheCommandLine) arguments.push_back("other.ss");
+        const auto r = e2e::runProgram(ARBRIX_EXE, arguments, options);
         // A refusal is not an unknown command: the run goes on to QUIT.
         EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
         const std::string t = dir.read("transcript.txt");
