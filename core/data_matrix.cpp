@@ -17,8 +17,10 @@ bool withinLimits(CellForm form, int ntax, int nchar) {
     if (form == CellForm::codes) return ntax <= editorMaxTaxa && nchar <= editorMaxCharacters;
     if (ntax > treeMaxTaxa || nchar > treeMaxCharacters) return false;
     const std::size_t rows = 2 * static_cast<std::size_t>(ntax) + 1;
+    const std::size_t internalRows = static_cast<std::size_t>(ntax) + 1;
     const std::size_t columns = static_cast<std::size_t>(nchar) + 1;
-    return rows * columns * (sizeof(StateSet) + sizeof(std::int16_t)) <= treeMaxTableBytes;
+    return columns * (rows * sizeof(StateSet) + internalRows * sizeof(AmbiguityCount)) <=
+           treeMaxTableBytes;
 }
 
 // The node-state table of a large matrix runs to hundreds of megabytes.
@@ -42,6 +44,7 @@ void sizeForLargeTable(std::vector<T>& v, std::size_t n) {
 
 Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
     const std::size_t rows = 2 * static_cast<std::size_t>(ntax) + 1;
+    const std::size_t internalRows = rows - static_cast<std::size_t>(ntax);
     const std::size_t columns = static_cast<std::size_t>(nchar) + 1;
     m.taxonCapacity = ntax;
     m.characterCapacity = nchar + 1;
@@ -49,14 +52,12 @@ Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
     try {
         m.nodeStates.rows = static_cast<int>(rows);
         m.nodeStates.columns = static_cast<int>(columns);
+        m.nodeStates.terminals = ntax;
         sizeForLargeTable(m.nodeStates.sets, rows * columns);
-        sizeForLargeTable(m.nodeStates.ambiguity, rows * columns);
+        sizeForLargeTable(m.nodeStates.ambiguity, internalRows * columns);
+        // Terminal rows start missing until their cells are read.
         m.nodeStates.sets.assign(rows * columns, missingSet);
-        // Terminal rows start missing until their cells are read; each entry
-        // is written once.
-        m.nodeStates.ambiguity.assign(static_cast<std::size_t>(ntax) * columns,
-                                      static_cast<std::int16_t>(-1));
-        m.nodeStates.ambiguity.resize(rows * columns, 0);
+        m.nodeStates.ambiguity.assign(internalRows * columns, 0);
     } catch (const std::bad_alloc&) {
         return Error::insufficientMemory;
     }
@@ -122,7 +123,6 @@ void setTaxonName(DataMatrix& m, int taxon, std::string_view name) {
 
 void setStateCell(DataMatrix& m, int taxon, int c, StateSet s) {
     m.nodeStates.at(taxon, c) = s;
-    m.nodeStates.ambiguityRow(taxon)[c] = s == missingSet ? -1 : 0;
 }
 
 }  // namespace core

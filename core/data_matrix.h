@@ -38,15 +38,21 @@ constexpr int highestState(StateSet s) {
     return 31 - __builtin_clz(static_cast<unsigned>(s));
 }
 
-// Per node and character: the state set, and beside it a 16-bit word that is
-// the missing-entry mask for terminals (0 coded, all bits set missing) and
-// the ambiguity count for internal nodes. Rows are nodes, stored one after
-// another, each `columns` (= nchar + 1) entries long.
+// The number of tied states of a node's set less one: at most 31, so a byte.
+using AmbiguityCount = std::int8_t;
+
+// Per node and character: the state set, and for internal nodes beside it
+// the ambiguity count. Set rows are
+// nodes, stored one after another, each `columns` (= nchar + 1) entries long;
+// ambiguity rows exist only for the internal nodes (ntax and up), in the same
+// order. A terminal needs none: its set alone says whether its entry is
+// missing (all bits set).
 struct NodeStates {
-    int rows = 0;     // 2 * ntax + 1
-    int columns = 0;  // nchar + 1
+    int rows = 0;       // 2 * ntax + 1
+    int columns = 0;    // nchar + 1
+    int terminals = 0;  // ntax: the rows without an ambiguity row
     std::vector<StateSet> sets;
-    std::vector<std::int16_t> ambiguity;
+    std::vector<AmbiguityCount> ambiguity;  // rows terminals to rows - 1
     // Tree program, files with states above 15: the rows of the internal
     // nodes (ntax and up) as 32-bit sets, written by the optimisation, which
     // copies what fits in 16 bits into `sets`. Empty for other files.
@@ -56,11 +62,12 @@ struct NodeStates {
     const StateSet* row(int node) const {
         return sets.data() + static_cast<std::size_t>(node) * columns;
     }
-    std::int16_t* ambiguityRow(int node) {
-        return ambiguity.data() + static_cast<std::size_t>(node) * columns;
+    // Internal nodes only (node >= terminals).
+    AmbiguityCount* ambiguityRow(int node) {
+        return ambiguity.data() + static_cast<std::size_t>(node - terminals) * columns;
     }
-    const std::int16_t* ambiguityRow(int node) const {
-        return ambiguity.data() + static_cast<std::size_t>(node) * columns;
+    const AmbiguityCount* ambiguityRow(int node) const {
+        return ambiguity.data() + static_cast<std::size_t>(node - terminals) * columns;
     }
     StateSet& at(int node, int c) { return row(node)[c]; }
     StateSet at(int node, int c) const { return row(node)[c]; }
@@ -223,8 +230,7 @@ void freeMatrix(DataMatrix& m);
 // Stores a name, cut to its first 49 characters.
 void setTaxonName(DataMatrix& m, int taxon, std::string_view name);
 
-// Tree program: set a terminal cell to a single state or to missing, keeping
-// the missing-entry mask in step.
+// Tree program: set a terminal cell to a single state or to missing.
 void setStateCell(DataMatrix& m, int taxon, int c, StateSet s);
 inline StateSet stateCell(const DataMatrix& m, int taxon, int c) {
     return m.nodeStates.at(taxon, c);

@@ -40,10 +40,13 @@ TEST(DataMatrix, TreeFormHoldsTheCellsInTheTerminalRowsOfTheNodeTable) {
     EXPECT_EQ(m.nodeStates.columns, 5);
     setStateCell(m, 2, 3, stateBit[4]);
     EXPECT_EQ(stateCell(m, 2, 3), 16);
-    EXPECT_EQ(m.nodeStates.ambiguityRow(2)[3], 0);
-    EXPECT_EQ(m.nodeStates.ambiguityRow(2)[2], -1);  // not yet read: missing
+    EXPECT_TRUE(isMissing(stateCell(m, 2, 2)));  // not yet read: missing
     setStateCell(m, 2, 3, missingSet);
-    EXPECT_EQ(m.nodeStates.ambiguityRow(2)[3], -1);
+    EXPECT_TRUE(isMissing(stateCell(m, 2, 3)));
+    // Ambiguity counts are kept for the internal nodes 3 to 6 alone, 0 at first.
+    ASSERT_EQ(m.nodeStates.ambiguity.size(), 4u * 5u);
+    EXPECT_EQ(m.nodeStates.ambiguityRow(3), m.nodeStates.ambiguity.data());
+    for (const auto a : m.nodeStates.ambiguity) EXPECT_EQ(a, 0);
 }
 
 TEST(DataMatrix, NamesKeepTheirFirst49Characters) {

@@ -2,9 +2,15 @@
 
 #include "core/reader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <new>
 
 #include "core/reader_context.h"
@@ -483,12 +489,19 @@ ReadOutcome outcomeOf(const ReadContext& ctx) {
 
 }  // namespace
 
-ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text,
-                         std::string_view fileName) {
+namespace {
+
+// releaseBehind: the text is a mapped file whose pages the reader may give
+// back once it has passed them (see releaseReadText).
+ReadOutcome readText(Reader& r, DataMatrix& m, std::string_view text, std::string_view fileName,
+                     bool releaseBehind) {
+    const char* const mapped = text.data();
     // Editors on other systems start a UTF-8 file with a byte order mark.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     Scanner s(text, false);
     ReadContext ctx{r, m, s};
+    ctx.releaseBehind = releaseBehind;
+    ctx.releasedTo = mapped;
     r.procRead = false;
     r.startError = Error::none;
     r.lastLocation.clear();
@@ -500,6 +513,27 @@ ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text,
     return outcomeOf(ctx);
 }
 
+}  // namespace
+
+ReadOutcome readDataText(Reader& r, DataMatrix& m, std::string_view text,
+                         std::string_view fileName) {
+    return readText(r, m, text, fileName, false);
+}
+
+void releaseReadText(ReadContext& ctx) {
+    // Given back a megabyte or more at a time, so that the calls stay few.
+    // The pages of a mapped file that were only read come back from the
+    // file if anything reads them again (a line count for an error report).
+    if (!ctx.releaseBehind) return;
+    constexpr std::uintptr_t page = 4096;
+    constexpr std::uintptr_t least = std::uintptr_t{1} << 20;
+    const auto from = reinterpret_cast<std::uintptr_t>(ctx.releasedTo);
+    const auto to = reinterpret_cast<std::uintptr_t>(ctx.s.p) & ~(page - 1);
+    if (to < from + least) return;
+    (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    ctx.releasedTo = reinterpret_cast<const char*>(to);
+}
+
 namespace {
 
 // A data file larger than this holds more than the largest matrix the tree
@@ -509,17 +543,35 @@ constexpr std::size_t maxDataFileBytes = std::size_t{1} << 30;
 
 enum class FileRead { read, notFound, tooLarge, folder };
 
-FileRead readWholeFile(const std::string& path, std::string& text) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return FileRead::folder;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return FileRead::notFound;
-    const auto size = std::filesystem::file_size(path, ec);
+// A regular file is mapped rather than copied into memory: the reader walks
+// it once from start to end and gives back the pages of the rows behind it,
+// so that a large matrix is never held twice (as text and as its table).
+// Anything else (a pipe, a device) is read into `text`.
+struct FileText {
+    std::string text;
+    const char* mapped = nullptr;
+    std::size_t mappedSize = 0;
+    FileText() = default;
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+    ~FileText() {
+        if (mapped != nullptr) (void)munmap(const_cast<char*>(mapped), mappedSize);
+    }
+    std::string_view view() const {
+        return mapped != nullptr ? std::string_view(mapped, mappedSize) : std::string_view(text);
+    }
+};
+
+// Reads from the descriptor already open: opening a pipe again would lose
+// what its writer sent in between.
+FileRead readStream(int fd, std::string& text) {
     try {
-        if (!ec && size <= maxDataFileBytes) text.reserve(static_cast<std::size_t>(size));
         char buffer[1 << 16];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
             if (text.size() > maxDataFileBytes) return FileRead::tooLarge;
         }
     } catch (const std::bad_alloc&) {
@@ -528,13 +580,40 @@ FileRead readWholeFile(const std::string& path, std::string& text) {
     return FileRead::read;
 }
 
+FileRead mapOrRead(int fd, FileText& file) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return readStream(fd, file.text);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxDataFileBytes) return FileRead::tooLarge;
+    if (size == 0) return FileRead::read;
+    void* at = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at == MAP_FAILED) return readStream(fd, file.text);
+    (void)madvise(at, static_cast<std::size_t>(size), MADV_SEQUENTIAL);
+    file.mapped = static_cast<const char*>(at);
+    file.mappedSize = static_cast<std::size_t>(size);
+    return FileRead::read;
+}
+
+FileRead readWholeFile(const std::string& path, FileText& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return FileRead::folder;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FileRead::notFound;
+    const FileRead result = mapOrRead(fd, file);
+    (void)close(fd);
+    return result;
+}
+
 }  // namespace
 
 ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
-    std::string text;
-    const FileRead result = readWholeFile(path, text);
-    if (result == FileRead::read) return readDataText(r, m, text, path);
-    std::string().swap(text);
+    FileRead result = FileRead::notFound;
+    {
+        FileText file;
+        result = readWholeFile(path, file);
+        if (result == FileRead::read)
+            return readText(r, m, file.view(), path, file.mapped != nullptr);
+    }
     Scanner s({}, false);
     ReadContext ctx{r, m, s};
     r.startError = Error::none;

@@ -39,7 +39,15 @@ struct ReadContext {
     // terminal rows (taxon * nchar + character).
     std::vector<std::pair<std::size_t, std::uint32_t>> wideCells;
     Error rowError = Error::none;  // the error a cell of the dialect reported
+    // The text is a mapped file: the pages before releasedTo are given back.
+    bool releaseBehind = false;
+    const char* releasedTo = nullptr;
 };
+
+// Gives back the pages of a mapped file that the reader has passed, up to
+// the scanner's position; does nothing for a text held in memory. Called
+// after each row of a matrix, the one part of a file that is large.
+void releaseReadText(ReadContext& ctx);
 
 // Reports a numbered error as report() does, and puts on the line after its
 // message what the reader was at and, when given, what went wrong.

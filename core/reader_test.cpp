@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/reader_keywords.h"
@@ -76,10 +83,8 @@ TEST(Reader, RowFormsReadAlike) {
                 EXPECT_EQ(treeCell(m, 0, 0), stateBit[0]);
                 EXPECT_EQ(treeCell(m, 0, 1), stateBit[1]);
                 EXPECT_EQ(treeCell(m, 0, 3), stateBit[1]);
-                EXPECT_EQ(m.nodeStates.ambiguityRow(0)[3], 0);
                 if (std::string_view(row).find('?') != std::string_view::npos) {
                     EXPECT_EQ(treeCell(m, 0, 2), missingSet);
-                    EXPECT_EQ(m.nodeStates.ambiguityRow(0)[2], -1);
                 }
             } else {
                 EXPECT_EQ(
@@ -430,6 +435,63 @@ TEST(Reader, FileNotFoundIsReportedOnlyByTheTreeProgram) {
     // A folder is no data file either.
     RecordingReader folder(Flavour::tree);
     EXPECT_EQ(readDataFile(folder.reader, folder.matrix, PROJECT_SOURCE_DIR).returnCode(), 8);
+}
+
+// A data file reads as its text does, whether it is mapped (a regular file,
+// whose pages are given back behind the rows as reading goes) or read as a
+// stream (a pipe); an error after the matrix still counts its lines from the
+// start of the file.
+TEST(Reader, AFileReadsAsItsTextFromDiskOrFromAPipe) {
+    constexpr int ntax = 40;
+    constexpr int nchar = 40000;  // 1.6 MB of rows: several megabytes' worth of pages given back
+    std::mt19937 rng(7);
+    std::string text = "\xEF\xBB\xBFxread\n" + std::to_string(nchar) + " " +
+                       std::to_string(ntax) + "\n";
+    constexpr std::string_view cells = "0123456789?-";
+    for (int t = 0; t < ntax; ++t) {
+        text += "t" + std::to_string(t) + " ";
+        for (int c = 0; c < nchar; ++c) text += cells[rng() % cells.size()];
+        text += "\n";
+    }
+    text += ";\nccode + 99999;\n";  // line ntax + 4
+    RecordingReader fromText(Flavour::tree, true);
+    (void)fromText.read(text);
+    ASSERT_EQ(fromText.messages.size(), 1u);
+    EXPECT_TRUE(fromText.messages[0].ends_with("LINE 44, KEYWORD ccode")) << fromText.messages[0];
+
+    const std::string base = ::testing::TempDir() + "/reader_file_" + std::to_string(::getpid());
+    const std::string disk = base + ".ss";
+    const std::string pipe = base + ".fifo";
+    std::ofstream(disk, std::ios::binary) << text;
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {disk, pipe}) {
+        SCOPED_TRACE(path);
+        std::thread writer;
+        if (path == pipe) writer = std::thread([&] { std::ofstream(pipe, std::ios::binary) << text; });
+        RecordingReader fromFile(Flavour::tree, true);
+        (void)readDataFile(fromFile.reader, fromFile.matrix, path);
+        if (writer.joinable()) writer.join();
+        EXPECT_EQ(fromFile.messages, fromText.messages);
+        ASSERT_EQ(fromFile.matrix.ntax, ntax);
+        ASSERT_EQ(fromFile.matrix.nchar, nchar);
+        EXPECT_EQ(fromFile.matrix.nodeStates.sets, fromText.matrix.nodeStates.sets);
+        EXPECT_EQ(fromFile.matrix.totalMissing, fromText.matrix.totalMissing);
+        for (int c = 0; c < nchar; ++c) {
+            ASSERT_EQ(fromFile.matrix.characters[c].highestState,
+                      fromText.matrix.characters[c].highestState);
+            ASSERT_EQ(fromFile.matrix.characters[c].missingCount,
+                      fromText.matrix.characters[c].missingCount);
+        }
+    }
+    // An empty file is an empty text.
+    std::ofstream(disk, std::ios::trunc);
+    RecordingReader empty(Flavour::tree);
+    RecordingReader emptyText(Flavour::tree);
+    EXPECT_EQ(readDataFile(empty.reader, empty.matrix, disk).returnCode(),
+              emptyText.read("").returnCode());
+    EXPECT_EQ(empty.reader.lastMessage, emptyText.reader.lastMessage);
+    std::remove(disk.c_str());
+    std::remove(pipe.c_str());
 }
 
 TEST(Reader, WordsAreEchoedOnceAMatrixIsRead) {

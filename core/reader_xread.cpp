@@ -19,7 +19,7 @@ namespace core {
 
 namespace {
 
-// What one character of a row does: a cell stores its set and mask and moves
+// What one character of a row does: a cell stores its set and moves
 // to the next column; anything else stores nothing lasting (the column's slot
 // is written again by the cell that fills it) and keeps the column. So the
 // loop over a row has no branch but the end of input and NON-DATA. In the
@@ -27,7 +27,6 @@ namespace {
 // `special`: they leave the loop for a reader of their own.
 struct CellAction {
     StateSet set = missingSet;
-    std::int16_t mask = -1;
     std::uint8_t advance = 0;  // 1 for a cell
     bool nonData = false;      // a letter or ";": the program ends at once
     bool special = false;
@@ -43,10 +42,8 @@ constexpr CellTable makeCellTable(bool nucleotides) {
     for (int c = 0; c < 256; ++c) {
         CellAction& a = t[c];
         a.set = missingSet;
-        a.mask = -1;
         if (isDigit(c)) {
             a.set = stateBit[c - '0'];
-            a.mask = 0;
             a.advance = 1;
         } else if (c == '?' || c == '-' || c == '.' || c == '*') {
             a.advance = 1;
@@ -188,13 +185,7 @@ const char* specialCell(ReadContext& ctx, int taxon, int c, const char* p, const
         const std::size_t at = static_cast<std::size_t>(taxon) * static_cast<std::size_t>(m.nchar) +
                                static_cast<std::size_t>(c);
         const auto narrow = static_cast<StateSet>(set & 0xFFFFu);
-        if (missing || narrow == 0) {
-            m.nodeStates.row(taxon)[c] = missingSet;
-            m.nodeStates.ambiguityRow(taxon)[c] = -1;
-        } else {
-            m.nodeStates.row(taxon)[c] = narrow;
-            m.nodeStates.ambiguityRow(taxon)[c] = 0;
-        }
+        m.nodeStates.row(taxon)[c] = missing || narrow == 0 ? missingSet : narrow;
         if (!missing && set > 0xFFFFu) ctx.wideCells.emplace_back(at, set);
         return p;
     }
@@ -236,7 +227,6 @@ RowEnd readCells(ReadContext& ctx, int taxon, int first, int count, const char* 
     RowEnd result = RowEnd::full;
     if constexpr (stateSets) {
         StateSet* const sets = m.nodeStates.row(taxon);
-        std::int16_t* const masks = m.nodeStates.ambiguityRow(taxon);
         while (c < limit && p != end) {
             // Eight digits in a row, the usual run of a coded matrix, go in
             // one step; anything else one character at a time.
@@ -249,7 +239,6 @@ RowEnd readCells(ReadContext& ctx, int taxon, int first, int count, const char* 
                     ((w + 0x0606060606060606u) & highNibbles) == digitHigh) {
                     for (int i = 0; i < 8; ++i)
                         sets[c + i] = static_cast<StateSet>(1u << ((w >> (8 * i)) & 0xF));
-                    std::memset(masks + c, 0, 8 * sizeof(std::int16_t));
                     c += 8;
                     p += 8;
                     continue;
@@ -270,7 +259,6 @@ RowEnd readCells(ReadContext& ctx, int taxon, int first, int count, const char* 
                 continue;
             }
             sets[c] = a.set;
-            masks[c] = a.mask;
             c += a.advance;
             ++p;
         }
@@ -278,7 +266,6 @@ RowEnd readCells(ReadContext& ctx, int taxon, int first, int count, const char* 
         // column that waits for a cell.
         if (c < limit) {
             sets[c] = missingSet;
-            masks[c] = -1;
         }
     } else {
         char* const codes = m.codes[taxon].data();
@@ -340,28 +327,32 @@ struct ColumnTally {
 void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
     if (m.form == CellForm::stateSets) {
         const StateSet* sets = m.nodeStates.row(taxon);
-        const std::int16_t* masks = m.nodeStates.ambiguityRow(taxon);
         StateSet* seen = tally.seen.data();
         std::uint16_t* missing = tally.missing16.data();
-        // A terminal's mask is 0 for a coded cell and all bits for a missing
-        // one, so it both hides missing sets and counts them; four columns
-        // are taken at a time.
+        // A missing cell is the one set with all bits; four columns are taken
+        // at a time. A column's lane of the inverted sets is 0 exactly where
+        // the cell is missing: its top bit after adding 0x7FFF to its low 15
+        // bits says which, without a carry into the next lane.
         constexpr std::uint64_t lowBits = 0x0001000100010001u;
+        constexpr std::uint64_t low15 = 0x7FFF7FFF7FFF7FFFu;
         int c = 0;
         for (; c + 4 <= cells; c += 4) {
-            std::uint64_t s4, m4, seen4, missing4;
+            std::uint64_t s4, seen4, missing4;
             std::memcpy(&s4, sets + c, 8);
-            std::memcpy(&m4, masks + c, 8);
             std::memcpy(&seen4, seen + c, 8);
             std::memcpy(&missing4, missing + c, 8);
-            seen4 |= s4 & ~m4;
-            missing4 += m4 & lowBits;
+            const std::uint64_t inverted = ~s4;
+            const std::uint64_t coded = ((((inverted & low15) + low15) | inverted) >> 15) & lowBits;
+            const std::uint64_t missingLanes = coded ^ lowBits;
+            seen4 |= s4 & (coded * 0xFFFFu);
+            missing4 += missingLanes;
             std::memcpy(seen + c, &seen4, 8);
             std::memcpy(missing + c, &missing4, 8);
         }
         for (; c < cells; ++c) {
-            seen[c] |= static_cast<StateSet>(sets[c] & ~masks[c]);
-            missing[c] = static_cast<std::uint16_t>(missing[c] + (masks[c] != 0));
+            const bool isMissingCell = isMissing(sets[c]);
+            if (!isMissingCell) seen[c] |= sets[c];
+            missing[c] = static_cast<std::uint16_t>(missing[c] + isMissingCell);
         }
     } else {
         const std::string& row = m.codes[taxon];
@@ -586,6 +577,7 @@ Error readBlocks(ReadContext& ctx, const CellTable& cells) {
             return fail(Error::xread, detail);
         }
         ++rows;
+        releaseReadText(ctx);
     }
     ctx.taxon = nullptr;
     Error e = closeBlock();
@@ -693,6 +685,7 @@ Error readXread(ReadContext& ctx) {
         int stored = 0;
         e = tree ? readRow<true>(ctx, t, cells, stored) : readRow<false>(ctx, t, cells, stored);
         tallyRow(m, t, stored, tally);
+        releaseReadText(ctx);
     }
     foldTally(m, tally);
     if (e != Error::none || ctx.stop) return e;

@@ -205,7 +205,7 @@ void optimiseCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore&
     const int ntax = t.ntax;
     const int top = t.root + 1;
     std::vector<StateSet> sets(static_cast<std::size_t>(top) + 1);
-    std::vector<std::int16_t> ambiguity(static_cast<std::size_t>(top) + 1, 0);
+    std::vector<core::AmbiguityCount> ambiguity(static_cast<std::size_t>(top) + 1, 0);
     // Rows lie a page or more apart: ask for the next ones early so that the
     // misses overlap.
     constexpr int ahead = 16;
@@ -222,7 +222,7 @@ void optimiseCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore&
         for (int i = 0; i < t.childCount[j]; ++i) neighbours[count++] = sets[childAt(t, j, i)];
         const BestStates b = bestStatesOfSets(neighbours.data(), count, info);
         sets[j] = b.set;
-        ambiguity[j] = static_cast<std::int16_t>(b.ambiguity);
+        ambiguity[j] = static_cast<core::AmbiguityCount>(b.ambiguity);
     };
     for (int j = ntax; j <= t.root; ++j) best(j);
     for (int j = t.root; j >= ntax; --j) best(j);

@@ -302,6 +302,12 @@ TEST(Optimise, SweepsAgreeWithTheLiteralMethodOnRandomData) {
                 for (std::size_t i = 0; i < used; ++i) {
                     if (static_cast<int>(i % m.nodeStates.columns) == m.nchar) continue;
                     ASSERT_EQ(m.nodeStates.sets[i], r.sets[i]) << "entry " << i;
+                }
+                // Ambiguity counts exist for the internal rows alone.
+                const std::size_t tied =
+                    static_cast<std::size_t>(model.tree.root + 2 - m.ntax) * m.nodeStates.columns;
+                for (std::size_t i = 0; i < tied; ++i) {
+                    if (static_cast<int>(i % m.nodeStates.columns) == m.nchar) continue;
                     ASSERT_EQ(m.nodeStates.ambiguity[i], r.ambiguity[i]) << "entry " << i;
                 }
                 for (int c = 0; c < m.nchar; ++c) {

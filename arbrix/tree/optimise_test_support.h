@@ -19,7 +19,7 @@ namespace arbrix::testing {
 
 struct Reference {
     std::vector<core::StateSet> sets;
-    std::vector<std::int16_t> ambiguity;
+    std::vector<core::AmbiguityCount> ambiguity;
     std::vector<int> steps;
     std::vector<std::array<int, core::maxStates>> origins;
     long length = 0;
@@ -88,7 +88,7 @@ inline Reference referenceOptimise(const Tree& t, const core::DataMatrix& m, Tie
             }
         }
         ns.at(j, c) = result;
-        ns.ambiguityRow(j)[c] = static_cast<std::int16_t>(amb);
+        ns.ambiguityRow(j)[c] = static_cast<core::AmbiguityCount>(amb);
     };
     for (int j = t.ntax; j <= t.root; ++j)
         for (int c = nchar - 1; c >= 0; --c) best(j, c);

@@ -82,6 +82,12 @@ TEST(PassesAgree, BlockedSweepsOnAnyThreadCountMatchTheLiteralMethod) {
             for (std::size_t i = 0; i < used; ++i) {
                 if (static_cast<int>(i % m.nodeStates.columns) == m.nchar) continue;
                 ASSERT_EQ(m.nodeStates.sets[i], r.sets[i]) << "entry " << i;
+            }
+            // Ambiguity counts exist for the internal rows alone.
+            const std::size_t tied =
+                static_cast<std::size_t>(model.tree.root + 2 - m.ntax) * m.nodeStates.columns;
+            for (std::size_t i = 0; i < tied; ++i) {
+                if (static_cast<int>(i % m.nodeStates.columns) == m.nchar) continue;
                 ASSERT_EQ(m.nodeStates.ambiguity[i], r.ambiguity[i]) << "entry " << i;
             }
             for (int c = 0; c < m.nchar; ++c) {
@@ -361,11 +367,9 @@ TEST(PassesAgree, MirroringAWideCharacterTurnsItsThirtyTwoBitSets) {
     EXPECT_EQ(m.wideSets[1], 1u << 0);
     EXPECT_EQ(m.wideSets[2], 1u << 22);  // by its lowest state, 3
     EXPECT_EQ(m.wideSets[3], core::wideMissingSet);
-    // The 16-bit copy: what fits, else missing, with the mask in step.
+    // The 16-bit copy: what fits, else missing.
     EXPECT_EQ(core::stateCell(m, 0, 0), core::missingSet);
-    EXPECT_EQ(m.nodeStates.ambiguityRow(0)[0], -1);
     EXPECT_EQ(core::stateCell(m, 1, 0), 1u);
-    EXPECT_EQ(m.nodeStates.ambiguityRow(1)[0], 0);
     EXPECT_EQ(core::stateCell(m, 3, 0), core::missingSet);
     // Internal nodes too: mirrored twice they are back where they were.
     const std::vector<std::uint32_t> once = m.nodeStates.wideInternal;

@@ -41,7 +41,7 @@ std::vector<Placement> tryEveryPlace(TreeModel& model, core::DataMatrix& m, int 
 
     const std::size_t tableBytes =
         m.nodeStates.sets.size() * sizeof(core::StateSet) +
-        m.nodeStates.ambiguity.size() * sizeof(std::int16_t);
+        m.nodeStates.ambiguity.size() * sizeof(core::AmbiguityCount);
     int workers = std::max(1, threads);
     if (tableBytes * static_cast<std::size_t>(workers) > copyBudgetBytes) workers = 1;
     workers = std::min<int>(workers, static_cast<int>(candidates.size()));

@@ -15,7 +15,7 @@ TEST(ArbrixMemory, AMatrixBeyondTheMemoryLimitEndsWithErrorTen) {
     GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a memory limit";
 #endif
     e2e::TempFolder dir;
-    // 2,000 taxa by 20,000 characters take some 400 MB of tables; the rows
+    // 2,000 taxa by 20,000 characters take some 200 MB of tables; the rows
     // are all there so that a limit that lets the tables be made still
     // leaves every later step to run out.
     std::string data = "xread\n20000 2000\n";
