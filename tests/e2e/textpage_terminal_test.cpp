@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -43,7 +44,10 @@ std::vector<std::string> lines(const std::string& text) {
 // One tmux server of its own with one window running the demo.
 struct DemoPane {
     e2e::TempFolder folder;
-    std::string socket = "textpage-" + std::to_string(::getpid());
+    // A server of its own for every pane: a pane opened right after another
+    // closed must never meet the old server still exiting.
+    std::string socket = "textpage-" + std::to_string(::getpid()) + "-" +
+                         std::filesystem::path(folder.path).filename().string();
 
     DemoPane(int width, const std::string& term, int height = 25) {
         folder.write("tmux.conf", "set -g status off\n");
