@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              ";\nproc /;\n";
     const core::ReadOutcome outcome = core::readDataText(r, f.matrix, text);
     if (outcome.returnCode() != 0 || !f.matrix.matrixRead) return 0;
+    // As the program does when the file stored no tree.
+    if (f.model.store.count == 0 && !arbrix::makePectinate(f.model.tree)) return 0;
     arbrix::refreshBounds(f.model, f.matrix);
 
     arbrix::Display d;
