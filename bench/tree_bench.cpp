@@ -13,6 +13,26 @@
 
 namespace {
 
+// A random dichotomous tree over every taxon: two free subtrees joined at a time.
+void randomDichotomousTree(std::mt19937& rng, arbrix::Tree& t) {
+    std::vector<int> free;
+    for (int k = 0; k < t.ntax; ++k) free.push_back(k);
+    int next = t.ntax;
+    while (free.size() > 1) {
+        for (int i = 0; i < 2; ++i) {
+            const std::size_t at =
+                std::uniform_int_distribution<std::size_t>(0, free.size() - 1)(rng);
+            t.parent[free[at]] = next;
+            free[at] = free.back();
+            free.pop_back();
+        }
+        free.push_back(next++);
+    }
+    t.root = free.front();
+    t.parent[t.root] = t.root + 1;
+    arbrix::rebuildChildren(t);
+}
+
 struct Problem {
     core::DataMatrix m;
     arbrix::TreeModel model;
@@ -39,24 +59,7 @@ std::unique_ptr<Problem> makeProblem(int ntax, int nchar) {
         }
     }
     if (arbrix::allocateTreeArrays(p->model, p->m, 10) != core::Error::none) std::abort();
-    // Random dichotomous tree: join two free subtrees at a time.
-    arbrix::Tree& t = p->model.tree;
-    std::vector<int> free;
-    for (int k = 0; k < ntax; ++k) free.push_back(k);
-    int next = ntax;
-    while (free.size() > 1) {
-        std::uniform_int_distribution<std::size_t> pick(0, free.size() - 1);
-        for (int i = 0; i < 2; ++i) {
-            const std::size_t at = pick(rng) % free.size();
-            t.parent[free[at]] = next;
-            free[at] = free.back();
-            free.pop_back();
-        }
-        free.push_back(next++);
-    }
-    t.root = free.front();
-    t.parent[t.root] = t.root + 1;
-    arbrix::rebuildChildren(t);
+    randomDichotomousTree(rng, p->model.tree);
     arbrix::refreshBounds(p->model, p->m);
     return p;
 }
@@ -200,22 +203,7 @@ std::unique_ptr<Problem> statesProblem(int ntax, int nchar, int states) {
         }
     }
     if (arbrix::allocateTreeArrays(p->model, p->m, 10) != core::Error::none) std::abort();
-    arbrix::Tree& t = p->model.tree;
-    std::vector<int> free;
-    for (int k = 0; k < ntax; ++k) free.push_back(k);
-    int next = ntax;
-    while (free.size() > 1) {
-        for (int i = 0; i < 2; ++i) {
-            const std::size_t at = std::uniform_int_distribution<std::size_t>(0, free.size() - 1)(rng);
-            t.parent[free[at]] = next;
-            free[at] = free.back();
-            free.pop_back();
-        }
-        free.push_back(next++);
-    }
-    t.root = free.front();
-    t.parent[t.root] = t.root + 1;
-    arbrix::rebuildChildren(t);
+    randomDichotomousTree(rng, p->model.tree);
     arbrix::refreshBounds(p->model, p->m);
     return p;
 }

@@ -212,18 +212,21 @@ bool startProgram(Session& s) {
 }
 
 void mainLoop(Session& s) {
+    // One key (or pointer press, or typed line) is one step of the edit
+    // history. What one key left is what the next one starts from (a redraw
+    // changes neither the shape nor the codes), so each key takes one
+    // snapshot, not two.
+    EditSnapshot before = takeSnapshot(s.model, s.matrix);
     while (!s.ending.requested) {
         Scene scene = sceneOf(s);
         redrawScreen(s.display, s.graphics, scene);
-        // One key (or pointer press, or typed line) is one step of the edit
-        // history.
-        EditSnapshot before = takeSnapshot(s.model, s.matrix);
         ++s.history.depth;
         s.history.moved = false;
         const int result = waitKey(s);
         --s.history.depth;
-        if (!s.history.moved)
-            recordStep(s.history, std::move(before), takeSnapshot(s.model, s.matrix));
+        EditSnapshot after = takeSnapshot(s.model, s.matrix);
+        if (!s.history.moved) recordStep(s.history, std::move(before), after);
+        before = std::move(after);
         if (result != 0) break;
     }
     requestExit(s, 0);
