@@ -134,6 +134,7 @@ bool writeTable(const ReportIo& io, const std::string& path, const Table& table,
 void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFit& exact,
                       bool paged) {
     clearText(io);
+    textColour(io, rc.settings.ctext);
     const TreeScore& score = rc.model.score;
     std::string text;
     appendf(text, "\nEXACT LENGTHS: FITCH FOR NONADDITIVE, WAGNER FOR ADDITIVE CHARACTERS\n\n");
@@ -175,6 +176,7 @@ void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFi
 void showKeptTreesSummary(const ReportContext& rc, const ReportIo& io,
                           const KeptTreesSummary& summary, bool paged) {
     clearText(io);
+    textColour(io, rc.settings.ctext);
     std::string text = "\nKEPT TREES TOGETHER (FIGURES COMPUTED NOW)\n\n";
     print(io, text);
     int lines = 3;

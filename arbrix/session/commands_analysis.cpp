@@ -121,6 +121,7 @@ void tryPlaces(Session& s, int node, const std::string& path) {
     int chosen = -1;
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         clearText(io);
+        textColour(io, rc.settings.ctext);
         std::string head;
         appendf(head, "\nPLACES FOR NODE %d, SHORTEST FIRST (NOW L=%d  Lw=%d)\n\n", node,
                 s.model.score.length, s.model.score.weightedLength);
