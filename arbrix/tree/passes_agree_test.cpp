@@ -20,11 +20,18 @@ namespace arbrix {
 namespace {
 
 // Several blocks of characters (of 128 for the sweeps, 512 for the bounds)
-// with a ragged last one.
+// with a ragged last one; files of one kind of character, whose vectors
+// skip the other kind's search; trees whose origin counts run past the
+// first planes of their counters, and whose branches outnumber what the
+// 16-bit step counters hold between two flushes.
 const testing::RandomMatrixShape wideShapes[] = {
-    {9,  1100, 0.1, 0.1 },
-    {30, 700,  0.4, 0.05},
-    {4,  131,  0.0, 0.3 },
+    {9,    1100, 0.1, 0.1,  0.5},
+    {30,   700,  0.4, 0.05, 0.5},
+    {4,    131,  0.0, 0.3,  0.5},
+    {40,   100,  0.1, 0.05, 1.0},
+    {40,   100,  0.1, 0.05, 0.0},
+    {300,  40,   0.1, 0.05, 1.0},
+    {2400, 20,   0.1, 0.05, 0.0},
 };
 
 // n threads, on matrices of any size.
@@ -139,7 +146,8 @@ namespace {
 // Files with states up to 31: the terminal cells as 32-bit sets beside
 // their 16-bit copy (states above 15 dropped, a cell left empty missing),
 // as the reader gives them.
-core::DataMatrix randomWideMatrix(std::mt19937& rng, int ntax, int nchar) {
+core::DataMatrix randomWideMatrix(std::mt19937& rng, int ntax, int nchar,
+                                  double nonadditive = 0.5) {
     core::DataMatrix m;
     if (core::allocateMatrix(m, core::CellForm::stateSets, ntax, nchar) != core::Error::none)
         std::abort();
@@ -150,7 +158,7 @@ core::DataMatrix randomWideMatrix(std::mt19937& rng, int ntax, int nchar) {
     for (int c = 0; c < nchar; ++c) {
         core::CharacterInfo& info = m.characters[c];
         const int top = std::uniform_int_distribution<int>(1, 31)(rng);
-        info.nonadditive = unit(rng) < 0.5;
+        info.nonadditive = unit(rng) < nonadditive;
         info.weight = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 3)(rng));
         info.deactivated = unit(rng) < 0.1;
         std::uniform_int_distribution<int> state(0, top);
@@ -263,8 +271,14 @@ WideReference wideReference(const Tree& t, const core::DataMatrix& m, TieRule ru
 
 TEST(PassesAgree, WideStateTablesMatchTheLiteralMethod) {
     std::mt19937 rng(3232);
-    for (const auto& [ntax, nchar] : {std::pair{12, 150}, std::pair{40, 37}, std::pair{3, 5}}) {
-        core::DataMatrix m = randomWideMatrix(rng, ntax, nchar);
+    struct Shape {
+        int ntax, nchar;
+        double nonadditive;
+    };
+    for (const auto& [ntax, nchar, nonadditive] :
+         {Shape{12, 150, 0.5}, Shape{40, 37, 0.5}, Shape{3, 5, 0.5}, Shape{20, 64, 1.0},
+          Shape{20, 64, 0.0}}) {
+        core::DataMatrix m = randomWideMatrix(rng, ntax, nchar, nonadditive);
         TreeModel model;
         ASSERT_EQ(allocateTreeArrays(model, m, 10), core::Error::none);
         testing::randomTree(rng, model.tree, 0.3);
