@@ -28,7 +28,7 @@ bool withinLimits(CellForm form, int ntax, int nchar) {
 // so the memory is marked for huge pages before it is first written. Only a
 // hint: where the system has none, nothing changes.
 template <typename T>
-void sizeForLargeTable(std::vector<T>& v, std::size_t n) {
+void sizeForLargeTable(TableVector<T>& v, std::size_t n) {
     v.reserve(n);
     constexpr std::size_t hugeThreshold = std::size_t{4} << 20;
     const std::size_t bytes = n * sizeof(T);
@@ -41,6 +41,13 @@ void sizeForLargeTable(std::vector<T>& v, std::size_t n) {
         (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     }
 }
+
+void serialWork(int count, int /*grain*/, std::size_t /*cells*/,
+                const std::function<void(int, int)>& work) {
+    work(0, count);
+}
+
+TableWorkSplitter tableWorkSplitter = serialWork;
 
 Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
     const std::size_t rows = 2 * static_cast<std::size_t>(ntax) + 1;
@@ -55,12 +62,27 @@ Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
         m.nodeStates.terminals = ntax;
         sizeForLargeTable(m.nodeStates.sets, rows * columns);
         sizeForLargeTable(m.nodeStates.ambiguity, internalRows * columns);
-        // Terminal rows start missing until their cells are read.
-        m.nodeStates.sets.assign(rows * columns, missingSet);
-        m.nodeStates.ambiguity.assign(internalRows * columns, 0);
+        m.nodeStates.sets.resize(rows * columns);
+        m.nodeStates.ambiguity.resize(internalRows * columns);
     } catch (const std::bad_alloc&) {
         return Error::insufficientMemory;
     }
+    // Terminal rows start missing until their cells are read; the rows above
+    // them too, until the tree is optimised. Filled a share of rows at a time
+    // by each thread, which also takes the first touch of their pages.
+    NodeStates& ns = m.nodeStates;
+    const std::size_t cells = rows * columns;
+    tableWorkSplitter(static_cast<int>(rows), 64, cells, [&](int first, int last) {
+        const auto from = static_cast<std::size_t>(first) * columns;
+        const auto to = static_cast<std::size_t>(last) * columns;
+        std::fill(ns.sets.begin() + static_cast<std::ptrdiff_t>(from),
+                  ns.sets.begin() + static_cast<std::ptrdiff_t>(to), missingSet);
+        const auto internalFrom = static_cast<std::size_t>(std::max(first, ntax) - ntax) * columns;
+        const auto internalTo = static_cast<std::size_t>(std::max(last, ntax) - ntax) * columns;
+        std::fill(ns.ambiguity.begin() + static_cast<std::ptrdiff_t>(internalFrom),
+                  ns.ambiguity.begin() + static_cast<std::ptrdiff_t>(internalTo),
+                  AmbiguityCount{0});
+    });
     return Error::none;
 }
 
@@ -76,6 +98,10 @@ Error allocateEditorForm(DataMatrix& m, int ntax, int nchar) {
 }
 
 }  // namespace
+
+void setTableWorkSplitter(TableWorkSplitter split) {
+    tableWorkSplitter = split != nullptr ? split : serialWork;
+}
 
 Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar) {
     if (!withinLimits(form, ntax, nchar)) return Error::insufficientMemory;

@@ -7,9 +7,14 @@
 // editor holds every cell as the code character typed in the file.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -41,6 +46,43 @@ constexpr int highestState(StateSet s) {
 // The number of tied states of a node's set less one: at most 31, so a byte.
 using AmbiguityCount = std::int8_t;
 
+// An allocator that leaves the new elements of a resize unwritten: the node
+// table of a large matrix runs to hundreds of megabytes, and the first write
+// of each page costs the system more than the write itself, so the table is
+// filled once, on as many threads as the program allows (splitTableWork),
+// instead of once by the vector and again by its user.
+template <class T>
+struct UnwrittenAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnwrittenAllocator<U>;
+    };
+    UnwrittenAllocator() = default;
+    template <class U>
+    UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0) {
+            ::new (static_cast<void*>(p)) U;
+        } else {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    }
+    template <class U>
+    bool operator==(const UnwrittenAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+template <class T>
+using TableVector = std::vector<T, UnwrittenAllocator<T>>;
+
+// Work over [0, count) in blocks of `grain`, which may be split over threads
+// (the tree program hands it to its pool; `cells` says how large the work
+// is). Run on the calling thread unless set.
+using TableWorkSplitter = void (*)(int count, int grain, std::size_t cells,
+                                   const std::function<void(int, int)>& work);
+void setTableWorkSplitter(TableWorkSplitter split);
+
 // Per node and character: the state set, and for internal nodes beside it
 // the ambiguity count. Set rows are
 // nodes, stored one after another, each `columns` (= nchar + 1) entries long;
@@ -51,8 +93,8 @@ struct NodeStates {
     int rows = 0;       // 2 * ntax + 1
     int columns = 0;    // nchar + 1
     int terminals = 0;  // ntax: the rows without an ambiguity row
-    std::vector<StateSet> sets;
-    std::vector<AmbiguityCount> ambiguity;  // rows terminals to rows - 1
+    TableVector<StateSet> sets;
+    TableVector<AmbiguityCount> ambiguity;  // rows terminals to rows - 1
     // Tree program, files with states above 15: the rows of the internal
     // nodes (ntax and up) as 32-bit sets, written by the optimisation, which
     // copies what fits in 16 bits into `sets`. Empty for other files.

@@ -123,8 +123,8 @@ inline Reference referenceOptimise(const Tree& t, const core::DataMatrix& m, Tie
     }
     for (int k = 0; k < t.ntax; ++k)
         for (int c = 0; c < nchar; ++c) count(k, c, false);
-    r.sets = ns.sets;
-    r.ambiguity = ns.ambiguity;
+    r.sets.assign(ns.sets.begin(), ns.sets.end());
+    r.ambiguity.assign(ns.ambiguity.begin(), ns.ambiguity.end());
     return r;
 }
 

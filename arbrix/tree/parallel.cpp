@@ -1,5 +1,7 @@
 #include "arbrix/tree/parallel.h"
 
+#include "core/data_matrix.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -134,6 +136,8 @@ int threadsFor(std::size_t cells) {
 
 void setOptimiserThreads(int threads) {
     chosenThreads.store(threads <= 0 ? 0 : std::min(threads, 64));
+    // The node table is first written by the same threads.
+    core::setTableWorkSplitter(parallelBlocks);
 }
 
 int optimiserThreads() {

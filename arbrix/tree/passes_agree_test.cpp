@@ -147,7 +147,7 @@ TEST(PassesAgree, StatesStayCurrentUntilTheTreeOrTheCodesChange) {
     EXPECT_FALSE(statesCurrent(model));
     // Skipping the optimisation leaves the same states as running it.
     relayout(model, m);
-    const std::vector<core::StateSet> optimised = m.nodeStates.sets;
+    const auto optimised = m.nodeStates.sets;
     relayoutIfStale(model, m);
     EXPECT_EQ(m.nodeStates.sets, optimised);
     EXPECT_EQ(model.tree.childCount[model.tree.root], m.ntax);
