@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,6 +162,29 @@ TEST(ReaderWindows, ReadAsOneCharacterAtATimeReads) {
             expectSameReading(fast, slow, a, b);
             if (c.reads) {
                 EXPECT_EQ(a.returnCode(), 0) << fast.reader.lastMessage;
+            }
+        }
+    }
+}
+
+// The published files, by their own rules and by Hennig86's.
+TEST(ReaderWindows, PublishedFilesReadAsOneCharacterAtATime) {
+    const std::filesystem::path folder{SHARED_DATA_DIR};
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no shared data folder";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".tnt") continue;
+        for (Flavour f : {Flavour::tree, Flavour::editor}) {
+            for (ReadChoice dialect : {ReadChoice::byName, ReadChoice::off}) {
+                SCOPED_TRACE(entry.path().filename().string() +
+                             (f == Flavour::tree ? " tree" : " editor") +
+                             (dialect == ReadChoice::off ? " hennig86" : ""));
+                RecordingReader fast(f);
+                RecordingReader slow(f);
+                fast.reader.dialectChoice = slow.reader.dialectChoice = dialect;
+                slow.reader.plainWindows = false;
+                const ReadOutcome a = readDataFile(fast.reader, fast.matrix, entry.path().string());
+                const ReadOutcome b = readDataFile(slow.reader, slow.matrix, entry.path().string());
+                expectSameReading(fast, slow, a, b);
             }
         }
     }
