@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // The sweeps work a node row at a time, sixteen characters to a vector
 // (eight for the 32-bit sets of files with states above 15). The
 // candidate search is done without trying candidates one by one:
@@ -53,6 +57,8 @@ using core::StateSet;
 
 namespace {
 
+#define ARBRIX_VECTOR_BYTES 32
+
 namespace narrow {
 using Elem = std::uint16_t;
 constexpr int elemBits = 16;
@@ -69,7 +75,31 @@ constexpr int elemBits = 32;
 #undef ARBRIX_WIDE_LANES
 }  // namespace wide
 
-narrow::Table narrowTable(DataMatrix& m) {
+// Processors with 64-byte vectors sweep the 16-bit tables thirty-two
+// characters at a time: the same code, compiled once more for them and
+// chosen when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ARBRIX_HAS_512 1
+#undef ARBRIX_VECTOR_BYTES
+#define ARBRIX_VECTOR_BYTES 64
+#undef ARBRIX_ROW_CLONES
+#define ARBRIX_ROW_CLONES
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512dq")
+namespace narrow512 {
+using Elem = std::uint16_t;
+constexpr int elemBits = 16;
+#define ARBRIX_WIDE_LANES 0
+#include "arbrix/tree/optimise_lanes.inc"
+#undef ARBRIX_WIDE_LANES
+}  // namespace narrow512
+#pragma GCC pop_options
+#else
+#define ARBRIX_HAS_512 0
+#endif
+
+template <class T>
+T narrowTable(DataMatrix& m) {
     NodeStates& ns = m.nodeStates;
     const auto columns = static_cast<std::size_t>(ns.columns);
     return {ns.sets.data(),
@@ -79,6 +109,19 @@ narrow::Table narrowTable(DataMatrix& m) {
             ns.ambiguity.data(),
             columns,
             m.ntax};
+}
+
+bool use512() {
+#if ARBRIX_HAS_512
+    if (optimiseVectorBytes == 32) return false;
+    static const bool supported = __builtin_cpu_supports("avx512f") &&
+                                  __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vl") &&
+                                  __builtin_cpu_supports("avx512dq");
+    return supported;
+#else
+    return false;
+#endif
 }
 
 // The terminal rows are the matrix's own 32-bit cells; the internal rows
@@ -113,8 +156,21 @@ void narrowInternalRows(const Tree& t, DataMatrix& m, int first, int last) {
 }  // namespace
 
 int optimiseBlockWidth = 0;
+int optimiseVectorBytes = 0;
 
 namespace {
+
+// The narrow sweeps in vectors of one width: the namespace of the lanes
+// functions compiled for it.
+#define ARBRIX_NARROW_ROWS(ns)                                                                 \
+    do {                                                                                      \
+        const ns::Table table = narrowTable<ns::Table>(m);                                    \
+        const ns::CharacterMasks masks = ns::makeMasks(m);                                    \
+        parallelBlocks(m.nchar, width, cells, [&](int first, int last) {                      \
+            int* changes = partial.empty() ? nullptr : partial.data() + (first / width) * nodes; \
+            ns::optimiseBlock(t, m, table, f, rule, masks, first, last - first, changes);     \
+        });                                                                                   \
+    } while (false)
 
 // Whole rows sweep fastest (measured: blocks of 128 to 2,048 characters
 // that stay in cache cost a fifth more on one thread than rows read from
@@ -125,7 +181,8 @@ int blockWidth(int nchar, std::size_t cells) {
         const int threads = threadsFor(cells);
         width = (nchar + threads - 1) / threads;
     }
-    return std::max(16, (width + 15) / 16 * 16);
+    // Whole vectors of either width.
+    return std::max(32, (width + 31) / 32 * 32);
 }
 
 }  // namespace
@@ -151,18 +208,21 @@ void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule,
         });
         return;
     }
-    const narrow::Table table = narrowTable(m);
-    const narrow::CharacterMasks masks = narrow::makeMasks(m);
     // Each block counts the changes of its own characters on every branch;
     // the counts are summed per node afterwards.
     const auto nodes = static_cast<std::size_t>(t.root) + 1;
     std::vector<int> partial;
     if (changeCounts != nullptr)
         partial.assign(nodes * static_cast<std::size_t>((m.nchar + width - 1) / width), 0);
-    parallelBlocks(m.nchar, width, cells, [&](int first, int last) {
-        int* changes = partial.empty() ? nullptr : partial.data() + (first / width) * nodes;
-        narrow::optimiseBlock(t, m, table, f, rule, masks, first, last - first, changes);
-    });
+#if ARBRIX_HAS_512
+    if (use512()) {
+        ARBRIX_NARROW_ROWS(narrow512);
+    } else {
+        ARBRIX_NARROW_ROWS(narrow);
+    }
+#else
+    ARBRIX_NARROW_ROWS(narrow);
+#endif
     if (changeCounts == nullptr) return;
     changeCounts->assign(nodes, 0);
     for (std::size_t b = 0; b < partial.size(); b += nodes)
@@ -192,7 +252,16 @@ void computeAllBoundsRows(DataMatrix& m, CharacterFit& f) {
         });
         return;
     }
-    const narrow::Table table = narrowTable(m);
+#if ARBRIX_HAS_512
+    if (use512()) {
+        const narrow512::Table table = narrowTable<narrow512::Table>(m);
+        parallelBlocks(m.nchar, 512, cells, [&](int first, int last) {
+            narrow512::boundsBlock(m, table, f, first, last - first);
+        });
+        return;
+    }
+#endif
+    const narrow::Table table = narrowTable<narrow::Table>(m);
     parallelBlocks(m.nchar, 512, cells, [&](int first, int last) {
         narrow::boundsBlock(m, table, f, first, last - first);
     });

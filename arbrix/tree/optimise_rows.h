@@ -19,6 +19,9 @@ BestStates bestStatesOfSets(const core::StateSet* neighbours, int count,
 void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule,
                   std::vector<int>* changeCounts = nullptr);
 extern int optimiseBlockWidth;
+// 32 keeps the 16-bit sweeps in 32-byte vectors on a processor that has
+// 64-byte ones (tests compare the two); 0 takes the widest there is.
+extern int optimiseVectorBytes;
 
 // optimiseCharacter of a file with wide states: the 32-bit rows of
 // character c, its narrowed copy in the 16-bit table, its steps; origin

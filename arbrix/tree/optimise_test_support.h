@@ -133,9 +133,10 @@ struct RandomMatrixShape {
     int nchar = 20;
     double missing = 0.1;
     double polymorphic = 0.05;
+    double nonadditive = 0.5;  // the share of nonadditive characters
 };
 
-// Mixed additive and nonadditive characters with states 0 to 9.
+// Additive and nonadditive characters with states 0 to 9.
 inline core::DataMatrix randomMatrix(std::mt19937& rng, const RandomMatrixShape& shape) {
     core::DataMatrix m;
     if (core::allocateMatrix(m, core::CellForm::stateSets, shape.ntax, shape.nchar) !=
@@ -147,7 +148,7 @@ inline core::DataMatrix randomMatrix(std::mt19937& rng, const RandomMatrixShape&
     for (int c = 0; c < shape.nchar; ++c) {
         const int top = std::uniform_int_distribution<int>(0, 9)(rng);
         core::CharacterInfo& info = m.characters[c];
-        info.nonadditive = unit(rng) < 0.5;
+        info.nonadditive = unit(rng) < shape.nonadditive;
         info.weight = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 5)(rng));
         info.deactivated = unit(rng) < 0.1;
         std::uniform_int_distribution<int> state(0, top);

@@ -12,6 +12,7 @@
 
 #include "arbrix/tree/character_edit.h"
 #include "arbrix/tree/optimise.h"
+#include "arbrix/tree/optimise_rows.h"
 #include "arbrix/tree/optimise_test_support.h"
 #include "arbrix/tree/parallel.h"
 #include "arbrix/tree/tree_model.h"
@@ -20,11 +21,18 @@ namespace arbrix {
 namespace {
 
 // Several blocks of characters (of 128 for the sweeps, 512 for the bounds)
-// with a ragged last one.
+// with a ragged last one; files of one kind of character, whose vectors
+// skip the other kind's search; trees whose origin counts run past the
+// first planes of their counters, and whose branches outnumber what the
+// 16-bit step counters hold between two flushes.
 const testing::RandomMatrixShape wideShapes[] = {
-    {9,  1100, 0.1, 0.1 },
-    {30, 700,  0.4, 0.05},
-    {4,  131,  0.0, 0.3 },
+    {9,    1100, 0.1, 0.1,  0.5},
+    {30,   700,  0.4, 0.05, 0.5},
+    {4,    131,  0.0, 0.3,  0.5},
+    {40,   100,  0.1, 0.05, 1.0},
+    {40,   100,  0.1, 0.05, 0.0},
+    {300,  40,   0.1, 0.05, 1.0},
+    {2400, 20,   0.1, 0.05, 0.0},
 };
 
 // n threads, on matrices of any size.
@@ -49,12 +57,18 @@ TEST(PassesAgree, BoundsInOneCountingPassMatchTheLiteralCount) {
         m.characters[5].highestState = 0;
         if (m.nchar < 200)
             for (core::CharacterInfo& info : m.characters) info.highestState = 0;
-        for (const int threads : {1, 3}) {
+        for (const auto& [threads, vectorBytes] : {
+                 std::pair{1, 0 },
+                 std::pair{3, 0 },
+                 std::pair{1, 32}
+        }) {
             const ThreadCount use(threads);
+            optimiseVectorBytes = vectorBytes;
             CharacterFit all, one;
             ASSERT_EQ(allocateCharacterFit(all, m.nchar), core::Error::none);
             ASSERT_EQ(allocateCharacterFit(one, m.nchar), core::Error::none);
             computeAllBounds(m, all);
+            optimiseVectorBytes = 0;
             for (int c = 0; c < m.nchar; ++c) computeBounds(m, one, c);
             EXPECT_EQ(all.minimumSteps, one.minimumSteps) << threads;
             EXPECT_EQ(all.bushSteps, one.bushSteps) << threads;
@@ -72,11 +86,20 @@ TEST(PassesAgree, BlockedSweepsOnAnyThreadCountMatchTheLiteralMethod) {
         testing::randomTree(rng, model.tree, 0.3);
         const testing::Reference r =
             testing::referenceOptimise(model.tree, m, TieRule::lowestState);
-        for (const int threads : {1, 2, 5}) {
+        // Threads, and vectors of 32 bytes besides the widest the processor has.
+        for (const auto& [threads, vectorBytes] : {
+                 std::pair{1, 0 },
+                 std::pair{2, 0 },
+                 std::pair{5, 0 },
+                 std::pair{1, 32},
+                 std::pair{3, 32}
+        }) {
             SCOPED_TRACE(::testing::Message() << shape.ntax << "x" << shape.nchar << " on "
-                                              << threads << " threads");
+                                              << threads << " threads, vectors of " << vectorBytes);
             const ThreadCount use(threads);
+            optimiseVectorBytes = vectorBytes;
             optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState);
+            optimiseVectorBytes = 0;
             const std::size_t used =
                 static_cast<std::size_t>(model.tree.root + 2) * m.nodeStates.columns;
             for (std::size_t i = 0; i < used; ++i) {
@@ -139,7 +162,8 @@ namespace {
 // Files with states up to 31: the terminal cells as 32-bit sets beside
 // their 16-bit copy (states above 15 dropped, a cell left empty missing),
 // as the reader gives them.
-core::DataMatrix randomWideMatrix(std::mt19937& rng, int ntax, int nchar) {
+core::DataMatrix randomWideMatrix(std::mt19937& rng, int ntax, int nchar,
+                                  double nonadditive = 0.5) {
     core::DataMatrix m;
     if (core::allocateMatrix(m, core::CellForm::stateSets, ntax, nchar) != core::Error::none)
         std::abort();
@@ -150,7 +174,7 @@ core::DataMatrix randomWideMatrix(std::mt19937& rng, int ntax, int nchar) {
     for (int c = 0; c < nchar; ++c) {
         core::CharacterInfo& info = m.characters[c];
         const int top = std::uniform_int_distribution<int>(1, 31)(rng);
-        info.nonadditive = unit(rng) < 0.5;
+        info.nonadditive = unit(rng) < nonadditive;
         info.weight = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 3)(rng));
         info.deactivated = unit(rng) < 0.1;
         std::uniform_int_distribution<int> state(0, top);
@@ -212,7 +236,8 @@ WideReference wideReference(const Tree& t, const core::DataMatrix& m, TieRule ru
         std::uint32_t result = 0;
         for (int s = info.highestState; s >= 0; --s) {
             int cost = distance(info, s, at(t.parent[j], c));
-            for (int i = 0; i < t.childCount[j]; ++i) cost += distance(info, s, at(childAt(t, j, i), c));
+            for (int i = 0; i < t.childCount[j]; ++i)
+                cost += distance(info, s, at(childAt(t, j, i), c));
             if (cost == bestCost) {
                 result |= std::uint32_t{1} << s;
                 ++amb;
@@ -232,7 +257,9 @@ WideReference wideReference(const Tree& t, const core::DataMatrix& m, TieRule ru
     auto count = [&](int j, int c, bool root) {
         const core::CharacterInfo& info = m.characters[c];
         const std::uint32_t own = at(j, c), up = at(t.parent[j], c);
-        const int e = (own & up) ? 0 : info.nonadditive ? 1 : std::abs(wideLowest(own) - wideLowest(up));
+        const int e = (own & up)         ? 0
+                      : info.nonadditive ? 1
+                                         : std::abs(wideLowest(own) - wideLowest(up));
         r.steps[c] += e;
         if ((e != 0 || root) && wideLowest(own) < core::maxStates) ++r.origins[c][wideLowest(own)];
         if (!info.deactivated) {
@@ -249,9 +276,9 @@ WideReference wideReference(const Tree& t, const core::DataMatrix& m, TieRule ru
                 if (r.ambiguity[static_cast<std::size_t>(p) * nchar + c] != 0 && both != 0)
                     own = both;
                 else
-                    own = std::uint32_t{1} << (rule == TieRule::lowestState
-                                                   ? wideLowest(own)
-                                                   : 31 - __builtin_clz(own));
+                    own = std::uint32_t{1}
+                          << (rule == TieRule::lowestState ? wideLowest(own)
+                                                           : 31 - __builtin_clz(own));
             }
             count(j, c, j == t.root);
         }
@@ -263,8 +290,18 @@ WideReference wideReference(const Tree& t, const core::DataMatrix& m, TieRule ru
 
 TEST(PassesAgree, WideStateTablesMatchTheLiteralMethod) {
     std::mt19937 rng(3232);
-    for (const auto& [ntax, nchar] : {std::pair{12, 150}, std::pair{40, 37}, std::pair{3, 5}}) {
-        core::DataMatrix m = randomWideMatrix(rng, ntax, nchar);
+    struct Shape {
+        int ntax, nchar;
+        double nonadditive;
+    };
+    for (const auto& [ntax, nchar, nonadditive] : {
+             Shape{12, 150, 0.5},
+             Shape{40, 37,  0.5},
+             Shape{3,  5,   0.5},
+             Shape{20, 64,  1.0},
+             Shape{20, 64,  0.0}
+    }) {
+        core::DataMatrix m = randomWideMatrix(rng, ntax, nchar, nonadditive);
         TreeModel model;
         ASSERT_EQ(allocateTreeArrays(model, m, 10), core::Error::none);
         testing::randomTree(rng, model.tree, 0.3);
