@@ -99,6 +99,10 @@ struct Reader {
     ReadingRules rules;
     int declaredStates = maxStates;  // nstates of the file being read
     ReaderHooks hooks;
+    // Rows read sixteen plain cells to a step where the processor can; off,
+    // every row goes one character at a time, the reading the fast one is
+    // tested against.
+    bool plainWindows = true;
     bool running = false;         // clear while the program starts: errors are fatal then
     bool procRead = false;        // the file being read has reached its proc section
     int lastNamedCharacter = -1;  // for a cnames entry "{+"

@@ -1,6 +1,8 @@
 // libFuzzer target for the data-file reader: whole files in both programs,
 // starting or running, and the string-mode bodies of the typed commands
-// over a small matrix. The first byte chooses what the rest is read as.
+// over a small matrix. The first byte chooses what the rest is read as. A
+// whole file is read twice, the second time one character at a time, and
+// both readings must agree.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +55,46 @@ void checkMatrix(const core::DataMatrix& m) {
         std::abort();
 }
 
+// What a program is handed for reading; the hooks point at r and m.
+void wire(core::Reader& r, core::DataMatrix& m, bool cgat) {
+    r.hooks.storeTree = [&m](const std::vector<int>& tokens, std::string_view) {
+        return checkTree(m, tokens);
+    };
+    r.hooks.runSettingsText = [&r, &m](std::string_view t) { return runSettings(r, m, t); };
+    r.hooks.runCommand = [&r, &m](std::string_view t) {
+        // The editor's interpreter would hand TT bodies back to the reader.
+        if (t.starts_with("tt ")) (void)core::readTaxonCodesText(r, m, t.substr(3));
+        return 0;
+    };
+    r.hooks.cgatOn = [cgat] { return cgat; };
+    r.hooks.weightChanged = [](int, int oldWeight, int newWeight) {
+        if (oldWeight < 0 || oldWeight > 255 || newWeight < 0 || newWeight > 255) std::abort();
+    };
+}
+
+// Rows read sixteen plain cells to a step and one character at a time must
+// leave the same matrix and the same report.
+void checkSameReading(const core::Reader& r, const core::DataMatrix& m, const core::ReadOutcome& a,
+                      const core::Reader& slowReader, const core::DataMatrix& slow,
+                      const core::ReadOutcome& b) {
+    if (a.error != b.error || a.nonData != b.nonData || a.nonDataMessage != b.nonDataMessage ||
+        a.stopCode != b.stopCode || r.lastMessage != slowReader.lastMessage ||
+        r.lastLocation != slowReader.lastLocation)
+        std::abort();
+    if (m.ntax != slow.ntax || m.nchar != slow.nchar || m.taxonNames != slow.taxonNames ||
+        m.nodeStates.sets != slow.nodeStates.sets || m.codes != slow.codes ||
+        m.wideSets != slow.wideSets || m.cellTexts != slow.cellTexts ||
+        m.totalMissing != slow.totalMissing || m.characters.size() != slow.characters.size())
+        std::abort();
+    for (std::size_t c = 0; c < m.characters.size(); ++c) {
+        const core::CharacterInfo& x = m.characters[c];
+        const core::CharacterInfo& y = slow.characters[c];
+        if (x.highestState != y.highestState || x.lowestState != y.lowestState ||
+            x.missingCount != y.missingCount)
+            std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,25 +107,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.running = (choice & 2) != 0;
     const bool cgat = (choice & 4) != 0;
     core::DataMatrix m;
-    r.hooks.storeTree = [&m](const std::vector<int>& tokens, std::string_view) {
-        return checkTree(m, tokens);
-    };
-    r.hooks.runSettingsText = [&](std::string_view t) { return runSettings(r, m, t); };
-    r.hooks.runCommand = [&](std::string_view t) {
-        // The editor's interpreter would hand TT bodies back to the reader.
-        if (t.starts_with("tt ")) (void)core::readTaxonCodesText(r, m, t.substr(3));
-        return 0;
-    };
-    r.hooks.cgatOn = [cgat] { return cgat; };
-    r.hooks.weightChanged = [](int, int oldWeight, int newWeight) {
-        if (oldWeight < 0 || oldWeight > 255 || newWeight < 0 || newWeight > 255) std::abort();
-    };
+    wire(r, m, cgat);
 
     switch ((choice >> 3) % 5) {
-        case 0:
+        case 0: {
             // The top bit reads the text by the later dialect's rules.
-            (void)core::readDataText(r, m, text, (choice & 0x80) ? "fuzz.tnt" : "");
+            const std::string_view name = (choice & 0x80) ? "fuzz.tnt" : "";
+            const core::ReadOutcome a = core::readDataText(r, m, text, name);
+            core::Reader slowReader;
+            slowReader.flavour = r.flavour;
+            slowReader.running = (choice & 2) != 0;
+            slowReader.plainWindows = false;
+            core::DataMatrix slow;
+            wire(slowReader, slow, cgat);
+            const core::ReadOutcome b = core::readDataText(slowReader, slow, text, name);
+            checkSameReading(r, m, a, slowReader, slow, b);
             break;
+        }
         default: {
             // The bodies need a matrix; it is read while starting.
             const bool running = r.running;

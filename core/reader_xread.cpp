@@ -15,6 +15,11 @@
 
 #include "core/reader_context.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define READER_PLAIN_WINDOWS 1
+#endif
+
 namespace core {
 
 namespace {
@@ -78,6 +83,104 @@ CellTable makeDialectTable(bool nucleotides) {
     }
     return t;
 }
+
+// A plain cell is a byte the table takes as one whole cell and nothing
+// more: a digit or a missing entry (and a nucleotide letter for the editor).
+// Where sixteen bytes in a row are plain, as over most of a large matrix, they
+// are read in one step. Whether a byte is plain is found from its two nibbles
+// (a byte is plain when the classes of its low and its high nibble share a
+// bit), and its set from its low nibble alone; both are worked out from the
+// table in force, so that the windows read exactly what the table reads.
+struct PlainWindows {
+    bool on = false;                     // the windows are read at all
+    std::array<std::uint8_t, 16> byLow;  // class bits of each low nibble
+    std::array<std::uint8_t, 16> byHigh;
+    std::array<std::uint8_t, 16> setLow;  // the set of a plain byte by its low nibble
+    std::array<std::uint8_t, 16> setHigh;
+};
+
+constexpr bool isPlain(const CellAction& a) {
+    return a.advance == 1 && !a.nonData && !a.special;
+}
+
+PlainWindows makePlainWindows(const CellTable& t, bool stateSets, bool wanted) {
+    PlainWindows v{};
+#ifdef READER_PLAIN_WINDOWS
+    v.on = wanted && __builtin_cpu_supports("ssse3");
+#else
+    (void)wanted;
+#endif
+    // The plain low nibbles under each high nibble; each different group of
+    // them is one class bit, and eight bits hold every table we build.
+    std::array<std::uint16_t, 16> lows{};
+    std::array<int, 16> sets;
+    sets.fill(-1);
+    for (int b = 0; b < 256; ++b) {
+        if (!isPlain(t[b])) continue;
+        lows[b >> 4] = static_cast<std::uint16_t>(lows[b >> 4] | 1u << (b & 15));
+        int& set = sets[b & 15];
+        if (set >= 0 && set != t[b].set && stateSets) v.on = false;
+        set = t[b].set;
+    }
+    std::array<std::uint16_t, 8> classes{};
+    int count = 0;
+    for (int h = 0; h < 16; ++h) {
+        if (lows[h] == 0) continue;
+        int k = 0;
+        while (k < count && classes[k] != lows[h]) ++k;
+        if (k == 8) return PlainWindows{};
+        if (k == count) classes[count++] = lows[h];
+        v.byHigh[h] = static_cast<std::uint8_t>(v.byHigh[h] | 1u << k);
+        for (int n = 0; n < 16; ++n)
+            if (lows[h] >> n & 1) v.byLow[n] = static_cast<std::uint8_t>(v.byLow[n] | 1u << k);
+    }
+    for (int n = 0; n < 16; ++n) {
+        v.setLow[n] = static_cast<std::uint8_t>(sets[n] & 0xFF);
+        v.setHigh[n] = static_cast<std::uint8_t>(sets[n] >> 8 & 0xFF);
+    }
+    return v;
+}
+
+#ifdef READER_PLAIN_WINDOWS
+// Stores the cells of the leading windows of sixteen plain bytes among the
+// `count` bytes at p (sets of the tree program or the editor's codes) and
+// returns how many bytes they held: a multiple of 16.
+template <bool stateSets>
+__attribute__((target("ssse3"))) int readPlainWindows(const PlainWindows& v, const char* p,
+                                                      int count, void* out) {
+    const __m128i byLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.byLow.data()));
+    const __m128i byHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.byHigh.data()));
+    const __m128i setLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.setLow.data()));
+    const __m128i setHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.setHigh.data()));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i low = _mm_and_si128(bytes, nibble);
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+        const __m128i plain =
+            _mm_and_si128(_mm_shuffle_epi8(byLow, low), _mm_shuffle_epi8(byHigh, high));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(plain, _mm_setzero_si128())) != 0) break;
+        if constexpr (stateSets) {
+            const __m128i lowBytes = _mm_shuffle_epi8(setLow, low);
+            const __m128i highBytes = _mm_shuffle_epi8(setHigh, low);
+            auto* sets = static_cast<StateSet*>(out) + i;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sets),
+                             _mm_unpacklo_epi8(lowBytes, highBytes));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sets + 8),
+                             _mm_unpackhi_epi8(lowBytes, highBytes));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<char*>(out) + i), bytes);
+        }
+    }
+    return i;
+}
+#else
+template <bool stateSets>
+int readPlainWindows(const PlainWindows&, const char*, int, void*) {
+    return 0;
+}
+#endif
 
 // The state an editor cell stands for, -1 for a missing entry, -2 for none.
 constexpr int editorCellState(unsigned char c) {
@@ -218,17 +321,31 @@ enum class RowEnd { full, endOfText, nonData, failed };
 // `stored` counts the cells stored, also when it fails.
 template <bool stateSets>
 RowEnd readCells(ReadContext& ctx, int taxon, int first, int count, const char* end,
-                 const CellTable& cells, int& stored) {
+                 const CellTable& cells, const PlainWindows& windows, int& stored) {
     Scanner& s = ctx.s;
     DataMatrix& m = ctx.m;
     const char* p = s.p;
     const int limit = first + count;
     int c = first;
     RowEnd result = RowEnd::full;
+    // After a window that is not all plain the next is tried past its end,
+    // so that a row of separated cells costs one try per sixteen bytes.
+    const char* nextWindow = p;
+    // Takes the windows of plain cells from p on; true when it took any.
+    auto takeWindows = [&](auto* row) {
+        if (!windows.on || p < nextWindow) return false;
+        const int taken = readPlainWindows<stateSets>(
+            windows, p, static_cast<int>(std::min<std::ptrdiff_t>(limit - c, end - p)), row + c);
+        c += taken;
+        p += taken;
+        nextWindow = p + std::min<std::ptrdiff_t>(16, end - p);
+        return taken != 0;
+    };
     if constexpr (stateSets) {
         StateSet* const sets = m.nodeStates.row(taxon);
         while (c < limit && p != end) {
-            // Eight digits in a row, the usual run of a coded matrix, go in
+            if (takeWindows(sets)) continue;
+            // Where no window is taken, eight digits in a row still go in
             // one step; anything else one character at a time.
             if (std::endian::native == std::endian::little && limit - c >= 8 && end - p >= 8) {
                 std::uint64_t w;
@@ -270,6 +387,7 @@ RowEnd readCells(ReadContext& ctx, int taxon, int first, int count, const char* 
     } else {
         char* const codes = m.codes[taxon].data();
         while (c < limit && p != end) {
+            if (takeWindows(codes)) continue;
             const auto ch = static_cast<unsigned char>(*p);
             const CellAction& a = cells[ch];
             if (a.nonData) {
@@ -301,9 +419,11 @@ RowEnd readCells(ReadContext& ctx, int taxon, int first, int count, const char* 
 
 // Reads one row; `stored` counts the cells stored, also when it fails.
 template <bool stateSets>
-Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, int& stored) {
+Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, const PlainWindows& windows,
+              int& stored) {
     Scanner& s = ctx.s;
-    const RowEnd end = readCells<stateSets>(ctx, taxon, 0, ctx.m.nchar, s.end, cells, stored);
+    const RowEnd end =
+        readCells<stateSets>(ctx, taxon, 0, ctx.m.nchar, s.end, cells, windows, stored);
     if (end == RowEnd::failed) return ctx.rowError;
     if (end == RowEnd::nonData) return Error::none;
     if (end == RowEnd::endOfText) return report(ctx, Error::eofReadingMatrix);
@@ -319,7 +439,7 @@ struct ColumnTally {
     std::vector<StateSet> seen;  // tree program: the states seen in coded cells
     std::vector<int> highest;    // editor
     std::vector<int> missing;
-    // Tree program: missing counts four columns to a 64-bit word; a column
+    // Tree program: missing counts eight columns to a vector; a column
     // counts at most treeMaxTaxa, well inside its 16 bits.
     std::vector<std::uint16_t> missing16;
 };
@@ -329,25 +449,20 @@ void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
         const StateSet* sets = m.nodeStates.row(taxon);
         StateSet* seen = tally.seen.data();
         std::uint16_t* missing = tally.missing16.data();
-        // A missing cell is the one set with all bits; four columns are taken
-        // at a time. A column's lane of the inverted sets is 0 exactly where
-        // the cell is missing: its top bit after adding 0x7FFF to its low 15
-        // bits says which, without a carry into the next lane.
-        constexpr std::uint64_t lowBits = 0x0001000100010001u;
-        constexpr std::uint64_t low15 = 0x7FFF7FFF7FFF7FFFu;
+        // A missing cell is the one set with all bits; eight columns are
+        // taken at a time, a missing lane's compare being -1 (all bits).
+        using Lanes = std::uint16_t __attribute__((vector_size(16)));
         int c = 0;
-        for (; c + 4 <= cells; c += 4) {
-            std::uint64_t s4, seen4, missing4;
-            std::memcpy(&s4, sets + c, 8);
-            std::memcpy(&seen4, seen + c, 8);
-            std::memcpy(&missing4, missing + c, 8);
-            const std::uint64_t inverted = ~s4;
-            const std::uint64_t coded = ((((inverted & low15) + low15) | inverted) >> 15) & lowBits;
-            const std::uint64_t missingLanes = coded ^ lowBits;
-            seen4 |= s4 & (coded * 0xFFFFu);
-            missing4 += missingLanes;
-            std::memcpy(seen + c, &seen4, 8);
-            std::memcpy(missing + c, &missing4, 8);
+        for (; c + 8 <= cells; c += 8) {
+            Lanes s8, seen8, missing8;
+            std::memcpy(&s8, sets + c, sizeof s8);
+            std::memcpy(&seen8, seen + c, sizeof seen8);
+            std::memcpy(&missing8, missing + c, sizeof missing8);
+            const Lanes isMissingLane = reinterpret_cast<Lanes>(s8 == missingSet);
+            seen8 |= s8 & ~isMissingLane;
+            missing8 -= isMissingLane;
+            std::memcpy(seen + c, &seen8, sizeof seen8);
+            std::memcpy(missing + c, &missing8, sizeof missing8);
         }
         for (; c < cells; ++c) {
             const bool isMissingCell = isMissing(sets[c]);
@@ -451,7 +566,7 @@ std::string shownName(const std::string& name) {
 // its first row. The first block names the taxa; later blocks find theirs by
 // name, and a taxon a later block leaves out has that block's cells missing.
 template <bool stateSets>
-Error readBlocks(ReadContext& ctx, const CellTable& cells) {
+Error readBlocks(ReadContext& ctx, const CellTable& cells, const PlainWindows& windows) {
     Scanner& s = ctx.s;
     DataMatrix& m = ctx.m;
     const int ntax = m.ntax;
@@ -551,7 +666,8 @@ Error readBlocks(ReadContext& ctx, const CellTable& cells) {
         if (lineEnd == nullptr) lineEnd = s.end;
         int stored = 0;
         const int room = nchar - first;
-        const RowEnd end = readCells<stateSets>(ctx, taxon, first, room, lineEnd, cells, stored);
+        const RowEnd end =
+            readCells<stateSets>(ctx, taxon, first, room, lineEnd, cells, windows, stored);
         if (end == RowEnd::failed) return ctx.rowError;
         if (end == RowEnd::nonData) return Error::none;
         if (end == RowEnd::full) {
@@ -651,6 +767,7 @@ Error readXread(ReadContext& ctx) {
     if (ctx.dialect) dialectCells = makeDialectTable(nucleotides);
     const CellTable& cells =
         ctx.dialect ? dialectCells : nucleotides ? nucleotideCells : plainCells;
+    const PlainWindows windows = makePlainWindows(cells, tree, r.plainWindows);
     e = Error::none;
     const auto columns = static_cast<std::size_t>(nchar);
     ColumnTally tally{
@@ -659,7 +776,7 @@ Error readXread(ReadContext& ctx) {
     ctx.wideCells.clear();
     const bool blocks = ctx.dialect && hasBlocks(s);
     if (blocks) {
-        e = tree ? readBlocks<true>(ctx, cells) : readBlocks<false>(ctx, cells);
+        e = tree ? readBlocks<true>(ctx, cells, windows) : readBlocks<false>(ctx, cells, windows);
         if (e == Error::none && !ctx.stop)
             for (int t = 0; t < ntax; ++t) tallyRow(m, t, nchar, tally);
     }
@@ -683,7 +800,8 @@ Error readXread(ReadContext& ctx) {
             break;
         }
         int stored = 0;
-        e = tree ? readRow<true>(ctx, t, cells, stored) : readRow<false>(ctx, t, cells, stored);
+        e = tree ? readRow<true>(ctx, t, cells, windows, stored)
+                 : readRow<false>(ctx, t, cells, windows, stored);
         tallyRow(m, t, stored, tally);
         releaseReadText(ctx);
     }
