@@ -111,18 +111,16 @@ T narrowTable(DataMatrix& m) {
             m.ntax};
 }
 
-bool use512() {
 #if ARBRIX_HAS_512
+bool use512() {
     if (optimiseVectorBytes == 32) return false;
     static const bool supported = __builtin_cpu_supports("avx512f") &&
                                   __builtin_cpu_supports("avx512bw") &&
                                   __builtin_cpu_supports("avx512vl") &&
                                   __builtin_cpu_supports("avx512dq");
     return supported;
-#else
-    return false;
-#endif
 }
+#endif
 
 // The terminal rows are the matrix's own 32-bit cells; the internal rows
 // live beside the 16-bit table, sized on first use.
