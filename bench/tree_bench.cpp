@@ -140,20 +140,26 @@ std::unique_ptr<Problem> readProblem(int ntax, int nchar, bool nonadditive, int 
     return p;
 }
 
+// optimiseAll of the problem on that many threads, timed; L as a counter.
+// BLOCK_WIDTH=n tries blocks of n characters instead of one per thread.
+void timeOptimiseAll(benchmark::State& state, Problem& p, int threads) {
+    arbrix::setOptimiserThreads(threads);
+    if (const char* w = std::getenv("BLOCK_WIDTH")) arbrix::optimiseBlockWidth = std::atoi(w);
+    for (auto _ : state) {
+        arbrix::optimiseAll(p.model.tree, p.m, p.model.fit, p.model.score,
+                            arbrix::TieRule::lowestState);
+        benchmark::DoNotOptimize(p.model.score.length);
+    }
+    arbrix::setOptimiserThreads(0);
+    arbrix::optimiseBlockWidth = 0;
+    state.counters["L"] = p.model.score.length;
+}
+
 // Arguments: taxa, characters, 1 = nonadditive, threads.
 void optimiseAllMixBench(benchmark::State& state) {
     auto p = readProblem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                          state.range(2) != 0);
-    arbrix::setOptimiserThreads(static_cast<int>(state.range(3)));
-    // BLOCK_WIDTH=n tries blocks of n characters instead of one per thread.
-    if (const char* w = std::getenv("BLOCK_WIDTH")) arbrix::optimiseBlockWidth = std::atoi(w);
-    for (auto _ : state) {
-        arbrix::optimiseAll(p->model.tree, p->m, p->model.fit, p->model.score,
-                            arbrix::TieRule::lowestState);
-        benchmark::DoNotOptimize(p->model.score.length);
-    }
-    arbrix::setOptimiserThreads(0);
-    state.counters["L"] = p->model.score.length;
+    timeOptimiseAll(state, *p, static_cast<int>(state.range(3)));
 }
 BENCHMARK(optimiseAllMixBench)
     ->ArgsProduct({{2000}, {20000}, {0, 1}, {1, 8}})
@@ -210,15 +216,7 @@ std::unique_ptr<Problem> statesProblem(int ntax, int nchar, int states) {
 
 void optimiseStatesBench(benchmark::State& state) {
     auto p = statesProblem(500, 5000, static_cast<int>(state.range(0)));
-    arbrix::setOptimiserThreads(static_cast<int>(state.range(1)));
-    if (const char* w = std::getenv("BLOCK_WIDTH")) arbrix::optimiseBlockWidth = std::atoi(w);
-    for (auto _ : state) {
-        arbrix::optimiseAll(p->model.tree, p->m, p->model.fit, p->model.score,
-                            arbrix::TieRule::lowestState);
-        benchmark::DoNotOptimize(p->model.score.length);
-    }
-    arbrix::setOptimiserThreads(0);
-    state.counters["L"] = p->model.score.length;
+    timeOptimiseAll(state, *p, static_cast<int>(state.range(1)));
 }
 BENCHMARK(optimiseStatesBench)
     ->ArgsProduct({{16, 32}, {1}})

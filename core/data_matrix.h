@@ -49,7 +49,7 @@ using AmbiguityCount = std::int8_t;
 // An allocator that leaves the new elements of a resize unwritten: the node
 // table of a large matrix runs to hundreds of megabytes, and the first write
 // of each page costs the system more than the write itself, so the table is
-// filled once, on as many threads as the program allows (splitTableWork),
+// filled once, on as many threads as the program allows (setTableWorkSplitter),
 // instead of once by the vector and again by its user.
 template <class T>
 struct UnwrittenAllocator : std::allocator<T> {

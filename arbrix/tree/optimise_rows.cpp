@@ -16,7 +16,8 @@
 #endif
 
 // The sweeps work a node row at a time, sixteen characters to a vector
-// (eight for the 32-bit sets of files with states above 15). The
+// (thirty-two on processors with 64-byte vectors, eight for the 32-bit sets
+// of files with states above 15). The
 // candidate search is done without trying candidates one by one:
 //  - nonadditive: a candidate's cost is the number of neighbours that lack it,
 //    so the best candidates are those held by the most neighbours; the counts
@@ -27,9 +28,10 @@
 //    the 2k interval ends lie at or below s as there are neighbours (k); the
 //    best candidates are the states where that count of ends first reaches k,
 //    up to where it first exceeds k. The ends are counted bit-sliced as well.
-// Additive characters with a polymorphic cell that is not an interval (or a
-// lowest state above 0) take the literal search, character by character.
-// Results are the same sets and ambiguity counts as the literal method.
+// Vectors holding an additive character with a polymorphic cell that is not
+// an interval (or a lowest state above 0) count every candidate's cost in
+// full, bit-sliced too; only nodes of more neighbours than 16-bit costs hold
+// take the literal search, character by character. Results are the same sets and ambiguity counts as the literal method.
 // Files with states above 15 run the same code on 32-bit sets
 // (optimise_lanes.inc is compiled for both widths).
 // The change count of every branch, as the layout counts it, is taken in the
@@ -158,17 +160,29 @@ int optimiseVectorBytes = 0;
 
 namespace {
 
-// The narrow sweeps in vectors of one width: the namespace of the lanes
-// functions compiled for it.
-#define ARBRIX_NARROW_ROWS(ns)                                                                 \
-    do {                                                                                      \
-        const ns::Table table = narrowTable<ns::Table>(m);                                    \
-        const ns::CharacterMasks masks = ns::makeMasks(m);                                    \
-        parallelBlocks(m.nchar, width, cells, [&](int first, int last) {                      \
-            int* changes = partial.empty() ? nullptr : partial.data() + (first / width) * nodes; \
-            ns::optimiseBlock(t, m, table, f, rule, masks, first, last - first, changes);     \
-        });                                                                                   \
-    } while (false)
+// The narrow sweeps and bounds in vectors of one width, given the functions
+// of the lanes code compiled for it.
+template <class Table, class Masks>
+void narrowSweeps(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule, int width,
+                  std::size_t cells, std::vector<int>& partial, std::size_t nodes,
+                  Masks (*makeMasks)(const DataMatrix&),
+                  void (*sweep)(const Tree&, DataMatrix&, const Table&, CharacterFit&, TieRule,
+                                const Masks&, int, int, int*)) {
+    const Table table = narrowTable<Table>(m);
+    const Masks masks = makeMasks(m);
+    parallelBlocks(m.nchar, width, cells, [&](int first, int last) {
+        int* changes = partial.empty() ? nullptr : partial.data() + (first / width) * nodes;
+        sweep(t, m, table, f, rule, masks, first, last - first, changes);
+    });
+}
+
+template <class Table>
+void narrowBounds(DataMatrix& m, CharacterFit& f, std::size_t cells,
+                  void (*bounds)(DataMatrix&, const Table&, CharacterFit&, int, int)) {
+    const Table table = narrowTable<Table>(m);
+    parallelBlocks(m.nchar, 512, cells,
+                   [&](int first, int last) { bounds(m, table, f, first, last - first); });
+}
 
 // Whole rows sweep fastest (measured: blocks of 128 to 2,048 characters
 // that stay in cache cost a fifth more on one thread than rows read from
@@ -214,12 +228,15 @@ void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule,
         partial.assign(nodes * static_cast<std::size_t>((m.nchar + width - 1) / width), 0);
 #if ARBRIX_HAS_512
     if (use512()) {
-        ARBRIX_NARROW_ROWS(narrow512);
+        narrowSweeps(t, m, f, rule, width, cells, partial, nodes, narrow512::makeMasks,
+                     narrow512::optimiseBlock);
     } else {
-        ARBRIX_NARROW_ROWS(narrow);
+        narrowSweeps(t, m, f, rule, width, cells, partial, nodes, narrow::makeMasks,
+                     narrow::optimiseBlock);
     }
 #else
-    ARBRIX_NARROW_ROWS(narrow);
+    narrowSweeps(t, m, f, rule, width, cells, partial, nodes, narrow::makeMasks,
+                 narrow::optimiseBlock);
 #endif
     if (changeCounts == nullptr) return;
     changeCounts->assign(nodes, 0);
@@ -252,17 +269,11 @@ void computeAllBoundsRows(DataMatrix& m, CharacterFit& f) {
     }
 #if ARBRIX_HAS_512
     if (use512()) {
-        const narrow512::Table table = narrowTable<narrow512::Table>(m);
-        parallelBlocks(m.nchar, 512, cells, [&](int first, int last) {
-            narrow512::boundsBlock(m, table, f, first, last - first);
-        });
+        narrowBounds(m, f, cells, narrow512::boundsBlock);
         return;
     }
 #endif
-    const narrow::Table table = narrowTable<narrow::Table>(m);
-    parallelBlocks(m.nchar, 512, cells, [&](int first, int last) {
-        narrow::boundsBlock(m, table, f, first, last - first);
-    });
+    narrowBounds(m, f, cells, narrow::boundsBlock);
 }
 
 }  // namespace arbrix
