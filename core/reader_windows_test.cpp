@@ -13,6 +13,7 @@
 
 #include "core/reader.h"
 #include "core/reader_test_support.h"
+#include "tests/shared_data.h"
 
 namespace core {
 namespace {
@@ -170,7 +171,7 @@ TEST(ReaderWindows, ReadAsOneCharacterAtATimeReads) {
 // The published files, by their own rules and by Hennig86's.
 TEST(ReaderWindows, PublishedFilesReadAsOneCharacterAtATime) {
     const std::filesystem::path folder{SHARED_DATA_DIR};
-    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no shared data folder";
+    if (!test_data::sharedDataHere(folder)) GTEST_SKIP() << "no shared data folder";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".tnt") continue;
         for (Flavour f : {Flavour::tree, Flavour::editor}) {

@@ -9,6 +9,7 @@
 #include "core/command_parser.h"
 #include "core/reader.h"
 #include "tests/e2e/nuxa_harness.h"
+#include "tests/shared_data.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ TEST(NuxaEditing, TwoHundredChangesUndoneAndRedone) {
 // after whole-matrix changes and as many undos.
 TEST(NuxaEditing, RealMatricesComeBackAfterChangesUndone) {
     namespace fs = std::filesystem;
-    if (!fs::exists(SHARED_DATA_DIR)) GTEST_SKIP() << "no real data here";
+    if (!test_data::sharedDataHere(SHARED_DATA_DIR)) GTEST_SKIP() << "no real data here";
     const std::string changes =
         "x<C-a><A-v>d<Down><C-a>s<A-t>e<F10>XQ 10<Enter>MOP<Enter>FILL ?<Enter><Esc><A-v>c";
     std::string undos;
