@@ -438,7 +438,9 @@ void handle_click(Session& s, int x, int y, int buttons) {
 }
 
 void command_line(Session& s) {
-    const auto answer = ask_line(s, 21, 0, "ENTER COMMAND: ");
+    // The prompt stands above a message that runs over several rows.
+    const int row = s.statusRows > 1 ? std::min(21, s.page.rows - 3 - s.statusRows) : 21;
+    const auto answer = ask_line(s, row, 0, "ENTER COMMAND: ");
     if (!answer) {
         s.commandLineMode = false;
         return;

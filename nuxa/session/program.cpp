@@ -170,9 +170,9 @@ void update_display(Session& s) {
     }
     // The grid repaints the status line; a message posted since the last
     // update goes back over it for as long as the next key is awaited.
+    s.statusRows = 1;
     if (!s.statusMessage.empty()) {
-        put_field(s.screen, s.statusMessage, s.page.rows - 1, 0, s.screen.colours.hilight,
-                  s.page.columns, ' ');
+        s.statusRows = draw_status(s.screen, s.statusMessage);
         s.statusMessage.clear();
     }
 }

@@ -78,6 +78,7 @@ struct Session {
     // The last status-line message: drawn again over the grid by the next
     // screen update, so it stays in sight until the next key.
     std::string statusMessage;
+    int statusRows = 1;  // rows the message drawn last took, the status line's included
     // What the last read or save of the whole matrix held (unsaved_edits.h).
     std::size_t savedFingerprint = 0;
     // The page size (by its resize count) the label width was fitted to; -1
