@@ -227,7 +227,7 @@ int dialectState(ReadContext& ctx, const char* p) {
                       *p);
     } else if (state >= ctx.r.declaredStates) {
         std::snprintf(detail, sizeof detail,
-                      "STATE '%c' (%d) NEEDS «nstates num %d;» BEFORE xread", *p, state,
+                      "STATE '%c' (%d) NEEDS \"nstates num %d;\" BEFORE xread", *p, state,
                       state + 1);
     } else {
         return state;
