@@ -17,7 +17,7 @@ constexpr int lastListRow = 23;  // rows below the lines are cleared up to here
 
 // A key at a page's end; the input running out counts as Esc.
 int pageKey(TextScreen& s, int attr) {
-    put_text(s, "HIT RETURN TO CONTINUE", 24, 1, attr);
+    put_text(s, "HIT RETURN TO CONTINUE", std::min(24, s.page.rows - 1), 1, attr);
     const int key = read_key(s);
     if (key == noKey) return keyEsc;
     if (key == 0) (void)read_key(s);

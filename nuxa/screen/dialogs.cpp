@@ -172,6 +172,9 @@ std::optional<std::string> prompt_box(TextScreen& s, int row, int col, std::stri
 
 int message_box(TextScreen& s, int row, int col, std::string_view text) {
     s.fullRedrawRequested = true;
+    // A box meant for the bottom of 25 rows keeps its message on a page of
+    // 24: the message row is never past the last row.
+    row = std::min(row, s.page.rows - 2);
     const std::string message = shown_text(text);
     const int length = static_cast<int>(message.size());
     clear_rect(s, row, col, 3, std::min(80 - col, length + 3), s.colours.text);
