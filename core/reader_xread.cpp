@@ -442,7 +442,70 @@ struct ColumnTally {
     // Tree program: missing counts eight columns to a vector; a column
     // counts at most treeMaxTaxa, well inside its 16 bits.
     std::vector<std::uint16_t> missing16;
+    // Editor: highest states (at most 31) and missing counts sixteen columns
+    // to a vector, a byte each; the counts go into `missing` every 255 rows,
+    // before a byte could overflow.
+    std::vector<std::uint8_t> highest8;
+    std::vector<std::uint8_t> missing8;
+    int rowsInMissing8 = 0;
 };
+
+// The editor's tally of one cell, the plain reading of its rule.
+void tallyEditorCell(unsigned char cell, std::uint8_t& highest, std::uint8_t& missing) {
+    const int state = editorCellState(cell);
+    if (state == -1)
+        ++missing;
+    else if (state > highest)
+        highest = static_cast<std::uint8_t>(state);
+}
+
+void foldEditorMissing(ColumnTally& tally) {
+    for (std::size_t c = 0; c < tally.missing8.size(); ++c) {
+        tally.missing[c] += tally.missing8[c];
+        tally.missing8[c] = 0;
+    }
+    tally.rowsInMissing8 = 0;
+}
+
+// A row of editor cells, sixteen columns at a time where each cell is a
+// digit, a letter state or a missing mark (a compare is all bits, -1, in
+// a lane where it holds); a window holding anything else (a nucleotide, a
+// blank, a bracketed cell) is tallied cell by cell.
+void tallyEditorRow(const std::string& row, int cells, ColumnTally& tally) {
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    const auto* p = reinterpret_cast<const unsigned char*>(row.data());
+    std::uint8_t* highest = tally.highest8.data();
+    std::uint8_t* missing = tally.missing8.data();
+    const Bytes zero{}, ten = zero + 10, letters = zero + 22;
+    int c = 0;
+    for (; c + 16 <= cells; c += 16) {
+        Bytes b, h, n;
+        std::memcpy(&b, p + c, sizeof b);
+        const Bytes digit = b - '0', letter = b - 'A';
+        const auto isDigit = reinterpret_cast<Bytes>(digit < ten);
+        const auto isLetter = reinterpret_cast<Bytes>(letter < letters);
+        const auto isMissing = reinterpret_cast<Bytes>((b == '?') | (b == '-') | (b == '.') |
+                                                       (b == '*'));
+        const Bytes other = ~(isDigit | isLetter | isMissing);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &other, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) {
+            for (int i = c; i < c + 16; ++i) tallyEditorCell(p[i], highest[i], missing[i]);
+            continue;
+        }
+        // A missing cell's state reads as 0, which no highest state is below.
+        const Bytes state = (digit & isDigit) | ((letter + 10) & isLetter);
+        std::memcpy(&h, highest + c, sizeof h);
+        const auto keep = reinterpret_cast<Bytes>(h > state);
+        h = (h & keep) | (state & ~keep);
+        std::memcpy(highest + c, &h, sizeof h);
+        std::memcpy(&n, missing + c, sizeof n);
+        n -= isMissing;
+        std::memcpy(missing + c, &n, sizeof n);
+    }
+    for (; c < cells; ++c) tallyEditorCell(p[c], highest[c], missing[c]);
+    if (++tally.rowsInMissing8 == 255) foldEditorMissing(tally);
+}
 
 void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
     if (m.form == CellForm::stateSets) {
@@ -470,18 +533,15 @@ void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
             missing[c] = static_cast<std::uint16_t>(missing[c] + isMissingCell);
         }
     } else {
-        const std::string& row = m.codes[taxon];
-        for (int c = 0; c < cells; ++c) {
-            const int state = editorCellState(static_cast<unsigned char>(row[c]));
-            if (state == -1)
-                ++tally.missing[c];
-            else if (state > tally.highest[c])
-                tally.highest[c] = state;
-        }
+        tallyEditorRow(m.codes[taxon], cells, tally);
     }
 }
 
-void foldTally(DataMatrix& m, const ColumnTally& tally) {
+void foldTally(DataMatrix& m, ColumnTally& tally) {
+    if (m.form != CellForm::stateSets) {
+        foldEditorMissing(tally);
+        for (std::size_t c = 0; c < tally.highest8.size(); ++c) tally.highest[c] = tally.highest8[c];
+    }
     for (int c = 0; c < m.nchar; ++c) {
         CharacterInfo& info = m.characters[c];
         const int highest =
@@ -772,7 +832,9 @@ Error readXread(ReadContext& ctx) {
     const auto columns = static_cast<std::size_t>(nchar);
     ColumnTally tally{
         std::vector<StateSet>(tree ? columns : 0, 0), std::vector<int>(tree ? 0 : columns, 0),
-        std::vector<int>(tree ? 0 : columns, 0), std::vector<std::uint16_t>(tree ? columns : 0, 0)};
+        std::vector<int>(tree ? 0 : columns, 0), std::vector<std::uint16_t>(tree ? columns : 0, 0),
+        std::vector<std::uint8_t>(tree ? 0 : columns, 0),
+        std::vector<std::uint8_t>(tree ? 0 : columns, 0)};
     ctx.wideCells.clear();
     const bool blocks = ctx.dialect && hasBlocks(s);
     if (blocks) {
