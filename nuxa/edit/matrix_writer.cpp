@@ -148,7 +148,7 @@ using Bytes = unsigned char __attribute__((vector_size(16)));
 
 struct CellWriting {
     std::array<char, 256> written{};  // each byte as written
-    Bytes specials[8]{};              // each byte written otherwise, in every lane
+    Bytes specials[128]{};            // each byte written otherwise, in every lane
     int specialCount = 0;
     bool cgat = false;
 };
