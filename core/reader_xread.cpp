@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/lanes.h"
 #include "core/reader_context.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -472,36 +473,29 @@ void foldEditorMissing(ColumnTally& tally) {
 // a lane where it holds); a window holding anything else (a nucleotide, a
 // blank, a bracketed cell) is tallied cell by cell.
 void tallyEditorRow(const std::string& row, int cells, ColumnTally& tally) {
-    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    using Bytes = base::Lanes<std::uint8_t, 16>;
     const auto* p = reinterpret_cast<const unsigned char*>(row.data());
     std::uint8_t* highest = tally.highest8.data();
     std::uint8_t* missing = tally.missing8.data();
-    const Bytes zero{}, ten = zero + 10, letters = zero + 22;
+    const auto is = [](Bytes b, char c) {
+        return base::equal(b, base::splat<Bytes>(static_cast<std::uint8_t>(c)));
+    };
     int c = 0;
     for (; c + 16 <= cells; c += 16) {
-        Bytes b, h, n;
-        std::memcpy(&b, p + c, sizeof b);
+        const Bytes b = base::load<Bytes>(p + c);
         const Bytes digit = b - '0', letter = b - 'A';
-        const auto isDigit = reinterpret_cast<Bytes>(digit < ten);
-        const auto isLetter = reinterpret_cast<Bytes>(letter < letters);
-        const auto isMissing = reinterpret_cast<Bytes>((b == '?') | (b == '-') | (b == '.') |
-                                                       (b == '*'));
-        const Bytes other = ~(isDigit | isLetter | isMissing);
-        std::uint64_t halves[2];
-        std::memcpy(halves, &other, sizeof halves);
-        if ((halves[0] | halves[1]) != 0) {
+        const Bytes isDigit = base::greater(base::splat<Bytes>(10), digit);
+        const Bytes isLetter = base::greater(base::splat<Bytes>(22), letter);
+        const Bytes isMissing = is(b, '?') | is(b, '-') | is(b, '.') | is(b, '*');
+        if (base::anyLane(~(isDigit | isLetter | isMissing))) {
             for (int i = c; i < c + 16; ++i) tallyEditorCell(p[i], highest[i], missing[i]);
             continue;
         }
         // A missing cell's state reads as 0, which no highest state is below.
         const Bytes state = (digit & isDigit) | ((letter + 10) & isLetter);
-        std::memcpy(&h, highest + c, sizeof h);
-        const auto keep = reinterpret_cast<Bytes>(h > state);
-        h = (h & keep) | (state & ~keep);
-        std::memcpy(highest + c, &h, sizeof h);
-        std::memcpy(&n, missing + c, sizeof n);
-        n -= isMissing;
-        std::memcpy(missing + c, &n, sizeof n);
+        const Bytes h = base::load<Bytes>(highest + c);
+        base::store(highest + c, base::select(base::greater(h, state), h, state));
+        base::store(missing + c, base::load<Bytes>(missing + c) - isMissing);
     }
     for (; c < cells; ++c) tallyEditorCell(p[c], highest[c], missing[c]);
     if (++tally.rowsInMissing8 == 255) foldEditorMissing(tally);

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/lanes.h"
+
 namespace nuxa {
 
 namespace {
@@ -144,7 +146,7 @@ struct Fingerprint {
 // bracketed cells, which change the length and send their run to the
 // literal way. Finding those bytes looks at sixteen cells at a time, a
 // compare giving all bits in each lane where it holds.
-using Bytes = unsigned char __attribute__((vector_size(16)));
+using Bytes = base::Lanes<std::uint8_t, 16>;
 
 struct CellWriting {
     std::array<char, 256> written{};  // each byte as written
@@ -159,20 +161,17 @@ CellWriting cellWriting(int form, bool cgat) {
     for (int b = 0; b < 256; ++b) {
         w.written[static_cast<std::size_t>(b)] = writtenCell(static_cast<char>(b), form, cgat);
         if (b < 0x80 && w.written[static_cast<std::size_t>(b)] != static_cast<char>(b))
-            w.specials[w.specialCount++] = Bytes{} + static_cast<unsigned char>(b);
+            w.specials[w.specialCount++] = base::splat<Bytes>(static_cast<std::uint8_t>(b));
     }
     return w;
 }
 
 // Whether any of the sixteen cells is written otherwise, or is a bracket code.
 bool anySpecial(const char* cells, const CellWriting& w) {
-    Bytes b;
-    std::memcpy(&b, cells, sizeof b);
-    Bytes hit = b & (Bytes{} + 0x80);
-    for (int i = 0; i < w.specialCount; ++i) hit |= reinterpret_cast<Bytes>(b == w.specials[i]);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &hit, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+    const Bytes b = base::load<Bytes>(reinterpret_cast<const std::uint8_t*>(cells));
+    Bytes hit = b & 0x80;
+    for (int i = 0; i < w.specialCount; ++i) hit |= base::equal(b, w.specials[i]);
+    return base::anyLane(hit);
 }
 
 // `count` cells from `cells`, written.
