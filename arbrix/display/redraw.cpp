@@ -276,9 +276,10 @@ void drawStatusLine(Display& d, platform::Graphics& g, Scene& scene) {
     const TreeStore& store = scene.model.store;
     std::string_view name;
     if (store.current >= 0 && store.current < store.count) name = store.entries[store.current].name;
-    const StatusFigures figures{
+    StatusFigures figures{
         scene.matrix.nchar, scene.matrix.ntax, store.current, store.count, name,
         d.characterMode,    d.currentCharacter};
+    figures.columns = geo.textColumns;
     writeRuns(
         d, g,
         statusLineRuns(scene.matrix, scene.model.fit, scene.model.score, scene.settings, figures),
