@@ -65,6 +65,7 @@ void drawModeLine(Session& s) {
     if (s.commandLineMode) {
         const std::string& message = s.heldMessage.empty() ? s.lastMessage : s.heldMessage;
         showMessage(d, g, message + " :ENTER COMMAND: ", ccom);
+        s.commandColumn = g.textColumn;
         return;
     }
     if (!s.heldMessage.empty()) {
@@ -86,6 +87,12 @@ void drawModeLine(Session& s) {
 // The prompt is already on the message row: F10 draws it, and after each
 // command the full redraw does.
 int runCommandLine(Session& s) {
+    // Whatever was drawn since (node numbers, a pointer press) moved the
+    // text position: the line is echoed after the prompt, not where that
+    // drawing ended.
+    const ScreenGeometry& geo = s.display.geometry;
+    platform::setTextWindow(s.graphics, geo.messageRow, 1, geo.messageRow, geo.textColumns);
+    platform::setTextPosition(s.graphics, 1, s.commandColumn);
     platform::showTextCursor(s.graphics, true);
     auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext);
     s.heldMessage.clear();

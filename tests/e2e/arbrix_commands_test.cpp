@@ -208,5 +208,32 @@ TEST(ArbrixCommands, TheCommandPromptIsDrawnOncePerLine) {
     EXPECT_TRUE(contains(t, "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: QUIT")) << t;
 }
 
+// With node numbers on they are drawn again before every command line; the
+// line typed next still goes after the prompt on the message row, never
+// where the numbers ended (the top left corner).
+TEST(ArbrixCommands, TypedTextStaysOnTheMessageRowAfterTheNodeNumbers) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r = runArbrix(dir,
+                             "a" + typed({"TSAVE w.nwk", "OUTGROUP /0"}) +
+                                 "<Shot before.png>ABC<Shot after.png><BS><BS><BS><Enter>qy",
+                             {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const Shot before = readShot(dir, "before.png");
+    const Shot after = readShot(dir, "after.png");
+    ASSERT_EQ(before.image.indices.size(), after.image.indices.size());
+    // VGA: 19-pixel rows, the message row is row 24.
+    const int top = 23 * 19, bottom = 24 * 19;
+    int changed = 0;
+    for (std::size_t i = 0; i < after.image.indices.size(); ++i) {
+        if (before.image.indices[i] == after.image.indices[i]) continue;
+        const int y = static_cast<int>(i) / after.image.width;
+        EXPECT_TRUE(y >= top && y < bottom) << "a change at row " << y;
+        if (y < top || y >= bottom) break;
+        ++changed;
+    }
+    EXPECT_GT(changed, 0) << "ABC is drawn";
+}
+
 }  // namespace
 }  // namespace arbrix_e2e
