@@ -113,6 +113,15 @@ void layoutTree(Display& d, Scene& scene);
 int redrawScreen(Display& d, platform::Graphics& g, Scene& scene);
 void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, int parent,
                    bool draw);
+// Where each internal node's number goes: on its node's row inside the
+// tree's rows (never on the message or status row), from its column, or
+// moved left to end a column before a taxon label it would cover or touch.
+struct NodeNumberPlace {
+    int node;
+    int row, column;  // text row and column of its first digit
+    std::string text;
+};
+std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& scene);
 void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene);
 void highlightNode(Display& d, platform::Graphics& g, Scene& scene, int node, bool eraseOld);
 void showNodeChanges(Display& d, platform::Graphics& g, Scene& scene, int node);

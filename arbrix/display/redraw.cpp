@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "arbrix/display/branch_changes.h"
 #include "arbrix/display/display.h"
@@ -28,13 +30,38 @@ bool offScreen(const Display& d, int x1, int y1, int x2, int y2) {
            top >= d.geometry.pixelHeight;
 }
 
+// The lowest drawing row of the tree's rows: lines reaching below them
+// would cross the message and status rows (which a quick overdraw does not
+// draw again) and the strip under the status row.
+int treeBottom(const Display& d) {
+    return d.geometry.drawingHeight - 1 - d.view.y;
+}
+
+// A line cut off at the tree's last row.
+void treeLine(Display& d, platform::Graphics& g, int x1, int y1, int x2, int y2) {
+    const int bottom = treeBottom(d);
+    if (y1 > bottom && y2 > bottom) return;
+    if (y1 > bottom) {
+        x1 = x2 + (x1 - x2) * (bottom - y2) / (y1 - y2);
+        y1 = bottom;
+    } else if (y2 > bottom) {
+        x2 = x1 + (x2 - x1) * (bottom - y1) / (y2 - y1);
+        y2 = bottom;
+    }
+    platform::moveTo(g, x1, y1);
+    platform::lineTo(g, x2, y2);
+}
+
 void drawBranch(Display& d, platform::Graphics& g, int node, int parent) {
     const NodeLayout& n = d.layout.nodes[node];
     const NodeLayout& p = d.layout.nodes[parent];
     if (offScreen(d, p.x, p.y, n.x, n.y)) return;
-    platform::moveTo(g, p.x, p.y);
-    if (!d.slantedBranches) platform::lineTo(g, p.x, n.y);
-    platform::lineTo(g, n.x, n.y);
+    if (d.slantedBranches) {
+        treeLine(d, g, p.x, p.y, n.x, n.y);
+        return;
+    }
+    treeLine(d, g, p.x, p.y, p.x, n.y);
+    treeLine(d, g, p.x, n.y, n.x, n.y);
 }
 
 void writeTaxonNames(Display& d, platform::Graphics& g, Scene& scene) {
@@ -158,8 +185,13 @@ void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, in
         if (d.slantedBranches) y = p.y - (p.y - n.y) * (left - p.x) / (n.x - p.x);
         if (oneCharacter) {
             platform::setLineColour(g, nodeStateColour(m, d.stateColours, node, c));
-            platform::moveTo(g, left, y);
-            platform::lineTo(g, n.x, n.y);
+            treeLine(d, g, left, y, n.x, n.y);
+        }
+        // A mark that would reach below the tree's rows is left out with its
+        // branch.
+        if (y + half > treeBottom(d)) {
+            left += s.hwscrn + s.hdscrn;
+            continue;
         }
         const ChangeKind kind = hashmarkKind(m, scene.model.fit, s.hom, node, parent, c);
         const bool homoplastic = isHomoplasticKind(kind);
@@ -187,22 +219,62 @@ void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, in
     if (!d.characterMode) platform::setLineColour(g, s.cline);
 }
 
-void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
+std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& scene) {
     const ScreenGeometry& geo = d.geometry;
     const Tree& t = scene.model.tree;
+    // The cells the taxon labels take, row by row, as writeTaxonNames puts them.
+    struct Span {
+        int row, first, end;  // columns [first, end)
+    };
+    std::vector<Span> labels;
+    const LabelOptions options{d.showNumbers, d.characterMode, d.showStateValues,
+                               d.currentCharacter};
+    for (int taxon = 0; taxon < t.ntax; ++taxon) {
+        const NodeLayout& n = d.layout.nodes[taxon];
+        if (n.textRow <= 2 || n.textRow > geo.textRows - 2) continue;
+        const int column =
+            n.x / geo.characterWidth + 1 + d.view.columnOffset + scene.settings.tiscrn;
+        if (column >= geo.textColumns || column < 1) continue;
+        int length = 0;
+        for (const TextRun& run : taxonLabelRuns(scene.matrix, scene.settings, t, d.stateColours,
+                                                 options, taxon))
+            length += static_cast<int>(run.text.size());
+        labels.push_back({n.textRow, column, std::min(column + length, geo.textColumns + 1)});
+    }
+    std::vector<NodeNumberPlace> places;
     for (int node = t.ntax; node <= t.root; ++node) {
         const NodeLayout& n = d.layout.nodes[node];
-        if (n.textRow < 0 || n.textRow >= geo.textRows) continue;
-        const int column = (n.x + d.view.x) / geo.characterWidth;
-        platform::setTextWindow(g, n.textRow + 1, column, n.textRow + 2, column + 2);
+        // The number stands on its node's row; never on the message or
+        // status row below the tree.
+        const int row = n.textRow + 1;
+        if (row < 1 || row > geo.textRows - 2) continue;
+        NodeNumberPlace place{node, row, std::max(1, (n.x + d.view.x) / geo.characterWidth),
+                              std::to_string(node + scene.settings.tplus)};
+        const int width = static_cast<int>(place.text.size());
+        // A number that would cover a taxon's label, its number first, or
+        // run into it so that the two read as one, ends a column before it.
+        for (const Span& label : labels) {
+            if (label.row != row || place.column >= label.end ||
+                place.column + width < label.first)
+                continue;
+            place.column = std::max(1, label.first - 1 - width);
+        }
+        places.push_back(std::move(place));
+    }
+    return places;
+}
+
+void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
+    for (const NodeNumberPlace& place : nodeNumberPlaces(d, scene)) {
+        const int width = static_cast<int>(place.text.size());
+        platform::setTextWindow(g, place.row, place.column, place.row, place.column + width - 1);
         int colour = scene.settings.cnn;
-        if (node < static_cast<int>(scene.model.selected.size()) && scene.model.selected[node])
+        if (place.node < static_cast<int>(scene.model.selected.size()) &&
+            scene.model.selected[place.node])
             colour = scene.settings.csel;
-        if (node == d.currentNode) colour = scene.settings.chi;
+        if (place.node == d.currentNode) colour = scene.settings.chi;
         platform::setTextColour(g, colour);
-        char number[16];
-        std::snprintf(number, sizeof number, "%d", node + scene.settings.tplus);
-        writeText(d, g, number);
+        writeText(d, g, place.text);
     }
     setTreeWindow(d, g);
 }

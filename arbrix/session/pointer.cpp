@@ -101,8 +101,19 @@ int runCommandLine(Session& s) {
         endForLostInput(s);
         return -1;
     }
+    // What the last line said stood beside the prompt while this one was
+    // typed; this line says its own.
+    s.lastMessage.clear();
+    const int said = s.messagesShown;
     const int result = runTypedLine(s, *line);
-    if (result == core::emptyKeyResult) s.commandLineMode = false;
+    if (result == core::emptyKeyResult) {
+        s.commandLineMode = false;
+    } else if (s.messagesShown == said && !s.ending.requested) {
+        // A command that did its work without a word says so.
+        core::PreparedCommand command;
+        if (core::prepareCommand(*line, "", command))
+            s.lastMessage = "COMMAND: " + command.key + " DONE";
+    }
     s.display.fullRedraw = true;
     return result == -1 || s.ending.requested ? -1 : 0;
 }

@@ -132,8 +132,11 @@ TEST(ArbrixCommands, ADataFileMayNotRunTheShellButTheKeyboardAndOwnSettingsMay) 
     EXPECT_TRUE(contains(t, "COMMAND: DOS REFUSED: IT CAME FROM A DATA FILE")) << t;
     EXPECT_TRUE(contains(t, "COMMAND: DIR REFUSED: IT CAME FROM A DATA FILE"));
     EXPECT_TRUE(contains(t, "COMMAND: SS REFUSED: IT CAME FROM A DATA FILE"));
-    // Refused from the block itself and from the typed LIST that it took over.
-    EXPECT_EQ(count(t, "COMMAND: DOS REFUSED"), 4u);
+    // Refused from the block itself and from the typed LIST that it took over;
+    // the prompt after each typed line repeats what the line said.
+    EXPECT_EQ(count(t, "COMMAND: DOS REFUSED") -
+                  count(t, "COMMAND: DOS REFUSED: IT CAME FROM A DATA FILE :ENTER COMMAND: "),
+              4u);
 }
 
 TEST(ArbrixCommands, SsStartsTheProgramAtTheHennigPathWithItsOneArgument) {
@@ -206,6 +209,28 @@ TEST(ArbrixCommands, TheCommandPromptIsDrawnOncePerLine) {
     const std::string t = dir.read("transcript.txt");
     EXPECT_EQ(count(t, ":ENTER COMMAND:"), 3u) << t;
     EXPECT_TRUE(contains(t, "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: QUIT")) << t;
+}
+
+// Each typed line says how it went, beside the next prompt: a file written
+// names the file, any other command that did its work says DONE, and the
+// error of a line before does not stay.
+TEST(ArbrixCommands, EveryLineSaysItsOwnOutcomeAndAnOldErrorGoes) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r = runArbrix(dir, typed({"NOSUCH", "TSAVE w.tre", "SAVE s.ss", "n", "BUSH",
+                                         "MAXTREE 50", "NOSUCH", "QUIT"}),
+                             {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string t = dir.read("transcript.txt");
+    for (const char* next : {"COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: TSAVE w.tre",
+                             "FILE w.tre WRITTEN :ENTER COMMAND: SAVE s.ss",
+                             "FILE s.ss WRITTEN :ENTER COMMAND: BUSH",
+                             "COMMAND: BUSH DONE :ENTER COMMAND: MAXTREE 50",
+                             "COMMAND: MAXTREE 50 DONE :ENTER COMMAND: NOSUCH",
+                             "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: QUIT"})
+        EXPECT_TRUE(contains(t, next)) << next << "\n" << t;
+    EXPECT_TRUE(dir.exists("w.tre"));
+    EXPECT_TRUE(dir.exists("s.ss"));
 }
 
 // With node numbers on they are drawn again before every command line; the

@@ -35,6 +35,34 @@ TEST(ArbrixInSight, AReadingErrorStaysOnTheCommandRowAndEndsTheRunsMessage) {
     EXPECT_TRUE(contains(dir.read("transcript.txt"), "@   :ENTER COMMAND: "));
 }
 
+// Sixty taxa in a comb run far below the screen: with node numbers on, no
+// number lands on the message or status row, and no branch reaches into
+// them or into the strip under the status row, after a full redraw or a
+// quick overdraw.
+TEST(ArbrixInSight, ATallTreeStaysAboveTheMessageAndStatusRows) {
+    TempFolder dir;
+    std::string text = "xread\n'tall'\n2 60\n";
+    for (int t = 0; t < 60; ++t)
+        text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + std::to_string(t / 2 % 2) + "\n";
+    dir.write("tall.ss", text + ";\nproc /;\n");
+    const auto r = runArbrix(dir,
+                             "a<F10>NOSUCH<Enter><Shot full.png><Enter>x0<Enter><S-F9>"
+                             "<Shot quick.png>qy",
+                             {"tall.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    for (const char* name : {"full.png", "quick.png"}) {
+        SCOPED_TRACE(name);
+        const Shot shot = readShot(dir, name);
+        ASSERT_EQ(shot.image.height, 480);
+        // VGA: 19-pixel rows; the message row from 437, the status row
+        // from 456 to 474, then five rows nothing is drawn in.
+        EXPECT_EQ(pixelsOf(shot, 1, 0, 437, 639, 474), 0) << "node numbers in CNN";
+        int below = 0;
+        for (int colour = 1; colour < 16; ++colour) below += pixelsOf(shot, colour, 0, 475, 639, 479);
+        EXPECT_EQ(below, 0);
+    }
+}
+
 TEST(ArbrixInSight, AQuickOverdrawShowsInTheTwoPageMode) {
     TempFolder dir;
     dir.write("autoarbx.arx", "GMODE EGA;\n");
