@@ -123,6 +123,8 @@ struct NodeNumberPlace {
 };
 std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& scene);
 void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene);
+// The taxon whose label covers screen pixel (x, y), or -1.
+int taxonAtLabel(const Display& d, const Scene& scene, int x, int y);
 void highlightNode(Display& d, platform::Graphics& g, Scene& scene, int node, bool eraseOld);
 void showNodeChanges(Display& d, platform::Graphics& g, Scene& scene, int node);
 void drawMarkers(Display& d, platform::Graphics& g);

@@ -65,6 +65,16 @@ int snapPointer(Display& d, platform::Graphics& g, const Scene& scene);
 // always with a slop of 0.
 int nodeAtScreen(const Display& d, const Scene& scene, int slop, int x, int y);
 
+// The magnet node when the box stands on it (its centre on the node), else
+// -1: the box was moved off it, or never snapped.
+int snappedNode(const Display& d, const Scene& scene);
+
+// The node a press at screen pixel (x, y) acts on. With MAGNET on, the node
+// the box has snapped to, when the press lies within the magnet's reach of
+// it (the press the snap invited), else the taxon whose name is pressed.
+// Otherwise, and with MAGNET off, nodeAtScreen with SLOP.
+int pressedNode(const Display& d, const Scene& scene, int x, int y);
+
 // The pointer's centre in screen pixels, where Ins, Del, "+" and the
 // joystick's buttons act.
 int pointerScreenX(const Display& d);

@@ -219,14 +219,18 @@ void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, in
     if (!d.characterMode) platform::setLineColour(g, s.cline);
 }
 
-std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& scene) {
+namespace {
+
+// The cells a taxon's label takes, as writeTaxonNames puts it.
+struct LabelSpan {
+    int taxon;
+    int row, first, end;  // columns [first, end)
+};
+
+std::vector<LabelSpan> labelSpans(const Display& d, const Scene& scene) {
     const ScreenGeometry& geo = d.geometry;
     const Tree& t = scene.model.tree;
-    // The cells the taxon labels take, row by row, as writeTaxonNames puts them.
-    struct Span {
-        int row, first, end;  // columns [first, end)
-    };
-    std::vector<Span> labels;
+    std::vector<LabelSpan> labels;
     const LabelOptions options{d.showNumbers, d.characterMode, d.showStateValues,
                                d.currentCharacter};
     for (int taxon = 0; taxon < t.ntax; ++taxon) {
@@ -239,8 +243,27 @@ std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& sce
         for (const TextRun& run : taxonLabelRuns(scene.matrix, scene.settings, t, d.stateColours,
                                                  options, taxon))
             length += static_cast<int>(run.text.size());
-        labels.push_back({n.textRow, column, std::min(column + length, geo.textColumns + 1)});
+        labels.push_back(
+            {taxon, n.textRow, column, std::min(column + length, geo.textColumns + 1)});
     }
+    return labels;
+}
+
+}  // namespace
+
+int taxonAtLabel(const Display& d, const Scene& scene, int x, int y) {
+    const ScreenGeometry& geo = d.geometry;
+    if (x < 0 || y < 0) return -1;
+    const int row = y / geo.rowHeight + 1, column = x / geo.characterWidth + 1;
+    for (const LabelSpan& label : labelSpans(d, scene))
+        if (label.row == row && column >= label.first && column < label.end) return label.taxon;
+    return -1;
+}
+
+std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& scene) {
+    const ScreenGeometry& geo = d.geometry;
+    const Tree& t = scene.model.tree;
+    const std::vector<LabelSpan> labels = labelSpans(d, scene);
     std::vector<NodeNumberPlace> places;
     for (int node = t.ntax; node <= t.root; ++node) {
         const NodeLayout& n = d.layout.nodes[node];
@@ -253,7 +276,7 @@ std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& sce
         const int width = static_cast<int>(place.text.size());
         // A number that would cover a taxon's label, its number first, or
         // run into it so that the two read as one, ends a column before it.
-        for (const Span& label : labels) {
+        for (const LabelSpan& label : labels) {
             if (label.row != row || place.column >= label.end ||
                 place.column + width < label.first)
                 continue;

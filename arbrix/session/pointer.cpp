@@ -167,9 +167,15 @@ void modeLineClick(Session& s, int kind, int x) {
 void pointerAction(Session& s, int x, int y, int kind) {
     Display& d = s.display;
     Scene scene = sceneOf(s);
-    const int node = nodeAtScreen(d, scene, s.settings.slop, x, y);
+    const int node = pressedNode(d, scene, x, y);
     if (node < 0) {
-        if (y > d.geometry.drawingHeight) modeLineClick(s, kind, x);
+        if (y > d.geometry.drawingHeight) {
+            modeLineClick(s, kind, x);
+        } else {
+            // Not silently: the user learns why nothing happened.
+            holdMessage(s, "NO NODE WITHIN " + std::to_string(s.settings.slop) +
+                               " PIXELS (SLOP) OF THE PRESS");
+        }
         return;
     }
     if (kind == 4 || s.pointerMode == PointerMode::lst) {
