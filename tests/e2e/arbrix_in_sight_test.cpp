@@ -28,11 +28,13 @@ TEST(ArbrixInSight, AReadingErrorStaysOnTheCommandRowAndEndsTheRunsMessage) {
     // the last message.
     const auto r = runArbrix(dir, "<F10>READ nosuch.ss<Enter><Shot read.png>", {"data.ss"});
     EXPECT_EQ(r.returnCode, 99);
-    EXPECT_TRUE(contains(r.out, "\nERROR 8: FILE NOT FOUND : ? @   : RETURN CODE: 99\n")) << r.out;
+    // The message names the file that did not open, and why.
+    const std::string said = "ERROR 8: FILE NOT FOUND : ? @    nosuch.ss: NO SUCH FILE OR DIRECTORY";
+    EXPECT_TRUE(contains(r.out, "\n" + said + " : RETURN CODE: 99\n")) << r.out;
     // "ERROR 8" from column 1 of the message row, the prompt after it.
     const Shot shot = readShot(dir, "read.png");
     EXPECT_FALSE(shot.cellColours(24, 1).empty());
-    EXPECT_TRUE(contains(dir.read("transcript.txt"), "@   :ENTER COMMAND: "));
+    EXPECT_TRUE(contains(dir.read("transcript.txt"), said + " :ENTER COMMAND: "));
 }
 
 // Sixty taxa in a comb run far below the screen: with node numbers on, no
