@@ -184,6 +184,11 @@ void showLegend(Session& s) {
             line(states[k], "STATE " + std::to_string(k) + "                       CS" +
                                 std::to_string(k));
         line(st.csm, "MISSING OR TIED               CSM");
+        // A state drawn like a missing entry cannot be told from one.
+        for (int k = 0; k < core::stateColourCount; ++k)
+            if (states[k] == st.csm)
+                print(io, "  STATE " + std::to_string(k) + " HAS THE COLOUR OF MISSING: SET CS" +
+                              std::to_string(k) + " OR CSM TO ANOTHER\n");
         if (screenShown(s)) {
             print(io, "\nHIT ENTER TO CONTINUE ");
             (void)readLine(io);

@@ -331,11 +331,25 @@ TEST(ArbrixLegend, TheColoursOfHashmarksAndStatesOnTheScreen) {
     const std::string t = dir.read("transcript.txt");
     EXPECT_TRUE(contains(t, "FORWARD CHANGE, HOMOPLASTIC   CFH (RED)")) << t;
     EXPECT_TRUE(contains(t, "STATE 9                       CS9 (LRED)"));
+    // State 5 is not drawn in the colour of missing entries.
+    EXPECT_TRUE(contains(t, "STATE 5                       CS5 (BLUE)")) << t;
+    EXPECT_TRUE(contains(t, "MISSING OR TIED               CSM (MAGENTA)")) << t;
+    EXPECT_FALSE(contains(t, "HAS THE COLOUR OF MISSING")) << t;
     const Shot shot = readShot(dir, "legend.png");
     // Row 6 of the screen: the block in the homoplastic forward colour.
     const std::vector<int> block = shot.cellColours(6, 4, 8, 19);
     ASSERT_FALSE(block.empty());
     EXPECT_EQ(block.front(), 4);
+}
+
+TEST(ArbrixLegend, AStateGivenTheColourOfMissingIsPointedOut) {
+    TempFolder dir;
+    dir.write("moths.ss", moths());
+    dir.write("autoarbx.arx", "CS3 MAGENTA;\n");
+    const auto r = runArbrix(dir, "l<Enter>qy", {"moths.ss"});
+    ASSERT_EQ(r.returnCode, 0);
+    EXPECT_TRUE(contains(dir.read("transcript.txt"),
+                         "STATE 3 HAS THE COLOUR OF MISSING: SET CS3 OR CSM TO ANOTHER"));
 }
 
 }  // namespace
