@@ -28,6 +28,7 @@ void drawPointerBox(Display& d, platform::Graphics& g, const Scene& scene) {
     platform::setLineColour(g, scene.settings.chi);
     platform::rectangle(g, platform::Fill::outline, p.pointerX, p.pointerY,
                         p.pointerX + pointerBoxSize - 1, p.pointerY + pointerBoxSize - 1);
+    d.pointer.boxDrawn = !d.pointer.boxDrawn;
     platform::setWriteMode(g, platform::WriteMode::replace);
     platform::setLineColour(g, scene.settings.cline);
 }

@@ -28,6 +28,9 @@ struct PointerState {
     // The box's top left corner in drawing pixels; its centre is 5 further.
     int pointerX = 0, pointerY = 0;
     int magnetNode = -1;  // the node the magnet last pulled the box onto
+    // The box stands on the page being drawn: each drawing turns it, a full
+    // redraw's clearing takes it away.
+    bool boxDrawn = false;
     bool mouseDriverPresent = false;
     bool pointerShown = false;                       // the driver's own pointer is visible
     int mouseX = -1, mouseY = -1, mouseButtons = 0;  // as last read

@@ -82,6 +82,30 @@ void writeTaxonNames(Display& d, platform::Graphics& g, Scene& scene) {
     }
 }
 
+void highlightBox(Display& d, platform::Graphics& g, Scene& scene, int node) {
+    if (node < 0 || node >= static_cast<int>(d.layout.nodes.size())) return;
+    platform::setWriteMode(g, platform::WriteMode::exclusiveOr);
+    platform::setLineColour(g, scene.settings.chi);
+    const NodeLayout& n = d.layout.nodes[node];
+    platform::rectangle(g, platform::Fill::outline, n.x - 2, n.y - 2, n.x + 2, n.y + 2);
+    platform::setWriteMode(g, platform::WriteMode::replace);
+    platform::setLineColour(g, scene.settings.cline);
+}
+
+// The marks drawn with exclusive-or, each taken off (or put back) by drawing
+// it again: the markers, the selection, the highlight box and the pointer
+// box where it stands. A quick overdraw draws branches and names over them
+// and leaves them drawn, so it takes them off first and puts them back
+// after: else the pixels it covered would come back as strays when a mark
+// is next taken off (the box moving over a name left specks on it).
+void turnMarks(Display& d, platform::Graphics& g, Scene& scene, bool pointerBox) {
+    platform::setViewOrigin(g, d.view.x, d.view.y);
+    drawMarkers(d, g);
+    drawSelection(d, g, scene);
+    highlightBox(d, g, scene, d.currentNode);
+    if (pointerBox) drawPointerBox(d, g, scene);
+}
+
 void pasteCentred(platform::Graphics& g, const platform::Image& image, int x, int y) {
     if (image.width == 0) return;
     platform::pasteImage(g, x - image.width / 2, y - image.height / 2, image,
@@ -107,9 +131,15 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
         (void)platform::setActivePage(g, geo.activePage);
     }
     platform::showTextCursor(g, false);
+    const bool quick = !d.fullRedraw;
+    const bool pointerBox = d.pointer.boxDrawn;
+    if (quick) turnMarks(d, g, scene, pointerBox);  // taken off, put back after
     setTreeWindow(d, g);
     platform::setLineColour(g, s.cline);
-    if (d.fullRedraw) platform::clearTextWindow(g);
+    if (d.fullRedraw) {
+        platform::clearTextWindow(g);
+        d.pointer.boxDrawn = false;
+    }
 
     Tree& t = scene.model.tree;
     placeColumns(d.layout, t, placementRules(s), geo.rowHeight, d.view.rowOffset);
@@ -132,7 +162,8 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
     writeTaxonNames(d, g, scene);
     platform::setTextColour(g, s.ctext);
 
-    if (!d.fullRedraw) {
+    if (quick) {
+        turnMarks(d, g, scene, pointerBox);
         d.fullRedraw = true;
         return 1;
     }
@@ -304,18 +335,9 @@ void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
 
 void highlightNode(Display& d, platform::Graphics& g, Scene& scene, int node, bool eraseOld) {
     const core::Settings& s = scene.settings;
-    platform::setWriteMode(g, platform::WriteMode::exclusiveOr);
-    platform::setLineColour(g, s.chi);
-    auto box = [&](int which) {
-        if (which < 0 || which >= static_cast<int>(d.layout.nodes.size())) return;
-        const NodeLayout& n = d.layout.nodes[which];
-        platform::rectangle(g, platform::Fill::outline, n.x - 2, n.y - 2, n.x + 2, n.y + 2);
-    };
-    if (eraseOld) box(d.currentNode);
+    if (eraseOld) highlightBox(d, g, scene, d.currentNode);
     d.currentNode = node;
-    box(node);
-    platform::setWriteMode(g, platform::WriteMode::replace);
-    platform::setLineColour(g, s.cline);
+    highlightBox(d, g, scene, node);
     if (!d.characterMode && s.shownode && node != scene.model.tree.root)
         showNodeChanges(d, g, scene, node);
 }

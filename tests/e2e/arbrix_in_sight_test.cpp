@@ -65,6 +65,29 @@ TEST(ArbrixInSight, ATallTreeStaysAboveTheMessageAndStatusRows) {
     }
 }
 
+// The box on taxon 3's name while Shift-F9 overdraws the tree and names,
+// then moved away: it leaves nothing behind, as a full redraw shows.
+TEST(ArbrixInSight, TheBoxLeavesNoSpecksWhereAQuickOverdrawWrote) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r = runArbrix(dir,
+                             "x0<Enter><Mouse 46 103 0><S-F9><Mouse 300 300 0><Shot moved.png>"
+                             "r<Shot redrawn.png>qy",
+                             {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const Shot moved = readShot(dir, "moved.png");
+    const Shot redrawn = readShot(dir, "redrawn.png");
+    ASSERT_EQ(moved.image.indices.size(), redrawn.image.indices.size());
+    int differ = 0;
+    // Above the message row: the picture, its names and marks.
+    for (int y = 0; y < 437; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const auto i = static_cast<std::size_t>(y) * 640 + x;
+            differ += moved.image.indices[i] != redrawn.image.indices[i];
+        }
+    EXPECT_EQ(differ, 0);
+}
+
 TEST(ArbrixInSight, AQuickOverdrawShowsInTheTwoPageMode) {
     TempFolder dir;
     dir.write("autoarbx.arx", "GMODE EGA;\n");
