@@ -319,6 +319,9 @@ std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& sce
 }
 
 void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
+    // The numbers are written over the marks as the quick overdraw writes.
+    const bool pointerBox = d.pointer.boxDrawn;
+    turnMarks(d, g, scene, pointerBox);
     for (const NodeNumberPlace& place : nodeNumberPlaces(d, scene)) {
         const int width = static_cast<int>(place.text.size());
         platform::setTextWindow(g, place.row, place.column, place.row, place.column + width - 1);
@@ -330,6 +333,7 @@ void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
         platform::setTextColour(g, colour);
         writeText(d, g, place.text);
     }
+    turnMarks(d, g, scene, pointerBox);
     setTreeWindow(d, g);
 }
 
