@@ -157,8 +157,9 @@ int readKey(platform::Input& input);
 
 // A line typed at a prompt on the message row, echoed in `colour` and ended
 // by Enter; Backspace takes back a character. No value when the input is
-// used up or the window closed before Enter.
+// used up or the window closed before Enter. With `escaped` given, Esc ends
+// the line too: an empty answer, and *escaped set.
 std::optional<std::string> readPromptLine(Display& d, platform::Graphics& g, platform::Input& input,
-                                          int colour);
+                                          int colour, bool* escaped = nullptr);
 
 }  // namespace arbrix

@@ -94,12 +94,20 @@ int runCommandLine(Session& s) {
     platform::setTextWindow(s.graphics, geo.messageRow, 1, geo.messageRow, geo.textColumns);
     platform::setTextPosition(s.graphics, 1, s.commandColumn);
     platform::showTextCursor(s.graphics, true);
-    auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext);
+    bool escaped = false;
+    auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext, &escaped);
     s.heldMessage.clear();
     platform::showTextCursor(s.graphics, false);
     if (!line) {
         endForLostInput(s);
         return -1;
+    }
+    // Esc leaves the command line, whatever was typed, as an empty line does.
+    if (escaped) {
+        s.lastMessage.clear();
+        s.commandLineMode = false;
+        s.display.fullRedraw = true;
+        return 0;
     }
     // What the last line said stood beside the prompt while this one was
     // typed; this line says its own.

@@ -44,6 +44,13 @@ TEST(ArbrixCommands, AbbreviationsNeedTheirLettersAndAnEmptyLineLeavesCommandMod
     r = runArbrix(again, typed({""}) + "qy", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     EXPECT_FALSE(contains(again.read("transcript.txt"), "NOT UNDERSTOOD"));
+
+    // Esc leaves it too, dropping what was typed: BUSH is not run.
+    TempFolder esc;
+    esc.write("data.ss", fourTaxa());
+    r = runArbrix(esc, "<F10>BUSH<Esc>k<Enter><F10>TSAVE out.tre<Enter>QUIT<Enter>", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_TRUE(esc.read("out.tre").ends_with("(0(1(2 3;\n")) << esc.read("out.tre");
 }
 
 TEST(ArbrixCommands, AValueGoesToTheSettingsFirst) {
