@@ -253,18 +253,11 @@ TEST(ArbrixCommands, TypedTextStaysOnTheMessageRowAfterTheNodeNumbers) {
     EXPECT_EQ(r.returnCode, 0) << r.out;
     const Shot before = readShot(dir, "before.png");
     const Shot after = readShot(dir, "after.png");
-    ASSERT_EQ(before.image.indices.size(), after.image.indices.size());
     // VGA: 19-pixel rows, the message row is row 24.
     const int top = 23 * 19, bottom = 24 * 19;
-    int changed = 0;
-    for (std::size_t i = 0; i < after.image.indices.size(); ++i) {
-        if (before.image.indices[i] == after.image.indices[i]) continue;
-        const int y = static_cast<int>(i) / after.image.width;
-        EXPECT_TRUE(y >= top && y < bottom) << "a change at row " << y;
-        if (y < top || y >= bottom) break;
-        ++changed;
-    }
-    EXPECT_GT(changed, 0) << "ABC is drawn";
+    EXPECT_EQ(pixelsThatDiffer(before, after, 0, top), 0) << "nothing drawn above the message row";
+    EXPECT_EQ(pixelsThatDiffer(before, after, bottom, 480), 0);
+    EXPECT_GT(pixelsThatDiffer(before, after, top, bottom), 0) << "ABC is drawn";
 }
 
 }  // namespace

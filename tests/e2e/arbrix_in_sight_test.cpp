@@ -75,17 +75,8 @@ TEST(ArbrixInSight, TheBoxLeavesNoSpecksWhereAQuickOverdrawWrote) {
                              "r<Shot redrawn.png>qy",
                              {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
-    const Shot moved = readShot(dir, "moved.png");
-    const Shot redrawn = readShot(dir, "redrawn.png");
-    ASSERT_EQ(moved.image.indices.size(), redrawn.image.indices.size());
-    int differ = 0;
     // Above the message row: the picture, its names and marks.
-    for (int y = 0; y < 437; ++y)
-        for (int x = 0; x < 640; ++x) {
-            const auto i = static_cast<std::size_t>(y) * 640 + x;
-            differ += moved.image.indices[i] != redrawn.image.indices[i];
-        }
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(pixelsThatDiffer(readShot(dir, "moved.png"), readShot(dir, "redrawn.png"), 0, 437), 0);
 }
 
 TEST(ArbrixInSight, AQuickOverdrawShowsInTheTwoPageMode) {
