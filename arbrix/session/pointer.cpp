@@ -1,6 +1,7 @@
 // The pointer modes, the mode line, the typed command line and what a
 // button does on a node.
 
+#include <cctype>
 #include <iterator>
 
 #include "arbrix/session/key_handlers.h"
@@ -116,11 +117,17 @@ int runCommandLine(Session& s) {
     const int result = runTypedLine(s, *line);
     if (result == core::emptyKeyResult) {
         s.commandLineMode = false;
-    } else if (s.messagesShown == said && !s.ending.requested) {
-        // A command that did its work without a word says so.
-        core::PreparedCommand command;
-        if (core::prepareCommand(*line, "", command))
-            s.lastMessage = "COMMAND: " + command.key + " DONE";
+    } else if (s.messagesShown == said && !s.ending.requested &&
+               line->find_first_not_of(' ') != std::string::npos) {
+        // A command that did its work without a word says so, its word in
+        // capitals and a file name as it was typed.
+        const std::size_t first = line->find_first_not_of(' ');
+        const std::size_t last = line->find_last_not_of(' ');
+        std::string shown = line->substr(first, last + 1 - first);
+        const std::size_t end = core::keyEnd(shown);
+        for (std::size_t i = 0; i < end; ++i)
+            shown[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[i])));
+        s.lastMessage = "COMMAND: " + shown + " DONE";
     }
     s.display.fullRedraw = true;
     return result == -1 || s.ending.requested ? -1 : 0;

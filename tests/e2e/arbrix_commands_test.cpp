@@ -224,16 +224,18 @@ TEST(ArbrixCommands, TheCommandPromptIsDrawnOncePerLine) {
 TEST(ArbrixCommands, EveryLineSaysItsOwnOutcomeAndAnOldErrorGoes) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
-    const auto r = runArbrix(dir, typed({"NOSUCH", "TSAVE w.tre", "SAVE s.ss", "n", "BUSH",
-                                         "MAXTREE 50", "NOSUCH", "QUIT"}),
+    dir.write("more.tre", "tread (0 (3 (2 1)));\nproc /;\n");
+    const auto r = runArbrix(dir, typed({"NOSUCH", "TSAVE w.tre", "SAVE s.ss", "n", "bush",
+                                         "MAXTREE 50", "READ more.tre", "NOSUCH", "QUIT"}),
                              {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     const std::string t = dir.read("transcript.txt");
     for (const char* next : {"COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: TSAVE w.tre",
                              "FILE w.tre WRITTEN :ENTER COMMAND: SAVE s.ss",
-                             "FILE s.ss WRITTEN :ENTER COMMAND: BUSH",
+                             "FILE s.ss WRITTEN :ENTER COMMAND: bush",
                              "COMMAND: BUSH DONE :ENTER COMMAND: MAXTREE 50",
-                             "COMMAND: MAXTREE 50 DONE :ENTER COMMAND: NOSUCH",
+                             "COMMAND: MAXTREE 50 DONE :ENTER COMMAND: READ more.tre",
+                             "COMMAND: READ more.tre DONE :ENTER COMMAND: NOSUCH",
                              "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: QUIT"})
         EXPECT_TRUE(contains(t, next)) << next << "\n" << t;
     EXPECT_TRUE(dir.exists("w.tre"));
