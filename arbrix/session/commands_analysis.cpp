@@ -286,9 +286,10 @@ int cmd_LEGEND(Session& s, std::string_view) {
 
 bool writeTableFor(Session& s, std::string_view command, std::string_view value) {
     const std::string path = trimmed(value);
-    if (tableFormatOf(path) == TableFormat::none || !haveMatrix(s)) return false;
+    if (tableFormatOf(path) == TableFormat::none) return false;
     // XSTEPS from a data file sets weights and shows figures; a file it never writes.
     if (refusedFromDataFile(s, command)) return true;
+    if (!haveMatrix(s)) return false;
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         if (command == "LIST") {
             (void)writeTable(io, path, changeTable(rc), "changes");
