@@ -352,7 +352,9 @@ ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
     if (!read.error.empty()) message = "READ " + path + ": " + read.error + " (" + message + ")";
     s.lastMessage = message;
     if (!leftOut.empty()) {
-        consoleWrite(s, leftOut + "\n");
+        // Before the screen is up and in a batch run the message row is the
+        // console already; on the screen the console keeps a copy.
+        if (s.display.screenReady && s.options.batchFile.empty()) consoleWrite(s, leftOut + "\n");
         showSessionMessage(s, leftOut);
     }
     showSessionMessage(s, message);
