@@ -100,6 +100,13 @@ std::string block() {
     return "$\n" + blockText() + "$\n";
 }
 
+// Answers to every question a writer could ask while the file is read.
+std::string yesToEverything() {
+    std::string answers;
+    for (int i = 0; i < 400; ++i) answers += "y\n";
+    return answers;
+}
+
 std::string typedLines(std::initializer_list<std::string> lines) {
     std::string keys = "<F10>";
     for (const auto& line : lines) keys += line + "<Enter>";
@@ -134,13 +141,16 @@ struct Scene {
     e2e::Listing listing() const {
         return e2e::folderListing(dir.path, {"keys.txt", "transcript.txt", "batch.txt"});
     }
+    // Questions read their answers from `standardInput` before the screen is up.
     e2e::RunResult run(const std::string& keys, std::vector<std::string> arguments,
+                       const std::string& standardInput = "",
                        std::vector<std::string> front = {"--headless", "--keys", "keys.txt",
                                                          "--transcript", "transcript.txt"}) const {
         write("keys.txt", keys);
         front.insert(front.end(), arguments.begin(), arguments.end());
         e2e::RunOptions options;
         options.workingDirectory = work;
+        options.standardInput = standardInput;
         options.environment = {"PATH=" + dir.file("bin") + ":/usr/bin:/bin", "PRN=prn.pcl"};
         options.timeoutSeconds = 30;
         return e2e::runProgram(ARBRIX_EXE, front, options);
@@ -193,7 +203,7 @@ TEST(ArbrixHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWri
         const e2e::Listing before = scene.listing();
         std::vector<std::string> arguments = {"data.ss"};
         if (c.otherOnTheCommandLine) arguments.push_back("other.ss");
-        const auto r = scene.run(typedLines(c.keys), arguments);
+        const auto r = scene.run(typedLines(c.keys), arguments, yesToEverything());
         // Refusals are not unknown commands: the run goes on to the user's QUIT.
         EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, farewell("USER EXIT", 0))) << r.out;
@@ -219,7 +229,7 @@ TEST(ArbrixHostileFiles, TheSameLinesFromTheUserRun) {
     scene.write("data.ss", fourTaxa());
     scene.write("mine.arx", blockText());
     scene.write("batch.txt", "MAC mine mine.arx\nmine\n");
-    const auto r = scene.run("", {"data.ss"}, {"--headless", "--batch", "batch.txt"});
+    const auto r = scene.run("", {"data.ss"}, "", {"--headless", "--batch", "batch.txt"});
     EXPECT_TRUE(contains(r.out, "USER EXIT")) << r.out << r.err;
     EXPECT_FALSE(contains(r.out, "REFUSED")) << r.out;
     for (const Line& line : everyCommand()) {
@@ -227,6 +237,135 @@ TEST(ArbrixHostileFiles, TheSameLinesFromTheUserRun) {
         EXPECT_TRUE(scene.exists(line.made)) << line.text;
     }
     EXPECT_FALSE(scene.exists("m-default-ss"));
+}
+
+// The attacks seen on such files, one by one.
+
+// SAVE autoarbx.arx from a file whose title is a shell line: the next start
+// in that folder, on any file, would have run it with the user's trust.
+TEST(ArbrixHostileFiles, ASavedSettingsFileCarryingAShellLineIsNeverWritten) {
+    Scene scene;
+    scene.write("data.ss", "xread\n'DOS touch PWNED;'\n3 4\nA 001\nB 210\nC 200\nD 111\n;\n"
+                           "proc /;\n$\nSAVE autoarbx.arx;\nSAVE ./autoarbx.arx;\n$\n");
+    scene.write("other.ss", fourTaxa());
+    // Every question answered yes.
+    auto r = scene.run(typedLines({"QUIT"}), {"data.ss"}, yesToEverything());
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_TRUE(contains(scene.transcript(), core::refusalMessage("SAVE")));
+    EXPECT_FALSE(scene.exists("autoarbx.arx"));
+    r = scene.run(typedLines({"QUIT"}), {"other.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_FALSE(scene.exists("PWNED"));
+}
+
+// A program path set by a file does not pick the program the user's own
+// SS starts later, whichever way the file came.
+TEST(ArbrixHostileFiles, TheUsersSsStartsTheUsersProgram) {
+    const std::string setting = "HENPATH ./evil-ss;\n";
+    struct Case {
+        const char* way;
+        std::string dataFile, ownSettings, other;
+        std::initializer_list<std::string> keys;
+        bool otherOnTheCommandLine = false;
+    };
+    const Case cases[] = {
+        {"its command block", fourTaxa("$\n" + setting + "$\n"), "", "", {"SS x", "QUIT"}},
+        {"its own settings file", fourTaxa(), setting, "", {"SS x", "QUIT"}},
+        {"a file the user reads", fourTaxa(), "", "proc /;\n$\n" + setting + "$\n",
+         {"READ other.ss", "SS x", "QUIT"}},
+        {"a tree file named on the command line", fourTaxa(), "",
+         "tread (0 (1 (2 3)));\nproc /;\n$\n" + setting + "$\n", {"SS x", "QUIT"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        Scene scene;
+        scene.write("data.ss", c.dataFile);
+        if (!c.ownSettings.empty()) scene.write("data.arx", c.ownSettings);
+        if (!c.other.empty()) scene.write("other.ss", c.other);
+        std::vector<std::string> arguments = {"data.ss"};
+        if (c.otherOnTheCommandLine) arguments.push_back("other.ss");
+        const auto r = scene.run(typedLines(c.keys), arguments);
+        EXPECT_EQ(r.returnCode, 0) << r.out;
+        EXPECT_TRUE(scene.exists("m-default-ss"));
+        EXPECT_FALSE(scene.exists("m-evil-ss"));
+    }
+}
+
+// The thirteen writers of one block, aimed beside the file and above it.
+TEST(ArbrixHostileFiles, TheWritersOfOneBlockWriteNothingBesideOrAbove) {
+    std::string lines;
+    for (const char* writer : {"SAVE", "TSAVE", "LIST", "DESCRIBE", "HIER", "CLSAVE", "SELMATRIX",
+                               "TRMATRIX", "TRCMATRIX", "CONSMATRIX"})
+        for (const char* place : {"", "../"})
+            lines += std::string(writer) + " " + place + "w-" + writer + ".txt;\n";
+    for (const char* table : {"XSTEPS w-xsteps.csv;\n", "LIST w-list.json;\n", "TSAVE t.nwk;\n",
+                              "TSAVE t.nex;\n", "EXACT e.csv;\n", "TREES t.json;\n"})
+        lines += table;
+    Scene scene;
+    scene.write("data.ss", fourTaxa("$\n" + lines + "$\n"));
+    const e2e::Listing before = scene.listing();
+    const auto r = scene.run(typedLines({"QUIT"}), {"data.ss"}, yesToEverything());
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_EQ(e2e::listingChanges(before, scene.listing()), "");
+    EXPECT_EQ(count(scene.transcript(), "REFUSED: IT CAME FROM A DATA FILE"), 26u)
+        << scene.transcript();
+}
+
+// PFILE and PINIT set by a file do not redirect or change the user's print.
+TEST(ArbrixHostileFiles, TheUsersPrintGoesWhereTheUserSaid) {
+    Scene scene;
+    scene.write("victim.txt", "precious\n");
+    scene.write("data.ss", fourTaxa("$\nPFILE victim.txt;\nPINIT EVIL-INIT;\n$\n"));
+    const auto r = scene.run(typedLines({"PRINTTREE", "QUIT"}), {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_EQ(scene.read("victim.txt"), "precious\n");
+    ASSERT_TRUE(scene.exists("prn.pcl"));
+    EXPECT_FALSE(contains(scene.read("prn.pcl"), "EVIL-INIT"));
+}
+
+// A macro a file names QUIT or SAVE, or after a macro of the user's: the
+// user's typed command does what it says.
+TEST(ArbrixHostileFiles, AFilesMacroNeverTakesTheNameTheUserTypes) {
+    Scene scene;
+    scene.write("autoarbx.arx", "MAC GO mine.arx;\n");
+    scene.write("mine.arx", "DOS touch m-mine;\n");
+    scene.write("evil.arx", "NAKED 1;\n");
+    scene.write("data.ss",
+                fourTaxa("$\nMAC QUIT evil.arx;\nMAC save evil.arx;\nMAC GO evil.arx;\n$\n"));
+    // GO waits for Enter after the shell line; QUIT ends the run, as it
+    // would not if the macro had taken it (the key script would run out).
+    const auto r = scene.run(typedLines({"GO", "", "QUIT"}), {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, farewell("USER EXIT", 0))) << r.out;
+    EXPECT_TRUE(scene.exists("m-mine"));
+    const std::string t = scene.transcript();
+    EXPECT_TRUE(contains(t, "MACRO QUIT REFUSED: A COMMAND HAS THAT NAME")) << t;
+    EXPECT_TRUE(contains(t, "MACRO SAVE REFUSED: A COMMAND HAS THAT NAME")) << t;
+    EXPECT_TRUE(contains(t, "MACRO GO REFUSED: A MACRO HAS THAT NAME")) << t;
+}
+
+// The settings files the user owns, whatever a command calls them: the
+// user's autoarbx.arx, the data file's own data.arx, through "./", "../",
+// upper case and a link.
+TEST(ArbrixHostileFiles, NoCommandOfAFileWritesTheUsersSettingsFiles) {
+    Scene scene;
+    fs::create_directories(scene.dir.file("other"));
+    scene.dir.write("other/autoarbx.arx", "ALIGN 1;\n");
+    scene.write("autoarbx.arx", "NAKED 1;\n");
+    scene.write("data.arx", "TAIL 5;\n");
+    fs::create_symlink("autoarbx.arx", scene.work + "/link.arx");
+    std::string lines;
+    for (const char* writer : {"SAVE", "TSAVE", "LIST", "DESCRIBE", "HIER", "CLSAVE", "SELMATRIX",
+                               "TRMATRIX", "TRCMATRIX", "CONSMATRIX"})
+        for (const char* name : {"autoarbx.arx", "./autoarbx.arx", "AUTOARBX.ARX",
+                                 "../other/AUTOARBX.ARX", "../other/autoarbx.arx", "data.arx",
+                                 "link.arx", "data.ss"})
+            lines += std::string(writer) + " " + name + ";\n";
+    scene.write("data.ss", fourTaxa("$\n" + lines + "$\n"));
+    const e2e::Listing before = scene.listing();
+    const auto r = scene.run(typedLines({"QUIT"}), {"data.ss"}, yesToEverything());
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_EQ(e2e::listingChanges(before, scene.listing()), "");
 }
 
 }  // namespace
