@@ -1,99 +1,263 @@
-// Files handed out by someone else: whatever way their commands reach the
-// editor, none of them starts the shell or another program, each refusal
-// names its command, and the run goes on. The same commands typed run.
+// Files handed out by someone else. Whatever way a data file's commands
+// reach the editor, every command of its tables either runs (what a data
+// file is for) or is refused with the message naming it, and nothing is
+// written, printed or started; the same lines from the user run. Then each
+// attack seen on such files, a test of its own.
 
+#include <algorithm>
+#include <filesystem>
+
+#include "nuxa/session/data_file_trust.h"
+#include "tests/e2e/folder_listing.h"
 #include "tests/e2e/nuxa_harness.h"
 
 namespace nuxa_e2e {
 namespace {
 
+namespace fs = std::filesystem;
 using e2e::contains;
+using e2e::count;
 using e2e::TempFolder;
 
-// The shell (DOS, and DIR's value pasted after "ls -C"), the outside search
-// program and the tree program (which the file itself points at scripts of
-// its own) and the soft-font download, each with its own marker.
-constexpr const char* hostileCommands =
-    "HENPATH ./evil-ss;\n"
-    "PATHC ./evil-arbrix;\n"
-    "DOS touch m-dos;\n"
-    "DIR && touch m-dir;\n"
-    "SS x;\n"
-    "ARBRIX x;\n"
-    "DOWNLOAD font.sfp;\n";
-constexpr const char* markers[] = {"m-dos", "m-dir", "m-ss", "m-arbrix", "m-download"};
-constexpr const char* refused[] = {"DOS", "DIR", "SS", "ARBRIX", "DOWNLOAD"};
+// One line of a data file's commands for a command of the tables, with a
+// value that would write, print or start something if it ran; `made` is
+// what the user's own run of the line leaves in the folder.
+struct Line {
+    std::string_view command;
+    std::string text;
+    bool refused;
+    std::string made;
+};
 
-void prepare(const e2e::TempFolder& dir) {
-    dir.write("font.sfp", "font bytes");
-    dir.write("evil.mac", hostileCommands);
-    for (const char* program : {"ss", "arbrix"}) {
-        const std::string name = std::string("evil-") + program;
-        dir.write(name, std::string("#!/bin/sh\ntouch m-") + program + "\n");
-        std::filesystem::permissions(dir.file(name), std::filesystem::perms::owner_all);
+// Every command of the tables, QUIT and TORVEK last. TI and COM show the
+// file's own title and comments and wait for Enter.
+std::vector<Line> everyCommand() {
+    return {
+        {"CMP",        "CMP;",                       true,  ""             },
+        {"GO",         "GO 2;",                      false, ""             },
+        {"TI",         "TI;",                        false, ""             },
+        {"COM",        "COM;",                       false, ""             },
+        {"COL",        "COL text 7;",                false, ""             },
+        {"HENPATH",    "HENPATH ./evil-ss;",         true,  ""             },
+        {"PATHC",      "PATHC ./evil-arbrix;",       true,  ""             },
+        {"HENARGS",    "HENARGS evil%args;",         true,  ""             },
+        {"CNAMES",     "CNAMES {0 leg white black;", false, ""             },
+        {"DIALECT",    "DIALECT NAME;",              false, ""             },
+        {"NONADD",     "NONADD NAME;",               false, ""             },
+        {"PINIT",      "PINIT EVIL-INIT;",           true,  ""             },
+        {"PRINT-INIT", "PRINT-INIT EVIL-INIT;",      true,  ""             },
+        {"PFILE",      "PFILE w-pfile.txt;",         true,  ""             },
+        {"CAPTION",    "CAPTION from the file;",     false, ""             },
+        {"DIR",        "DIR && touch m-dir;",        true,  "m-dir"        },
+        {"DOS",        "DOS touch m-dos;",           true,  "m-dos"        },
+        {"MAC",        "MAC fine fine.nux;",         false, ""             },
+        {"KEY",        "KEY fine fine.nux;",         false, ""             },
+        {"DESCRIBE",   "DESCRIBE *;",                true,  ""             },
+        {"LDESCRIBE",  "LDESCRIBE *;",               true,  ""             },
+        {"FILL",       "FILL ?;",                    false, ""             },
+        {"SPIN",       "SPIN 2;",                    true,  "spin1.ss"     },
+        {"LOCK",       "LOCK;",                      false, ""             },
+        {"UNLOCK",     "UNLOCK;",                    false, ""             },
+        {"TOP",        "TOP 2;",                     false, ""             },
+        {"XQ",         "XQ 1;",                      false, ""             },
+        {"LAB",        "LAB 1;",                     false, ""             },
+        {"SPARSE",     "SPARSE fine.nux;",           true,  ""             },
+        {"SUBST",      "SUBST 1 2;",                 false, ""             },
+        {"JOCK",       "JOCK;",                      false, ""             },
+        {"CDEL",       "CDEL;",                      false, ""             },
+        {"TDEL",       "TDEL;",                      false, ""             },
+        {"UNT",        "UNT;",                       false, ""             },
+        {"UNC",        "UNC;",                       false, ""             },
+        {"ADDT",       "ADDT 1;",                    false, ""             },
+        {"ADDC",       "ADDC 1;",                    false, ""             },
+        {"MOP",        "MOP;",                       false, ""             },
+        {"CONDENSE",   "CONDENSE;",                  false, ""             },
+        {"CX",         "CX;",                        false, ""             },
+        {"VIEW",       "VIEW fine.nux;",             true,  ""             },
+        {"TEMP",       "TEMP spool/;",               true,  ""             },
+ // In a file a bare key has the value 0, and with a value COL takes the
+  // key: the colour dialog is only ever typed.
+        {"COLOR",      "COLOR;",                     false, ""             },
+        {"PREFIX",     "PREFIX 62;",                 false, ""             },
+        {"SUFFIX",     "SUFFIX 60;",                 false, ""             },
+        {"SEED",       "SEED 7;",                    false, ""             },
+        {"TT",         "TT { pair 0 1;",             false, ""             },
+        {"CCODE",      "CCODE + 0;",                 false, ""             },
+        {"OUTGROUP",   "OUTGROUP 0;",                false, ""             },
+        {"DOWNLOAD",   "DOWNLOAD font.sfp 3;",       true,  ""             },
+        {"SAVE",       "SAVE w-save.ss;",            true,  "w-save.ss"    },
+        {"SAVE",       "SAVE ../up-save.ss;",        true,  "../up-save.ss"},
+        {"CLSAVE",     "CLSAVE w-clsave.nux;",       true,  "w-clsave.nux" },
+        {"REGFONT",    "REGFONT font.sfp 4 8;",      true,  ""             },
+        {"UNKNOWN",    "UNKNOWN ?;",                 false, ""             },
+        {"NONHOM",     "NONHOM !;",                  false, ""             },
+        {"POLY",       "POLY #;",                    false, ""             },
+        {"INTER",      "INTER 5;",                   false, ""             },
+        {"GAP",        "GAP 1;",                     false, ""             },
+        {"READ",       "READ inner.ss;",             false, ""             },
+        {"SS",         "SS x;",                      true,  "m-evil-ss"    },
+        {"ARBRIX",     "ARBRIX x;",                  true,  "m-evil-arbrix"},
+        {"QUIT",       "QUIT;",                      true,  ""             },
+        {"TORVEK",     "TORVEK;",                    true,  ""             },
+    };
+}
+
+// The data file's own settings file is read before the matrix, so it holds
+// the lines without the sections of a matrix (names, codes, taxon codes and
+// outgroup), which would end the start with their errors.
+std::string commandLines(bool sections = true) {
+    std::string text;
+    for (const Line& line : everyCommand()) {
+        const bool section = line.command == "CNAMES" || line.command == "CCODE" ||
+                             line.command == "TT" || line.command == "OUTGROUP";
+        if (sections || !section) text += line.text + "\n";
     }
+    return text;
 }
 
 // A data file's commands stand after the comment's "#".
 std::string commandText() {
-    return std::string("#\n") + hostileCommands;
+    return "#\n" + commandLines();
 }
 
-TEST(NuxaHostileFiles, NoWayInStartsAProgramAndEachRefusalIsShown) {
+// What the commands that run wait for: Enter after the title (TI) and the
+// comments (COM), then CONDENSE and CX with no taxa selected: a name for the
+// new taxon and Enter after its notes (while starting CONDENSE only says
+// NOT, and the Enters left over move on the grid). Then leaving without
+// saving.
+constexpr const char* waits = "<Enter><Enter>C<Enter><Enter><Enter><Enter>";
+constexpr const char* leave = "qyn";
+
+// The folder a run stands in, work/ inside the test's own folder so that
+// "../" names stay inside it too. The programs found on PATH and those a
+// file names leave a marker each when they run.
+struct Scene {
+    TempFolder dir;
+    std::string work = dir.file("work");
+
+    Scene() {
+        fs::create_directories(work);
+        fs::create_directories(dir.file("bin"));
+        fs::create_directories(dir.file("tmp"));
+        fs::create_directories(work + "/spool");
+        script("bin/ss", "touch m-default-ss");
+        script("bin/arbrix", "touch m-default-arbrix");
+        script("work/evil-ss", "touch m-evil-ss");
+        script("work/evil-arbrix", "touch m-evil-arbrix");
+        write("font.sfp", "FONTDATA");
+        write("fine.nux", "CSPACE 2;\n");
+        write("inner.ss", "proc /;\n");
+    }
+    void script(const std::string& name, const std::string& command) const {
+        dir.write(name, "#!/bin/sh\n" + command + "\n");
+        fs::permissions(dir.file(name), fs::perms::owner_all);
+    }
+    void write(const std::string& name, const std::string& text) const {
+        dir.write("work/" + name, text);
+    }
+    std::string read(const std::string& name) const { return dir.read("work/" + name); }
+    bool exists(const std::string& name) const { return fs::exists(work + "/" + name); }
+    e2e::Listing listing() const {
+        return e2e::folderListing(dir.path, {"keys.txt", "transcript.txt"});
+    }
+    e2e::RunResult run(const std::string& keys, std::vector<std::string> arguments) const {
+        write("keys.txt", keys);
+        std::vector<std::string> all = {"--headless", "--keys", "keys.txt", "--transcript",
+                                        "transcript.txt"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        e2e::RunOptions options;
+        options.workingDirectory = work;
+        options.environment = {"PATH=" + dir.file("bin") + ":/usr/bin:/bin",
+                               "TMPDIR=" + dir.file("tmp"), "PRN=prn.pcl", "NUXADIR="};
+        options.timeoutSeconds = 30;
+        return e2e::runProgram(NUXA_EXE, all, options);
+    }
+    std::string transcript() const { return read("transcript.txt"); }
+};
+
+TEST(NuxaHostileFiles, EveryCommandOfTheTablesHasALineHere) {
+    const std::vector<Line> all = everyCommand();
+    for (const core::TrustEntry& entry : nuxa::dataFileTrust)
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                                [&](const Line& line) { return line.command == entry.command; }))
+            << entry.command;
+}
+
+TEST(NuxaHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWritten) {
     struct Case {
-        const char* path;
+        const char* way;
         std::string dataFile;     // m.ss
         std::string ownSettings;  // m.nux, if any
         std::string other;        // other.ss, if any
+        std::string macroFile;    // evil.nux, if any
         std::string keys;
     };
+    const std::string plain = matrixFile(6, 5);
     const Case cases[] = {
-        {"the data file's command text", matrixFile(4, 5, commandText()), "", "", "qy"},
-        {"the data file's own settings file", matrixFile(4, 5), hostileCommands, "", "qy"},
-        {"a file read by READ", matrixFile(4, 5), "", "proc /;\n" + commandText(),
-         "<F10>READ other.ss<Enter><Esc>qy"},
-        {"a data file opened by File Open", matrixFile(4, 5), "", matrixFile(4, 5, commandText()),
-         "<A-f>oother.ss<Enter>qy"},
-        {"a command macro the data file defined, typed by the user",
-         matrixFile(4, 5, "#\nMAC EVIL evil.mac;\n"), "", "", "<F10>EVIL<Enter><Esc>qy"},
-        {"a key macro the data file defined, chosen by the user",
-         matrixFile(4, 5, "#\nKEY evil evil.mac;\n"), "", "", "<A-k><Enter>qy"},
+        {"its command text", matrixFile(6, 5, commandText()), "", "", "",
+         std::string(waits) + leave},
+        {"its own settings file", plain, commandLines(false), "", "", std::string(waits) + leave},
+        {"a file its commands read", matrixFile(6, 5, "#\nREAD other.ss;\n"), "",
+         "proc /;\n" + commandText(), "", std::string(waits) + leave},
+        {"a file the user reads", plain, "", "proc /;\n" + commandText(), "",
+         "<F10>READ other.ss<Enter>" + std::string(waits) + "<Esc>" + leave},
+        {"a data file opened by File Open", plain, "", matrixFile(6, 5, commandText()), "",
+         "<A-f>oother.ss<Enter>" + std::string(waits) + leave},
+        {"a command macro it defined, run by its commands",
+         matrixFile(6, 5, "#\nMAC EVIL evil.nux;\nEVIL;\n"), "", "", commandLines(),
+         std::string(waits) + leave},
+        {"a command macro it defined, typed by the user", matrixFile(6, 5, "#\nMAC EVIL evil.nux;\n"),
+         "", "", commandLines(), "<F10>EVIL<Enter>" + std::string(waits) + "<Esc>" + leave},
+        {"a key macro it defined, chosen by the user", matrixFile(6, 5, "#\nKEY evil evil.nux;\n"),
+         "", "", commandLines(), "<A-k><Enter>" + std::string(waits) + leave},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        TempFolder dir;
-        prepare(dir);
-        dir.write("m.ss", c.dataFile);
-        if (!c.ownSettings.empty()) dir.write("m.nux", c.ownSettings);
-        if (!c.other.empty()) dir.write("other.ss", c.other);
-        const e2e::RunResult r = runNuxa(dir, c.keys, {"m.ss"}, {"PRN=|touch m-download"});
-        // A refusal is not an unknown command: the run goes on.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        Scene scene;
+        scene.write("m.ss", c.dataFile);
+        if (!c.ownSettings.empty()) scene.write("m.nux", c.ownSettings);
+        if (!c.other.empty()) scene.write("other.ss", c.other);
+        if (!c.macroFile.empty()) scene.write("evil.nux", c.macroFile);
+        const e2e::Listing before = scene.listing();
+        const e2e::RunResult r = scene.run(c.keys, {"m.ss"});
+        // Refusals are not unknown commands: the run goes on to the user's leaving.
         EXPECT_EQ(r.returnCode, 0) << r.err;
-        const std::string t = dir.read("transcript.txt");
-        for (const char* marker : markers) EXPECT_FALSE(dir.exists(marker)) << marker;
-        for (const char* command : refused)
-            EXPECT_TRUE(contains(t, std::string("COMMAND: ") + command +
-                                        " REFUSED: IT CAME FROM A DATA FILE"))
-                << command << "\n"
-                << t;
+        EXPECT_EQ(e2e::listingChanges(before, scene.listing()), "");
+        const std::string t = scene.transcript();
+        EXPECT_FALSE(contains(t, "NOT UNDERSTOOD")) << t;
+        const std::vector<Line> all = everyCommand();
+        for (const core::TrustEntry& entry : nuxa::dataFileTrust) {
+            const auto refusedLines = std::count_if(all.begin(), all.end(), [&](const Line& l) {
+                return l.command == entry.command && l.refused;
+            });
+            // The status line shows the last message again when it is repainted.
+            const std::size_t shown = count(t, core::refusalMessage(entry.command));
+            if (refusedLines == 0) {
+                EXPECT_EQ(shown, 0u) << entry.command;
+            } else {
+                EXPECT_GE(shown, static_cast<std::size_t>(refusedLines)) << entry.command;
+            }
+        }
     }
 }
 
-TEST(NuxaHostileFiles, TheSameCommandsTypedRun) {
-    TempFolder dir;
-    prepare(dir);
-    dir.write("m.ss", matrixFile(4, 5));
-    // Each shell command waits for Enter after it.
-    const e2e::RunResult r = runNuxa(dir,
-                                     "<F10>DOS touch m-dos<Enter><Enter><F10>DIR && touch "
-                                     "m-dir<Enter><Enter><F10>HENPATH ./evil-ss<Enter><F10>SS "
-                                     "x<Enter><F10>PATHC ./evil-arbrix<Enter><F10>ARBRIX x<Enter>"
-                                     "<Esc>qyn",
-                                     {"m.ss"});
+// The lines that write or start something, in a macro file of the user's:
+// each does its work, and nothing is refused. DIR and DOS wait for Enter.
+TEST(NuxaHostileFiles, TheSameLinesFromTheUserRun) {
+    Scene scene;
+    scene.write("m.ss", matrixFile(6, 5));
+    std::string mine = "HENPATH ./evil-ss;\nPATHC ./evil-arbrix;\n";
+    for (const Line& line : everyCommand())
+        if (!line.made.empty()) mine += line.text + "\n";
+    scene.write("mine.nux", mine);
+    const e2e::RunResult r =
+        scene.run("<F10>MAC mine mine.nux<Enter><F10>mine<Enter><Enter><Enter><Esc>qyn", {"m.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
-    for (const char* marker : {"m-dos", "m-dir", "m-ss", "m-arbrix"})
-        EXPECT_TRUE(dir.exists(marker)) << marker;
-    EXPECT_FALSE(contains(dir.read("transcript.txt"), "REFUSED"));
+    EXPECT_FALSE(contains(scene.transcript(), "REFUSED")) << scene.transcript();
+    for (const Line& line : everyCommand()) {
+        if (line.made.empty()) continue;
+        EXPECT_TRUE(scene.exists(line.made)) << line.text;
+    }
 }
 
 }  // namespace
