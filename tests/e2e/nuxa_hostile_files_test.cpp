@@ -260,5 +260,140 @@ TEST(NuxaHostileFiles, TheSameLinesFromTheUserRun) {
     }
 }
 
+// Typed at the command line, one by one: each shell command waits for Enter.
+TEST(NuxaHostileFiles, TheSameCommandsTypedRun) {
+    Scene scene;
+    scene.write("m.ss", matrixFile(4, 5));
+    const e2e::RunResult r = scene.run(
+        "<F10>DOS touch m-dos<Enter><Enter><F10>DIR && touch m-dir<Enter><Enter>"
+        "<F10>HENPATH ./evil-ss<Enter><F10>SS x<Enter><F10>PATHC ./evil-arbrix<Enter>"
+        "<F10>ARBRIX x<Enter><F10>SAVE typed.ss<Enter><F10>SPIN 1<Enter><Esc>qyn",
+        {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    for (const char* made : {"m-dos", "m-dir", "m-evil-ss", "m-evil-arbrix", "typed.ss", "spin0.ss"})
+        EXPECT_TRUE(scene.exists(made)) << made;
+    EXPECT_FALSE(contains(scene.transcript(), "REFUSED"));
+}
+
+// The attacks seen on such files, one by one.
+
+// Program paths, arguments and the temporary folder set by a file do not
+// pick what the user's own submissions start or where they write, whichever
+// way the file came.
+TEST(NuxaHostileFiles, TheUsersSubmissionsStartTheUsersPrograms) {
+    const std::string settings =
+        "HENPATH ./evil-ss;\nHENARGS evil%args;\nPATHC ./evil-arbrix;\nTEMP spool/;\n";
+    struct Case {
+        const char* way;
+        std::string dataFile, ownSettings, other;
+        std::string keys;  // before the submissions
+    };
+    const Case cases[] = {
+        {"its command text", matrixFile(4, 5, "#\n" + settings), "", "", ""},
+        {"its own settings file", matrixFile(4, 5), settings, "", ""},
+        {"a file the user reads", matrixFile(4, 5), "", "proc /;\n#\n" + settings,
+         "<F10>READ other.ss<Enter><Esc>"},
+        {"a data file opened by File Open", matrixFile(4, 5), "",
+         matrixFile(4, 5, "#\n" + settings), "<A-f>oother.ss<Enter>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        Scene scene;
+        // The programs on PATH record what they were given.
+        scene.script("bin/ss", "echo \"ss $*\" >> runs.txt");
+        scene.script("bin/arbrix", "echo \"arbrix $*\" >> runs.txt");
+        scene.write("m.ss", c.dataFile);
+        if (!c.ownSettings.empty()) scene.write("m.nux", c.ownSettings);
+        if (!c.other.empty()) scene.write("other.ss", c.other);
+        // SS Submit, ARBRIX Submit, and SS typed.
+        const e2e::RunResult r =
+            scene.run(c.keys + "<A-s>s<A-c>s<F10>SS x<Enter><Esc>qyn", {"m.ss"});
+        EXPECT_EQ(r.returnCode, 0) << r.err;
+        EXPECT_FALSE(scene.exists("m-evil-ss"));
+        EXPECT_FALSE(scene.exists("m-evil-arbrix"));
+        EXPECT_TRUE(fs::is_empty(scene.work + "/spool"));
+        const std::string runs = scene.read("runs.txt");
+        const std::string tmp = scene.dir.file("tmp/nuxa-");
+        EXPECT_TRUE(runs.starts_with("ss p " + tmp)) << runs;
+        EXPECT_TRUE(contains(runs, "/tempxxx.ss \narbrix " + tmp)) << runs;
+        EXPECT_TRUE(runs.ends_with("/tempxxx.ss\nss x\n")) << runs;
+    }
+}
+
+// The writers seen at work: CLSAVE from a data file's commands, and SAVE,
+// SPIN and CLSAVE from a file read by READ or opened by File Open.
+TEST(NuxaHostileFiles, TheWritersOfAFileReadOrOpenedWriteNothing) {
+    const std::string writers =
+        "SAVE w.ss;\nSAVE ../w.ss;\nSPIN 3;\nCLSAVE w.nux;\nCLSAVE ../w.nux;\n";
+    struct Case {
+        const char* way;
+        std::string dataFile, other, keys;
+    };
+    const Case cases[] = {
+        {"its command text", matrixFile(4, 5, "#\n" + writers), "", ""},
+        {"a file the user reads", matrixFile(4, 5), "proc /;\n#\n" + writers,
+         "<F10>READ other.ss<Enter><Esc>"},
+        {"a data file opened by File Open", matrixFile(4, 5), matrixFile(4, 5, "#\n" + writers),
+         "<A-f>oother.ss<Enter>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        Scene scene;
+        scene.write("m.ss", c.dataFile);
+        if (!c.other.empty()) scene.write("other.ss", c.other);
+        const e2e::Listing before = scene.listing();
+        const e2e::RunResult r = scene.run(c.keys + "qyn", {"m.ss"});
+        EXPECT_EQ(r.returnCode, 0) << r.err;
+        EXPECT_EQ(e2e::listingChanges(before, scene.listing()), "");
+        const std::string t = scene.transcript();
+        for (const char* command : {"SAVE", "SPIN", "CLSAVE"})
+            EXPECT_TRUE(contains(t, core::refusalMessage(command))) << command;
+    }
+}
+
+// A macro a file names QUIT or SAVE, or after a macro of the user's: the
+// user's typed command does what it says.
+TEST(NuxaHostileFiles, AFilesMacroNeverTakesTheNameTheUserTypes) {
+    Scene scene;
+    scene.write("autonuxa.nux", "MAC MINE mine.nux;\n");
+    scene.write("mine.nux", "DOS touch m-mine;\n");
+    scene.write("evil.nux", "CSPACE 3;\n");
+    scene.write("m.ss",
+                matrixFile(4, 5, "#\nMAC QUIT evil.nux;\nMAC save evil.nux;\nMAC MINE evil.nux;\n"));
+    // MINE waits for Enter after the shell line; QUIT ends the run, as it
+    // would not if the macro had taken it (the key script would run out).
+    const e2e::RunResult r = scene.run("<F10>MINE<Enter><Enter><F10>QUIT<Enter>", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_TRUE(scene.exists("m-mine"));
+    const std::string t = scene.transcript();
+    EXPECT_TRUE(contains(r.err, "USER EXIT")) << r.err;
+    EXPECT_TRUE(contains(t, "MACRO QUIT REFUSED: A COMMAND HAS THAT NAME")) << t;
+    EXPECT_TRUE(contains(t, "MACRO SAVE REFUSED: A COMMAND HAS THAT NAME")) << t;
+    EXPECT_TRUE(contains(t, "MACRO MINE REFUSED: A MACRO HAS THAT NAME")) << t;
+}
+
+// The settings files the user owns, whatever a command calls them: the
+// user's autonuxa.nux, the data file's own m.nux, through "./", "../",
+// upper case and a link. Every question is answered yes.
+TEST(NuxaHostileFiles, NoCommandOfAFileWritesTheUsersSettingsFiles) {
+    Scene scene;
+    fs::create_directories(scene.dir.file("other"));
+    scene.dir.write("other/autonuxa.nux", "CSPACE 2;\n");
+    scene.write("autonuxa.nux", "TSPACE 2;\n");
+    scene.write("m.nux", "HTAX 1;\n");
+    fs::create_symlink("autonuxa.nux", scene.work + "/link.nux");
+    std::string lines = "#\n";
+    for (const char* writer : {"SAVE", "CLSAVE"})
+        for (const char* name : {"autonuxa.nux", "./autonuxa.nux", "AUTONUXA.NUX",
+                                 "../other/AUTONUXA.NUX", "../other/autonuxa.nux", "m.nux",
+                                 "link.nux", "m.ss"})
+            lines += std::string(writer) + " " + name + ";\n";
+    scene.write("m.ss", matrixFile(4, 5, lines));
+    const e2e::Listing before = scene.listing();
+    const e2e::RunResult r = scene.run(std::string(40, 'y') + "qyn", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_EQ(e2e::listingChanges(before, scene.listing()), "");
+}
+
 }  // namespace
 }  // namespace nuxa_e2e
