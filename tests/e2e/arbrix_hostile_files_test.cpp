@@ -9,25 +9,16 @@
 
 #include "arbrix/session/data_file_trust.h"
 #include "tests/e2e/arbrix_harness.h"
-#include "tests/e2e/folder_listing.h"
+#include "tests/e2e/hostile_files.h"
 
 namespace arbrix_e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using arbrix::dataFileTrust;
 using e2e::contains;
 using e2e::count;
-using e2e::TempFolder;
-
-// One line of a command block for a command of the table, with a value that
-// would write, print or start something if it ran; `made` is what the
-// user's own run of the line leaves in the folder.
-struct Line {
-    std::string_view command;
-    std::string text;
-    bool refused;
-    std::string made;
-};
+using Line = e2e::TrustLine;
 
 // Every command of the table, QUIT and TORVEK last: the user's run ends at
 // its QUIT.
@@ -113,33 +104,15 @@ std::string typedLines(std::initializer_list<std::string> lines) {
     return keys;
 }
 
-// The folder a run stands in, work/ inside the test's own folder so that
-// "../" names stay inside it too. The search program found on PATH and the
-// one a file names both leave a marker when they run.
-struct Scene {
-    TempFolder dir;
-    std::string work = dir.file("work");
-
+// The search program found on PATH and the one a file names both leave a
+// marker when they run.
+struct Scene : e2e::HostileFolder {
     Scene() {
-        fs::create_directories(work);
-        fs::create_directories(dir.file("bin"));
         script("bin/ss", "touch m-default-ss");
         script("work/evil-ss", "touch m-evil-ss");
         write("font.sfp", "FONTDATA");
         write("fine.arx", "NAKED 1;\n");
         write("inner.ss", "tread (0 (1 (2 3)));\nproc /;\n");
-    }
-    void script(const std::string& name, const std::string& command) const {
-        dir.write(name, "#!/bin/sh\n" + command + "\n");
-        fs::permissions(dir.file(name), fs::perms::owner_all);
-    }
-    void write(const std::string& name, const std::string& text) const {
-        dir.write("work/" + name, text);
-    }
-    std::string read(const std::string& name) const { return dir.read("work/" + name); }
-    bool exists(const std::string& name) const { return fs::exists(work + "/" + name); }
-    e2e::Listing listing() const {
-        return e2e::folderListing(dir.path, {"keys.txt", "transcript.txt", "batch.txt"});
     }
     // Questions read their answers from `standardInput` before the screen is up.
     e2e::RunResult run(const std::string& keys, std::vector<std::string> arguments,
@@ -151,19 +124,14 @@ struct Scene {
         e2e::RunOptions options;
         options.workingDirectory = work;
         options.standardInput = standardInput;
-        options.environment = {"PATH=" + dir.file("bin") + ":/usr/bin:/bin", "PRN=prn.pcl"};
+        options.environment = environment();
         options.timeoutSeconds = 30;
         return e2e::runProgram(ARBRIX_EXE, front, options);
     }
-    std::string transcript() const { return read("transcript.txt"); }
 };
 
 TEST(ArbrixHostileFiles, EveryCommandOfTheTableHasALineHere) {
-    const std::vector<Line> all = everyCommand();
-    for (const core::TrustEntry& entry : arbrix::dataFileTrust)
-        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
-                                [&](const Line& line) { return line.command == entry.command; }))
-            << entry.command;
+    e2e::expectEveryEntryHasALine(dataFileTrust, everyCommand());
 }
 
 TEST(ArbrixHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWritten) {
@@ -196,10 +164,10 @@ TEST(ArbrixHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWri
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
-        scene.write("data.ss", c.dataFile);
-        if (!c.ownSettings.empty()) scene.write("data.arx", c.ownSettings);
-        if (!c.other.empty()) scene.write("other.ss", c.other);
-        if (!c.macroFile.empty()) scene.write("evil.arx", c.macroFile);
+        scene.place({{"data.ss", c.dataFile},
+                     {"data.arx", c.ownSettings},
+                     {"other.ss", c.other},
+                     {"evil.arx", c.macroFile}});
         const e2e::Listing before = scene.listing();
         std::vector<std::string> arguments = {"data.ss"};
         if (c.otherOnTheCommandLine) arguments.push_back("other.ss");
@@ -210,15 +178,7 @@ TEST(ArbrixHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWri
         EXPECT_EQ(e2e::listingChanges(before, scene.listing()), "");
         const std::string t = scene.transcript();
         EXPECT_FALSE(contains(t, "NOT UNDERSTOOD")) << t;
-        for (const core::TrustEntry& entry : arbrix::dataFileTrust) {
-            const std::vector<Line> all = everyCommand();
-            const auto refusedLines = std::count_if(all.begin(), all.end(), [&](const Line& l) {
-                return l.command == entry.command && l.refused;
-            });
-            EXPECT_EQ(count(t, core::refusalMessage(entry.command)),
-                      static_cast<std::size_t>(refusedLines))
-                << entry.command;
-        }
+        e2e::expectRefusals(t, dataFileTrust, everyCommand(), false);
     }
 }
 
@@ -279,9 +239,7 @@ TEST(ArbrixHostileFiles, TheUsersSsStartsTheUsersProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
-        scene.write("data.ss", c.dataFile);
-        if (!c.ownSettings.empty()) scene.write("data.arx", c.ownSettings);
-        if (!c.other.empty()) scene.write("other.ss", c.other);
+        scene.place({{"data.ss", c.dataFile}, {"data.arx", c.ownSettings}, {"other.ss", c.other}});
         std::vector<std::string> arguments = {"data.ss"};
         if (c.otherOnTheCommandLine) arguments.push_back("other.ss");
         const auto r = scene.run(typedLines(c.keys), arguments);

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "nuxa/session/data_file_trust.h"
-#include "tests/e2e/folder_listing.h"
+#include "tests/e2e/hostile_files.h"
 #include "tests/e2e/nuxa_harness.h"
 
 namespace nuxa_e2e {
@@ -17,17 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::contains;
 using e2e::count;
-using e2e::TempFolder;
 
-// One line of a data file's commands for a command of the tables, with a
-// value that would write, print or start something if it ran; `made` is
-// what the user's own run of the line leaves in the folder.
-struct Line {
-    std::string_view command;
-    std::string text;
-    bool refused;
-    std::string made;
-};
+using Line = e2e::TrustLine;
 
 // Every command of the tables, QUIT and TORVEK last. TI and COM show the
 // file's own title and comments and wait for Enter.
@@ -128,17 +119,10 @@ std::string commandText() {
 constexpr const char* waits = "<Enter><Enter>C<Enter><Enter><Enter><Enter>";
 constexpr const char* leave = "qyn";
 
-// The folder a run stands in, work/ inside the test's own folder so that
-// "../" names stay inside it too. The programs found on PATH and those a
-// file names leave a marker each when they run.
-struct Scene {
-    TempFolder dir;
-    std::string work = dir.file("work");
-
+// The programs found on PATH and those a file names leave a marker each
+// when they run.
+struct Scene : e2e::HostileFolder {
     Scene() {
-        fs::create_directories(work);
-        fs::create_directories(dir.file("bin"));
-        fs::create_directories(dir.file("tmp"));
         fs::create_directories(work + "/spool");
         script("bin/ss", "touch m-default-ss");
         script("bin/arbrix", "touch m-default-arbrix");
@@ -148,18 +132,6 @@ struct Scene {
         write("fine.nux", "CSPACE 2;\n");
         write("inner.ss", "proc /;\n");
     }
-    void script(const std::string& name, const std::string& command) const {
-        dir.write(name, "#!/bin/sh\n" + command + "\n");
-        fs::permissions(dir.file(name), fs::perms::owner_all);
-    }
-    void write(const std::string& name, const std::string& text) const {
-        dir.write("work/" + name, text);
-    }
-    std::string read(const std::string& name) const { return dir.read("work/" + name); }
-    bool exists(const std::string& name) const { return fs::exists(work + "/" + name); }
-    e2e::Listing listing() const {
-        return e2e::folderListing(dir.path, {"keys.txt", "transcript.txt"});
-    }
     e2e::RunResult run(const std::string& keys, std::vector<std::string> arguments) const {
         write("keys.txt", keys);
         std::vector<std::string> all = {"--headless", "--keys", "keys.txt", "--transcript",
@@ -167,20 +139,15 @@ struct Scene {
         all.insert(all.end(), arguments.begin(), arguments.end());
         e2e::RunOptions options;
         options.workingDirectory = work;
-        options.environment = {"PATH=" + dir.file("bin") + ":/usr/bin:/bin",
-                               "TMPDIR=" + dir.file("tmp"), "PRN=prn.pcl", "NUXADIR="};
+        options.environment = environment();
+        options.environment.push_back("NUXADIR=");
         options.timeoutSeconds = 30;
         return e2e::runProgram(NUXA_EXE, all, options);
     }
-    std::string transcript() const { return read("transcript.txt"); }
 };
 
 TEST(NuxaHostileFiles, EveryCommandOfTheTablesHasALineHere) {
-    const std::vector<Line> all = everyCommand();
-    for (const core::TrustEntry& entry : nuxa::dataFileTrust)
-        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
-                                [&](const Line& line) { return line.command == entry.command; }))
-            << entry.command;
+    e2e::expectEveryEntryHasALine(nuxa::dataFileTrust, everyCommand());
 }
 
 TEST(NuxaHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWritten) {
@@ -214,10 +181,10 @@ TEST(NuxaHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWritt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
-        scene.write("m.ss", c.dataFile);
-        if (!c.ownSettings.empty()) scene.write("m.nux", c.ownSettings);
-        if (!c.other.empty()) scene.write("other.ss", c.other);
-        if (!c.macroFile.empty()) scene.write("evil.nux", c.macroFile);
+        scene.place({{"m.ss", c.dataFile},
+                     {"m.nux", c.ownSettings},
+                     {"other.ss", c.other},
+                     {"evil.nux", c.macroFile}});
         const e2e::Listing before = scene.listing();
         const e2e::RunResult r = scene.run(c.keys, {"m.ss"});
         // Refusals are not unknown commands: the run goes on to the user's leaving.
@@ -225,19 +192,7 @@ TEST(NuxaHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWritt
         EXPECT_EQ(e2e::listingChanges(before, scene.listing()), "");
         const std::string t = scene.transcript();
         EXPECT_FALSE(contains(t, "NOT UNDERSTOOD")) << t;
-        const std::vector<Line> all = everyCommand();
-        for (const core::TrustEntry& entry : nuxa::dataFileTrust) {
-            const auto refusedLines = std::count_if(all.begin(), all.end(), [&](const Line& l) {
-                return l.command == entry.command && l.refused;
-            });
-            // The status line shows the last message again when it is repainted.
-            const std::size_t shown = count(t, core::refusalMessage(entry.command));
-            if (refusedLines == 0) {
-                EXPECT_EQ(shown, 0u) << entry.command;
-            } else {
-                EXPECT_GE(shown, static_cast<std::size_t>(refusedLines)) << entry.command;
-            }
-        }
+        e2e::expectRefusals(t, nuxa::dataFileTrust, everyCommand(), true);
     }
 }
 
@@ -302,9 +257,7 @@ TEST(NuxaHostileFiles, TheUsersSubmissionsStartTheUsersPrograms) {
         // The programs on PATH record what they were given.
         scene.script("bin/ss", "echo \"ss $*\" >> runs.txt");
         scene.script("bin/arbrix", "echo \"arbrix $*\" >> runs.txt");
-        scene.write("m.ss", c.dataFile);
-        if (!c.ownSettings.empty()) scene.write("m.nux", c.ownSettings);
-        if (!c.other.empty()) scene.write("other.ss", c.other);
+        scene.place({{"m.ss", c.dataFile}, {"m.nux", c.ownSettings}, {"other.ss", c.other}});
         // SS Submit, ARBRIX Submit, and SS typed.
         const e2e::RunResult r =
             scene.run(c.keys + "<A-s>s<A-c>s<F10>SS x<Enter><Esc>qyn", {"m.ss"});
@@ -339,8 +292,7 @@ TEST(NuxaHostileFiles, TheWritersOfAFileReadOrOpenedWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
-        scene.write("m.ss", c.dataFile);
-        if (!c.other.empty()) scene.write("other.ss", c.other);
+        scene.place({{"m.ss", c.dataFile}, {"other.ss", c.other}});
         const e2e::Listing before = scene.listing();
         const e2e::RunResult r = scene.run(c.keys + "qyn", {"m.ss"});
         EXPECT_EQ(r.returnCode, 0) << r.err;
