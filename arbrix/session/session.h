@@ -102,6 +102,8 @@ struct Session {
     EditHistory history;  // undo and redo of the shape and the codes
     std::vector<Macro> macros;
     bool commandLineMode = false;
+    int commandColumn = 1;  // on the message row, where the typed command line goes on
+    int messagesShown = 0;  // messages and bells so far: a typed line that added none says DONE
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
     std::string caption;                      // printed with the tree
@@ -148,6 +150,9 @@ int exitProgram(Session& s);
 int dispatchCommand(Session& s, std::string_view key, std::string_view value);
 // The parser hooks that run every command source through the dispatcher.
 core::CommandHooks commandHooks(Session& s);
+// True when `name` (upper-cased), typed or read as a key, would run a
+// command of the table or set a setting.
+bool commandTakesName(std::string_view name);
 
 // Start-up in its fixed order; false when the run already ends.
 bool startProgram(Session& s);
