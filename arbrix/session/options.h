@@ -11,6 +11,11 @@
 namespace arbrix {
 
 constexpr int usageReturnCode = 64;  // an option the program does not know
+// Neither a window nor the terminal can show the tree screen.
+constexpr int noScreenReturnCode = 50;
+constexpr const char* noScreenMessage = "NO WINDOW OR TERMINAL TO DRAW IN";
+constexpr const char* noScreenAdvice =
+    "arbrix: run it with --batch FILE to run the commands of FILE without a screen\n";
 
 constexpr const char* usageText =
     "usage: arbrix [options] [data file [tree file]]\n"

@@ -92,7 +92,9 @@ bool openScreen(Session& s) {
     auto window = std::make_unique<platform::SdlScreen>();
     std::string error;
     if (!window->open("arbrix", error)) {
-        std::fprintf(s.err, "arbrix: cannot open the window: %s\n", error.c_str());
+        std::fprintf(s.err, "arbrix: no window can be opened: %s\n%s", error.c_str(),
+                     noScreenAdvice);
+        s.lastMessage = noScreenMessage;
         return false;
     }
     s.window = std::move(window);
@@ -193,7 +195,7 @@ bool startProgram(Session& s) {
     layoutTreeIfStale(s.model, s.matrix, s.settings.balance != 0);
     s.display.currentNode = s.model.tree.root;
     if (!openScreen(s)) {
-        requestExit(s, 1);
+        requestExit(s, noScreenReturnCode);
         return false;
     }
     initScreen(s.display, s.graphics, scene);  // places the rows when a command placed them
@@ -320,8 +322,8 @@ int runProgram(Session& s, int argc, char** argv) {
                 runBatch(s);
         }
     } catch (const std::bad_alloc&) {
-        s.lastMessage = std::string(
-            core::errorText(core::Error::insufficientMemory, core::Flavour::tree));
+        s.lastMessage =
+            std::string(core::errorText(core::Error::insufficientMemory, core::Flavour::tree));
         s.ending = Ending{true, core::code(core::Error::insufficientMemory), true};
     }
     return exitProgram(s);
