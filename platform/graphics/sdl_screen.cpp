@@ -197,6 +197,11 @@ void SdlScreen::present(const Graphics& g, const MouseDriver& mouse) {
     shownPointerY_ = mouse.y;
 }
 
+void SdlScreen::windowSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_ != nullptr) SDL_GetWindowSize(window_, &width, &height);
+}
+
 void SdlScreen::openFirstJoystick(InputDevices& devices) {
     if (joystick_ != nullptr || SDL_NumJoysticks() < 1) return;
     // A game controller is read through its mapping, so that every pad's
@@ -232,6 +237,10 @@ void SdlScreen::handleEvent(const SDL_Event& e, InputDevices& devices) {
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(e);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                windowSize(devices.roomWidth, devices.roomHeight);
+                devices.roomChanged = true;
+            }
             break;
         case SDL_KEYDOWN: {
             keyboard.shiftFlags = shiftFlagsOf(e.key.keysym.mod);
