@@ -19,14 +19,17 @@ namespace platform::testing {
 struct FakeTerminal {
     int columns = 0, rows = 0, cellWidth = 0, cellHeight = 0;
     std::vector<char32_t> cells;
-    std::vector<int> pixels;               // -1 where no image painted
-    std::array<std::uint32_t, 18> rgb{};   // for kitty: the colours of indices 0-17
+    std::vector<int> pixels;              // -1 where no image painted
+    std::array<std::uint32_t, 18> rgb{};  // for kitty: the colours of indices 0-17
     int row = 0, column = 0;
     bool alternateScreen = false;
     int images = 0;
 
     FakeTerminal(int c, int r, int cw, int ch)
-        : columns(c), rows(r), cellWidth(cw), cellHeight(ch),
+        : columns(c),
+          rows(r),
+          cellWidth(cw),
+          cellHeight(ch),
           cells(static_cast<std::size_t>(c) * r, U' '),
           pixels(static_cast<std::size_t>(c) * cw * r * ch, -1) {}
 
@@ -35,7 +38,8 @@ struct FakeTerminal {
     }
     std::string line(int r) const {
         std::string out;
-        for (int c = 0; c < columns; ++c) appendUtf8(out, cells[static_cast<std::size_t>(r) * columns + c]);
+        for (int c = 0; c < columns; ++c)
+            appendUtf8(out, cells[static_cast<std::size_t>(r) * columns + c]);
         while (!out.empty() && out.back() == ' ') out.pop_back();
         return out;
     }
@@ -77,7 +81,8 @@ struct FakeTerminal {
                 ++i;
                 const int count = number(i);
                 const int bits = d[i++] - 63;
-                for (int k = 0; k < count; ++k, ++x) column6(x0, y0, x, band, bits, colour, width, height);
+                for (int k = 0; k < count; ++k, ++x)
+                    column6(x0, y0, x, band, bits, colour, width, height);
             } else if (c >= 63 && c <= 126) {
                 column6(x0, y0, x++, band, c - 63, colour, width, height);
                 ++i;
@@ -88,7 +93,8 @@ struct FakeTerminal {
     }
     void column6(int x0, int y0, int x, int band, int bits, int colour, int width, int height) {
         for (int b = 0; b < 6; ++b)
-            if ((bits & (1 << b)) && x < width && band + b < height) paint(x0 + x, y0 + band + b, colour);
+            if ((bits & (1 << b)) && x < width && band + b < height)
+                paint(x0 + x, y0 + band + b, colour);
     }
 
     std::string kittyData;
@@ -96,11 +102,14 @@ struct FakeTerminal {
     void kitty(std::string_view body) {
         const std::size_t semicolon = body.find(';');
         const std::string_view keys = body.substr(0, semicolon);
-        const std::string_view data = semicolon == std::string_view::npos ? "" : body.substr(semicolon + 1);
+        const std::string_view data =
+            semicolon == std::string_view::npos ? "" : body.substr(semicolon + 1);
         if (keys.find("a=d") != std::string_view::npos) return;
         auto value = [&](std::string_view key) {
             const std::size_t at = keys.find(key);
-            return at == std::string_view::npos ? -1 : std::atoi(std::string(keys.substr(at + key.size())).c_str());
+            return at == std::string_view::npos
+                       ? -1
+                       : std::atoi(std::string(keys.substr(at + key.size())).c_str());
         };
         if (keys.find("a=T") != std::string_view::npos) {
             kittyData.clear();
@@ -114,18 +123,23 @@ struct FakeTerminal {
         std::string rgbBytes(static_cast<std::size_t>(kittyWidth) * kittyHeight * 3, '\0');
         uLongf size = static_cast<uLongf>(rgbBytes.size());
         if (uncompress(reinterpret_cast<Bytef*>(rgbBytes.data()), &size,
-                       reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size())) != Z_OK)
+                       reinterpret_cast<const Bytef*>(packed.data()),
+                       static_cast<uLong>(packed.size())) != Z_OK)
             return;
         const int x0 = column * cellWidth, y0 = row * cellHeight;
         for (int y = 0; y < kittyHeight; ++y)
             for (int x = 0; x < kittyWidth; ++x) {
                 const std::size_t at = (static_cast<std::size_t>(y) * kittyWidth + x) * 3;
-                const std::uint32_t c = static_cast<std::uint32_t>(static_cast<unsigned char>(rgbBytes[at])) << 16 |
-                                        static_cast<std::uint32_t>(static_cast<unsigned char>(rgbBytes[at + 1])) << 8 |
-                                        static_cast<unsigned char>(rgbBytes[at + 2]);
+                const std::uint32_t c =
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(rgbBytes[at])) << 16 |
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(rgbBytes[at + 1])) << 8 |
+                    static_cast<unsigned char>(rgbBytes[at + 2]);
                 int index = -2;
                 for (int i = 0; i < 18; ++i)
-                    if (rgb[i] == c) { index = i; break; }
+                    if (rgb[i] == c) {
+                        index = i;
+                        break;
+                    }
                 paint(x0 + x, y0 + y, index);
             }
     }
@@ -134,8 +148,12 @@ struct FakeTerminal {
         unsigned v = 0;
         int bits = 0;
         for (char c : in) {
-            int d = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26
-                    : c >= '0' && c <= '9' ? c - '0' + 52 : c == '+' ? 62 : c == '/' ? 63 : -1;
+            int d = c >= 'A' && c <= 'Z'   ? c - 'A'
+                    : c >= 'a' && c <= 'z' ? c - 'a' + 26
+                    : c >= '0' && c <= '9' ? c - '0' + 52
+                    : c == '+'             ? 62
+                    : c == '/'             ? 63
+                                           : -1;
             if (d < 0) continue;
             v = v << 6 | static_cast<unsigned>(d);
             bits += 6;
@@ -168,7 +186,8 @@ struct FakeTerminal {
                     if (k == 'P' && body.starts_with("tmux;")) {
                         std::string inner;
                         for (std::size_t t = 5; t < body.size(); ++t) {
-                            if (body[t] == '\x1b' && t + 1 < body.size() && body[t + 1] == '\x1b') ++t;
+                            if (body[t] == '\x1b' && t + 1 < body.size() && body[t + 1] == '\x1b')
+                                ++t;
                             inner += body[t];
                         }
                         read(inner + "\x1b\\");
@@ -187,7 +206,8 @@ struct FakeTerminal {
             const std::size_t n = decodeUtf8(s.substr(i), cp);
             i += n == 0 ? 1 : n;
             if (cp < 32) continue;
-            if (row < rows && column < columns) cells[static_cast<std::size_t>(row) * columns + column] = cp;
+            if (row < rows && column < columns)
+                cells[static_cast<std::size_t>(row) * columns + column] = cp;
             ++column;
         }
     }
@@ -196,7 +216,8 @@ struct FakeTerminal {
             int r = 1, c = 1;
             const std::size_t semicolon = params.find(';');
             if (!params.empty()) r = std::atoi(std::string(params.substr(0, semicolon)).c_str());
-            if (semicolon != std::string_view::npos) c = std::atoi(std::string(params.substr(semicolon + 1)).c_str());
+            if (semicolon != std::string_view::npos)
+                c = std::atoi(std::string(params.substr(semicolon + 1)).c_str());
             row = r - 1, column = c - 1;
         } else if (final == 'J' && params == "2") {
             std::fill(cells.begin(), cells.end(), U' ');

@@ -39,25 +39,29 @@ TEST(TerminalInput, KeysOfTheCommonTerminalsReadAsTheirDosCodes) {
         const char* keys;
     };
     const Case cases[] = {
-        {"ab\r",             "ab\r"       },
-        {"\x7f",             "\b"         },
-        {"\x1b[A\x1b[B\x1b[C\x1b[D", "<72><80><77><75>"},
-        {"\x1bOA\x1bOD",     "<72><75>"   },
-        {"\x1b[1;5D\x1b[1;5C", "<115><116>"},
-        {"\x1bOd\x1bOc",     "<115><116>" },
-        {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH", "<71><79><71><79><71>"},
-        {"\x1b[1;5H\x1b[1;5F", "<119><117>"},
+        {"ab\r",                                    "ab\r"                   },
+        {"\x7f",                                    "\b"                     },
+        {"\x1b[A\x1b[B\x1b[C\x1b[D",                "<72><80><77><75>"       },
+        {"\x1bOA\x1bOD",                            "<72><75>"               },
+        {"\x1b[1;5D\x1b[1;5C",                      "<115><116>"             },
+        {"\x1bOd\x1bOc",                            "<115><116>"             },
+        {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH",        "<71><79><71><79><71>"   },
+        {"\x1b[1;5H\x1b[1;5F",                      "<119><117>"             },
         {"\x1b[5~\x1b[6~\x1b[5;5~\x1b[6;5~\x1b[5^", "<73><81><132><118><132>"},
-        {"\x1b[2~\x1b[3~",   "<82><83>"   },
-        {"\x1bOP\x1bOS\x1b[15~\x1b[21~", "<59><62><63><68>"},
-        {"\x1b[[A\x1b[[E",   "<59><63>"   },
-        {"\x1b[1;2P\x1b[1;2S\x1b[20;2~\x1b[21;2~", "<84><87><92><93>"},
-        {"\x1b[33~\x1b[34~", "<92><93>"   },
-        {"\x1b" "m\x1b" "x\x1b" "9\x1b" "0", "<A50><A45><A128><A129>"},
-        {"\x1b\x1b[A",       "<A72>"      },
-        {"\x1b[<0;11;6M\x1b[<0;11;6m", "<M10,5:1><M10,5:0>"},
-        {"\x1b[<2;1;1M",     "<M0,0:2>"   },
-        {"\xc3\xa9",         "\x82"       },  // é, code page 437 byte 130
+        {"\x1b[2~\x1b[3~",                          "<82><83>"               },
+        {"\x1bOP\x1bOS\x1b[15~\x1b[21~",            "<59><62><63><68>"       },
+        {"\x1b[[A\x1b[[E",                          "<59><63>"               },
+        {"\x1b[1;2P\x1b[1;2S\x1b[20;2~\x1b[21;2~",  "<84><87><92><93>"       },
+        {"\x1b[33~\x1b[34~",                        "<92><93>"               },
+        {"\x1b"
+         "m\x1b"
+         "x\x1b"
+         "9\x1b"
+         "0",                              "<A50><A45><A128><A129>" },
+        {"\x1b\x1b[A",                              "<A72>"                  },
+        {"\x1b[<0;11;6M\x1b[<0;11;6m",              "<M10,5:1><M10,5:0>"     },
+        {"\x1b[<2;1;1M",                            "<M0,0:2>"               },
+        {"\xc3\xa9",                                "\x82"                   }, // é, code page 437 byte 130
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -106,7 +110,8 @@ ShownFrame frameWith(int w, int h, unsigned seed) {
     f.height = h;
     f.pixels.resize(static_cast<std::size_t>(w) * h);
     for (std::size_t i = 0; i < f.pixels.size(); ++i)
-        f.pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 13 * seed) % 5 == 0 ? (i / 3 + seed) % 18 : 0);
+        f.pixels[i] =
+            static_cast<std::uint8_t>((i * 7 + i / 13 * seed) % 5 == 0 ? (i / 3 + seed) % 18 : 0);
     for (int i = 0; i < 18; ++i) f.rgb[i] = 0x010203u * static_cast<unsigned>(i * 13 + 1);
     return f;
 }
@@ -126,7 +131,8 @@ TEST(ImageProtocols, SixelAndKittyImagesDecodeToTheFramePixelForPixelAfterChange
         int id = 1;
         auto send = [&](const ShownFrame& before, const ShownFrame& after) {
             for (const PixelRect& r : changedRects(before, after, cw, ch)) {
-                out += "\x1b[" + std::to_string(r.y / ch + 1) + ";" + std::to_string(r.x / cw + 1) + "H";
+                out += "\x1b[" + std::to_string(r.y / ch + 1) + ";" + std::to_string(r.x / cw + 1) +
+                       "H";
                 if (kitty)
                     appendKittyImage(out, after, r, id++);
                 else
@@ -179,8 +185,8 @@ TEST(TextFrame, GlyphsBecomeTheirCharactersAndStraightLinesBoxCharacters) {
     EXPECT_EQ(f.at(5, 1).ch, U'\u2514');  // its corner, the line going on to the right
     EXPECT_EQ(f.at(5, 2).ch, U'\u2500');
     EXPECT_EQ(f.at(5, 3).ch, U'\u253C');  // the hashmark across the branch
-    EXPECT_EQ(f.at(5, 3).colour, 4);       // in the hashmark's colour
-    // Two hashmarks in one cell are braille dots.
+    EXPECT_EQ(f.at(5, 3).colour, 4);      // in the hashmark's colour
+    // Two hashmarks in one cell are a double cross.
     rectangle(g, Fill::filled, 36, 96, 36, 104);
     setLineColour(g, 7);
     moveTo(g, 30, 100);
@@ -188,16 +194,21 @@ TEST(TextFrame, GlyphsBecomeTheirCharactersAndStraightLinesBoxCharacters) {
     setLineColour(g, 2);
     rectangle(g, Fill::filled, 33, 96, 33, 104);
     buildTextFrame(g, nullptr, glyphs, f);
-    EXPECT_GE(f.at(5, 4).ch, U'\u2800');
-    EXPECT_LE(f.at(5, 4).ch, U'\u28FF');
+    EXPECT_EQ(f.at(5, 4).ch, U'\u256B');
+    // Anything else is braille dots.
+    setLineColour(g, 7);
+    ellipse(g, Fill::filled, 48, 130, 54, 136);
+    buildTextFrame(g, nullptr, glyphs, f);
+    EXPECT_GE(f.at(6, 6).ch, U'\u2800');
+    EXPECT_LE(f.at(6, 6).ch, U'\u28FF');
 }
 
 // A terminal on the other side of a pseudo-terminal answers the questions
 // as told and types keys meanwhile.
 struct FakeAnswers {
     const char* what;
-    std::string reply;        // to the first round
-    std::string tmuxReply;    // to the questions through the passthrough
+    std::string reply;      // to the first round
+    std::string tmuxReply;  // to the questions through the passthrough
     TerminalForm form;
     bool throughTmux;
     bool notice;
@@ -205,17 +216,20 @@ struct FakeAnswers {
 
 TEST(TerminalProbe, TheFormFollowsTheAnswersAndNoTypedKeyIsLost) {
     const FakeAnswers cases[] = {
-        {"sixel", "\x1b[6;20;10t\x1b[?62;4;6c", "", TerminalForm::sixel, false, false},
-        {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", "", TerminalForm::kitty, false, false},
-        {"sixel and kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?64;4c", "", TerminalForm::sixel, false, false},
-        {"neither", "\x1b[?1;2c", "", TerminalForm::text, false, false},
-        {"silence", "", "", TerminalForm::text, false, false},
-        {"tmux drawing sixels", "\x1bP>|tmux 3.4\x1b\\\x1b[?62;4c", "", TerminalForm::sixel, false, false},
-        {"tmux, passthrough off", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", "", TerminalForm::text, false, true},
+        {"sixel",                      "\x1b[6;20;10t\x1b[?62;4;6c",       "",            TerminalForm::sixel, false, false},
+        {"kitty",                      "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c",  "",            TerminalForm::kitty, false, false},
+        {"sixel and kitty",            "\x1b_Gi=31;OK\x1b\\\x1b[?64;4c",   "",            TerminalForm::sixel, false,
+         false                                                                                                             },
+        {"neither",                    "\x1b[?1;2c",                       "",            TerminalForm::text,  false, false},
+        {"silence",                    "",                                 "",            TerminalForm::text,  false, false},
+        {"tmux drawing sixels",        "\x1bP>|tmux 3.4\x1b\\\x1b[?62;4c", "",            TerminalForm::sixel, false,
+         false                                                                                                             },
+        {"tmux, passthrough off",      "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", "",            TerminalForm::text,  false,
+         true                                                                                                              },
         {"tmux, passthrough to kitty", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c",
-         "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", TerminalForm::kitty, true, false},
+         "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c",                                               TerminalForm::kitty, true,  false},
         {"tmux, passthrough to sixel", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", "\x1b[?62;4c",
-         TerminalForm::sixel, true, false},
+         TerminalForm::sixel,                                                                                  true,  false},
     };
     for (const FakeAnswers& c : cases) {
         SCOPED_TRACE(c.what);
@@ -249,7 +263,8 @@ TEST(TerminalProbe, TheFormFollowsTheAnswersAndNoTypedKeyIsLost) {
             (void)!::write(master, "d", 1);
         });
         TerminalInputDecoder decoder;
-        const TerminalSetup setup = probeTerminal(slave, slave, decoder, GraphicsChoice::automatic, 300);
+        const TerminalSetup setup =
+            probeTerminal(slave, slave, decoder, GraphicsChoice::automatic, 300);
         terminal.join();
         // What came after the last answer.
         for (int i = 0; i < 5; ++i) (void)readInto(slave, decoder, 20);

@@ -32,60 +32,96 @@ struct CellPixels {
 };
 
 // Straight lines that explain every drawn pixel of the cell: at most one
-// row and one column. Empty when the drawing is anything else.
+// horizontal line, and vertical strokes of one or two pixels' width: a
+// branch line (reaching the cell's top or bottom edge) or hashmarks across
+// a branch (one shows as a cross, two as a double cross). False for any
+// other drawing.
 bool boxOf(const CellPixels& c, char32_t& out) {
-    int lineRow = -1, lineColumn = -1;
-    int rowCount = 0;
+    int lineRow = -1, rowCount = 0;
     for (int y = 0; y < c.height; ++y) {
         int n = 0;
         for (int x = 0; x < c.width; ++x) n += c.at(x, y) != 0;
         if (n > rowCount) rowCount = n, lineRow = y;
     }
-    int columnCount = 0;
-    for (int x = 0; x < c.width; ++x) {
-        int n = 0;
-        for (int y = 0; y < c.height; ++y) n += c.at(x, y) != 0;
-        if (n > columnCount) columnCount = n, lineColumn = x;
-    }
-    // A row counts as a line when it runs at least 3 pixels, a column when
-    // it runs a third of the cell; every drawn pixel must lie on them.
-    const bool horizontal = rowCount >= 3;
-    const bool vertical = columnCount >= std::max(3, c.height / 3);
-    if (!horizontal && !vertical) return false;
-    bool left = false, right = false, up = false, down = false;
-    for (int y = 0; y < c.height; ++y) {
-        for (int x = 0; x < c.width; ++x) {
-            if (c.at(x, y) == 0) continue;
-            const bool onRow = horizontal && y == lineRow;
-            const bool onColumn = vertical && x == lineColumn;
-            if (!onRow && !onColumn) return false;
-        }
-    }
-    // A row's run must be one piece, and so must a column's.
-    auto oneRun = [](auto set, int length, int& first, int& last) {
-        first = -1, last = -1;
-        for (int i = 0; i < length; ++i) {
-            if (!set(i)) continue;
-            if (first < 0) first = i;
-            if (last >= 0 && last != i - 1) return false;
-            last = i;
-        }
-        return true;
-    };
-    if (horizontal) {
-        int first = 0, last = 0;
-        if (!oneRun([&](int x) { return c.at(x, lineRow) != 0; }, c.width, first, last))
+    bool horizontal = rowCount >= 3;
+    if (rowCount == 2) {
+        // Two pixels at the cell's edge, only one of them with more drawn
+        // in its column: the end of a line turning a corner.
+        int first = 0;
+        while (c.at(first, lineRow) == 0) ++first;
+        const int second = first + 1;
+        auto more = [&](int x) {
+            for (int y = 0; y < c.height; ++y)
+                if (y != lineRow && c.at(x, y) != 0) return true;
             return false;
-        left = first == 0 || (vertical && first < lineColumn);
-        right = last == c.width - 1 || (vertical && last > lineColumn);
+        };
+        horizontal = second < c.width && c.at(second, lineRow) != 0 &&
+                     (first == 0 || second == c.width - 1) && more(first) != more(second);
+    }
+    // Columns drawn off the line row, grouped into strokes of adjacent columns.
+    struct Stroke {
+        int first = 0, last = 0, top = 0, bottom = 0;
+    };
+    std::vector<Stroke> strokes;
+    const int tall = std::max(3, c.height / 3);
+    for (int x = 0; x < c.width; ++x) {
+        int top = -1, bottom = -1, n = 0;
+        for (int y = 0; y < c.height; ++y) {
+            if (c.at(x, y) == 0 || (horizontal && y == lineRow)) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            ++n;
+        }
+        if (n == 0) continue;
+        // A stroke is one unbroken run down the column (through the line row).
+        for (int y = top; y <= bottom; ++y)
+            if (c.at(x, y) == 0) return false;
+        if (!strokes.empty() && strokes.back().last == x - 1) {
+            Stroke& s = strokes.back();
+            if (s.top != top || s.bottom != bottom || x - s.first >= 2) return false;
+            s.last = x;
+        } else {
+            // A stroke from the cell's edge may be short (a corner); one
+            // inside the cell must be a third of its height (a hashmark).
+            if (top != 0 && bottom != c.height - 1 && bottom - top + 1 < tall) return false;
+            strokes.push_back({x, x, top, bottom});
+        }
+    }
+    if (!horizontal && strokes.size() != 1) return false;
+    bool left = false, right = false;
+    if (horizontal) {
+        int first = -1, last = -1;
+        for (int x = 0; x < c.width; ++x) {
+            if (c.at(x, lineRow) == 0) continue;
+            if (first < 0) first = x;
+            if (last >= 0 && last != x - 1) return false;  // the line in pieces
+            last = x;
+        }
+        left = first == 0;
+        right = last == c.width - 1;
+        if (!strokes.empty() && strokes.size() == 1) {
+            left = left || first < strokes[0].first;
+            right = right || last > strokes[0].last;
+        }
         if (!left && !right) left = right = true;  // a short piece inside the cell
     }
-    if (vertical) {
-        int first = 0, last = 0;
-        if (!oneRun([&](int y) { return c.at(lineColumn, y) != 0; }, c.height, first, last))
-            return false;
-        up = first == 0 || (horizontal && first < lineRow);
-        down = last == c.height - 1 || (horizontal && last > lineRow);
+    const auto crosses = [&](const Stroke& s) {
+        return horizontal && s.top < lineRow && s.bottom > lineRow;
+    };
+    if (strokes.size() == 2 && crosses(strokes[0]) && crosses(strokes[1])) {
+        out = U'\u256B';  // two hashmarks across the branch
+        return true;
+    }
+    if (strokes.size() > 1) return false;
+    bool up = false, down = false;
+    if (!strokes.empty()) {
+        const Stroke& s = strokes[0];
+        if (crosses(s)) {
+            out = U'\u253C';  // a hashmark across the branch, or a branch across another
+            return true;
+        }
+        up = s.top == 0 || (horizontal && s.top < lineRow);
+        down = s.bottom == c.height - 1 || (horizontal && s.bottom > lineRow);
         if (!up && !down) up = down = true;
     }
     out = boxCharacter(up, down, left, right);
