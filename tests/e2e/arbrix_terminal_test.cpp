@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/terminal/fake_terminal.h"
 #include "tests/e2e/arbrix_harness.h"
@@ -143,6 +145,89 @@ TEST(ArbrixTerminal, TheTextFormOfASmallTreeReadsAsItsGoldenText) {
     const std::string expected((std::istreambuf_iterator<char>(golden)),
                                std::istreambuf_iterator<char>());
     EXPECT_EQ(text, expected) << text;
+}
+
+
+std::string shell(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// A tmux server of its own with one detached window running `command`.
+struct Tmux {
+    std::string socket = "arbrix_e2e_" + std::to_string(::getpid()) + "_" +
+                         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    Tmux(int columns, int rows, const std::string& command) {
+        shell(tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+                   " \"" + command + "\""));
+    }
+    ~Tmux() { shell(tmux("kill-server") + " 2>/dev/null"); }
+    std::string tmux(const std::string& args) const {
+        return "tmux -L " + socket + " -f /dev/null " + args;
+    }
+    std::string screen() const { return shell(tmux("capture-pane -p -t 0")); }
+    void keys(const std::string& k) const { shell(tmux("send-keys -t 0 " + k)); }
+    std::string format(const std::string& f) const {
+        return shell(tmux("display-message -p -t 0 '" + f + "'"));
+    }
+    bool waitFor(const std::string& text, int seconds = 15) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (e2e::contains(screen(), text)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+};
+
+bool onPath(const char* program) {
+    return !shell(std::string("command -v ") + program + " 2>/dev/null").empty();
+}
+
+TEST(ArbrixTerminal, InTmuxAPublishedMatrixIsDrawnAsTextMovedByKeysAndTheTerminalPutBack) {
+    if (!onPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+    const std::string data = std::string(SHARED_DATA_DIR) + "/jordan2021_araneidae_tree.tnt";
+    ASSERT_TRUE(std::filesystem::exists(data)) << data;
+    e2e::TempFolder dir;
+    std::filesystem::copy_file(data, dir.file("spiders.tnt"));
+    // What the move leaves on the status line, from a headless run.
+    const auto headless = runArbrix(dir, "m0<Enter>5<Enter><Idle 1>", {"spiders.tnt"});
+    const std::string transcript = dir.read("transcript.txt");
+    const std::size_t last = transcript.rfind("  L=");
+    ASSERT_NE(last, std::string::npos);
+    const std::string moved = transcript.substr(last + 2, transcript.find(" C,T", last) - last - 2);
+    EXPECT_TRUE(moved.starts_with("L=") && moved != "L=292 CI=33 RI=73") << moved;
+
+    Tmux t(80, 24,
+           "cd '" + dir.path + "' && env -u DISPLAY TERM=tmux-256color LANG=C.UTF-8 "
+           "ASAN_OPTIONS=detect_leaks=0 '" + ARBRIX_EXE +
+               "' spiders.tnt 2>err.txt; echo \\$? > rc.txt; sleep 30");
+    ASSERT_TRUE(t.waitFor("L=292 CI=33 RI=73")) << t.screen();
+    const std::string first = t.screen();
+    EXPECT_TRUE(e2e::contains(first, "Dictyna")) << first;
+    EXPECT_EQ(t.format("#{alternate_on}"), "1\n");
+    t.keys("m");
+    ASSERT_TRUE(t.waitFor("NODE TO MOVE")) << t.screen();
+    t.keys("0 Enter 5 Enter a");
+    EXPECT_TRUE(t.waitFor("  " + moved)) << t.screen();
+    t.keys("q");
+    ASSERT_TRUE(t.waitFor("ARE YOU SURE YOU WANT TO EXIT?")) << t.screen();
+    t.keys("y");
+    ASSERT_TRUE(t.waitFor("ENDED GRACEFULLY")) << t.screen();
+    // The terminal as it was: the main screen, the cursor shown, no mouse reports.
+    EXPECT_EQ(t.format("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0\n");
+    for (int i = 0; i < 100 && !dir.exists("rc.txt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+    // The line on how to get pixels inside tmux (on the message row too
+    // when the start left nothing else there).
+    EXPECT_TRUE(e2e::contains(dir.read("err.txt"), "tmux set -g allow-passthrough on"));
+    EXPECT_TRUE(e2e::contains(t.screen(), "RETURN CODE: 0"));
 }
 
 }  // namespace
