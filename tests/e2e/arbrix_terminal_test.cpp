@@ -230,5 +230,32 @@ TEST(ArbrixTerminal, InTmuxAPublishedMatrixIsDrawnAsTextMovedByKeysAndTheTermina
     EXPECT_TRUE(e2e::contains(t.screen(), "RETURN CODE: 0"));
 }
 
+TEST(ArbrixTerminal, NuxasArbrixSubmitOpensTheTreeInTheSameTerminalAndTheGridComesBackWhole) {
+    if (!onPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+    e2e::TempFolder dir;
+    std::filesystem::copy_file(std::string(PROJECT_SOURCE_DIR) + "/examples/moths.ss",
+                               dir.file("moths.ss"));
+    Tmux t(80, 25,
+           "cd '" + dir.path + "' && env -u DISPLAY TERM=tmux-256color LANG=C.UTF-8 "
+           "ASAN_OPTIONS=detect_leaks=0 ARBXPATH='" + ARBRIX_EXE + "' '" + NUXA_EXE +
+               "' moths.ss 2>err.txt; echo \\$? > rc.txt; sleep 30");
+    ASSERT_TRUE(t.waitFor("Lumenia alb")) << t.screen();
+    const std::string grid = t.screen();
+    t.keys("M-c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    t.keys("s");
+    ASSERT_TRUE(t.waitFor("L=20u[23w] CI=73 RI=84")) << t.screen();
+    EXPECT_TRUE(e2e::contains(t.screen(), "Noctivaga pallida"));
+    t.keys("q");
+    ASSERT_TRUE(t.waitFor("ARE YOU SURE YOU WANT TO EXIT?")) << t.screen();
+    t.keys("y");
+    ASSERT_TRUE(t.waitFor("Lumenia alb")) << t.screen();
+    // Every cell as it was before the tree program ran.
+    std::string back;
+    for (int i = 0; i < 100 && (back = t.screen()) != grid; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(back, grid);
+}
+
 }  // namespace
 }  // namespace arbrix_e2e
