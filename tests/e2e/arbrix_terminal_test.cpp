@@ -147,7 +147,6 @@ TEST(ArbrixTerminal, TheTextFormOfASmallTreeReadsAsItsGoldenText) {
     EXPECT_EQ(text, expected) << text;
 }
 
-
 std::string shell(const std::string& command) {
     std::string out;
     if (std::FILE* p = ::popen(command.c_str(), "r")) {
@@ -160,8 +159,9 @@ std::string shell(const std::string& command) {
 
 // A tmux server of its own with one detached window running `command`.
 struct Tmux {
-    std::string socket = "arbrix_e2e_" + std::to_string(::getpid()) + "_" +
-                         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::string socket =
+        "arbrix_e2e_" + std::to_string(::getpid()) + "_" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     Tmux(int columns, int rows, const std::string& command) {
         shell(tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
                    " \"" + command + "\""));
@@ -204,9 +204,10 @@ TEST(ArbrixTerminal, InTmuxAPublishedMatrixIsDrawnAsTextMovedByKeysAndTheTermina
     EXPECT_TRUE(moved.starts_with("L=") && moved != "L=292 CI=33 RI=73") << moved;
 
     Tmux t(80, 24,
-           "cd '" + dir.path + "' && env -u DISPLAY TERM=tmux-256color LANG=C.UTF-8 "
-           "ASAN_OPTIONS=detect_leaks=0 '" + ARBRIX_EXE +
-               "' spiders.tnt 2>err.txt; echo \\$? > rc.txt; sleep 30");
+           "cd '" + dir.path +
+               "' && env -u DISPLAY TERM=tmux-256color LANG=C.UTF-8 "
+               "ASAN_OPTIONS=detect_leaks=0 '" +
+               ARBRIX_EXE + "' spiders.tnt 2>err.txt; echo \\$? > rc.txt; sleep 30");
     ASSERT_TRUE(t.waitFor("L=292 CI=33 RI=73")) << t.screen();
     const std::string first = t.screen();
     EXPECT_TRUE(e2e::contains(first, "Dictyna")) << first;
@@ -236,8 +237,10 @@ TEST(ArbrixTerminal, NuxasArbrixSubmitOpensTheTreeInTheSameTerminalAndTheGridCom
     std::filesystem::copy_file(std::string(PROJECT_SOURCE_DIR) + "/examples/moths.ss",
                                dir.file("moths.ss"));
     Tmux t(80, 25,
-           "cd '" + dir.path + "' && env -u DISPLAY TERM=tmux-256color LANG=C.UTF-8 "
-           "ASAN_OPTIONS=detect_leaks=0 ARBXPATH='" + ARBRIX_EXE + "' '" + NUXA_EXE +
+           "cd '" + dir.path +
+               "' && env -u DISPLAY TERM=tmux-256color LANG=C.UTF-8 "
+               "ASAN_OPTIONS=detect_leaks=0 ARBXPATH='" +
+               ARBRIX_EXE + "' '" + NUXA_EXE +
                "' moths.ss 2>err.txt; echo \\$? > rc.txt; sleep 30");
     ASSERT_TRUE(t.waitFor("Lumenia alb")) << t.screen();
     const std::string grid = t.screen();
