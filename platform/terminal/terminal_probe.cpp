@@ -113,15 +113,24 @@ TerminalSetup probeTerminal(int inFd, int outFd, TerminalInputDecoder& decoder,
     TerminalSetup setup;
     TerminalAnswers& a = decoder.answers;
     const int before = a.deviceAttributeAnswers;
-    std::string questions =
-        std::string(versionQuery) + kittyQuery + pixelSizeQuery + cellSizeQuery + attributesQuery;
+    // The kitty query is an APC string, which tmux takes for a window title:
+    // it is asked only once the terminal has said it is not tmux.
+    const std::string questions =
+        std::string(versionQuery) + pixelSizeQuery + cellSizeQuery + attributesQuery;
     if (!writeAll(outFd, questions)) return setup;
     awaitAnswers(inFd, decoder, before + 1, timeoutMilliseconds);
     setup.answered = a.deviceAttributeAnswers > before;
     setup.insideTmux = a.insideTmux();
     bool sixel = a.sixel();
-    bool kitty = a.kittyAnswered;
     const bool tmuxDrawsSixel = setup.insideTmux && sixel;
+    const bool wantKitty =
+        choice == GraphicsChoice::kitty || (choice == GraphicsChoice::automatic && !sixel);
+    if (setup.answered && !setup.insideTmux && wantKitty) {
+        const int asked = a.deviceAttributeAnswers;
+        if (writeAll(outFd, std::string(kittyQuery) + attributesQuery))
+            awaitAnswers(inFd, decoder, asked + 1, timeoutMilliseconds);
+    }
+    bool kitty = a.kittyAnswered;
     if (setup.insideTmux && !sixel && choice != GraphicsChoice::text) {
         // tmux does not draw images itself: the terminal outside is asked
         // through the passthrough, which carries its answers back only when

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -207,29 +208,29 @@ TEST(TextFrame, GlyphsBecomeTheirCharactersAndStraightLinesBoxCharacters) {
 // as told and types keys meanwhile.
 struct FakeAnswers {
     const char* what;
-    std::string reply;      // to the first round
-    std::string tmuxReply;  // to the questions through the passthrough
+    std::string reply;   // to the first round
+    std::string second;  // to the second (the kitty query, or through the passthrough)
     TerminalForm form;
     bool throughTmux;
     bool notice;
 };
 
 TEST(TerminalProbe, TheFormFollowsTheAnswersAndNoTypedKeyIsLost) {
+    const std::string plain = "\x1b[?62;22c";
+    const std::string kittyOk = "\x1b_Gi=31;OK\x1b\\";
+    const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c";
     const FakeAnswers cases[] = {
-        {"sixel",                      "\x1b[6;20;10t\x1b[?62;4;6c",       "",            TerminalForm::sixel, false, false},
-        {"kitty",                      "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c",  "",            TerminalForm::kitty, false, false},
-        {"sixel and kitty",            "\x1b_Gi=31;OK\x1b\\\x1b[?64;4c",   "",            TerminalForm::sixel, false,
-         false                                                                                                             },
-        {"neither",                    "\x1b[?1;2c",                       "",            TerminalForm::text,  false, false},
-        {"silence",                    "",                                 "",            TerminalForm::text,  false, false},
-        {"tmux drawing sixels",        "\x1bP>|tmux 3.4\x1b\\\x1b[?62;4c", "",            TerminalForm::sixel, false,
-         false                                                                                                             },
-        {"tmux, passthrough off",      "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", "",            TerminalForm::text,  false,
-         true                                                                                                              },
-        {"tmux, passthrough to kitty", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c",
-         "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c",                                               TerminalForm::kitty, true,  false},
-        {"tmux, passthrough to sixel", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", "\x1b[?62;4c",
-         TerminalForm::sixel,                                                                                  true,  false},
+        {"sixel", "\x1b[6;20;10t\x1b[?62;4;6c", "", TerminalForm::sixel, false, false},
+        {"kitty", plain, kittyOk + plain, TerminalForm::kitty, false, false},
+        {"kitty saying no", plain, "\x1b_Gi=31;ENOTSUPPORTED\x1b\\" + plain, TerminalForm::text,
+         false, false},
+        {"neither", "\x1b[?1;2c", "\x1b[?1;2c", TerminalForm::text, false, false},
+        {"silence", "", "", TerminalForm::text, false, false},
+        {"tmux drawing sixels", "\x1bP>|tmux 3.4\x1b\\\x1b[?62;4c", "", TerminalForm::sixel, false,
+         false},
+        {"tmux, passthrough off", tmux, "", TerminalForm::text, false, true},
+        {"tmux, passthrough to kitty", tmux, kittyOk + plain, TerminalForm::kitty, true, false},
+        {"tmux, passthrough to sixel", tmux, "\x1b[?62;4c", TerminalForm::sixel, true, false},
     };
     for (const FakeAnswers& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,39 +240,50 @@ TEST(TerminalProbe, TheFormFollowsTheAnswersAndNoTypedKeyIsLost) {
         ::tcgetattr(slave, &raw);
         ::cfmakeraw(&raw);
         ::tcsetattr(slave, TCSANOW, &raw);
+        std::string asked;
         std::thread terminal([&] {
-            // Keys typed before the questions come, the answers, a key
-            // typed between the rounds, then the passthrough's answers.
+            // A key typed before the questions come, the answers, a key
+            // typed between the rounds, the second round's answers, a key.
             (void)!::write(master, "m", 1);
-            std::string asked;
             char buffer[512];
-            auto readUntil = [&](const std::string& text) {
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-                while (asked.find(text) == std::string::npos &&
-                       std::chrono::steady_clock::now() < deadline) {
+            auto questions = [&] {
+                std::size_t n = 0;
+                for (std::size_t at = asked.find("[c"); at != std::string::npos;
+                     at = asked.find("[c", at + 1))
+                    ++n;
+                return n;
+            };
+            auto readUntil = [&](std::size_t wanted) {
+                const auto deadline =
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+                while (questions() < wanted && std::chrono::steady_clock::now() < deadline) {
+                    pollfd p{master, POLLIN, 0};
+                    if (::poll(&p, 1, 20) <= 0) continue;
                     const ssize_t n = ::read(master, buffer, sizeof buffer);
                     if (n > 0) asked.append(buffer, static_cast<std::size_t>(n));
                 }
+                return questions() >= wanted;
             };
-            readUntil("\x1b[c");
-            (void)!::write(master, c.reply.data(), c.reply.size());
+            if (readUntil(1)) (void)!::write(master, c.reply.data(), c.reply.size());
             (void)!::write(master, "s", 1);
-            if (!c.tmuxReply.empty()) {
-                readUntil("\x1b\x1b[c\x1b\\");
-                (void)!::write(master, c.tmuxReply.data(), c.tmuxReply.size());
-            }
+            if (!c.second.empty() && readUntil(2))
+                (void)!::write(master, c.second.data(), c.second.size());
             (void)!::write(master, "d", 1);
         });
         TerminalInputDecoder decoder;
         const TerminalSetup setup =
             probeTerminal(slave, slave, decoder, GraphicsChoice::automatic, 300);
         terminal.join();
-        // What came after the last answer.
-        for (int i = 0; i < 5; ++i) (void)readInto(slave, decoder, 20);
+        for (int i = 0; i < 5; ++i) (void)readInto(slave, decoder, 20);  // the last key
         EXPECT_EQ(setup.form, c.form);
         EXPECT_EQ(setup.throughTmux, c.throughTmux);
         EXPECT_EQ(!setup.notice.empty(), c.notice) << setup.notice;
         EXPECT_EQ(keysOf(decoder), "msd");
+        // tmux itself is never sent the kitty query: it would take it for a title.
+        if (std::string_view(c.what).starts_with("tmux")) {
+            const std::size_t apc = asked.find("\x1b_G");
+            EXPECT_TRUE(apc == std::string::npos || asked.compare(apc - 1, 1, "\x1b") == 0);
+        }
         ::close(master);
         ::close(slave);
     }
