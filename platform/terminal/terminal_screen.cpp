@@ -41,7 +41,15 @@ Restore restore;
 volatile std::sig_atomic_t sizeChanged = 0;
 int wakePipe[2] = {-1, -1};
 
-constexpr int restoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the program: the terminal is put back, then the
+// signal does what it did before. A fault (and abort) happens again when
+// the handler returns, now under the handler it had before (a sanitizer's
+// report, or the core dump); the others are raised again.
+constexpr int restoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                    SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr bool recurs(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT;
+}
 struct sigaction previous[std::size(restoringSignals)];
 struct sigaction previousWinch;
 
@@ -57,7 +65,7 @@ void onSignal(int sig) {
     for (std::size_t i = 0; i < std::size(restoringSignals); ++i) {
         if (restoringSignals[i] == sig) (void)::sigaction(sig, &previous[i], nullptr);
     }
-    (void)::raise(sig);
+    if (!recurs(sig)) (void)::raise(sig);
 }
 
 void onResize(int) {
@@ -279,6 +287,8 @@ void TerminalScreen::presentText(const Graphics& g, const MouseDriver& mouse) {
     TextFrame frame;
     buildTextFrame(g, shownPointer_[2] != 0 ? &mouse : nullptr, glyphs_, frame);
     std::string out;
+    // A whole frame writes every cell, blanks too, so that a terminal that
+    // clears to its own background colour shows the screen's.
     const bool whole = !shownValid_ || frame.rows != shownText_.rows ||
                        frame.columns != shownText_.columns || frame.rgb != shownText_.rgb;
     if (whole) {
@@ -295,7 +305,6 @@ void TerminalScreen::presentText(const Graphics& g, const MouseDriver& mouse) {
         for (int c = 0; c < frame.columns && c < columns_; ++c) {
             const TextCell& cell = frame.at(r, c);
             if (!whole && cell == shownText_.at(r, c)) continue;
-            if (whole && cell == TextCell{}) continue;
             if (tr != cursorRow || c != cursorColumn) moveCursor(out, tr, c);
             if (cell.colour != colour || cell.inverse != inverse) {
                 appendColour(out, cell.inverse, frame.rgb[cell.colour & 15], trueColour_);

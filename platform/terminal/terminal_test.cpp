@@ -220,17 +220,17 @@ TEST(TerminalProbe, TheFormFollowsTheAnswersAndNoTypedKeyIsLost) {
     const std::string kittyOk = "\x1b_Gi=31;OK\x1b\\";
     const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c";
     const FakeAnswers cases[] = {
-        {"sixel", "\x1b[6;20;10t\x1b[?62;4;6c", "", TerminalForm::sixel, false, false},
-        {"kitty", plain, kittyOk + plain, TerminalForm::kitty, false, false},
-        {"kitty saying no", plain, "\x1b_Gi=31;ENOTSUPPORTED\x1b\\" + plain, TerminalForm::text,
-         false, false},
-        {"neither", "\x1b[?1;2c", "\x1b[?1;2c", TerminalForm::text, false, false},
-        {"silence", "", "", TerminalForm::text, false, false},
-        {"tmux drawing sixels", "\x1bP>|tmux 3.4\x1b\\\x1b[?62;4c", "", TerminalForm::sixel, false,
-         false},
-        {"tmux, passthrough off", tmux, "", TerminalForm::text, false, true},
-        {"tmux, passthrough to kitty", tmux, kittyOk + plain, TerminalForm::kitty, true, false},
-        {"tmux, passthrough to sixel", tmux, "\x1b[?62;4c", TerminalForm::sixel, true, false},
+        {"sixel",                      "\x1b[6;20;10t\x1b[?62;4;6c",       "",                                       TerminalForm::sixel, false, false},
+        {"kitty",                      plain,                              kittyOk + plain,                          TerminalForm::kitty, false, false},
+        {"kitty saying no",            plain,                              "\x1b_Gi=31;ENOTSUPPORTED\x1b\\" + plain, TerminalForm::text,
+         false,                                                                                                                                  false},
+        {"neither",                    "\x1b[?1;2c",                       "\x1b[?1;2c",                             TerminalForm::text,  false, false},
+        {"silence",                    "",                                 "",                                       TerminalForm::text,  false, false},
+        {"tmux drawing sixels",        "\x1bP>|tmux 3.4\x1b\\\x1b[?62;4c", "",                                       TerminalForm::sixel, false,
+         false                                                                                                                                        },
+        {"tmux, passthrough off",      tmux,                               "",                                       TerminalForm::text,  false, true },
+        {"tmux, passthrough to kitty", tmux,                               kittyOk + plain,                          TerminalForm::kitty, true,  false},
+        {"tmux, passthrough to sixel", tmux,                               "\x1b[?62;4c",                            TerminalForm::sixel, true,  false},
     };
     for (const FakeAnswers& c : cases) {
         SCOPED_TRACE(c.what);

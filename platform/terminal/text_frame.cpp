@@ -179,27 +179,19 @@ char32_t GlyphIndex::find(int cellHeight, const std::string& rows) {
     if (made) {
         const GlyphTable& glyphs = glyphsForCell(cellHeight);
         const int top = (cellHeight - glyphs.height) / 2;
-        // Later characters never displace earlier ones: the blank and the
-        // letters come before the look-alikes of the upper half.
-        for (int ch = 255; ch >= 1; --ch) {
+        auto add = [&](int ch, char32_t shown) {
             std::string key(static_cast<std::size_t>(cellHeight), '\0');
             for (int r = 0; r < glyphs.height; ++r) {
                 if (top + r >= 0 && top + r < cellHeight)
                     key[static_cast<std::size_t>(top + r)] = static_cast<char>(
                         glyphs.rows[static_cast<std::size_t>(ch) * glyphs.height + r]);
             }
-            index[key] = cp437ToUnicode[ch];
-        }
-        // The printable ASCII characters win over any look-alike.
-        for (int ch = 126; ch >= 32; --ch) {
-            std::string key(static_cast<std::size_t>(cellHeight), '\0');
-            for (int r = 0; r < glyphs.height; ++r) {
-                if (top + r >= 0 && top + r < cellHeight)
-                    key[static_cast<std::size_t>(top + r)] = static_cast<char>(
-                        glyphs.rows[static_cast<std::size_t>(ch) * glyphs.height + r]);
-            }
-            index[key] = static_cast<char32_t>(ch);
-        }
+            index[key] = shown;
+        };
+        // Where glyphs look alike the lower code wins, and the printable
+        // ASCII characters win over all: they are added last.
+        for (int ch = 255; ch >= 1; --ch) add(ch, cp437ToUnicode[ch]);
+        for (int ch = 126; ch >= 32; --ch) add(ch, static_cast<char32_t>(ch));
     }
     const auto found = index.find(rows);
     return found == index.end() ? 0 : found->second;

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,13 +24,17 @@ namespace {
 struct PtyRun {
     int returnCode = -1;
     std::string output;  // everything the program wrote on the terminal
+    termios modes{};     // the terminal's modes once the program had ended
 };
 
 // Runs arbrix in `dir` on a pseudo-terminal of `columns` x `rows` cells of
 // `cellWidth` x `cellHeight` pixels; every device-attributes question is
 // answered with `answers`.
+// When `signalWhenShown` is given, the program gets SIGTERM once its
+// output holds that text.
 PtyRun runOnPty(const e2e::TempFolder& dir, const std::vector<std::string>& arguments,
-                const std::string& answers, int columns, int rows, int cellWidth, int cellHeight) {
+                const std::string& answers, int columns, int rows, int cellWidth, int cellHeight,
+                const std::string& signalWhenShown = "") {
     PtyRun run;
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(columns);
@@ -65,6 +70,9 @@ PtyRun runOnPty(const e2e::TempFolder& dir, const std::vector<std::string>& argu
                 answered = at + 3;
                 (void)!::write(master, answers.data(), answers.size());
             }
+            if (!signalWhenShown.empty() && e2e::contains(run.output, signalWhenShown)) {
+                ::kill(pid, SIGTERM);
+            }
         }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);
@@ -73,6 +81,7 @@ PtyRun runOnPty(const e2e::TempFolder& dir, const std::vector<std::string>& argu
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    ::tcgetattr(master, &run.modes);
     ::close(master);
     run.returnCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
@@ -145,6 +154,23 @@ TEST(ArbrixTerminal, TheTextFormOfASmallTreeReadsAsItsGoldenText) {
     const std::string expected((std::istreambuf_iterator<char>(golden)),
                                std::istreambuf_iterator<char>());
     EXPECT_EQ(text, expected) << text;
+}
+
+TEST(ArbrixTerminal, ASignalPutsTheTerminalBackAsItWas) {
+    e2e::TempFolder dir;
+    dir.write("four.ss", fourTaxa());
+    const PtyRun run =
+        runOnPty(dir, {"--graphics=text", "four.ss"}, plainTerminal, 80, 25, 8, 16, "C,T=3,4");
+    EXPECT_EQ(run.returnCode, 128 + SIGTERM);
+    // The main screen, the cursor, no mouse reports, and the line discipline
+    // echoing and reading lines again.
+    const std::size_t status = run.output.find("C,T=3,4");
+    ASSERT_NE(status, std::string::npos);
+    EXPECT_NE(run.output.find("\x1b[?1006l\x1b[?1002l\x1b[?25h\x1b[?1049l", status),
+              std::string::npos);
+    EXPECT_NE(run.modes.c_lflag & ECHO, 0u);
+    EXPECT_NE(run.modes.c_lflag & ICANON, 0u);
+    EXPECT_NE(run.modes.c_lflag & ISIG, 0u);
 }
 
 std::string shell(const std::string& command) {
