@@ -140,6 +140,12 @@ bool openScreen(Session& s) {
     std::fprintf(s.err, "arbrix: no window can be opened: %s\n", error.c_str());
     if (!terminalError.empty())
         std::fprintf(s.err, "arbrix: nor can the terminal show it: %s\n", terminalError.c_str());
+    // A key script waits for nobody: it runs on the screen in memory.
+    if (s.script) {
+        std::fputs("arbrix: the key script runs without a screen, as with --headless\n", s.err);
+        s.input.source = s.script.get();
+        return true;
+    }
     std::fputs(noScreenAdvice, s.err);
     s.lastMessage = noScreenMessage;
     return false;

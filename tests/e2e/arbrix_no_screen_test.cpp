@@ -41,5 +41,19 @@ TEST(ArbrixNoScreen, WithoutADisplayOrATerminalItSaysWhyAndEndsWith50) {
     }
 }
 
+TEST(ArbrixNoScreen, AKeyScriptWithoutAScreenRunsInMemory) {
+    e2e::TempFolder dir;
+    dir.write("four.ss", fourTaxa());
+    dir.write("keys.txt", "<Shot s.png>qy");
+    e2e::RunOptions options;
+    options.workingDirectory = dir.path;
+    options.environment = {"PATH=/usr/bin:/bin", "ASAN_OPTIONS=detect_leaks=0"};
+    options.timeoutSeconds = 20;
+    const auto r = e2e::runProgram(ARBRIX_EXE, {"--keys", "keys.txt", "four.ss"}, options);
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_TRUE(e2e::contains(r.err, "runs without a screen")) << r.err;
+    EXPECT_TRUE(dir.exists("s.png"));
+}
+
 }  // namespace
 }  // namespace arbrix_e2e
