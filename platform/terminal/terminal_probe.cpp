@@ -150,6 +150,8 @@ TerminalSetup probeTerminal(int inFd, int outFd, TerminalInputDecoder& decoder,
             setup.notice =
                 "INSIDE TMUX THE TREE IS TEXT: FOR PIXELS, tmux set -g allow-passthrough on";
     }
+    setup.pixelWidth = a.pixelWidth;
+    setup.pixelHeight = a.pixelHeight;
     if (a.cellWidth > 0 && a.cellHeight > 0) {
         setup.cellWidth = a.cellWidth;
         setup.cellHeight = a.cellHeight;

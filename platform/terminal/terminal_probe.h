@@ -24,9 +24,10 @@ struct TerminalSetup {
     TerminalForm form = TerminalForm::text;
     bool throughTmux = false;  // images wrapped in tmux's passthrough
     bool insideTmux = false;
-    bool answered = false;              // the terminal answered at all
-    int cellWidth = 0, cellHeight = 0;  // pixels of one cell; 0 when not told
-    std::string notice;                 // one line for the user (how to get pixels in tmux)
+    bool answered = false;                // the terminal answered at all
+    int cellWidth = 0, cellHeight = 0;    // pixels of one cell; 0 when not told
+    int pixelWidth = 0, pixelHeight = 0;  // of the text area; 0 when not told
+    std::string notice;                   // one line for the user (how to get pixels in tmux)
 };
 
 // How long the terminal has to answer each round of questions.

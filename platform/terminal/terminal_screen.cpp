@@ -227,9 +227,14 @@ void TerminalScreen::readSize() {
     }
     cellWidth_ = setup_.cellWidth;
     cellHeight_ = setup_.cellHeight;
+    // Without the cell's size, the text area's in pixels divided by the cells.
     if ((cellWidth_ == 0 || cellHeight_ == 0) && ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
         cellWidth_ = ws.ws_xpixel / columns_;
         cellHeight_ = ws.ws_ypixel / rows_;
+    }
+    if ((cellWidth_ == 0 || cellHeight_ == 0) && setup_.pixelWidth > 0 && setup_.pixelHeight > 0) {
+        cellWidth_ = setup_.pixelWidth / columns_;
+        cellHeight_ = setup_.pixelHeight / rows_;
     }
 }
 
@@ -239,7 +244,9 @@ void TerminalScreen::room(int& width, int& height) const {
         height = rows_ * textCellHeight;
         return;
     }
-    const int cw = cellWidth_ > 0 ? cellWidth_ : 8, ch = cellHeight_ > 0 ? cellHeight_ : 16;
+    // A terminal that tells no size is taken for one of small cells, so that
+    // the picture is never taller than the screen (it would scroll).
+    const int cw = cellWidth_ > 0 ? cellWidth_ : 6, ch = cellHeight_ > 0 ? cellHeight_ : 12;
     width = columns_ * cw;
     height = std::max(1, rows_ - 1) * ch;
 }
