@@ -156,6 +156,18 @@ TEST(ArbrixTerminal, TheTextFormOfASmallTreeReadsAsItsGoldenText) {
     EXPECT_EQ(text, expected) << text;
 }
 
+TEST(ArbrixTerminal, GraphicsNoneKeepsToTheWindowAndWithoutOneEndsWith50) {
+    e2e::TempFolder dir;
+    dir.write("four.ss", fourTaxa());
+    const PtyRun run = runOnPty(dir, {"--graphics=none", "four.ss"}, plainTerminal, 80, 25, 8, 16);
+    EXPECT_EQ(run.returnCode, 50);
+    EXPECT_TRUE(e2e::contains(run.output, "no window can be opened")) << run.output;
+    EXPECT_FALSE(e2e::contains(run.output, "\x1b[?1049h")) << "the terminal was not taken";
+    const PtyRun bad = runOnPty(dir, {"--graphics=pixels", "four.ss"}, plainTerminal, 80, 25, 8, 16);
+    EXPECT_EQ(bad.returnCode, 64);
+    EXPECT_TRUE(e2e::contains(bad.output, "auto, sixel, kitty, text or none")) << bad.output;
+}
+
 TEST(ArbrixTerminal, ASignalPutsTheTerminalBackAsItWas) {
     e2e::TempFolder dir;
     dir.write("four.ss", fourTaxa());
