@@ -124,7 +124,6 @@ bool SdlScreen::open(const std::string& title, std::string& error) {
         return v == nullptr || *v == '\0';
     };
     if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
-        noDisplay_ = true;
         error = noDisplayReason();
         return false;
     }
@@ -135,7 +134,6 @@ bool SdlScreen::open(const std::string& title, std::string& error) {
     sdlStarted_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (showsNothing(driver) && !driverAskedFor(driver)) {
-        noDisplay_ = true;
         error = noDisplayReason();
         return false;
     }

@@ -37,9 +37,6 @@ public:
     // Starts SDL video and joysticks and opens the window; false with
     // `error` set when that cannot be done.
     [[nodiscard]] bool open(const std::string& title, std::string& error);
-    // After a failed open: no window system could be reached at all (SDL
-    // found only drivers that show nothing).
-    bool noDisplay() const { return noDisplay_; }
     // Shows the visual page if it or the pointer changed since last shown.
     void present(const Graphics& g, const MouseDriver& mouse);
     // Turns one SDL event into keyboard, mouse and joystick state.
@@ -64,7 +61,6 @@ private:
     SDL_GameController* controller_ = nullptr;  // when the stick is a game controller
     int textureWidth_ = 0, textureHeight_ = 0;
     bool sdlStarted_ = false;
-    bool noDisplay_ = false;
     bool sized_ = false;
     bool dropNextText_ = false;
     std::uint64_t shownChanges_ = ~std::uint64_t{0};

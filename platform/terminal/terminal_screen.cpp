@@ -201,12 +201,14 @@ bool TerminalScreen::open(int inFd, int outFd, GraphicsChoice choice, std::strin
 }
 
 void TerminalScreen::suspend() {
-    if (!open_ || !restore.armed) return;
+    if (!open_ || suspended_) return;
+    suspended_ = true;
     putBack();
 }
 
 void TerminalScreen::resume() {
-    if (!open_ || restore.armed) return;
+    if (!open_ || !suspended_) return;
+    suspended_ = false;
     (void)::tcsetattr(in_, TCSANOW, &raw_);
     armRestore(in_, leave_);
     send(enterScreen);
@@ -258,7 +260,8 @@ void TerminalScreen::send(const std::string& bytes) {
 }
 
 void TerminalScreen::present(const Graphics& g, const MouseDriver& mouse) {
-    if (!open_) return;
+    // While another program has the terminal, what it wrote stays in sight.
+    if (!open_ || suspended_) return;
     const bool pointer = mouseSeen_ && g.graphicsOn && mousePointerVisible(mouse);
     const int pointerState[3] = {pointer ? mouse.x : -1, pointer ? mouse.y : -1, pointer ? 1 : 0};
     if (shownValid_ && g.changes == shownChanges_ &&

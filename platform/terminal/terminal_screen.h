@@ -70,6 +70,7 @@ private:
 
     int in_ = -1, out_ = -1;
     bool open_ = false;
+    bool suspended_ = false;  // handed to another program for a while
     TerminalSetup setup_;
     termios raw_{};
     std::string leave_;  // what puts the terminal back
