@@ -100,6 +100,7 @@ void BM_MoveInTerminal(benchmark::State& state) {
         arbrix::redrawScreen(s->display, s->graphics, first);
         screen.present(s->graphics, s->input.devices.mouse);
         side.waitFor(screen.bytesSent());
+        const double firstFrame = static_cast<double>(screen.bytesSent());
         std::uint64_t moveBytes = 0;
         int moves = 0, step = 0;
         for (auto _ : state) {
@@ -120,6 +121,7 @@ void BM_MoveInTerminal(benchmark::State& state) {
         }
         state.counters["bytes_per_move"] =
             moves == 0 ? 0.0 : static_cast<double>(moveBytes) / moves;
+        state.counters["first_frame_bytes"] = firstFrame;
         state.counters["frame_width"] = s->graphics.config.pixelWidth;
         state.counters["frame_height"] = s->graphics.config.pixelHeight;
         screen.close();
