@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -118,17 +119,23 @@ TerminalSetup probeTerminal(int inFd, int outFd, TerminalInputDecoder& decoder,
     const std::string questions =
         std::string(versionQuery) + pixelSizeQuery + cellSizeQuery + attributesQuery;
     if (!writeAll(outFd, questions)) return setup;
+    const auto asked = std::chrono::steady_clock::now();
     awaitAnswers(inFd, decoder, before + 1, timeoutMilliseconds);
     setup.answered = a.deviceAttributeAnswers > before;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - asked)
+                          .count();
+    const int laterTimeout =
+        static_cast<int>(std::clamp<long long>(4 * took, 150, timeoutMilliseconds));
     setup.insideTmux = a.insideTmux();
     bool sixel = a.sixel();
     const bool tmuxDrawsSixel = setup.insideTmux && sixel;
     const bool wantKitty =
         choice == GraphicsChoice::kitty || (choice == GraphicsChoice::automatic && !sixel);
     if (setup.answered && !setup.insideTmux && wantKitty) {
-        const int asked = a.deviceAttributeAnswers;
+        const int round = a.deviceAttributeAnswers;
         if (writeAll(outFd, std::string(kittyQuery) + attributesQuery))
-            awaitAnswers(inFd, decoder, asked + 1, timeoutMilliseconds);
+            awaitAnswers(inFd, decoder, round + 1, laterTimeout);
     }
     bool kitty = a.kittyAnswered;
     if (setup.insideTmux && !sixel && choice != GraphicsChoice::text) {
@@ -136,11 +143,11 @@ TerminalSetup probeTerminal(int inFd, int outFd, TerminalInputDecoder& decoder,
         // through the passthrough, which carries its answers back only when
         // the user has allowed it.
         a.kittyAnswered = false;
-        const int asked = a.deviceAttributeAnswers;
+        const int round = a.deviceAttributeAnswers;
         if (writeAll(outFd, tmuxPassthrough(kittyQuery) + tmuxPassthrough(cellSizeQuery) +
                                 tmuxPassthrough(attributesQuery))) {
-            awaitAnswers(inFd, decoder, asked + 1, timeoutMilliseconds);
-            if (a.deviceAttributeAnswers > asked || a.kittyAnswered) {
+            awaitAnswers(inFd, decoder, round + 1, laterTimeout);
+            if (a.deviceAttributeAnswers > round || a.kittyAnswered) {
                 setup.throughTmux = true;
                 sixel = a.sixel();
                 kitty = a.kittyAnswered;

@@ -30,8 +30,11 @@ struct TerminalSetup {
     std::string notice;                   // one line for the user (how to get pixels in tmux)
 };
 
-// How long the terminal has to answer each round of questions.
-constexpr int answerMilliseconds = 400;
+// How long the terminal has to answer the first round of questions, which
+// every terminal answers (a slow ssh link takes a good part of it). The
+// rounds after it, which a terminal may leave unanswered, wait a few times
+// as long as the first answer took.
+constexpr int answerMilliseconds = 1500;
 
 // Asks the terminal on `outFd` and reads its answers from `inFd` (both in
 // raw mode already). Keys typed meanwhile stay in `decoder.events`.

@@ -30,10 +30,12 @@ window=$(timeout 20 xdotool search --sync --name '^arbrix$' | head -1)
 sleep 1
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1600 1000
-# The picture of the new size: a status line at the window's last rows.
-for i in $(seq 1 100); do
+# The picture of the new size: a status line at the window's last rows,
+# starting at its left edge (the old picture scaled up, shown until the
+# new one is drawn, stands between black bands).
+for i in $(seq 1 150); do
   import -window "$window" shot.png 2>/dev/null
-  [ "$(convert shot.png -crop 1600x8+0+992 -format '%[fx:maxima]' info: 2>/dev/null)" != "0" ] && break
+  [ "$(convert shot.png -crop 120x8+0+992 -format '%[fx:maxima]' info: 2>/dev/null)" != "0" ] && break
   sleep 0.1
 done
 xdotool key --window "$window" q
