@@ -74,6 +74,7 @@ int exitProgram(Session& s) {
 }
 
 void showSessionMessage(Session& s, std::string_view text) {
+    ++s.messagesShown;
     // Before the screen is up, and in a batch run, messages are console lines.
     if (!s.display.screenReady || !s.options.batchFile.empty()) {
         consoleWrite(s, text);
@@ -81,6 +82,9 @@ void showSessionMessage(Session& s, std::string_view text) {
         return;
     }
     showMessage(s.display, s.graphics, text, s.settings.ccom);
+    // The command line's prompt repeats the last message, so that a redraw
+    // after the command does not wipe what it said.
+    if (s.running) s.lastMessage = text;
 }
 
 void holdMessage(Session& s, std::string_view text) {
@@ -89,6 +93,7 @@ void holdMessage(Session& s, std::string_view text) {
 }
 
 void ringBell(Session& s) {
+    ++s.messagesShown;
     noteBatchFailure(s, batchFailedCode);
     std::fputc('\a', s.out);
     std::fflush(s.out);
