@@ -354,11 +354,11 @@ int runProgram(Session& s, int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string error;
     if (!parseOptions(args, s.options, error)) {
-        std::fprintf(s.err, "arbrix: %s\n%s", error.c_str(), usageText);
+        std::fprintf(s.err, "arbrix: %s\n%s", error.c_str(), usageText().c_str());
         return usageReturnCode;
     }
     if (s.options.help) {
-        std::fputs(usageText, s.out);
+        std::fputs(usageText().c_str(), s.out);
         return 0;
     }
     if (s.options.version) {
