@@ -1,21 +1,9 @@
 #include "nuxa/edit/condense.h"
 
-#include <string_view>
-
 #include "nuxa/edit/compare.h"
 #include "nuxa/screen/dialogs.h"
 
 namespace nuxa {
-
-namespace {
-
-// A state of the cell: the digits, and the nucleotides that stand for states.
-bool isState(char cell) {
-    return (cell >= '0' && cell <= '9') ||
-           std::string_view("acgt").find(cell) != std::string_view::npos;
-}
-
-}  // namespace
 
 char condensed_cell(const core::DataMatrix& m, const std::vector<int>& taxa, int c, bool resolve) {
     if (taxa.empty()) return ' ';
@@ -27,7 +15,7 @@ char condensed_cell(const core::DataMatrix& m, const std::vector<int>& taxa, int
     for (const int t : taxa) {
         const char cell = m.codes[t][c];
         if (cell == '*') polymorphic = true;
-        if (!isState(cell)) continue;
+        if (core::editorCellState(static_cast<unsigned char>(cell)) < 0) continue;
         if (state != 0 && state != cell) return '*';
         state = cell;
     }

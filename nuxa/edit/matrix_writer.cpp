@@ -400,6 +400,15 @@ std::string indexList(int count, const std::function<bool(int)>& flagged) {
     return out;
 }
 
+int declaredStateCount(const core::DataMatrix& m) {
+    // Letter states read from the file raise a column's highest state; those
+    // typed since lie below the declaration, which goes back with them.
+    int highest = 0;
+    for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
+    const int states = std::max(highest + 1, m.declaredStates);
+    return states > core::maxStates ? std::max(states, 16) : 0;
+}
+
 int writtenTaxonCount(const core::DataMatrix& m, int form) {
     if (!leavesOutDeactivated(form)) return m.ntax;
     int n = 0;
@@ -484,14 +493,12 @@ namespace {
 // What comes before the rows: the count of states, xread, the title and the counts.
 std::string headText(const core::DataMatrix& m, int form) {
     std::string out;
-    // Letter states need their count before the matrix.
-    int highest = 0;
-    for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
     // The tree program is told to read a submission by the later dialect
     // when it holds letter states, so the count goes with it; the outside
     // search program reads Hennig86 alone.
-    if (highest >= core::maxStates && form != formHennigSubmission)
-        out += "nstates num " + std::to_string(std::max(highest + 1, 16)) + ";\n";
+    const int states = declaredStateCount(m);
+    if (states > 0 && form != formHennigSubmission)
+        out += "nstates num " + std::to_string(states) + ";\n";
     out += "xread\n";
     appendTitle(out, m);
     out += std::to_string(m.nchar) + " " + std::to_string(writtenTaxonCount(m, form)) + "\n";

@@ -40,6 +40,12 @@ struct WriterOptions {
 // Taxa written in this form: all, or those not deactivated.
 int writtenTaxonCount(const core::DataMatrix& m, int form);
 
+// The count of states a file of the matrix declares before xread
+// ("nstates num N;", which only the later dialect reads): the matrix's own
+// declaration, or as many as its letter states need, at least 16; 0 for a
+// matrix of digits that declared none.
+int declaredStateCount(const core::DataMatrix& m);
+
 // The trees read with the matrix, their taxa renumbered as this form writes
 // them (found by name, so moved and added taxa keep the trees); none when a
 // taxon of theirs is gone, renamed or left out of the form.

@@ -8,6 +8,7 @@
 
 #include "core/reader.h"
 #include "core/settings.h"
+#include "nuxa/edit/coding.h"
 #include "nuxa/edit/grid_view.h"
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"
@@ -16,8 +17,8 @@
 #include "nuxa/session/program.h"
 #include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
-#include "nuxa/session/unsaved_edits.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/session/unsaved_edits.h"
 #include "nuxa/session/utilities.h"
 
 namespace nuxa {
@@ -36,6 +37,18 @@ void advance(Session& s, int step) {
     int beeps = 0;
     advance_cursor(s.view, s.matrix, step, s.settings.bell != 0, beeps);
     if (beeps > 0) sound_beep(s, beeps);
+}
+
+// A cell typed over the current one, the cursor moving on; a locked matrix
+// only beeps.
+void typeCell(Session& s, char cell) {
+    if (s.view.locked) {
+        sound_beep(s, 1);
+        return;
+    }
+    store_cell(s, cell);
+    advance(s, 1);
+    request_redraw(s.view);
 }
 
 void askWeight(Session& s) {
@@ -383,6 +396,7 @@ void handle_key(Session& s, int key) {
         handle_extended_key(s, scanCode);
         return;
     }
+    const char typed = static_cast<char>(key);
     key = std::tolower(key);
     if (key == 'q' || key == 'y') {
         if (confirm_exit(s) && settle_unsaved_edits(s)) leave_program(s, 0);
@@ -390,6 +404,13 @@ void handle_key(Session& s, int key) {
     }
     if (!s.matrixPresent) return;
     GridView& v = s.view;
+    // A capital that is a state of the matrix (its nstates declares it) is
+    // typed as the cell it stands for, before the letter keys below, which
+    // read capitals as small.
+    if (is_letter_state(s.matrix, typed)) {
+        typeCell(s, typed);
+        return;
+    }
     switch (key) {
         case ctrlA:
             select_all(s, true);
@@ -434,13 +455,7 @@ void handle_key(Session& s, int key) {
     constexpr std::string_view cellKeys = " *-.0123456789?";
     constexpr std::string_view nucleotides = "acgt";
     if (cellKeys.find(static_cast<char>(key)) != std::string_view::npos) {
-        if (v.locked) {
-            sound_beep(s, 1);
-            return;
-        }
-        store_cell(s, static_cast<char>(key));
-        advance(s, 1);
-        request_redraw(v);
+        typeCell(s, static_cast<char>(key));
     } else if (nucleotides.find(static_cast<char>(key)) != std::string_view::npos) {
         if (v.locked) {
             sound_beep(s, 1);

@@ -84,11 +84,9 @@ void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request) {
     (void)saveMatrix(m, file.path, forTreeProgram ? formTreeSubmission : formHennigSubmission,
                      options, request.writerHooks);
     if (forTreeProgram) {
-        // Letter states (10 and up) are read only by the later dialect's rules,
-        // which a .ss name does not bring on by itself.
-        int highest = 0;
-        for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
-        if (highest >= core::maxStates) {
+        // Letter states (10 and up) and their count are read only by the
+        // later dialect's rules, which a .ss name does not bring on by itself.
+        if (declaredStateCount(m) > 0) {
             if (request.terminal.handOver) request.terminal.handOver();
             (void)platform::runChildWithArguments(request.treeProgramPath,
                                                   std::string(treeProgramName),
