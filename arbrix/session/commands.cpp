@@ -8,6 +8,7 @@
 #include "arbrix/session/data_file_trust.h"
 #include "arbrix/session/session.h"
 #include "arbrix/session/session_support.h"
+#include "core/shared_commands.h"
 
 namespace arbrix {
 
@@ -22,16 +23,24 @@ struct Command {
     CommandFn run;
 };
 
+// The one way out in the form the shared handlers take: with the farewell.
+void leaveWithFarewell(Session& s, int code) {
+    requestExit(s, code);
+}
+
+// The handlers both programs' tables share (core/shared_commands.h).
+using Shared = core::SharedCommands<Session, leaveWithFarewell>;
+constexpr CommandFn cmd_HENPATH = Shared::setSetting<&core::Settings::henpath>;
+constexpr CommandFn cmd_PINIT = Shared::setSetting<&core::Settings::pinit>;
+constexpr CommandFn cmd_CAPTION = Shared::setText<&Session::caption>;
+constexpr CommandFn cmd_QUIT = Shared::cmd_QUIT;
+constexpr CommandFn cmd_TORVEK = Shared::cmd_TORVEK;
+
 int cmd_CBACK(Session& s, std::string_view value) {
     const int number = core::colourFromName(value);
     s.settings.cback = number;
     setBackgroundColour(s.display.palettes, number);
     if (s.display.screenReady) platform::loadPalette(s.graphics, s.display.palettes.working);
-    return 0;
-}
-
-int cmd_HENPATH(Session& s, std::string_view value) {
-    s.settings.henpath = std::string(value);
     return 0;
 }
 
@@ -43,18 +52,6 @@ int cmd_CNAMES(Session& s, std::string_view value) {
         return -1;
     }
     return 0;
-}
-
-int cmd_QUIT(Session& s, std::string_view) {
-    s.lastMessage = "USER EXIT";
-    requestExit(s, 0);
-    return -1;
-}
-
-int cmd_TORVEK(Session& s, std::string_view) {
-    s.lastMessage = "TORVEK SAYS: I'LL BE BACK";
-    requestExit(s, 0);
-    return -1;
 }
 
 int cmd_BUSH(Session& s, std::string_view) {

@@ -4,6 +4,7 @@
 
 #include "core/settings.h"
 #include "core/settings_writer.h"
+#include "core/shared_commands.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/colours.h"
 #include "nuxa/session/data_file_trust.h"
@@ -19,11 +20,34 @@ namespace {
 
 using CommandFn = int (*)(Session& s, std::string_view value);
 
+// When a row is tried, against the macros and the settings.
+enum class Tried {
+    first,    // before the macros and the settings: TI takes TISCRN and TINDENT
+    inOrder,  // after them, in the table's order
+};
+
 struct Command {
     std::string_view key;  // as users type it
     int matchLength;       // leading characters compared
+    bool needsValue;       // tried only when the command has a value
+    Tried tried;
+    // A key spelled this far is the command, not the setting that shares its
+    // first letters; 0 where none does.
+    int pastSetting;
     CommandFn run;
 };
+
+// The handlers both programs' tables share (core/shared_commands.h).
+using Shared = core::SharedCommands<Session, leave_program>;
+constexpr CommandFn cmd_HENPATH = Shared::setSetting<&core::Settings::henpath>;
+constexpr CommandFn cmd_PINIT = Shared::setSetting<&core::Settings::pinit>;
+constexpr CommandFn cmd_PATHC = Shared::setText<&Session::treeProgramPath>;
+constexpr CommandFn cmd_HENARGS = Shared::setText<&Session::henargs>;
+constexpr CommandFn cmd_PFILE = Shared::setText<&Session::printFile>;
+constexpr CommandFn cmd_CAPTION = Shared::setText<&Session::caption>;
+constexpr CommandFn cmd_TEMP = Shared::setText<&Session::temporaryDirectory>;
+constexpr CommandFn cmd_QUIT = Shared::cmd_QUIT;
+constexpr CommandFn cmd_TORVEK = Shared::cmd_TORVEK;
 
 int number(std::string_view value) {
     return core::leadingInteger(value);
@@ -72,29 +96,8 @@ int cmd_COM(Session& s, std::string_view) {
     return 0;
 }
 
-// Tried before the macros and settings, so TI takes TISCRN and TINDENT.
-constexpr Command earlyCommands[] = {
-  //  key    match  handler
-    {"CMP", 2, cmd_CMP},
-    {"GO",  2, cmd_GO },
-    {"TI",  2, cmd_TI },
-    {"COM", 3, cmd_COM},
-};
-
 int cmd_COL(Session& s, std::string_view value) {
     set_colour(s, value);
-    return 0;
-}
-int cmd_HENPATH(Session& s, std::string_view value) {
-    s.settings.henpath = std::string(value);
-    return 0;
-}
-int cmd_PATHC(Session& s, std::string_view value) {
-    s.treeProgramPath = std::string(value);
-    return 0;
-}
-int cmd_HENARGS(Session& s, std::string_view value) {
-    s.henargs = std::string(value);
     return 0;
 }
 // Section bodies typed on a running editor are undone as one step; while
@@ -126,30 +129,6 @@ int cmd_NONADD(Session& s, std::string_view value) {
     return setReadChoice(s, s.reader.nonadditiveChoice, value);
 }
 
-// Tried after the settings, only for a command with a value.
-constexpr Command valueCommands[] = {
-  //  key        match  handler
-    {"COL",     3, cmd_COL    },
-    {"HENPATH", 4, cmd_HENPATH},
-    {"PATHC",   4, cmd_PATHC  },
-    {"HENARGS", 4, cmd_HENARGS},
-    {"CNAMES",  2, cmd_CNAMES },
-    {"DIALECT", 4, cmd_DIALECT},
-    {"NONADD",  4, cmd_NONADD },
-};
-
-int cmd_PINIT(Session& s, std::string_view value) {
-    s.settings.pinit = std::string(value);
-    return 0;
-}
-int cmd_PFILE(Session& s, std::string_view value) {
-    s.printFile = std::string(value);
-    return 0;
-}
-int cmd_CAPTION(Session& s, std::string_view value) {
-    s.caption = std::string(value);
-    return 0;
-}
 int cmd_DIR(Session& s, std::string_view value) {
     run_shell(s, "ls -C " + std::string(value));
     wait_for_enter(s);
@@ -246,10 +225,6 @@ int cmd_CONDENSE(Session& s, std::string_view) {
 }
 int cmd_CX(Session& s, std::string_view) {
     if (!noMatrix(s, "CX")) session_condense(s, true);
-    return 0;
-}
-int cmd_TEMP(Session& s, std::string_view value) {
-    s.temporaryDirectory = std::string(value);
     return 0;
 }
 int cmd_PREFIX(Session& s, std::string_view value) {
@@ -357,84 +332,86 @@ int cmd_ARBRIX(Session& s, std::string_view value) {
     session_run_tree_program(s, value);
     return 0;
 }
-int cmd_QUIT(Session& s, std::string_view) {
-    s.lastMessage = "USER EXIT";
-    leave_program(s, 0);
-    return -1;
-}
-int cmd_TORVEK(Session& s, std::string_view) {
-    s.lastMessage = "TORVEK SAYS: I'LL BE BACK";
-    leave_program(s, 0);
-    return -1;
-}
 
 // Tried in this order; the first row whose first matchLength characters
-// equal the key's wins, so never sort it. Rows of commands still to come
-// take their places between these.
+// equal the key's wins, so never sort it. The rows tried first are tried
+// again in their places, where they find what they found before: nothing.
+// The settings CCOM and CDEF share their first three letters with CCODE and
+// CDEL, so they would take every CCODE with a value and every CDEL of a
+// settings file (where a bare key reads with the value "0"); a key spelled
+// as far as pastSetting goes by the settings to its row. Rows of commands
+// still to come take their places between these.
 constexpr Command commandTable[] = {
-  //  key         match  handler
-    {"PINIT",      8,  cmd_PINIT    }, // compared in full
-    {"PRINT-INIT", 11, cmd_PINIT    }, // as the settings writer spells it
-    {"PFILE",      6,  cmd_PFILE    },
-    {"CAPTION",    3,  cmd_CAPTION  },
-    {"DIR",        3,  cmd_DIR      },
-    {"DOS",        3,  cmd_DOS      },
-    {"MAC",        3,  cmd_MAC      },
-    {"KEY",        3,  cmd_KEY      },
-    {"DESCRIBE",   4,  cmd_DESCRIBE },
-    {"LDESCRIBE",  4,  cmd_LDESCRIBE},
-    {"FILL",       4,  cmd_FILL     },
-    {"SPIN",       4,  cmd_SPIN     },
-    {"LOCK",       4,  cmd_LOCK     },
-    {"UNLOCK",     4,  cmd_UNLOCK   },
-    {"TOP",        3,  cmd_TOP      },
-    {"XQ",         2,  cmd_XQ       },
-    {"LAB",        3,  cmd_LAB      },
-    {"SPARSE",     4,  cmd_SPARSE   },
-    {"SUBST",      4,  cmd_SUBST    },
-    {"JOCK",       4,  cmd_JOCK     },
-    {"CDEL",       4,  cmd_CDEL     },
-    {"TDEL",       4,  cmd_TDEL     },
-    {"UNT",        4,  cmd_UNT      },
-    {"UNC",        4,  cmd_UNC      },
-    {"ADDT",       4,  cmd_ADDT     },
-    {"ADDC",       4,  cmd_ADDC     },
-    {"MOP",        3,  cmd_MOP      },
-    {"CONDENSE",   4,  cmd_CONDENSE },
-    {"CX",         2,  cmd_CX       },
-    {"VIEW",       4,  cmd_VIEW     },
-    {"TEMP",       4,  cmd_TEMP     },
-    {"COLOR",      3,  cmd_COLOR    },
-    {"PREFIX",     4,  cmd_PREFIX   },
-    {"SUFFIX",     4,  cmd_SUFFIX   },
-    {"SEED",       4,  cmd_SEED     },
-    {"TT",         2,  cmd_TT       },
-    {"CCODE",      2,  cmd_CCODE    },
-    {"OUTGROUP",   2,  cmd_OUTGROUP },
-    {"DOWNLOAD",   5,  cmd_DOWNLOAD },
-    {"SAVE",       4,  cmd_SAVE     },
-    {"CLSAVE",     4,  cmd_CLSAVE   },
-    {"REGFONT",    4,  cmd_REGFONT  },
-    {"UNKNOWN",    3,  cmd_UNKNOWN  },
-    {"NONHOM",     4,  cmd_NONHOM   },
-    {"POLY",       4,  cmd_POLY     },
-    {"INTER",      3,  cmd_INTER    },
-    {"GAP",        3,  cmd_GAP      },
-    {"READ",       4,  cmd_READ     },
-    {"SS",         2,  cmd_SS       },
-    {"ARBRIX",     2,  cmd_ARBRIX   },
-    {"QUIT",       4,  cmd_QUIT     },
-    {"TORVEK",     4,  cmd_TORVEK   },
+  //  key         match value  tried         past handler
+    {"CMP",        2,  false, Tried::first,   0, cmd_CMP      },
+    {"GO",         2,  false, Tried::first,   0, cmd_GO       },
+    {"TI",         2,  false, Tried::first,   0, cmd_TI       },
+    {"COM",        3,  false, Tried::first,   0, cmd_COM      },
+    {"COL",        3,  true,  Tried::inOrder, 0, cmd_COL      },
+    {"HENPATH",    4,  true,  Tried::inOrder, 0, cmd_HENPATH  },
+    {"PATHC",      4,  true,  Tried::inOrder, 0, cmd_PATHC    },
+    {"HENARGS",    4,  true,  Tried::inOrder, 0, cmd_HENARGS  },
+    {"CNAMES",     2,  true,  Tried::inOrder, 0, cmd_CNAMES   },
+    {"DIALECT",    4,  true,  Tried::inOrder, 0, cmd_DIALECT  },
+    {"NONADD",     4,  true,  Tried::inOrder, 0, cmd_NONADD   },
+    {"PINIT",      8,  false, Tried::inOrder, 0, cmd_PINIT    }, // compared in full
+    {"PRINT-INIT", 11, false, Tried::inOrder, 0, cmd_PINIT    }, // as the settings writer spells it
+    {"PFILE",      6,  false, Tried::inOrder, 0, cmd_PFILE    },
+    {"CAPTION",    3,  false, Tried::inOrder, 0, cmd_CAPTION  },
+    {"DIR",        3,  false, Tried::inOrder, 0, cmd_DIR      },
+    {"DOS",        3,  false, Tried::inOrder, 0, cmd_DOS      },
+    {"MAC",        3,  false, Tried::inOrder, 0, cmd_MAC      },
+    {"KEY",        3,  false, Tried::inOrder, 0, cmd_KEY      },
+    {"DESCRIBE",   4,  false, Tried::inOrder, 0, cmd_DESCRIBE },
+    {"LDESCRIBE",  4,  false, Tried::inOrder, 0, cmd_LDESCRIBE},
+    {"FILL",       4,  false, Tried::inOrder, 0, cmd_FILL     },
+    {"SPIN",       4,  false, Tried::inOrder, 0, cmd_SPIN     },
+    {"LOCK",       4,  false, Tried::inOrder, 0, cmd_LOCK     },
+    {"UNLOCK",     4,  false, Tried::inOrder, 0, cmd_UNLOCK   },
+    {"TOP",        3,  false, Tried::inOrder, 0, cmd_TOP      },
+    {"XQ",         2,  false, Tried::inOrder, 0, cmd_XQ       },
+    {"LAB",        3,  false, Tried::inOrder, 0, cmd_LAB      },
+    {"SPARSE",     4,  false, Tried::inOrder, 0, cmd_SPARSE   },
+    {"SUBST",      4,  false, Tried::inOrder, 0, cmd_SUBST    },
+    {"JOCK",       4,  false, Tried::inOrder, 0, cmd_JOCK     },
+    {"CDEL",       4,  false, Tried::inOrder, 4, cmd_CDEL     },
+    {"TDEL",       4,  false, Tried::inOrder, 0, cmd_TDEL     },
+    {"UNT",        4,  false, Tried::inOrder, 0, cmd_UNT      },
+    {"UNC",        4,  false, Tried::inOrder, 0, cmd_UNC      },
+    {"ADDT",       4,  false, Tried::inOrder, 0, cmd_ADDT     },
+    {"ADDC",       4,  false, Tried::inOrder, 0, cmd_ADDC     },
+    {"MOP",        3,  false, Tried::inOrder, 0, cmd_MOP      },
+    {"CONDENSE",   4,  false, Tried::inOrder, 0, cmd_CONDENSE },
+    {"CX",         2,  false, Tried::inOrder, 0, cmd_CX       },
+    {"VIEW",       4,  false, Tried::inOrder, 0, cmd_VIEW     },
+    {"TEMP",       4,  false, Tried::inOrder, 0, cmd_TEMP     },
+    {"COLOR",      3,  false, Tried::inOrder, 0, cmd_COLOR    },
+    {"PREFIX",     4,  false, Tried::inOrder, 0, cmd_PREFIX   },
+    {"SUFFIX",     4,  false, Tried::inOrder, 0, cmd_SUFFIX   },
+    {"SEED",       4,  false, Tried::inOrder, 0, cmd_SEED     },
+    {"TT",         2,  false, Tried::inOrder, 0, cmd_TT       },
+    {"CCODE",      2,  false, Tried::inOrder, 4, cmd_CCODE    },
+    {"OUTGROUP",   2,  false, Tried::inOrder, 0, cmd_OUTGROUP },
+    {"DOWNLOAD",   5,  false, Tried::inOrder, 0, cmd_DOWNLOAD },
+    {"SAVE",       4,  false, Tried::inOrder, 0, cmd_SAVE     },
+    {"CLSAVE",     4,  false, Tried::inOrder, 0, cmd_CLSAVE   },
+    {"REGFONT",    4,  false, Tried::inOrder, 0, cmd_REGFONT  },
+    {"UNKNOWN",    3,  false, Tried::inOrder, 0, cmd_UNKNOWN  },
+    {"NONHOM",     4,  false, Tried::inOrder, 0, cmd_NONHOM   },
+    {"POLY",       4,  false, Tried::inOrder, 0, cmd_POLY     },
+    {"INTER",      3,  false, Tried::inOrder, 0, cmd_INTER    },
+    {"GAP",        3,  false, Tried::inOrder, 0, cmd_GAP      },
+    {"READ",       4,  false, Tried::inOrder, 0, cmd_READ     },
+    {"SS",         2,  false, Tried::inOrder, 0, cmd_SS       },
+    {"ARBRIX",     2,  false, Tried::inOrder, 0, cmd_ARBRIX   },
+    {"QUIT",       4,  false, Tried::inOrder, 0, cmd_QUIT     },
+    {"TORVEK",     4,  false, Tried::inOrder, 0, cmd_TORVEK   },
 };
 
-// Every row of the three tables is placed on one side for data files, and
-// nothing else is.
-static_assert(core::placesEveryRow(dataFileTrust, earlyCommands) &&
-                  core::placesEveryRow(dataFileTrust, valueCommands) &&
-                  core::placesEveryRow(dataFileTrust, commandTable) &&
-                  std::size(dataFileTrust) ==
-                      std::size(earlyCommands) + std::size(valueCommands) + std::size(commandTable),
-              "a command of the tables has no entry in dataFileTrust");
+// Every row is placed on one side for data files, and nothing else is.
+static_assert(core::placesEveryRow(dataFileTrust, commandTable) &&
+                  std::size(dataFileTrust) == std::size(commandTable),
+              "a command of the table has no entry in dataFileTrust");
 
 // A row found for the key runs unless a data file sent a command it may not run.
 int runRow(Session& s, const Command& row, std::string_view value) {
@@ -444,10 +421,15 @@ int runRow(Session& s, const Command& row, std::string_view value) {
     return row.run(s, value);
 }
 
-template <std::size_t N>
-const Command* findCommand(const Command (&table)[N], std::string_view key) {
-    for (const auto& row : table)
+// The row that runs the key: the first in the table's order that matches
+// it, passing over the rows that need a value when there is none; with
+// `firstOnly`, only among the rows tried first.
+const Command* findCommand(std::string_view key, bool hasValue, bool firstOnly) {
+    for (const Command& row : commandTable) {
+        if (firstOnly && row.tried != Tried::first) continue;
+        if (row.needsValue && !hasValue) continue;
         if (core::keyMatches(key, row.key, row.matchLength)) return &row;
+    }
     return nullptr;
 }
 
@@ -473,12 +455,11 @@ int runMacro(Session& s, const std::string& key, bool& ran) {
     return 0;
 }
 
-// The colour role CCOM shares its first three letters with CCODE, and CDEF
-// with CDEL, so the setting step would take every CCODE with a value and
-// every CDEL of a settings file (where a bare key reads with the value "0");
-// a key that reads "CCOD" or "CDEL" is the command and goes past the settings.
-bool shadowedBySetting(std::string_view key) {
-    return key.starts_with("CCOD") || key.starts_with("CDEL");
+// True when a row's pastSetting takes the key by the settings.
+bool spelledPastSetting(std::string_view key) {
+    for (const Command& row : commandTable)
+        if (row.pastSetting > 0 && core::keyMatches(key, row.key, row.pastSetting)) return true;
+    return false;
 }
 
 int notUnderstood(Session& s, std::string_view key) {
@@ -514,19 +495,18 @@ int interpret(Session& s, std::string_view rawKey, std::string_view rawValue) {
     const std::string& key = prepared.key;
     const std::string_view value = prepared.value;
 
-    if (const Command* row = findCommand(earlyCommands, key)) return runRow(s, *row, value);
+    const bool hasValue = !value.empty();
+    if (const Command* row = findCommand(key, hasValue, true)) return runRow(s, *row, value);
     bool ran = false;
     const int macroResult = runMacro(s, key, ran);
     if (ran) return macroResult;
-    if (!value.empty() && !shadowedBySetting(key)) {
-        if (core::applySetting(s.settings, core::Flavour::editor, key, value)) {
-            sync_colours(s);
-            request_redraw(s.view);
-            return 0;
-        }
-        if (const Command* row = findCommand(valueCommands, key)) return runRow(s, *row, value);
+    if (hasValue && !spelledPastSetting(key) &&
+        core::applySetting(s.settings, core::Flavour::editor, key, value)) {
+        sync_colours(s);
+        request_redraw(s.view);
+        return 0;
     }
-    if (const Command* row = findCommand(commandTable, key)) return runRow(s, *row, value);
+    if (const Command* row = findCommand(key, hasValue, false)) return runRow(s, *row, value);
     return notUnderstood(s, key);
 }
 
@@ -550,17 +530,13 @@ core::CommandHooks command_hooks(Session& s) {
 }
 
 bool command_takes_key(std::string_view key) {
-    return findCommand(earlyCommands, key) != nullptr ||
-           findCommand(valueCommands, key) != nullptr ||
-           findCommand(commandTable, key) != nullptr ||
+    return findCommand(key, true, false) != nullptr ||
            core::settingTakesKey(core::Flavour::editor, key);
 }
 
 std::vector<std::string_view> command_names() {
     std::vector<std::string_view> names;
-    for (const auto& row : earlyCommands) names.push_back(row.key);
-    for (const auto& row : valueCommands) names.push_back(row.key);
-    for (const auto& row : commandTable) names.push_back(row.key);
+    for (const Command& row : commandTable) names.push_back(row.key);
     return names;
 }
 

@@ -15,9 +15,9 @@ namespace nuxa {
 // that the file being read stops there.
 int interpret(Session& s, std::string_view key, std::string_view value);
 
-// The keys of every command the interpreter knows, table by table.
+// The keys of every command the interpreter knows, in its table's order.
 std::vector<std::string_view> command_names();
-// True when `key` (upper-cased) would run a command of the tables or set a
+// True when `key` (upper-cased) would run a command of the table or set a
 // setting.
 bool command_takes_key(std::string_view key);
 
