@@ -10,6 +10,7 @@
 #include "nuxa/edit/moves.h"
 #include "nuxa/edit/selection.h"
 #include "nuxa/session/keys.h"
+#include "nuxa/session/menu_table.h"
 #include "nuxa/session/program.h"
 #include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/session_io.h"

@@ -14,6 +14,7 @@
 #include "nuxa/screen/screen_input.h"
 #include "nuxa/session/commands.h"
 #include "nuxa/session/keys.h"
+#include "nuxa/session/menu_table.h"
 #include "platform/input/script_source.h"
 
 namespace nuxa {
