@@ -23,7 +23,7 @@ namespace nuxa {
 
 namespace {
 
-constexpr int keyBackspace = 8, keyEnter = 13, keyEsc = 27;
+constexpr int keyBackspace = 8;
 constexpr int ctrlA = 1, ctrlK = 11, ctrlR = 18, ctrlY = 25, ctrlZ = 26;
 
 bool fileExists(const std::string& path) {
@@ -81,6 +81,16 @@ void freeMatrixAndView(Session& s) {
     clear_screen(s.screen);
 }
 
+// The session's side of the matrix on screen, kept while File Open reads.
+struct PutAway {
+    RememberedCounts remembered;
+    UndoHistory history;
+    GridView view;
+    std::string dataFileName;
+    bool matrixPresent;
+    std::size_t savedFingerprint;
+};
+
 void menu_open(Session& s) {
     if (!settle_unsaved_edits(s)) return;
     std::string name;
@@ -89,9 +99,28 @@ void menu_open(Session& s) {
         (void)ask_key(s, 10, 0, "FILE DOES NOT EXIST");
         return;
     }
+    // What was on screen is put away, not dropped: a file cut short or
+    // rewritten while it is read gives it back whole.
+    core::DataMatrix previous = std::move(s.matrix);
+    s.matrix = core::DataMatrix{};
+    s.matrix.form = previous.form;
+    PutAway putAway{s.remembered, std::move(s.history), s.view, s.dataFileName,
+                          s.matrixPresent, s.savedFingerprint};
     s.dataFileName = name;
     freeMatrixAndView(s);
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, name);
+    if (outcome.error == core::Error::fileChangedWhileRead && !s.ending) {
+        s.matrix = std::move(previous);
+        s.remembered = putAway.remembered;
+        s.history = std::move(putAway.history);
+        s.view = putAway.view;
+        s.dataFileName = putAway.dataFileName;
+        s.matrixPresent = putAway.matrixPresent;
+        s.savedFingerprint = putAway.savedFingerprint;
+        s.labelsFittedTo = -1;
+        request_redraw(s.view);
+        return;
+    }
     if (outcome.nonData) {
         console_write(s, outcome.nonDataMessage);
         s.leavingMessage = outcome.nonDataMessage;
