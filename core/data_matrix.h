@@ -265,6 +265,8 @@ constexpr int wideMaxStates = 32;
 // the limits leave the matrix as it was, a failed allocation leaves it empty.
 // The title, read before the counts, is kept.
 [[nodiscard]] Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar);
+// Whether allocateMatrix takes these counts (short of the memory at hand).
+bool withinLimits(CellForm form, int ntax, int nchar);
 
 // Releases every array and string.
 void freeMatrix(DataMatrix& m);

@@ -170,8 +170,7 @@ bool changedWhileRead(const FileText& file) {
     struct stat st {};
     if (file.fd < 0 || !isRegular(file.fd, st)) return false;
     return static_cast<std::uint64_t>(st.st_size) != file.openedSize ||
-           st.st_mtim.tv_sec != file.openedSeconds ||
-           st.st_mtim.tv_nsec != file.openedNanoseconds;
+           st.st_mtim.tv_sec != file.openedSeconds || st.st_mtim.tv_nsec != file.openedNanoseconds;
 }
 
 std::string changeDescription(const FileText& file) {

@@ -263,8 +263,17 @@ std::size_t treesAfterProc(std::string_view rest) {
     return at == 0 ? 0 : at + 1;
 }
 
+// The names of a cnames section before proc, as a block of settings for the
+// tail: read again from there, they name the characters as before.
+std::string namesBlock(ReadContext& ctx) {
+    std::string block = "$\n" + ctx.namesBeforeProc + "$\n";
+    ctx.namesBeforeProc.clear();
+    return block;
+}
+
 void treeTrailingText(ReadContext& ctx, std::string_view rest) {
     ctx.r.tail.assign(rest);
+    if (!ctx.namesBeforeProc.empty()) ctx.r.tail.insert(0, namesBlock(ctx));
     if (ctx.dialect) {
         const std::size_t trees = treesAfterProc(rest);
         if (trees != std::string_view::npos) {
@@ -325,7 +334,7 @@ void editorCommands(ReadContext& ctx, std::string_view text, bool namesOnly) {
 // read as names and written in the editor's own part), nothing else run.
 // The block is cut into commands just as they are read, so what is kept is
 // exactly what is not taken as names.
-void keepTreeSettingsBlock(ReadContext& ctx, std::string_view block) {
+void keepTreeSettingsBlock(ReadContext& ctx, std::string_view block, bool closed) {
     editorCommands(ctx, block, true);
     std::string kept;
     std::string_view rest = block;
@@ -339,13 +348,18 @@ void keepTreeSettingsBlock(ReadContext& ctx, std::string_view block) {
             kept += rest.substr(0, length);
         rest.remove_prefix(length);
     }
+    // A block the file leaves open runs to its end: written back, it is
+    // closed, before the editor's own names. The one the editor writes
+    // before its names holds nothing else and is not kept.
+    if (!closed && kept.find_first_not_of(" \t\n\v\f\r;") == std::string::npos) return;
     ctx.m.treeSettingsBlocks.push_back(std::move(kept));
 }
 
 // Editor: comment text up to the first "$" or "#", then command text. In
-// the command text a block between two "$" is the tree program's settings,
-// kept and not run; a "$" with no other after it (the one the editor writes
-// before its character names) opens no block.
+// the command text a block between two "$", or from a last "$" to the end,
+// is the tree program's settings: its names are read, the rest is kept and
+// not run. The "$" the editor writes before its character names opens such a
+// block too, one of names alone.
 void editorTrailingText(ReadContext& ctx, std::string_view rest) {
     // The later dialect's trees after proc are kept as a tread section is;
     // the text from them on is theirs.
@@ -380,12 +394,12 @@ void editorTrailingText(ReadContext& ctx, std::string_view rest) {
                 return;
             }
             editorCommands(ctx, text.substr(0, open), false);
-            if (!ctx.stop) editorCommands(ctx, text.substr(open + 1), false);
+            if (!ctx.stop) keepTreeSettingsBlock(ctx, text.substr(open + 1), false);
             return;
         }
         editorCommands(ctx, text.substr(0, open), false);
         if (ctx.stop) return;
-        keepTreeSettingsBlock(ctx, text.substr(open + 1, close - open - 1));
+        keepTreeSettingsBlock(ctx, text.substr(open + 1, close - open - 1), true);
         text.remove_prefix(close + 1);
     }
 }
@@ -505,6 +519,8 @@ ReadOutcome readText(Reader& r, DataMatrix& m, std::string_view text, std::strin
     r.declaredStates = maxStates;
     ctx.dialect = r.rules.dialect;
     fileLoop(ctx);
+    // A file without proc: its names go after the tail of the one before.
+    if (!ctx.namesBeforeProc.empty()) ctx.r.tail += namesBlock(ctx);
     if (!ctx.stop) tellStepMatrices(ctx);
     return outcomeOf(ctx);
 }
@@ -598,8 +614,8 @@ ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
                                         path + " IS A FOLDER, NOT A DATA FILE", true);
             else if (opened == FileOpen::tooLarge)
                 out = reportWithoutText(r, m, Error::insufficientMemory, {}, false);
-            else
-                out = reportWithoutText(r, m, Error::fileNotFound, {}, true);  // the editor only fails
+            else  // the editor only fails
+                out = reportWithoutText(r, m, Error::fileNotFound, {}, true);
         }
     }
     --r.filesBeingRead;

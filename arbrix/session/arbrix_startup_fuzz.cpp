@@ -36,8 +36,8 @@ Scratch& scratch() {
 }
 
 void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 void emptyFolder(const std::string& folder) {
@@ -68,9 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = names[data[0] % 4];
     writeFile(scratchFolder.folder + "/" + name, data + 1, size - 1);
     writeFile(scratchFolder.folder + "/keys.txt", nullptr, 0);
-    std::vector<std::string> args = {"arbrix",  "--headless", "--threads",
-                                     "1",       "--keys",     "keys.txt",
-                                     name};
+    std::vector<std::string> args = {"arbrix", "--headless", "--threads", "1",
+                                     "--keys", "keys.txt",   name};
     // The same text as the tree file of a start (READ by the second name).
     if (data[0] & 4) args.push_back(name);
     std::vector<char*> argv;

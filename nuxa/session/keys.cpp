@@ -81,15 +81,44 @@ void freeMatrixAndView(Session& s) {
     clear_screen(s.screen);
 }
 
-// The session's side of the matrix on screen, kept while File Open reads.
+// The matrix on screen and the session's side of it, kept while File Open
+// reads another file.
 struct PutAway {
+    core::DataMatrix matrix;
     RememberedCounts remembered;
     UndoHistory history;
     GridView view;
     std::string dataFileName;
-    bool matrixPresent;
-    std::size_t savedFingerprint;
+    bool matrixPresent = false;
+    std::size_t savedFingerprint = 0;
 };
+
+PutAway putAway(Session& s) {
+    PutAway p;
+    p.matrix = std::move(s.matrix);
+    s.matrix = core::DataMatrix{};
+    s.matrix.form = p.matrix.form;
+    p.remembered = s.remembered;
+    p.history = std::move(s.history);
+    s.history = UndoHistory{};
+    p.view = s.view;
+    p.dataFileName = s.dataFileName;
+    p.matrixPresent = s.matrixPresent;
+    p.savedFingerprint = s.savedFingerprint;
+    return p;
+}
+
+void giveBack(Session& s, PutAway&& p) {
+    s.matrix = std::move(p.matrix);
+    s.remembered = p.remembered;
+    s.history = std::move(p.history);
+    s.view = p.view;
+    s.dataFileName = p.dataFileName;
+    s.matrixPresent = p.matrixPresent;
+    s.savedFingerprint = p.savedFingerprint;
+    s.labelsFittedTo = -1;
+    request_redraw(s.view);
+}
 
 void menu_open(Session& s) {
     if (!settle_unsaved_edits(s)) return;
@@ -101,24 +130,12 @@ void menu_open(Session& s) {
     }
     // What was on screen is put away, not dropped: a file cut short or
     // rewritten while it is read gives it back whole.
-    core::DataMatrix previous = std::move(s.matrix);
-    s.matrix = core::DataMatrix{};
-    s.matrix.form = previous.form;
-    PutAway putAway{s.remembered, std::move(s.history), s.view, s.dataFileName,
-                          s.matrixPresent, s.savedFingerprint};
+    PutAway previous = putAway(s);
     s.dataFileName = name;
     freeMatrixAndView(s);
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, name);
     if (outcome.error == core::Error::fileChangedWhileRead && !s.ending) {
-        s.matrix = std::move(previous);
-        s.remembered = putAway.remembered;
-        s.history = std::move(putAway.history);
-        s.view = putAway.view;
-        s.dataFileName = putAway.dataFileName;
-        s.matrixPresent = putAway.matrixPresent;
-        s.savedFingerprint = putAway.savedFingerprint;
-        s.labelsFittedTo = -1;
-        request_redraw(s.view);
+        giveBack(s, std::move(previous));
         return;
     }
     if (outcome.nonData) {

@@ -62,8 +62,14 @@ void run(const std::string& name) {
     o.dataFileGiven = true;
     if (!nuxa::start_program(s, o) || s.ending || !s.matrixPresent) return;
     nuxa::update_display(s);
-    if (nuxa::save_matrix(s, "saved.ss", nuxa::formExitSave) != nuxa::SaveResult::saved) return;
-    // What the editor saved, it reads back, by the rules it was read by.
+    // What the editor saved, it reads back, by the rules it was read by, in a
+    // folder of its own: the settings files the data file's commands may
+    // have written beside it are no part of the saved file.
+    std::error_code ec;
+    std::filesystem::create_directory("back", ec);
+    if (nuxa::save_matrix(s, "back/saved.ss", nuxa::formExitSave) != nuxa::SaveResult::saved)
+        return;
+    if (chdir("back") != 0) std::abort();
     nuxa::Session again;
     const auto moreKeys = enterKeys();
     again.input.source = moreKeys.get();
