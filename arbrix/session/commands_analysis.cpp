@@ -5,6 +5,7 @@
 // other programs read (READ and TSAVE of Newick and NEXUS files, XSTEPS and
 // LIST to .csv and .json).
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -326,11 +327,21 @@ ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
     }
     std::vector<std::string> names(s.matrix.taxonNames.begin(),
                                    s.matrix.taxonNames.begin() + s.matrix.ntax);
-    const ForeignTrees read = readForeignTrees(text, names, s.matrix.ntax);
+    ForeignTrees read = readForeignTrees(text, names, s.matrix.ntax);
     int stored = 0;
     std::string leftOut;
     for (const ForeignTree& tree : read.trees) {
-        if (storeParsedTree(s.model, s.matrix, tree.tokens, tree.name) != core::Error::none) break;
+        // A tree the arrays cannot hold (more groups than a tree of these
+        // taxa has nodes) ends the reading as loudly as one not understood.
+        if (storeParsedTree(s.model, s.matrix, tree.tokens, tree.name) != core::Error::none) {
+            const auto groups = std::count(tree.tokens.begin(), tree.tokens.end(), -1);
+            read.error = "TREE " + tree.name +
+                         (groups > s.matrix.ntax - 1
+                              ? ": MORE GROUPS THAN A TREE OF " + std::to_string(s.matrix.ntax) +
+                                    " TAXA HAS"
+                              : ": A GROUP OUTSIDE THE WHOLE TREE");
+            break;
+        }
         ++stored;
         if (!tree.missingTaxa.empty() && leftOut.empty()) {
             leftOut = "TREE " + tree.name + " LEAVES OUT TAXA";
