@@ -145,8 +145,9 @@ TEST(FileText, ADataFileCutShortWhileReadIsError17) {
     }
 }
 
-// A file that reads itself: the sixteenth file inside the others is refused
-// with error 16, once, and every file of the chain stops there.
+// A file that reads itself, twice: the sixteenth file inside the others is
+// refused with error 16, once, every file of the chain stops there, and no
+// further READ of the chain reads (not 2^16 readings).
 TEST(FileText, ReadNestedSixteenDeepIsRefusedAndTheChainStops) {
     for (const bool running : {false, true}) {
         SCOPED_TRACE(running ? "running" : "starting");
@@ -156,6 +157,7 @@ TEST(FileText, ReadNestedSixteenDeepIsRefusedAndTheChainStops) {
         int reads = 0, afterRead = 0;
         rr.reader.hooks.runSettingsText = [&](std::string_view) {
             ++reads;
+            (void)readDataFile(rr.reader, rr.matrix, path);
             (void)readDataFile(rr.reader, rr.matrix, path);
             ++afterRead;
             return 0;

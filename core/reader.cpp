@@ -585,6 +585,14 @@ void reportChange(Reader& r, DataMatrix& m, const FileText& file, ReadOutcome& o
 }  // namespace
 
 ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
+    // A chain already refused: the further READs of its files' command
+    // blocks are refused too, without a word more, so that a file with
+    // several READs of itself cannot branch into thousands of readings.
+    if (r.nestingRefused) {
+        ReadOutcome refused;
+        refused.error = Error::readNestedTooDeep;
+        return refused;
+    }
     r.lastLocation.clear();
     if (r.filesBeingRead >= maxReadNesting) {
         // A file that reads itself, or a chain of READs without end: every
