@@ -757,7 +757,7 @@ Error readXread(ReadContext& ctx) {
                       ntax, nchar);
         return reportAt(ctx, Error::eofReadingMatrix, detail);
     }
-    e = allocateMatrix(m, form, ntax, nchar);
+    e = allocateMatrix(m, form, ntax, nchar, r.hooks.splitTableWork);
     if (e != Error::none) return report(ctx, e);
     r.lastNamedCharacter = -1;  // a cnames "{+" counts from the new matrix's first character
     if (hasTitle) {

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "arbrix/reports/analysis_reports.h"
 #include "arbrix/reports/foreign_tree_file.h"
@@ -96,11 +95,6 @@ int nodeToTry(Session& s, std::string_view named) {
     return -1;
 }
 
-int tryThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
-}
-
 void tryPlaces(Session& s, int node, const std::string& path) {
     const Tree& t = s.model.tree;
     if (node < 0 || node >= t.root || (node >= t.ntax && t.childCount[node] == 0)) {
@@ -108,7 +102,7 @@ void tryPlaces(Session& s, int node, const std::string& path) {
         ringBell(s);
         return;
     }
-    std::vector<Placement> places = tryEveryPlace(s.model, s.matrix, node, tryThreads());
+    std::vector<Placement> places = tryEveryPlace(s.model, s.matrix, node, s.workers.threads());
     placeRowsAgain(s);
     if (places.empty()) {
         showSessionMessage(s, "NO PLACE TO MOVE IT TO");
@@ -287,7 +281,10 @@ int cmd_LEGEND(Session& s, std::string_view) {
 
 bool writeTableFor(Session& s, std::string_view command, std::string_view value) {
     const std::string path = trimmed(value);
-    if (tableFormatOf(path) == TableFormat::none || !haveMatrix(s)) return false;
+    if (tableFormatOf(path) == TableFormat::none) return false;
+    // XSTEPS from a data file sets weights and shows figures; a file it never writes.
+    if (refusedFromDataFile(s, command)) return true;
+    if (!haveMatrix(s)) return false;
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         if (command == "LIST") {
             (void)writeTable(io, path, changeTable(rc), "changes");
@@ -360,7 +357,9 @@ ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
     if (!read.error.empty()) message = "READ " + path + ": " + read.error + " (" + message + ")";
     s.lastMessage = message;
     if (!leftOut.empty()) {
-        consoleWrite(s, leftOut + "\n");
+        // Before the screen is up and in a batch run the message row is the
+        // console already; on the screen the console keeps a copy.
+        if (s.display.screenReady && s.options.batchFile.empty()) consoleWrite(s, leftOut + "\n");
         showSessionMessage(s, leftOut);
     }
     showSessionMessage(s, message);

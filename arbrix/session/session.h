@@ -11,6 +11,7 @@
 #include "arbrix/display/display.h"
 #include "arbrix/print/soft_fonts.h"
 #include "arbrix/tree/edit_history.h"
+#include "arbrix/tree/parallel.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/command_parser.h"
 #include "core/command_trust.h"
@@ -88,7 +89,8 @@ struct Session {
     core::Settings settings;
     core::DataMatrix matrix;
     core::Reader reader;
-    TreeModel model;
+    WorkerPool workers;  // the threads of the optimiser and the node table (--threads)
+    TreeModel model;     // optimises on `workers`
 
     Display display;
     platform::Graphics graphics;
@@ -146,6 +148,9 @@ int exitProgram(Session& s);
 int dispatchCommand(Session& s, std::string_view key, std::string_view value);
 // The parser hooks that run every command source through the dispatcher.
 core::CommandHooks commandHooks(Session& s);
+// True when `name` (upper-cased), typed or read as a key, would run a
+// command of the table or set a setting.
+bool commandTakesName(std::string_view name);
 
 // Start-up in its fixed order; false when the run already ends.
 bool startProgram(Session& s);
