@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
@@ -94,6 +96,38 @@ std::chrono::milliseconds timeOfWholeRead(const TempFolder& dir, const std::stri
     EXPECT_LT(r.returnCode, 128) << r.err;
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                  start);
+}
+
+// What every run must have ended with: the farewell on `said` (the
+// program's standard output or error), and either `cleanCode` (read whole,
+// or cut after the reading) or a reader error with its numbered message, 17
+// naming the file. Prints how the runs ended; true when at least one cut fell
+// into the reading, so that the runs meant something.
+inline bool expectCleanOrNumbered(const std::vector<CutRun>& runs, int cleanCode,
+                                  std::string RunResult::*said, const std::string& name) {
+    std::map<int, int> codes;
+    for (const CutRun& c : runs) {
+        SCOPED_TRACE("cut to " + std::to_string(c.cutTo));
+        const RunResult& r = c.result;
+        const std::string& text = r.*said;
+        const std::string tail = text.substr(text.size() > 1000 ? text.size() - 1000 : 0);
+        ++codes[r.returnCode];
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_LT(r.returnCode, 128) << r.err.substr(0, 2000);
+        EXPECT_TRUE(contains(text, "WE NOW RETURN CONTROL")) << tail;
+        if (r.returnCode == cleanCode) continue;
+        EXPECT_GE(r.returnCode, 1);
+        EXPECT_LE(r.returnCode, 17);
+        EXPECT_TRUE(contains(text, "ERROR " + std::to_string(r.returnCode) + ": ")) << tail;
+        if (r.returnCode == 17) {
+            EXPECT_TRUE(contains(text, "FILE " + name + " CHANGED WHILE BEING READ")) << tail;
+        }
+    }
+    std::string tally;
+    for (const auto& [code, n] : codes)
+        tally += " " + std::to_string(n) + " x code " + std::to_string(code) + ";";
+    std::printf("%d runs cut at random:%s\n", static_cast<int>(runs.size()), tally.c_str());
+    return codes.count(17) > 0;
 }
 
 }  // namespace e2e

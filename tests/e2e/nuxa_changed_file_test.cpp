@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <map>
 #include <string>
 
 #include "tests/e2e/changed_file.h"
@@ -14,8 +12,6 @@
 
 namespace nuxa_e2e {
 namespace {
-
-using e2e::contains;
 
 TEST(NuxaChangedFile, AFileCutWhileReadEndsInANumberedErrorNeverACrash) {
     e2e::TempFolder dir;
@@ -33,29 +29,7 @@ TEST(NuxaChangedFile, AFileCutWhileReadEndsInANumberedErrorNeverACrash) {
     };
     const auto whole = e2e::timeOfWholeRead(dir, text, "data.ss", run);
     const auto runs = e2e::runWhileCut(dir, text, "data.ss", 60, whole, 2022, run);
-    int changed = 0;
-    std::map<int, int> codes;  // how the runs ended, for the log
-    for (const e2e::CutRun& c : runs) {
-        SCOPED_TRACE("cut to " + std::to_string(c.cutTo));
-        const e2e::RunResult& r = c.result;
-        ++codes[r.returnCode];
-        ASSERT_FALSE(r.timedOut);
-        ASSERT_LT(r.returnCode, 128) << r.err.substr(0, 2000);
-        EXPECT_TRUE(contains(r.err, "WE NOW RETURN CONTROL")) << r.err.substr(0, 2000);
-        if (r.returnCode == 99) continue;  // read whole (or cut after the reading)
-        EXPECT_GE(r.returnCode, 1);
-        EXPECT_LE(r.returnCode, 17);
-        EXPECT_TRUE(contains(r.err, "ERROR " + std::to_string(r.returnCode) + ": ")) << r.err;
-        if (r.returnCode == 17) {
-            ++changed;
-            EXPECT_TRUE(contains(r.err, "FILE data.ss CHANGED WHILE BEING READ")) << r.err;
-        }
-    }
-    std::string tally;
-    for (const auto& [code, n] : codes)
-        tally += " " + std::to_string(n) + " x code " + std::to_string(code) + ";";
-    std::printf("60 runs cut at random:%s\n", tally.c_str());
-    EXPECT_GT(changed, 0);
+    EXPECT_TRUE(e2e::expectCleanOrNumbered(runs, 99, &e2e::RunResult::err, "data.ss"));
 }
 
 }  // namespace
