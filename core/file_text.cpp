@@ -136,7 +136,10 @@ FileOpen openFileText(const std::string& path, FileText& file) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return FileOpen::folder;
     file.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file.fd < 0) return FileOpen::notFound;
+    if (file.fd < 0) {
+        file.openError = errno;
+        return FileOpen::notFound;
+    }
     struct stat st {};
     if (!isRegular(file.fd, st)) return readStream(file.fd, file.text);
     file.openedSize = static_cast<std::uint64_t>(st.st_size);

@@ -37,6 +37,7 @@ struct FileText {
     const char* mapped = nullptr;
     std::size_t mappedSize = 0;
     int fd = -1;         // kept open to see whether the file changed
+    int openError = 0;   // errno of an open that failed
     int guardSlot = -1;  // where the bus-error guard knows the mapping
     // The file as it was opened.
     std::uint64_t openedSize = 0;

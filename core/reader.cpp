@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/file_text.h"
 #include "core/reader_context.h"
@@ -557,6 +558,15 @@ struct EnclosingFile {
     ReadingRules rules;
 };
 
+// Why a file did not open, as the message line says it: «NO SUCH FILE OR
+// DIRECTORY».
+std::string openFailure(int error) {
+    std::string reason = error != 0 ? std::strerror(error) : "CANNOT BE OPENED";
+    for (char& c : reason)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return reason;
+}
+
 // No text of its own is being read, only a message to be reported.
 ReadOutcome reportWithoutText(Reader& r, DataMatrix& m, Error e, const std::string& detail,
                               bool editorOnlyFails) {
@@ -622,8 +632,11 @@ ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
                                         path + " IS A FOLDER, NOT A DATA FILE", true);
             else if (opened == FileOpen::tooLarge)
                 out = reportWithoutText(r, m, Error::insufficientMemory, {}, false);
-            else  // the editor only fails
-                out = reportWithoutText(r, m, Error::fileNotFound, {}, true);
+            else  // the line after the message names the file and the reason
+                out = reportWithoutText(
+                    r, m, Error::fileNotFound,
+                    r.flavour == Flavour::tree ? path + ": " + openFailure(file.openError) : "",
+                    true);
         }
     }
     --r.filesBeingRead;

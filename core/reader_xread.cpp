@@ -733,7 +733,6 @@ Error readXread(ReadContext& ctx) {
 
     int nchar = 0;
     int ntax = 0;
-    char detail[96];
     Error e = readInteger(s, r.flavour, nchar);
     if (e != Error::none) return report(ctx, e);
     if (!s.skipSeparators()) return report(ctx, Error::eofReadingCounts);
@@ -753,6 +752,7 @@ Error readXread(ReadContext& ctx) {
     const CellForm form = tree ? CellForm::stateSets : CellForm::codes;
     if (withinLimits(form, ntax, nchar) && cellCount > static_cast<std::uint64_t>(s.end - s.p)) {
         s.p = s.end;  // where the rows would have run out
+        char detail[96];
         std::snprintf(detail, sizeof detail, "THE FILE ENDS BEFORE ITS %d TAXA BY %d CHARACTERS",
                       ntax, nchar);
         return reportAt(ctx, Error::eofReadingMatrix, detail);
@@ -805,6 +805,16 @@ Error readXread(ReadContext& ctx) {
                 e = report(ctx, Error::eofReadingTaxonName);
                 break;
             }
+        }
+        // The ";" that ends the matrix where a taxon's name should stand: the
+        // file has fewer rows than it declares, and the ";" is no taxon.
+        if (s.peek() == ';') {
+            ctx.taxon = nullptr;
+            char detail[80];
+            std::snprintf(detail, sizeof detail, "THE MATRIX HAS %d TAXA, %d ARE DECLARED", t,
+                          ntax);
+            e = reportAt(ctx, Error::xread, detail);
+            break;
         }
         readTaxonName(ctx, t);
         ctx.taxon = &m.taxonNames[t];
