@@ -77,6 +77,11 @@ std::string whyNotOpened(const core::ReadOutcome& outcome, const core::DataMatri
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
+    // A file cut short or rewritten trips the sections it cuts before the
+    // reader finds out why; the change is the reason to give.
+    if (outcome.error == core::Error::fileChangedWhileRead)
+        return "ERROR " + std::to_string(static_cast<int>(outcome.error)) + ": " +
+               std::string(core::errorText(outcome.error, core::Flavour::editor));
     if (!firstError.empty()) return firstError;
     if (outcome.error != core::Error::none)
         return std::string(core::errorText(outcome.error, core::Flavour::editor));
