@@ -4,7 +4,6 @@
 #include <string>
 
 #include "nuxa/edit/additions.h"
-#include "nuxa/edit/character_edit.h"
 #include "nuxa/edit/coding.h"
 #include "nuxa/edit/deletion.h"
 #include "nuxa/edit/moves.h"
@@ -14,6 +13,7 @@
 #include "nuxa/session/program.h"
 #include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/views/character_screen.h"
 
 namespace nuxa {
 

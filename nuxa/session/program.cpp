@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "core/settings.h"
-#include "nuxa/edit/grid_draw.h"
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"
 #include "nuxa/session/colours.h"
@@ -18,6 +17,7 @@
 #include "nuxa/session/session_io.h"
 #include "nuxa/session/unsaved_edits.h"
 #include "nuxa/session/utilities.h"
+#include "nuxa/views/grid_draw.h"
 #include "platform/input/key_script.h"
 #include "platform/input/script_source.h"
 #include "platform/system/wide_listing.h"

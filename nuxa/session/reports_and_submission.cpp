@@ -4,15 +4,15 @@
 #include <string>
 
 #include "nuxa/edit/additions.h"
-#include "nuxa/edit/compare.h"
-#include "nuxa/edit/condense.h"
-#include "nuxa/edit/describe.h"
-#include "nuxa/edit/statistics.h"
 #include "nuxa/session/commands.h"
 #include "nuxa/session/editing.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 #include "nuxa/utils/program_lookup.h"
+#include "nuxa/views/compare_view.h"
+#include "nuxa/views/condense_view.h"
+#include "nuxa/views/describe_view.h"
+#include "nuxa/views/statistics_view.h"
 
 namespace nuxa {
 

@@ -1,15 +1,16 @@
-#include "nuxa/edit/grid_draw.h"
+#include "nuxa/views/grid_draw.h"
 
 #include <algorithm>
 #include <string>
 
 #include "core/screen_glyphs.h"
+#include "nuxa/edit/grid_texts.h"
 
 namespace nuxa {
 
 namespace {
 
-constexpr char vertical = '\xb3', horizontal = '\xc4', rulerMark = '\xc9';
+constexpr char vertical = '\xb3', horizontal = '\xc4';
 constexpr char frameTopLeft = '\xda', frameTopRight = '\xbf';
 constexpr char frameBottomLeft = '\xc0', frameBottomRight = '\xd9';
 
@@ -53,18 +54,8 @@ void setAttr(TextScreen& s, int row, int column, int rows, int columns, int attr
         set_attr_rect(s, top, column, bottom - top, toRowEnd(s, column, columns), attr);
 }
 
-std::string characterLabel(const core::DataMatrix& m, int c, const GridStyle& style) {
-    return std::string(1, rulerMark) + std::to_string(c + style.characterOffset) + "." +
-           m.characters[c].name;
-}
-
-int visibleTaxonRows(const GridView& v, const core::DataMatrix& m) {
-    return std::clamp(std::min(m.ntax - v.firstTaxon, last_grid_row(v) - v.gridTop + 1), 0,
-                      v.screenRows);
-}
-
 void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const GridStyle& style) {
-    const int rows = visibleTaxonRows(v, m);
+    const int rows = visible_taxon_rows(v, m);
     const int width = pageColumns(page) - v.labelWidth;
     for (int i = 0; i < rows; ++i) {
         const std::string& row = m.codes[v.firstTaxon + i];
@@ -75,8 +66,7 @@ void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const Gr
         std::string shown;
         if (!m.cellTexts.empty()) {
             shown.assign(cells);
-            for (char& ch : shown)
-                if (core::isBracketCode(ch)) ch = '*';
+            for (char& ch : shown) ch = shown_cell(ch);
             cells = shown;
         }
         putField(page, cells, v.gridTop + i, v.labelWidth, style.text, width, ' ');
@@ -107,26 +97,15 @@ void drawHeader(TextScreen& page, const GridView& v, const core::DataMatrix& m,
 
 void drawLabels(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                 const GridStyle& style) {
-    const int rows = visibleTaxonRows(v, m);
+    const int rows = visible_taxon_rows(v, m);
     for (int i = 0; i < rows; ++i) {
         const int t = v.firstTaxon + i;
         const int row = v.gridTop + i;
-        const std::string label = std::string(1, m.taxonDeactivated[t] ? ']' : '[') +
-                                  std::to_string(t + style.taxonOffset) +
-                                  (m.taxonSelected[t] ? '*' : '.') + core::screenGlyphs(m.taxonNames[t]);
-        putField(page, label, row, 0, m.taxonDeactivated[t] ? style.deactivated : style.taxon,
-                 v.labelWidth, ' ');
+        putField(page, taxon_label(m, t, style.taxonOffset), row, 0,
+                 m.taxonDeactivated[t] ? style.deactivated : style.taxon, v.labelWidth, ' ');
         if (m.taxonSelected[t]) setAttr(page, row, 1, 1, pageColumns(page) - 1, style.select);
     }
     for (int i = 0; i < rows; ++i) putChar(page, vertical, v.gridTop + i, v.labelWidth - 1);
-}
-
-// Title lines keep their line ends as read; the status line shows the first
-// line up to its end, never the end itself.
-std::string_view firstTitleLine(const core::DataMatrix& m) {
-    if (m.titleLines.empty()) return {};
-    const std::string_view line = m.titleLines.front();
-    return line.substr(0, line.find_first_of("\r\n"));
 }
 
 void drawStatusLine(TextScreen& page, std::string_view dataFileName, const core::DataMatrix& m,
@@ -138,7 +117,7 @@ void drawStatusLine(TextScreen& page, std::string_view dataFileName, const core:
     // way to it.
     const std::string reading = " " + core::codesReading(m);
     const int readingColumn = std::max(16, columns - static_cast<int>(reading.size()));
-    const std::string_view title = firstTitleLine(m);
+    const std::string_view title = first_title_line(m);
     putField(page, title, last, 16, style.hilight, readingColumn - 16, '-');
     putField(page, reading, last, readingColumn, style.hilight, columns - readingColumn, '-');
 }
@@ -155,24 +134,13 @@ void drawSelectedCharacters(TextScreen& page, const GridView& v, const core::Dat
 
 void drawColumnList(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                     const GridStyle& style) {
-    const int rows = visibleTaxonRows(v, m);
+    const int rows = visible_taxon_rows(v, m);
     const int column = v.cursorColumn - 1;
     const int width = std::min(v.labelWidth, pageColumns(page) - column);
-    const core::CharacterInfo& info = m.characters[v.currentCharacter];
     for (int i = 0; i < rows; ++i) {
         const int t = v.firstTaxon + i;
-        const char code = m.codes[t][v.currentCharacter];
-        const char cell = core::isBracketCode(code) ? '*' : code;
-        std::string text;
-        if (v.columnList == 1) {
-            text = std::string(" ") + cell + " " + core::screenGlyphs(m.taxonNames[t]);
-        } else if (cell >= '0' && cell <= '9') {
-            text = std::string(" ") + cell + " " + info.stateNames[cell - '0'];
-        } else {
-            text = std::string(" ") + cell;
-        }
         const int attr = m.taxonSelected[t] ? style.select : style.text;
-        putText(page, text, v.gridTop + i, column, attr, width);
+        putText(page, column_list_text(m, v, t), v.gridTop + i, column, attr, width);
         putChar(page, vertical, v.gridTop + i, v.labelWidth - 1);
     }
 }
@@ -189,7 +157,8 @@ void drawDiagonalNames(TextScreen& page, const GridView& v, const core::DataMatr
             const int row = i < v.cursorRow ? i : i + 1;
             // Blank-padded to all 12 cells, so no longer text drawn there
             // before shows through after a name is shortened or moved.
-            putField(page, characterLabel(m, c, style), row, column, style.hilight, 12, ' ');
+            putField(page, character_ruler_label(m, c, style.characterOffset), row, column,
+                     style.hilight, 12, ' ');
         }
     }
 }
@@ -199,18 +168,8 @@ void drawCharacterBox(TextScreen& page, const GridView& v, const core::DataMatri
     const core::CharacterInfo& info = m.characters[v.currentCharacter];
     const int column = v.cursorColumn < 55 ? 54 : v.labelWidth + 5;
     const int row = (v.cursorRow < 10 || info.highestState - info.lowestState > 6) ? 2 : 12;
-    std::vector<std::string> lines = {
-        "",
-        "  Char(" + std::to_string(v.currentCharacter + style.characterOffset) + ") /" +
-            std::to_string(info.weight) + " ",
-        info.nonadditive ? "    - nonadditive" : "    + additive",
-        info.deactivated ? "    ] deactivated" : "    [ active",
-        "  " + info.name + ": ",
-    };
-    const int lastNamed = std::min(info.namedStateCount, core::maxStates - 1);
-    for (int state = std::max(info.lowestState, 0); state <= lastNamed; ++state)
-        lines.push_back("    " + std::to_string(state) + " = " + info.stateNames[state]);
-    lines.emplace_back();
+    const std::vector<std::string> lines =
+        character_box_lines(m, v.currentCharacter, style.characterOffset);
     for (std::size_t i = 0; i < lines.size(); ++i)
         putField(page, lines[i], row - 1 + static_cast<int>(i), column, style.infoBox, 25, ' ');
 }
@@ -235,7 +194,7 @@ void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                  const GridStyle& style) {
     const int row = v.cursorRow, column = v.cursorColumn;
     const int t = v.currentTaxon, c = v.currentCharacter;
-    const char cell = core::isBracketCode(m.codes[t][c]) ? '*' : m.codes[t][c];
+    const char cell = shown_cell(m.codes[t][c]);
     if (v.frameLevel >= 1) {
         const std::string top = {frameTopLeft, horizontal, frameTopRight};
         const std::string middle = {vertical, cell, vertical};
@@ -263,8 +222,8 @@ void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
         const int labelRow = v.labelsMode == LabelsMode::cursor
                                  ? v.rulerRow + (v.currentTaxon - v.firstTaxon)
                                  : v.rulerRow;
-        putText(page, characterLabel(m, c, style), labelRow, column, style.current,
-                pageColumns(page) - column);
+        putText(page, character_ruler_label(m, c, style.characterOffset), labelRow, column,
+                style.current, pageColumns(page) - column);
     }
     if (v.entryMode == EntryMode::column) {
         for (int r = v.gridTop; r <= last_grid_row(v); ++r) {

@@ -1,4 +1,4 @@
-#include "nuxa/edit/character_edit.h"
+#include "nuxa/views/character_screen.h"
 
 #include <string>
 
@@ -26,21 +26,6 @@ void drawFrame(TextScreen& s) {
 }
 
 }  // namespace
-
-bool store_character_fields(core::CharacterInfo& info,
-                            const std::string (&fields)[characterEditFields]) {
-    const core::CharacterInfo before = info;
-    int highest = 0;
-    for (int state = 0; state < core::maxStates; ++state) {
-        const std::string& field = fields[state + 1];
-        info.stateNames[state] = field;
-        if (!field.empty()) highest = state;
-    }
-    info.namedStateCount = highest;
-    if (!fields[0].empty()) info.name = fields[0];
-    return info.name != before.name || info.stateNames != before.stateNames ||
-           info.namedStateCount != before.namedStateCount;
-}
 
 int edit_characters(TextScreen& s, core::DataMatrix& m, int start, ChangeLog* log) {
     int c = start;
