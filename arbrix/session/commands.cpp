@@ -6,8 +6,11 @@
 
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/data_file_trust.h"
+#include "arbrix/session/pointing_devices.h"
+#include "arbrix/session/refusals.h"
+#include "arbrix/session/screen_hooks.h"
 #include "arbrix/session/session.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/tree_refresh.h"
 #include "core/shared_commands.h"
 
 namespace arbrix {

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "arbrix/session/command_handlers.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/refusals.h"
+#include "arbrix/session/screen_hooks.h"
+#include "arbrix/session/tree_refresh.h"
 #include "arbrix/tree/tree_edit.h"
 
 namespace arbrix {

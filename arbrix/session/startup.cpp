@@ -5,8 +5,8 @@
 
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/options.h"
+#include "arbrix/session/pointing_devices.h"
 #include "arbrix/session/session.h"
-#include "arbrix/session/session_support.h"
 #include "arbrix/tree/character_edit.h"
 #include "arbrix/tree/parallel.h"
 #include "platform/graphics/png_image.h"

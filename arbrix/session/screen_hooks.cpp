@@ -1,4 +1,4 @@
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/screen_hooks.h"
 
 #include "platform/terminal/terminal_screen.h"
 
@@ -104,37 +104,6 @@ void withReports(Session& s,
     const ReportIo io = reportIo(s);
     run(rc, io);
     s.display.fullRedraw = true;
-}
-
-void takeNewShape(Session& s) {
-    // The optimisation counts the changes of every branch as it goes; the
-    // rows are placed with those counts, right after.
-    layoutTree(s.model, s.matrix, s.settings.balance != 0);
-    resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
-                s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
-    s.display.currentNode = s.model.tree.root;
-    s.display.fullRedraw = true;
-}
-
-void placeRowsAgain(Session& s) {
-    Scene scene = sceneOf(s);
-    placeRows(s.display, scene);
-}
-
-bool fromDataFile(const Session& s) {
-    return core::fromDataFile(s.trust);
-}
-
-void showRefusal(Session& s, std::string_view message) {
-    noteBatchFailure(s, batchRefusedCode);
-    showSessionMessage(s, message);
-    ringBell(s);
-}
-
-bool refusedFromDataFile(Session& s, std::string_view command) {
-    if (!fromDataFile(s)) return false;
-    showRefusal(s, core::refusalMessage(command));
-    return true;
 }
 
 void waitForEnter(Session& s) {
