@@ -12,7 +12,7 @@
 #include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
-#include "nuxa/session/utilities.h"
+#include "nuxa/session/utility_commands.h"
 
 namespace nuxa {
 

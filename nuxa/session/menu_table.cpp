@@ -15,7 +15,7 @@
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 #include "nuxa/session/unsaved_edits.h"
-#include "nuxa/session/utilities.h"
+#include "nuxa/session/utility_commands.h"
 
 namespace nuxa {
 

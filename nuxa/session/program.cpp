@@ -16,7 +16,7 @@
 #include "nuxa/session/keys.h"
 #include "nuxa/session/session_io.h"
 #include "nuxa/session/unsaved_edits.h"
-#include "nuxa/session/utilities.h"
+#include "nuxa/session/utility_commands.h"
 #include "nuxa/views/grid_draw.h"
 #include "platform/input/key_script.h"
 #include "platform/input/script_source.h"

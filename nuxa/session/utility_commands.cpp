@@ -1,4 +1,4 @@
-#include "nuxa/session/utilities.h"
+#include "nuxa/session/utility_commands.h"
 
 #include <sys/stat.h>
 

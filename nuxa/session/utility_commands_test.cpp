@@ -1,4 +1,4 @@
-#include "nuxa/session/utilities.h"
+#include "nuxa/session/utility_commands.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
