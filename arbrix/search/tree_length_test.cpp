@@ -34,11 +34,13 @@ TEST(TreeLength, EveryCharacterAsTheLiteralCount) {
             const RootedTree t = testing::randomTree(rng, m.ntax, c.polytomies);
             const PackedMatrix p = packMatrix(m, everyCharacter(m));
             // The case reaches the part of the engine it is meant for.
-            if (c.shape.polymorphic > 0 && c.shape.intervals == 0 && c.shape.additive > 0)
+            if (c.shape.polymorphic > 0 && c.shape.intervals == 0 && c.shape.additive > 0) {
                 EXPECT_GT(p.vectors.count, 0);
-            if (c.shape.states > 16)
+            }
+            if (c.shape.states > 16) {
                 EXPECT_TRUE(std::any_of(p.runs.begin(), p.runs.end(),
                                         [](const WordRun& r) { return r.planes > 16; }));
+            }
             std::vector<std::int32_t> steps, minimum, bush;
             stepsOnTree(p, t, steps);
             characterBounds(p, m, minimum, bush);
