@@ -3,8 +3,10 @@
 // optimise.h can leave a nonadditive character with more steps than its most
 // parsimonious reconstruction needs; these figures are the least possible
 // steps on the current tree (Fitch's count for nonadditive characters,
-// Farris's for additive ones), worked out by dynamic programming over the
-// states of each character, so that a user can see where the two differ.
+// Farris's for additive ones), so that a user can see where the two differ.
+// computeExactFit counts them with the search's packed engine, sixty-four
+// characters at a time; the single-character functions are the literal
+// dynamic programming over a character's states that it is tested against.
 //
 // Cells read as their authors meant them in the figures published today: a
 // polymorphic cell is an uncertainty (the node may take any of its states),
