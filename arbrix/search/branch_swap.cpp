@@ -184,36 +184,55 @@ std::int64_t swapToOptimum(SearchTree& t, TreeRows& rows, Swapper& s, Swapping h
     return rows.length;
 }
 
+namespace {
+
+bool clipRearrangements(SearchTree& t, TreeRows& rows, Swapper& s, Swapping how, int v,
+                        std::int64_t limit, PartBranches& pb,
+                        const std::function<bool(const Rearrangement&)>& found) {
+    const PackedMatrix& p = *s.data;
+    bool going = true;
+    const std::int64_t inside = rows.below[v];
+    withClipped(t, v, rows, s, how, pb, [&](int, int sibling) {
+        const std::int64_t fixed = s.rest.length + inside;
+        restBranches(s.rest, [&](int w) {
+            for (const int x : pb.nodes) {
+                if (!going) return;
+                // The subtree back where it was.
+                if (w == sibling && x == v) continue;
+                ++s.tried;
+                const std::int64_t bound = limit - fixed;
+                if (bound < 0) return;
+                const std::int64_t c = meetCost(p, s.rest.branchOf(w), s.rest.vbranchOf(w),
+                                                s.part.branchOf(x), s.part.vbranchOf(x), bound);
+                if (c <= bound) going = found({v, x, w, fixed + c});
+            }
+        });
+    });
+    return going;
+}
+
+}  // namespace
+
 void everyRearrangement(const SearchTree& tree, TreeRows& rows, Swapper& s, Swapping how,
                         std::int64_t within,
                         const std::function<bool(const Rearrangement&)>& found) {
-    const PackedMatrix& p = *s.data;
     if (tree.ntax < 4) return;
     SearchTree t = tree;
     PartBranches pb;
-    const std::int64_t limit = rows.length + within;
-    bool going = true;
-    for (int v = 1; v < t.nodes() && going; ++v) {
+    for (int v = 1; v < t.nodes(); ++v) {
         if (v == t.top) continue;
         if (s.stop != nullptr && s.stop->load(std::memory_order_relaxed)) return;
-        const std::int64_t inside = rows.below[v];
-        withClipped(t, v, rows, s, how, pb, [&](int, int sibling) {
-            const std::int64_t fixed = s.rest.length + inside;
-            restBranches(s.rest, [&](int w) {
-                for (const int x : pb.nodes) {
-                    if (!going) return;
-                    // The subtree back where it was.
-                    if (w == sibling && x == v) continue;
-                    ++s.tried;
-                    const std::int64_t bound = limit - fixed;
-                    if (bound < 0) return;
-                    const std::int64_t c = meetCost(p, s.rest.branchOf(w), s.rest.vbranchOf(w),
-                                                    s.part.branchOf(x), s.part.vbranchOf(x), bound);
-                    if (c <= bound) going = found({v, x, w, fixed + c});
-                }
-            });
-        });
+        if (!clipRearrangements(t, rows, s, how, v, rows.length + within, pb, found)) return;
     }
+}
+
+void rearrangementsOfClip(const SearchTree& tree, TreeRows& rows, Swapper& s, Swapping how, int clip,
+                          std::int64_t within,
+                          const std::function<bool(const Rearrangement&)>& found) {
+    if (tree.ntax < 4 || clip <= 0 || clip == tree.top) return;
+    SearchTree t = tree;
+    PartBranches pb;
+    (void)clipRearrangements(t, rows, s, how, clip, rows.length + within, pb, found);
 }
 
 }  // namespace arbrix::search

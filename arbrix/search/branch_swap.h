@@ -46,6 +46,11 @@ void everyRearrangement(const SearchTree& t, TreeRows& rows, Swapper& s, Swappin
                         std::int64_t within,
                         const std::function<bool(const Rearrangement&)>& found);
 
+// The same for the one subtree of `clip`.
+void rearrangementsOfClip(const SearchTree& t, TreeRows& rows, Swapper& s, Swapping how, int clip,
+                          std::int64_t within,
+                          const std::function<bool(const Rearrangement&)>& found);
+
 // Makes the rearrangement on the tree.
 void rearrange(SearchTree& t, const Rearrangement& r);
 

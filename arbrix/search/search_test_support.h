@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -90,6 +93,49 @@ inline RootedTree randomTree(std::mt19937& rng, int ntax, double polytomies = 0.
     const int root = free.front();
     parent[root] = root + 1;
     return rootedFromParents(ntax, root, parent);
+}
+
+// The matrix of a NEXUS file of standard data, read the way the published
+// shortest lengths were reached: every character nonadditive, "-" and "?"
+// missing, a polymorphism in () or {} as the set of its states. A matrix
+// of ntax x nchar, or an empty one when the file cannot be read.
+inline core::DataMatrix nexusMatrix(const std::string& path) {
+    core::DataMatrix m;
+    std::ifstream in(path);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    std::string lower = text;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
+    const std::size_t dims = lower.find("dimensions");
+    const int ntax = std::atoi(lower.c_str() + lower.find('=', lower.find("ntax", dims)) + 1);
+    const int nchar = std::atoi(lower.c_str() + lower.find('=', lower.find("nchar", dims)) + 1);
+    if (ntax <= 0 || nchar <= 0 || core::allocateMatrix(m, core::CellForm::stateSets, ntax, nchar) != core::Error::none)
+        return core::DataMatrix{};
+    m.matrixRead = true;
+    std::istringstream rows(text.substr(lower.find("matrix", dims) + 6));
+    for (int t = 0; t < ntax; ++t) {
+        std::string name;
+        rows >> name;
+        core::setTaxonName(m, t, name);
+        int c = 0;
+        while (c < nchar) {
+            char ch = 0;
+            rows >> ch;
+            core::StateSet cell = core::missingSet;
+            if (ch == '(' || ch == '{') {
+                cell = 0;
+                for (rows >> ch; ch != ')' && ch != '}'; rows >> ch)
+                    if (ch >= '0' && ch <= '9') cell |= static_cast<core::StateSet>(1u << (ch - '0'));
+            } else if (ch >= '0' && ch <= '9') {
+                cell = static_cast<core::StateSet>(1u << (ch - '0'));
+            }
+            core::setStateCell(m, t, c, cell);
+            m.characters[c].nonadditive = 1;
+            ++c;
+        }
+    }
+    return m;
 }
 
 }  // namespace arbrix::search::testing
