@@ -141,7 +141,7 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, Search
         pool.offer(randomAdditionTree(own, rng, length), length, true);
         result.replicates = 1;
     } else {
-        const int most = o.replicates > 0 ? o.replicates : (o.hits > 0 ? 1000 : 1);
+        const int most = o.replicates > 0 ? o.replicates : (o.hits > 0 ? defaultMostReplicates : 1);
         const int threads = std::max(1, std::min(o.threads, most));
         std::mutex lock;
         std::condition_variable ready;
@@ -159,6 +159,7 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, Search
                     Replicate r = runReplicate(w, o, index, progress);
                     std::lock_guard<std::mutex> hold(lock);
                     tried += w.swapper.tried;
+                    progress.rearrangements += w.swapper.tried;
                     w.swapper.tried = 0;
                     done[index] = std::move(r);
                     ready.notify_all();

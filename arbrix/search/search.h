@@ -18,10 +18,13 @@
 
 namespace arbrix::search {
 
+// Replicates at most when the search stops by hits and no number is given.
+constexpr int defaultMostReplicates = 100;
+
 struct SearchOptions {
     bool exact = false;          // branch and bound instead of the heuristics
     bool spr = false;            // swap by SPR instead of TBR
-    int replicates = 0;          // the most replicates; 0 = as many as the hits need, at most 1000
+    int replicates = 0;          // the most replicates; 0 = as many as the hits need, at most defaultMostReplicates
     int hits = 5;                // stop once the best length was reached this often; 0 = no such stop
     int ratchet = 10;            // ratchet rounds in each replicate
     int drift = 5;               // drift cycles in each replicate
