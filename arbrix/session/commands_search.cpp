@@ -31,13 +31,13 @@ bool onScreen(const Session& s) {
 }
 
 std::string progressText(const search::SearchProgress& p, const search::SearchOptions& o, double seconds) {
-    char text[120];
+    char text[160];
     const auto stage = static_cast<search::SearchStage>(p.stage.load());
     const long long best = p.best.load();
-    std::snprintf(text, sizeof text, "SEARCH: %s  REPLICATE %d  BEST %s  HITS %d/%d  TREES %d  %.0f S  (ESC STOPS)",
+    const std::string hits = std::to_string(p.hits.load()) + (o.hits > 0 ? "/" + std::to_string(o.hits) : "");
+    std::snprintf(text, sizeof text, "SEARCH: %s  REPLICATE %d  BEST %s  HITS %s  TREES %d  %.0f S  (ESC STOPS)",
                   search::stageName(stage), p.replicate.load() + (o.exact ? 0 : 1),
-                  best < 0 ? "-" : std::to_string(best).c_str(), p.hits.load(), o.hits,
-                  p.trees.load(), seconds);
+                  best < 0 ? "-" : std::to_string(best).c_str(), hits.c_str(), p.trees.load(), seconds);
     return text;
 }
 
@@ -67,8 +67,11 @@ search::SearchResult searchWatched(Session& s, const search::SearchOptions& o) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         showSessionMessage(s, stop ? "SEARCH: STOPPING, KEEPING WHAT IT FOUND" : progressText(progress, o, seconds));
         // A look at the keyboard also puts the picture in the window.
-        while (!stop && platform::keyWaiting(s.input))
-            if (platform::readKeyByte(s.input) == 27) stop = true;
+        while (!stop && platform::keyWaiting(s.input)) {
+            if (platform::readKeyByte(s.input) != 27) continue;
+            stop = true;
+            showSessionMessage(s, "SEARCH: STOPPING, KEEPING WHAT IT FOUND");
+        }
     }
     worker.join();
     return result;
