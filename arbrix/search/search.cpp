@@ -97,6 +97,33 @@ std::vector<SearchTree> collectEqual(Work& w, const Pool& pool, std::size_t cap,
     return out;
 }
 
+// Every tree of the best length within reach of the pool, then collapsed
+// and kept distinct, as many as may be kept.
+void finish(Work& own, const PackedMatrix& data, const Pool& pool, const SearchOptions& o,
+            SearchResult& result, const std::atomic<bool>& stop, SearchProgress& progress,
+            std::int64_t tried) {
+    progress.stage = static_cast<int>(SearchStage::collecting);
+    std::atomic<bool> collectStop{false};
+    const bool interrupted = result.end == SearchEnd::interrupted || result.end == SearchEnd::timeUp;
+    const std::atomic<bool>& collecting = interrupted ? collectStop : stop;
+    own.stop = &collecting;
+    own.swapper.stop = &collecting;
+    std::vector<SearchTree> equal =
+        interrupted || !o.collect
+            ? pool.trees
+            : collectEqual(own, pool, static_cast<std::size_t>(std::max(4 * o.keep, 50)), stop, progress);
+    std::set<GroupsKey> kept;
+    const int outgroup = o.outgroup >= 0 && o.outgroup < data.ntax ? o.outgroup : 0;
+    for (const SearchTree& t : equal) {
+        if (static_cast<int>(result.trees.size()) >= o.keep) break;
+        RootedTree collapsed = collapseUnsupported(data, rootedOf(t, outgroup));
+        if (kept.insert(groupsKeyOf(collapsed)).second) result.trees.push_back(std::move(collapsed));
+    }
+    result.length = pool.best;
+    result.hits = pool.hits;
+    result.rearrangements = tried + own.swapper.tried;
+}
+
 }  // namespace
 
 const char* stageName(SearchStage s) {
@@ -231,30 +258,36 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, Search
         if (!exact.complete) result.end = SearchEnd::interrupted;
     }
 
-    // Every tree of the best length within reach, then collapsed and kept
-    // distinct, as many as may be kept.
-    progress.stage = static_cast<int>(SearchStage::collecting);
-    std::atomic<bool> collectStop{false};
-    const bool interrupted = result.end == SearchEnd::interrupted || result.end == SearchEnd::timeUp;
-    const std::atomic<bool>& collecting = interrupted ? collectStop : stop;
-    own.stop = &collecting;
-    own.swapper.stop = &collecting;
-    std::vector<SearchTree> equal =
-        interrupted ? pool.trees
-                    : collectEqual(own, pool, static_cast<std::size_t>(std::max(4 * o.keep, 50)), stop, progress);
-    std::set<GroupsKey> kept;
-    const int outgroup = o.outgroup >= 0 && o.outgroup < ntax ? o.outgroup : 0;
-    for (const SearchTree& t : equal) {
-        if (static_cast<int>(result.trees.size()) >= o.keep) break;
-        RootedTree collapsed = collapseUnsupported(data, rootedOf(t, outgroup));
-        if (kept.insert(groupsKeyOf(collapsed)).second) result.trees.push_back(std::move(collapsed));
-    }
-    result.length = pool.best;
-    result.hits = pool.hits;
-    result.rearrangements = tried + own.swapper.tried;
+    finish(own, data, pool, o, result, stop, progress, tried);
     result.seconds = elapsed();
     progress.trees = static_cast<int>(result.trees.size());
     progress.stage = static_cast<int>(SearchStage::done);
+    return result;
+}
+
+SearchResult swapTrees(const core::DataMatrix& m, const std::vector<RootedTree>& start,
+                       const SearchOptions& o, const std::atomic<bool>& stop) {
+    const Clock::time_point started = Clock::now();
+    SearchResult result;
+    PackRequest request = searchRequest(m);
+    if (!o.weights.empty()) request.weights = o.weights;
+    const PackedMatrix data = packMatrix(m, request);
+    Work own;
+    own.attach(m, data, request, stop);
+    own.how = o.spr ? Swapping::spr : Swapping::tbr;
+    Pool pool;
+    std::mt19937_64 rng(o.seed);
+    for (const RootedTree& r : start) {
+        if (stop.load()) break;
+        SearchTree t = searchTreeOf(r);
+        const std::int64_t length = m.ntax < 4 ? treeLength(t, own.rows) : swapToOptimum(t, own.rows, own.swapper, own.how, rng);
+        pool.offer(t, length, true);
+        ++result.replicates;
+    }
+    if (stop.load()) result.end = SearchEnd::interrupted;
+    SearchProgress progress;
+    if (pool.best >= 0) finish(own, data, pool, o, result, stop, progress, 0);
+    result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;
 }
 

@@ -34,6 +34,7 @@ struct SearchOptions {
     std::uint64_t seed = 1;
     int threads = 1;
     int keep = 100;              // trees to keep at most (distinct after collapsing)
+    bool collect = true;         // every tree of the best length reached by swapping kept too
     int outgroup = 0;            // the taxon the kept trees are rooted on
     // Per character weights other than the matrix's (resampling): empty =
     // the active characters with their weights.
@@ -71,5 +72,11 @@ struct SearchResult {
 // the search at the next check, with what it has found.
 SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& options,
                        SearchProgress& progress, const std::atomic<bool>& stop);
+
+// Branch swapping on the trees given: each swapped to a local optimum, the
+// shortest kept (with o.collect, every tree of that length within reach of
+// them too), distinct after collapsing.
+SearchResult swapTrees(const core::DataMatrix& m, const std::vector<RootedTree>& start,
+                       const SearchOptions& o, const std::atomic<bool>& stop);
 
 }  // namespace arbrix::search
