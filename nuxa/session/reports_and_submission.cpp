@@ -98,7 +98,7 @@ void session_submit(Session& s, SubmitTarget target) {
     if (!haveMatrix(s)) return;
     SubmitRequest r;
     r.target = target;
-    r.hennigPath = s.settings.henpath.empty() ? std::string("ss") : s.settings.henpath;
+    r.hennigPath = s.settings.henpath.empty() ? std::string(core::defaultSearchProgram) : s.settings.henpath;
     r.hennigArguments = s.henargs;
     r.treeProgramPath = s.treeProgramPath;
     r.temporaryPrefix = s.temporaryDirectory;
@@ -117,7 +117,7 @@ void session_run_tree_program(Session& s, std::string_view argument) {
 
 void session_run_hennig(Session& s, std::string_view argument) {
     if (refusedFromDataFile(s, "SS")) return;
-    const std::string path = s.settings.henpath.empty() ? std::string("ss") : s.settings.henpath;
+    const std::string path = s.settings.henpath.empty() ? std::string(core::defaultSearchProgram) : s.settings.henpath;
     run_hennig(s.screen, path, argument, childTerminal(s));
     request_redraw(s.view);
 }
