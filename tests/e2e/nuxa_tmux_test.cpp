@@ -443,11 +443,11 @@ TEST(NuxaTmux, SubmitSearchesWithOurProgramAndTheTreeProgramShowsTheTrees) {
     dir.write("m.ss", text.str());
     const std::string folder = std::filesystem::path(SEARCH_PROGRAM_EXE).parent_path().string();
     TmuxWindow w(dir, 80, "m.ss", 25, "HENPATH= PATH=" + folder + ":/usr/bin:/bin");
-    auto eventually = [&w](const std::string& text) {
+    auto eventually = [&w](const std::string& wanted) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!w.anyRowHolds(text) && std::chrono::steady_clock::now() < deadline)
+        while (!w.anyRowHolds(wanted) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return w.anyRowHolds(text);
+        return w.anyRowHolds(wanted);
     };
     ASSERT_TRUE(w.waitFor(24, "m.ss")) << w.capture()[24];
     w.keys("M-s");
