@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+
+#include "base/lanes.h"
 
 // Clones for wider vectors only where the compiler optimises (and knows
 // the processor family).
@@ -96,6 +99,59 @@ std::int64_t disjointCost(Runs runs, const std::uint64_t* a, const std::uint64_t
         }
     }
     return total;
+}
+
+namespace {
+
+template <class Cell>
+void planesOfCellsOneByOne(const Cell* cells, int n, Cell missing, int planes, std::uint64_t* out,
+                           std::size_t stride) {
+    for (int k = 0; k < planes; ++k) out[k * stride] = 0;
+    for (int j = 0; j < n; ++j) {
+        const unsigned cell = cells[j];
+        const unsigned bits = cell == missing || cell == 0 ? ~0u : cell;
+        for (int k = 0; k < planes; ++k) out[k * stride] |= static_cast<std::uint64_t>((bits >> k) & 1u) << j;
+    }
+}
+
+#if BASE_HAS_64_BYTE_LANES
+// Thirty-two 16-bit cells to a vector: one test per plane gives the plane's
+// bits of those cells at once.
+BASE_TARGET_64_BYTE_LANES
+void planesOfCells64(const std::uint16_t* cells, int n, int planes, std::uint64_t* out, std::size_t stride) {
+    std::uint16_t buffer[64];
+    std::memcpy(buffer, cells, static_cast<std::size_t>(n) * sizeof(std::uint16_t));
+    std::fill(buffer + n, buffer + 64, std::uint16_t{0xFFFF});
+    const __m512i low = _mm512_loadu_si512(buffer), high = _mm512_loadu_si512(buffer + 32);
+    // Missing (all bits) already holds every state; empty cells take them all.
+    const std::uint64_t empty = static_cast<std::uint64_t>(_mm512_testn_epi16_mask(low, low)) |
+                                static_cast<std::uint64_t>(_mm512_testn_epi16_mask(high, high)) << 32;
+    const std::uint64_t past = n >= 64 ? 0 : ~std::uint64_t{0} << n;
+    for (int k = 0; k < planes; ++k) {
+        const __m512i bit = _mm512_set1_epi16(static_cast<short>(k < 16 ? 1u << k : 0u));
+        const std::uint64_t held = static_cast<std::uint64_t>(_mm512_test_epi16_mask(low, bit)) |
+                                   static_cast<std::uint64_t>(_mm512_test_epi16_mask(high, bit)) << 32;
+        out[k * stride] = (held | empty) & ~past;
+    }
+}
+#endif
+
+}  // namespace
+
+void planesOfCells(const std::uint16_t* cells, int n, std::uint16_t missing, int planes, std::uint64_t* out,
+                   std::size_t stride) {
+#if BASE_HAS_64_BYTE_LANES
+    if (missing == 0xFFFF && planes <= 16 && base::has64ByteLanes()) {
+        planesOfCells64(cells, n, planes, out, stride);
+        return;
+    }
+#endif
+    planesOfCellsOneByOne(cells, n, missing, planes, out, stride);
+}
+
+void planesOfCells(const std::uint32_t* cells, int n, std::uint32_t missing, int planes, std::uint64_t* out,
+                   std::size_t stride) {
+    planesOfCellsOneByOne(cells, n, missing, planes, out, stride);
 }
 
 }  // namespace arbrix::search

@@ -5,6 +5,7 @@
 // bit_kernels.cpp; the loops are plain, sweeping one plane of a run of
 // words at a time, and the compiler widens them for the processor.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "arbrix/search/packed_matrix.h"
@@ -33,6 +34,15 @@ void joinSetsMarking(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
 // what it has counted then (something above bound).
 std::int64_t disjointCost(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
                           std::int64_t bound);
+// The planes of up to 64 cells of consecutive characters (n of them; the
+// bits past n are left clear): plane k (k < planes) gets bit j where cell j
+// holds state k, every plane where the cell is missing or empty. Plane k is
+// written to out[k * stride]. For 16-bit and 32-bit cells.
+void planesOfCells(const std::uint16_t* cells, int n, std::uint16_t missing, int planes, std::uint64_t* out,
+                   std::size_t stride);
+void planesOfCells(const std::uint32_t* cells, int n, std::uint32_t missing, int planes, std::uint64_t* out,
+                   std::size_t stride);
+
 // Adds the 64 one-bit numbers of `mask` to a bit-sliced counter of `levels`
 // words (level j holds bit j of every counter).
 inline void addToCounter(std::uint64_t* counter, int levels, std::uint64_t mask) {

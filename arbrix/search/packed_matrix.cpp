@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "arbrix/search/bit_kernels.h"
 #include "arbrix/search/literal_length.h"
 
 namespace arbrix::search {
@@ -36,20 +37,29 @@ unsigned planeBits(const Unit& u, unsigned cell) {
 }
 
 // Per character: the states its coded cells use, and whether every coded
-// cell is an interval. One pass over the rows.
+// cell is an interval. One pass over the rows, a row at a time.
+template <class Cell>
+void summariseRow(const Cell* row, int nchar, Cell missing, unsigned* states, std::uint8_t* intervals) {
+    for (int c = 0; c < nchar; ++c) {
+        const unsigned s = row[c];
+        const bool coded = s != missing && s != 0;
+        states[c] |= coded ? s : 0u;
+        // s + its lowest bit is a power of two exactly for a run of bits.
+        const unsigned x = s + (s & (0u - s));
+        intervals[c] &= static_cast<std::uint8_t>(!coded || (x & (x - 1)) == 0);
+    }
+}
+
 void columnSummary(const core::DataMatrix& m, std::vector<unsigned>& states,
                    std::vector<std::uint8_t>& intervals) {
     states.assign(static_cast<std::size_t>(m.nchar), 0);
     intervals.assign(static_cast<std::size_t>(m.nchar), 1);
     for (int t = 0; t < m.ntax; ++t) {
-        for (int c = 0; c < m.nchar; ++c) {
-            const unsigned s = cellSet(m, t, c);
-            if (s == anyState || s == 0) continue;
-            states[c] |= s;
-            // s + its lowest bit is a power of two exactly for a run of bits.
-            const unsigned x = s + (s & (0u - s));
-            if ((x & (x - 1)) != 0) intervals[c] = 0;
-        }
+        if (m.wideStates)
+            summariseRow(m.wideSets.data() + static_cast<std::size_t>(t) * m.nchar, m.nchar, core::wideMissingSet,
+                         states.data(), intervals.data());
+        else
+            summariseRow(m.nodeStates.row(t), m.nchar, core::missingSet, states.data(), intervals.data());
     }
 }
 
@@ -74,6 +84,101 @@ int constantSteps(const core::DataMatrix& m, const Unit& u) {
     return std::max(0, seen - 1);
 }
 
+// Where a word's planes stand in a row, and how its bits are filled: a word
+// of consecutive nonadditive characters straight from the row's cells
+// (planesOfCells), an additive character's thresholds as runs of bits, any
+// other bit one at a time.
+struct WordFill {
+    std::size_t at = 0;      // its first plane in a row
+    std::size_t stride = 0;  // from one plane to the next
+    int planes = 2;
+    int consecutive = -1;    // the first of its consecutive nonadditive characters, or -1
+    int count = 0;
+    std::uint64_t empty = 0;  // bits that hold no character
+};
+
+struct ThresholdRun {
+    int character = 0, word = 0, first = 0, count = 0, low = 0;
+};
+
+template <class Cell>
+void fillRow(const Cell* row, Cell missing, std::uint64_t* tip, const std::vector<WordFill>& fills,
+             const std::vector<std::vector<Unit>>& wordUnits, const std::vector<ThresholdRun>& thresholds) {
+    for (std::size_t w = 0; w < fills.size(); ++w) {
+        const WordFill& f = fills[w];
+        std::uint64_t* planes = tip + f.at;
+        if (f.consecutive >= 0) {
+            planesOfCells(row + f.consecutive, f.count, missing, f.planes, planes, f.stride);
+        } else {
+            for (int b = 0; b < static_cast<int>(wordUnits[w].size()); ++b) {
+                const Unit& u = wordUnits[w][b];
+                if (u.kind == Kind::threshold || u.character < 0) continue;
+                const unsigned cell = row[u.character];
+                const unsigned bits = planeBits(u, cell == missing ? anyState : cell);
+                for (int k = 0; k < f.planes; ++k)
+                    planes[k * f.stride] |= static_cast<std::uint64_t>((bits >> k) & 1u) << b;
+            }
+        }
+        for (int k = 0; k < f.planes; ++k) planes[k * f.stride] |= f.empty;
+    }
+    // Threshold t = low + 1 + i of a character sits at bit first + i: its
+    // lower plane holds where the cell has a state below t (i >= a - low),
+    // its upper one where it has one at or above t (i < b - low).
+    for (const ThresholdRun& r : thresholds) {
+        const unsigned cell = row[r.character];
+        const std::uint64_t all = r.count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << r.count) - 1;
+        std::uint64_t lower = all, upper = all;
+        if (cell != missing && cell != 0) {
+            const int a = std::countr_zero(cell) - r.low, b = 31 - std::countl_zero(cell) - r.low;
+            lower = a >= r.count ? 0 : all & (~std::uint64_t{0} << std::max(a, 0));
+            upper = b <= 0 ? 0 : (b >= r.count ? all : (std::uint64_t{1} << b) - 1);
+        }
+        std::uint64_t* planes = tip + fills[r.word].at;
+        planes[0] |= lower << r.first;
+        planes[fills[r.word].stride] |= upper << r.first;
+    }
+}
+
+void fillTips(const core::DataMatrix& m, PackedMatrix& p, const std::vector<std::vector<Unit>>& wordUnits,
+              const std::vector<int>& runOf, const std::vector<int>& windowOf) {
+    std::vector<WordFill> fills(wordUnits.size());
+    std::vector<ThresholdRun> thresholds;
+    for (std::size_t w = 0; w < wordUnits.size(); ++w) {
+        const WordRun& run = p.runs[runOf[w]];
+        WordFill& f = fills[w];
+        f.at = static_cast<std::size_t>(run.offset) + (w - run.firstWord);
+        f.stride = static_cast<std::size_t>(run.words);
+        f.planes = run.planes;
+        f.count = static_cast<int>(wordUnits[w].size());
+        f.empty = f.count >= 64 ? 0 : ~std::uint64_t{0} << f.count;
+        bool consecutive = true;
+        for (int b = 0; b < f.count; ++b) {
+            const Unit& u = wordUnits[w][b];
+            if (u.character < 0) {
+                f.empty |= std::uint64_t{1} << b;
+                continue;
+            }
+            consecutive &= u.kind == Kind::nonadditive && u.character == wordUnits[w][0].character + b;
+            if (u.kind == Kind::threshold && (b == 0 || wordUnits[w][b - 1].character != u.character))
+                thresholds.push_back({u.character, static_cast<int>(w), b, 0, u.threshold - 1});
+            if (u.kind == Kind::threshold) ++thresholds.back().count;
+        }
+        if (windowOf[w] >= 0)
+            f.consecutive = windowOf[w];
+        else if (consecutive)
+            f.consecutive = wordUnits[w][0].character;
+    }
+    p.tips.assign(static_cast<std::size_t>(m.ntax) * static_cast<std::size_t>(p.rowWords), 0);
+    for (int t = 0; t < m.ntax; ++t) {
+        std::uint64_t* tip = p.tips.data() + static_cast<std::size_t>(t) * p.rowWords;
+        if (m.wideStates)
+            fillRow(m.wideSets.data() + static_cast<std::size_t>(t) * m.nchar, core::wideMissingSet, tip, fills,
+                    wordUnits, thresholds);
+        else
+            fillRow(m.nodeStates.row(t), core::missingSet, tip, fills, wordUnits, thresholds);
+    }
+}
+
 }  // namespace
 
 PackRequest searchRequest(const core::DataMatrix& m) {
@@ -88,6 +193,7 @@ PackRequest searchRequest(const core::DataMatrix& m) {
 PackRequest everyCharacter(const core::DataMatrix& m) {
     PackRequest r;
     r.weights.assign(static_cast<std::size_t>(m.nchar), 1);
+    r.byColumn = true;
     return r;
 }
 
@@ -134,12 +240,42 @@ PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request) {
         return a.planes < b.planes;
     });
     std::vector<std::vector<Unit>> wordUnits;
-    for (const Unit& u : units) {
-        if (wordUnits.empty() || wordUnits.back().size() == bitsPerWord ||
+    std::vector<int> windowOf;  // per word: its first column, for words by column
+    if (request.byColumn) {
+        // Windows of 64 columns, those of fewer states first.
+        std::vector<int> planesOf(static_cast<std::size_t>(m.nchar), 0);
+        for (const Unit& u : units)
+            if (u.kind == Kind::nonadditive) planesOf[u.character] = u.planes;
+        std::vector<std::pair<int, int>> windows;  // (planes, first column)
+        for (int first = 0; first < m.nchar; first += bitsPerWord) {
+            const int most = *std::max_element(planesOf.begin() + first,
+                                               planesOf.begin() + std::min(first + bitsPerWord, m.nchar));
+            if (most > 0) windows.push_back({most, first});
+        }
+        std::stable_sort(windows.begin(), windows.end());
+        for (const auto& [planes, first] : windows) {
+            wordUnits.emplace_back();
+            for (int c = first; c < std::min(first + bitsPerWord, m.nchar); ++c)
+                wordUnits.back().push_back({planesOf[c] > 0 ? c : -1, Kind::nonadditive, 0, planes, 1});
+            windowOf.push_back(first);
+        }
+        std::erase_if(units, [](const Unit& u) { return u.kind == Kind::nonadditive; });
+    }
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const Unit& u = units[i];
+        // An additive character's thresholds stay in one word (they are
+        // filled in as runs of bits), unless there are more than a word holds.
+        int thresholds = 1;
+        if (u.kind == Kind::threshold && (i == 0 || units[i - 1].character != u.character))
+            while (i + thresholds < units.size() && units[i + thresholds].character == u.character) ++thresholds;
+        const bool full = !wordUnits.empty() && wordUnits.back().size() + thresholds > bitsPerWord &&
+                          thresholds <= bitsPerWord;
+        if (wordUnits.size() == windowOf.size() || wordUnits.back().size() == bitsPerWord || full ||
             wordUnits.back().front().weight != u.weight || wordUnits.back().front().planes != u.planes)
             wordUnits.emplace_back();
         wordUnits.back().push_back(u);
     }
+    windowOf.resize(wordUnits.size(), -1);
     p.wordCount = static_cast<int>(wordUnits.size());
     std::vector<int> runOf;  // per word
     int offset = 0;
@@ -156,24 +292,7 @@ PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request) {
     }
     if (!p.runs.empty()) offset += p.runs.back().planes * p.runs.back().words;
     p.rowWords = offset;
-    p.tips.assign(static_cast<std::size_t>(m.ntax) * static_cast<std::size_t>(offset), 0);
-    for (int t = 0; t < m.ntax; ++t) {
-        std::uint64_t* row = p.tips.data() + static_cast<std::size_t>(t) * offset;
-        for (int w = 0; w < p.wordCount; ++w) {
-            const WordRun& run = p.runs[runOf[w]];
-            std::uint64_t* word = row + run.offset + (w - run.firstWord);
-            for (int b = 0; b < bitsPerWord; ++b) {
-                const std::uint64_t bit = std::uint64_t{1} << b;
-                unsigned bits = ~0u;  // past the last character: as missing
-                if (b < static_cast<int>(wordUnits[w].size())) {
-                    const Unit& u = wordUnits[w][b];
-                    bits = planeBits(u, cellSet(m, t, u.character));
-                }
-                for (int k = 0; k < run.planes; ++k)
-                    if ((bits >> k) & 1u) word[static_cast<std::size_t>(k) * run.words] |= bit;
-            }
-        }
-    }
+    fillTips(m, p, wordUnits, runOf, windowOf);
 
     CostVectors& v = p.vectors;
     v.count = static_cast<int>(vectorCharacters.size());

@@ -41,11 +41,17 @@ struct PackRequest {
     // weighted steps go into constantLength. For the search only: a count
     // of every character's steps needs every character in.
     bool dropUninformative = false;
+    // Nonadditive characters in words of 64 neighbouring columns (a word's
+    // state count that of its most states, columns of other kinds left
+    // empty), so that a word is filled from a row's cells at once: packing
+    // a large matrix for one count costs little. Otherwise words hold
+    // characters of one state count each, the fewest planes for a search.
+    bool byColumn = false;
 };
 
 // Weights for the search: each active character's weight, 0 for inactive.
 PackRequest searchRequest(const core::DataMatrix& m);
-// Every character with weight 1, active or not: the per-character count.
+// Every character with weight 1, active or not, by column: the per-character count.
 PackRequest everyCharacter(const core::DataMatrix& m);
 
 // Words of one state count and weight stand together in a node row, plane

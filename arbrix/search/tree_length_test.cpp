@@ -25,6 +25,7 @@ TEST(TreeLength, EveryCharacterAsTheLiteralCount) {
         {"states above 15", {14, 50, 32, 0.5, 0.1, 0.1, 0.5, true}, 0.1},
         {"binary, many taxa", {150, 70, 2, 0.3, 0.1, 0.05, 0.5, false}, 0.05},
         {"bush", {20, 30, 5, 0.5, 0.1, 0.1, 0.5, true}, 1.0},
+        {"many characters", {30, 300, 8, 0.2, 0.1, 0.05, 0.5, false}, 0.0},
     };
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 4; ++seed) {
