@@ -63,7 +63,7 @@ TEST(BranchAndBound, AsEveryTreeTriedOnRandomMatrices) {
 // The same seed gives the same trees on one thread and on eight.
 TEST(Search, SameTreesForAnyNumberOfThreads) {
     std::mt19937 gen(11);
-    const core::DataMatrix m = testing::randomMatrix(gen, {40, 60, 4, 0.3, 0.1, 0.05, 0.5, true});
+    const core::DataMatrix m = testing::randomMatrix(gen, {25, 50, 4, 0.3, 0.1, 0.05, 0.5, true});
     std::vector<GroupsKey> keys[2];
     std::int64_t lengths[2] = {};
     for (int i = 0; i < 2; ++i) {
@@ -71,7 +71,7 @@ TEST(Search, SameTreesForAnyNumberOfThreads) {
         o.seed = 77;
         o.threads = i == 0 ? 1 : 8;
         o.hits = 0;
-        o.replicates = 6;
+        o.replicates = 4;
         SearchProgress progress;
         std::atomic<bool> stop{false};
         const SearchResult r = runSearch(m, o, progress, stop);

@@ -158,6 +158,8 @@ std::int64_t swapToOptimum(SearchTree& t, TreeRows& rows, Swapper& s, Swapping h
         better = false;
         for (const int v : clipOrder(t, rng)) {
             if (s.stop != nullptr && s.stop->load(std::memory_order_relaxed)) return rows.length;
+            // A move onto the top branch makes another node the top.
+            if (v == t.top) continue;
             Rearrangement best;
             best.length = rows.length;
             const std::int64_t inside = rows.below[v];

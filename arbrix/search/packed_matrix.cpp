@@ -39,28 +39,32 @@ unsigned planeBits(const Unit& u, unsigned cell) {
 // Per character: the states its coded cells use, and whether every coded
 // cell is an interval. One pass over the rows, a row at a time.
 template <class Cell>
-void summariseRow(const Cell* row, int nchar, Cell missing, unsigned* states, std::uint8_t* intervals) {
+void summariseRow(const Cell* __restrict row, int nchar, Cell missing, unsigned* __restrict states,
+                  unsigned* __restrict broken) {
+    // Without branches, so that the loop runs a vector of cells at a time.
     for (int c = 0; c < nchar; ++c) {
         const unsigned s = row[c];
-        const bool coded = s != missing && s != 0;
-        states[c] |= coded ? s : 0u;
+        const unsigned coded = 0u - static_cast<unsigned>((s != missing) & (s != 0));
+        states[c] |= s & coded;
         // s + its lowest bit is a power of two exactly for a run of bits.
         const unsigned x = s + (s & (0u - s));
-        intervals[c] &= static_cast<std::uint8_t>(!coded || (x & (x - 1)) == 0);
+        broken[c] |= (x & (x - 1)) & coded;
     }
 }
 
 void columnSummary(const core::DataMatrix& m, std::vector<unsigned>& states,
                    std::vector<std::uint8_t>& intervals) {
     states.assign(static_cast<std::size_t>(m.nchar), 0);
-    intervals.assign(static_cast<std::size_t>(m.nchar), 1);
+    std::vector<unsigned> broken(static_cast<std::size_t>(m.nchar), 0);
     for (int t = 0; t < m.ntax; ++t) {
         if (m.wideStates)
             summariseRow(m.wideSets.data() + static_cast<std::size_t>(t) * m.nchar, m.nchar, core::wideMissingSet,
-                         states.data(), intervals.data());
+                         states.data(), broken.data());
         else
-            summariseRow(m.nodeStates.row(t), m.nchar, core::missingSet, states.data(), intervals.data());
+            summariseRow(m.nodeStates.row(t), m.nchar, core::missingSet, states.data(), broken.data());
     }
+    intervals.resize(static_cast<std::size_t>(m.nchar));
+    for (int c = 0; c < m.nchar; ++c) intervals[c] = broken[c] == 0;
 }
 
 // Steps of a unit that are the same on every tree, or -1 when its steps
@@ -93,6 +97,8 @@ struct WordFill {
     std::size_t stride = 0;  // from one plane to the next
     int planes = 2;
     int consecutive = -1;    // the first of its consecutive nonadditive characters, or -1
+    bool gathered = false;   // nonadditive characters only, from anywhere
+    bool oneByOne = false;   // nonadditive characters among thresholds (filled as runs)
     int count = 0;
     std::uint64_t empty = 0;  // bits that hold no character
 };
@@ -109,7 +115,16 @@ void fillRow(const Cell* row, Cell missing, std::uint64_t* tip, const std::vecto
         std::uint64_t* planes = tip + f.at;
         if (f.consecutive >= 0) {
             planesOfCells(row + f.consecutive, f.count, missing, f.planes, planes, f.stride);
-        } else {
+        } else if (f.gathered) {
+            // Nonadditive characters from anywhere in the row: their cells
+            // gathered first, then made planes as neighbouring ones are.
+            Cell cells[bitsPerWord];
+            for (int b = 0; b < f.count; ++b) {
+                const int c = wordUnits[w][b].character;
+                cells[b] = c < 0 ? missing : row[c];
+            }
+            planesOfCells(cells, f.count, missing, f.planes, planes, f.stride);
+        } else if (f.oneByOne) {
             for (int b = 0; b < static_cast<int>(wordUnits[w].size()); ++b) {
                 const Unit& u = wordUnits[w][b];
                 if (u.kind == Kind::threshold || u.character < 0) continue;
@@ -167,6 +182,12 @@ void fillTips(const core::DataMatrix& m, PackedMatrix& p, const std::vector<std:
             f.consecutive = windowOf[w];
         else if (consecutive)
             f.consecutive = wordUnits[w][0].character;
+        else
+            f.gathered = std::all_of(wordUnits[w].begin(), wordUnits[w].end(),
+                                     [](const Unit& u) { return u.kind == Kind::nonadditive; });
+        f.oneByOne = !f.gathered && std::any_of(wordUnits[w].begin(), wordUnits[w].end(), [](const Unit& u) {
+            return u.kind == Kind::nonadditive && u.character >= 0;
+        });
     }
     p.tips.assign(static_cast<std::size_t>(m.ntax) * static_cast<std::size_t>(p.rowWords), 0);
     for (int t = 0; t < m.ntax; ++t) {
@@ -193,7 +214,6 @@ PackRequest searchRequest(const core::DataMatrix& m) {
 PackRequest everyCharacter(const core::DataMatrix& m) {
     PackRequest r;
     r.weights.assign(static_cast<std::size_t>(m.nchar), 1);
-    r.byColumn = true;
     return r;
 }
 

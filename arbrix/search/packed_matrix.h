@@ -51,7 +51,7 @@ struct PackRequest {
 
 // Weights for the search: each active character's weight, 0 for inactive.
 PackRequest searchRequest(const core::DataMatrix& m);
-// Every character with weight 1, active or not, by column: the per-character count.
+// Every character with weight 1, active or not: the per-character count.
 PackRequest everyCharacter(const core::DataMatrix& m);
 
 // Words of one state count and weight stand together in a node row, plane
