@@ -67,6 +67,28 @@ void BM_ExactFit(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactFit)->Args({2000, 20000, 1})->Args({2000, 20000, 0})->Unit(benchmark::kMillisecond);
 
+// As EXACT runs in the program: the matrix packed and its bounds kept from
+// the first count, each count after it checking the matrix's fingerprint
+// and counting the tree's steps.
+void BM_ExactFitKept(benchmark::State& state) {
+    Problem& p = cached(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    arbrix::ExactFit fit;
+    arbrix::ExactCache cache;
+    arbrix::computeExactFit(p.tree, p.m, fit, &cache);
+    for (auto _ : state) {
+        arbrix::computeExactFit(p.tree, p.m, fit, &cache);
+        benchmark::DoNotOptimize(fit.length);
+    }
+    state.counters["L"] = static_cast<double>(fit.length);
+}
+BENCHMARK(BM_ExactFitKept)->Args({2000, 20000, 1})->Args({2000, 20000, 0})->Unit(benchmark::kMillisecond);
+
+void BM_MatrixFingerprint(benchmark::State& state) {
+    Problem& p = cached(2000, 20000, true);
+    for (auto _ : state) benchmark::DoNotOptimize(arbrix::search::matrixFingerprint(p.m));
+}
+BENCHMARK(BM_MatrixFingerprint)->Unit(benchmark::kMillisecond);
+
 // The parts: 0 packing, 1 steps of every character, 2 the bounds m and g.
 void BM_ExactParts(benchmark::State& state) {
     Problem& p = cached(2000, 20000, state.range(1) != 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "arbrix/search/bit_kernels.h"
 #include "arbrix/search/literal_length.h"
@@ -357,6 +358,53 @@ PackedMatrix packOfRows(const PackedMatrix& like, const std::vector<const std::u
                       p.vectors.tips.begin() + static_cast<std::ptrdiff_t>(t) * like.vectorInts());
     }
     return p;
+}
+
+namespace {
+
+// Four independent lanes of multiply and rotate over 64-bit words, so that
+// the sweep goes at the speed memory delivers the cells.
+struct Fingerprint {
+    std::uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                             0x082EFA98EC4E6C89ull};
+    void words(const std::uint64_t* w, std::size_t n) {
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            for (int k = 0; k < 4; ++k) lane[k] = std::rotl((lane[k] ^ w[i + k]) * 0x9E3779B97F4A7C15ull, 29);
+        for (; i < n; ++i) lane[0] = std::rotl((lane[0] ^ w[i]) * 0xC2B2AE3D27D4EB4Full, 31);
+    }
+    void bytes(const void* p, std::size_t n) {
+        std::vector<std::uint64_t> w((n + 7) / 8, 0);
+        std::memcpy(w.data(), p, n);
+        words(w.data(), w.size());
+    }
+    std::uint64_t value() const {
+        std::uint64_t h = 0;
+        for (const std::uint64_t x : lane) h = (h ^ x) * 0xFF51AFD7ED558CCDull + 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 33);
+    }
+};
+
+}  // namespace
+
+std::uint64_t matrixFingerprint(const core::DataMatrix& m) {
+    Fingerprint f;
+    const std::uint64_t counts[3] = {static_cast<std::uint64_t>(m.ntax), static_cast<std::uint64_t>(m.nchar),
+                                     static_cast<std::uint64_t>(m.wideStates)};
+    f.words(counts, 3);
+    std::vector<std::uint8_t> additivity(static_cast<std::size_t>(m.nchar));
+    for (int c = 0; c < m.nchar; ++c) additivity[c] = m.characters[c].nonadditive;
+    f.bytes(additivity.data(), additivity.size());
+    std::vector<std::uint64_t> row;
+    for (int t = 0; t < m.ntax; ++t) {
+        const void* cells = m.wideStates ? static_cast<const void*>(m.wideSets.data() + static_cast<std::size_t>(t) * m.nchar)
+                                         : static_cast<const void*>(m.nodeStates.row(t));
+        const std::size_t bytes = static_cast<std::size_t>(m.nchar) * (m.wideStates ? 4 : 2);
+        row.assign((bytes + 7) / 8, 0);
+        std::memcpy(row.data(), cells, bytes);
+        f.words(row.data(), row.size());
+    }
+    return f.value();
 }
 
 }  // namespace arbrix::search

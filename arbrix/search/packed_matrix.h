@@ -100,6 +100,12 @@ struct PackedMatrix {
 
 PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request);
 
+// A fingerprint of what a pack of every character is made from: the counts,
+// the additivity of each character and every terminal cell. Equal
+// fingerprints stand for the same pack (a pack made once serves every
+// count until one of them changes).
+std::uint64_t matrixFingerprint(const core::DataMatrix& m);
+
 // A pack whose terminals are given state sets directly (the reduced matrix
 // of a sector, whose terminals are whole parts of a tree): rows of
 // `like.rowWords` words and cost vectors of `like.vectorInts()` each.

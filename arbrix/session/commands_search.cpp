@@ -150,7 +150,7 @@ void runSearchCommand(Session& s, std::string_view value) {
     // The exact figures of the tree now shown (the first found): the
     // program's own count on the status line may be higher.
     ExactFit exact;
-    computeExactFit(s.model.tree, s.matrix, exact);
+    computeExactFit(s.model.tree, s.matrix, exact, &s.model.exact);
     char text[200];
     std::snprintf(text, sizeof text, "SEARCH: EXACT Lw=%lld L=%lld%s, %zu TREE%s",
                   static_cast<long long>(r.length), static_cast<long long>(exact.length),

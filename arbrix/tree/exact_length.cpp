@@ -26,14 +26,23 @@ int exactBushSteps(const core::DataMatrix& m, int c) {
     return search::literalBushSteps(m, c);
 }
 
-void computeExactFit(const Tree& t, const core::DataMatrix& m, ExactFit& fit) {
+void computeExactFit(const Tree& t, const core::DataMatrix& m, ExactFit& fit, ExactCache* cache) {
     const auto n = static_cast<std::size_t>(m.nchar);
     fit.length = fit.weightedLength = 0;
     fit.minimumTotal = fit.bushTotal = 0;
-    // Every character, active or not, is counted: the table lists them all.
-    const search::PackedMatrix packed = search::packMatrix(m, search::everyCharacter(m));
-    search::stepsOnTree(packed, rootedOf(t), fit.steps);
-    search::characterBounds(packed, m, fit.minimumSteps, fit.bushSteps);
+    ExactCache own;
+    ExactCache& c = cache != nullptr ? *cache : own;
+    const std::uint64_t fingerprint = search::matrixFingerprint(m);
+    if (!c.packed || c.fingerprint != fingerprint) {
+        // Every character, active or not, is counted: the table lists them all.
+        auto packed = std::make_shared<search::PackedMatrix>(search::packMatrix(m, search::everyCharacter(m)));
+        search::characterBounds(*packed, m, c.minimumSteps, c.bushSteps);
+        c.packed = std::move(packed);
+        c.fingerprint = fingerprint;
+    }
+    search::stepsOnTree(*c.packed, rootedOf(t), fit.steps);
+    fit.minimumSteps = c.minimumSteps;
+    fit.bushSteps = c.bushSteps;
     for (std::size_t i = 0; i < n; ++i) {
         const core::CharacterInfo& info = m.characters[i];
         if (info.deactivated) continue;
