@@ -213,19 +213,23 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, Search
             }
             if (!r) break;
             result.replicates = index + 1;
-            pool.offer(r->tree, r->length, true);
+            if (pool.offer(r->tree, r->length, true)) result.secondsToBest = elapsed();
             if (o.fuse && pool.trees.size() >= 2 && (index + 1) % 5 == 0) {
                 progress.stage = static_cast<int>(SearchStage::fusing);
                 SearchTree fused = pool.trees.front();
                 std::int64_t length = pool.best;
                 for (std::size_t j = 1; j < pool.trees.size() && j < 8; ++j)
                     length = fuseInto(own, fused, length, pool.trees[j], fuseRng);
-                if (length < pool.best) pool.offer(fused, length, true);
+                if (length < pool.best && pool.offer(fused, length, true)) result.secondsToBest = elapsed();
             }
             progress.replicate = index + 1;
             progress.best = pool.best;
             progress.hits = pool.hits;
             progress.trees = static_cast<int>(pool.trees.size());
+            if (o.target >= 0 && pool.best <= o.target) {
+                result.end = SearchEnd::targetReached;
+                break;
+            }
             if (o.hits > 0 && pool.hits >= o.hits) {
                 result.end = SearchEnd::hitsReached;
                 break;

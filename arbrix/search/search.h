@@ -31,6 +31,7 @@ struct SearchOptions {
     int sectors = -1;            // sectorial rounds per replicate; -1 = some above 60 taxa, none below
     bool fuse = true;            // fuse the best trees of the replicates
     double seconds = 0;          // time limit; 0 = none
+    std::int64_t target = -1;    // stop once a replicate reaches this length or less; -1 = none
     std::uint64_t seed = 1;
     int threads = 1;
     int keep = 100;              // trees to keep at most (distinct after collapsing)
@@ -55,7 +56,7 @@ struct SearchProgress {
 enum class SearchStage { starting, wagner, swapping, sectors, ratchet, drift, fusing, collecting, exact, done };
 const char* stageName(SearchStage s);
 
-enum class SearchEnd { finished, hitsReached, replicatesDone, timeUp, interrupted };
+enum class SearchEnd { finished, hitsReached, replicatesDone, targetReached, timeUp, interrupted };
 
 struct SearchResult {
     std::int64_t length = 0;       // weighted length of the trees
@@ -66,6 +67,7 @@ struct SearchResult {
     bool proven = false;           // branch and bound finished: no tree is shorter
     std::int64_t rearrangements = 0;
     double seconds = 0;
+    double secondsToBest = 0;      // until the best length was first reached
 };
 
 // Searches the matrix for its shortest trees. `stop` set from outside ends

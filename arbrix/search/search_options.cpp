@@ -51,6 +51,7 @@ bool apply(const std::string& word, SearchOptions& o) {
     if (named(name, "SEED")) return (o.seed = static_cast<std::uint64_t>(v)), true;
     if (named(name, "THREADS")) return n >= 1 && n <= 64 && ((o.threads = n), true);
     if (named(name, "KEEP")) return n >= 1 && ((o.keep = n), true);
+    if (named(name, "TARGET")) return (o.target = static_cast<std::int64_t>(v)), true;
     return false;
 }
 
@@ -84,6 +85,7 @@ std::string describeSearch(const SearchOptions& o) {
     s += o.fuse ? ", FUSING" : ", NO FUSING";
     if (o.hits > 0) s += ", " + std::to_string(o.hits) + " HITS";
     if (o.replicates > 0) s += ", " + std::to_string(o.replicates) + " REPLICATES";
+    if (o.target >= 0) s += ", TARGET " + std::to_string(o.target);
     if (o.seconds > 0) {
         char t[32];
         std::snprintf(t, sizeof t, ", %g S", o.seconds);

@@ -15,6 +15,7 @@
 //   SEED=n           the random seed (default 1)
 //   THREADS=n        replicates side by side (default: the program's threads)
 //   KEEP=n           trees to keep at most
+//   TARGET=n         stop once a replicate reaches length n (or less)
 
 #include <string>
 #include <string_view>

@@ -96,6 +96,7 @@ const char* endText(search::SearchEnd e) {
         case search::SearchEnd::finished: return "FINISHED";
         case search::SearchEnd::hitsReached: return "BEST LENGTH HIT ENOUGH TIMES";
         case search::SearchEnd::replicatesDone: return "ALL REPLICATES DONE";
+        case search::SearchEnd::targetReached: return "TARGET LENGTH REACHED";
         case search::SearchEnd::timeUp: return "TIME UP";
         case search::SearchEnd::interrupted: return "STOPPED BY ESC";
     }
