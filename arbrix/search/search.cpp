@@ -39,12 +39,15 @@ Replicate runReplicate(Work& w, const SearchOptions& o, int index, SearchProgres
     r.tree = randomAdditionTree(w, rng, r.length);
     const int ntax = w.data->ntax;
     const int sectors = o.sectors >= 0 ? o.sectors : (ntax > 60 ? std::max(3, ntax / 20) : 0);
+    // A replicate that reaches the target goes no further: its own course
+    // alone decides that, so the seed still fixes the result.
+    auto going = [&] { return !w.stopped() && (o.target < 0 || r.length > o.target); };
     progress.stage = static_cast<int>(SearchStage::sectors);
-    for (int i = 0; i < sectors && !w.stopped(); ++i) r.length = sectorialRound(w, r.tree, r.length, rng);
+    for (int i = 0; i < sectors && going(); ++i) r.length = sectorialRound(w, r.tree, r.length, rng);
     progress.stage = static_cast<int>(SearchStage::ratchet);
-    for (int i = 0; i < o.ratchet && !w.stopped(); ++i) r.length = ratchetRound(w, r.tree, r.length, rng);
+    for (int i = 0; i < o.ratchet && going(); ++i) r.length = ratchetRound(w, r.tree, r.length, rng);
     progress.stage = static_cast<int>(SearchStage::drift);
-    for (int i = 0; i < o.drift && !w.stopped(); ++i) r.length = driftCycle(w, r.tree, r.length, rng);
+    for (int i = 0; i < o.drift && going(); ++i) r.length = driftCycle(w, r.tree, r.length, rng);
     r.complete = !w.stopped();
     return r;
 }
