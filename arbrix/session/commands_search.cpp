@@ -181,10 +181,8 @@ void runSearchCommand(Session& s, std::string_view value) {
 }  // namespace
 
 int cmd_SEARCH(Session& s, std::string_view value) {
+    // A data file's SEARCH is refused before it gets here (data_file_trust.h).
     if (!s.matrix.matrixRead || s.matrix.ntax < 1) return 0;
-    // A search is the user's work, never a data file's: it replaces the
-    // tree shown and fills the store.
-    if (refusedFromDataFile(s, "SEARCH")) return 0;
     runSearchCommand(s, value);
     return 0;
 }
