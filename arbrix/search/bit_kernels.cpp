@@ -22,11 +22,11 @@ namespace {
 // chunk stays in registers and the cost check comes often enough.
 constexpr int chunkWords = 32;
 
-}  // namespace
-
-ARBRIX_SEARCH_CLONES
-std::int64_t joinSets(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
-                      std::uint64_t* out) {
+// Fitch's join over every run; `stepped` takes each word's mask of
+// characters with a step, or (when null) the steps are counted.
+template <bool marking>
+inline std::int64_t join(Runs runs, const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out,
+                         std::uint64_t* stepped) {
     std::int64_t total = 0;
     for (int r = 0; r < runs.count; ++r) {
         const WordRun& run = runs.first[r];
@@ -46,36 +46,28 @@ std::int64_t joinSets(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
                     out[at + i] = (x & y) | ((x | y) & ~shared[i]);
                 }
             }
-            for (int i = 0; i < n; ++i) steps += std::popcount(~shared[i]);
+            if constexpr (marking) {
+                for (int i = 0; i < n; ++i) stepped[run.firstWord + first + i] = ~shared[i];
+            } else {
+                for (int i = 0; i < n; ++i) steps += std::popcount(~shared[i]);
+            }
         }
         total += steps * run.weight;
     }
     return total;
 }
 
+}  // namespace
+
 ARBRIX_SEARCH_CLONES
-void joinSetsMarking(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
-                     std::uint64_t* out, std::uint64_t* stepped) {
-    for (int r = 0; r < runs.count; ++r) {
-        const WordRun& run = runs.first[r];
-        const int planes = run.planes, words = run.words;
-        for (int first = 0; first < words; first += chunkWords) {
-            const int n = std::min(chunkWords, words - first);
-            std::uint64_t shared[chunkWords] = {};
-            for (int k = 0; k < planes; ++k) {
-                const std::size_t at = static_cast<std::size_t>(run.offset + k * words + first);
-                for (int i = 0; i < n; ++i) shared[i] |= a[at + i] & b[at + i];
-            }
-            for (int k = 0; k < planes; ++k) {
-                const std::size_t at = static_cast<std::size_t>(run.offset + k * words + first);
-                for (int i = 0; i < n; ++i) {
-                    const std::uint64_t x = a[at + i], y = b[at + i];
-                    out[at + i] = (x & y) | ((x | y) & ~shared[i]);
-                }
-            }
-            for (int i = 0; i < n; ++i) stepped[run.firstWord + first + i] = ~shared[i];
-        }
-    }
+std::int64_t joinSets(Runs runs, const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out) {
+    return join<false>(runs, a, b, out, nullptr);
+}
+
+ARBRIX_SEARCH_CLONES
+void joinSetsMarking(Runs runs, const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out,
+                     std::uint64_t* stepped) {
+    (void)join<true>(runs, a, b, out, stepped);
 }
 
 ARBRIX_SEARCH_CLONES

@@ -18,24 +18,9 @@ struct Builder {
     std::function<void(const SearchTree&, std::int64_t)> complete;
     bool stopped = false;
 
-    void insert(int tax, int v, int w) {
-        const int q = t.parent[v];
-        if (v == t.top)
-            t.top = w;
-        else
-            t.replaceChild(q, v, w);
-        t.parent[w] = q;
-        t.child[2 * w] = v;
-        t.child[2 * w + 1] = tax;
-        t.parent[v] = t.parent[tax] = w;
-    }
-    void remove(int tax, int v, int w) {
-        const int q = t.parent[w];
-        if (w == t.top)
-            t.top = v;
-        else
-            t.replaceChild(q, w, v);
-        t.parent[v] = q;
+    void insert(int tax, int v, int w) { t.attach(tax, w, v); }
+    void remove(int tax, int w) {
+        (void)t.detach(tax);
         t.parent[tax] = t.parent[w] = -1;
     }
 
@@ -65,7 +50,7 @@ struct Builder {
             if (l > bound || (!collect && l == bound)) continue;
             insert(tax, v, w);
             extend(k + 1, l);
-            remove(tax, v, w);
+            remove(tax, w);
             if (stopped) return;
         }
     }
@@ -141,16 +126,7 @@ std::vector<int> additionOrder(const PackedMatrix& p) {
         }
         used[pick] = 1;
         order.push_back(pick);
-        const int w = n + placed - 2;
-        const int q = t.parent[at];
-        if (at == t.top)
-            t.top = w;
-        else
-            t.replaceChild(q, at, w);
-        t.parent[w] = q;
-        t.child[2 * w] = at;
-        t.child[2 * w + 1] = pick;
-        t.parent[at] = t.parent[pick] = w;
+        t.attach(pick, n + placed - 2, at);
     }
     return order;
 }

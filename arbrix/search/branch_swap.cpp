@@ -7,35 +7,6 @@ namespace arbrix::search {
 
 namespace {
 
-// The subtree of v taken out: its parent u leaves the tree and v's sibling
-// takes u's place. Returns u.
-int detach(SearchTree& t, int v) {
-    const int u = t.parent[v];
-    const int s = t.sibling(v);
-    const int g = t.parent[u];
-    if (u == t.top)
-        t.top = s;
-    else
-        t.replaceChild(g, u, s);
-    t.parent[s] = g;
-    return u;
-}
-
-// The subtree of v, hanging from the free node u, joined to the branch
-// above w.
-void attachAt(SearchTree& t, int v, int u, int w) {
-    const int q = t.parent[w];
-    if (w == t.top)
-        t.top = u;
-    else
-        t.replaceChild(q, w, u);
-    t.parent[u] = q;
-    t.child[2 * u] = w;
-    t.child[2 * u + 1] = v;
-    t.parent[w] = u;
-    t.parent[v] = u;
-}
-
 // The subtree rooted at v rerooted on the branch above x (x below one of
 // v's children): the path from x up to v turns round and v, reused, joins x
 // and its old parent.
@@ -115,13 +86,13 @@ void withClipped(SearchTree& t, int v, TreeRows& rows, Swapper& s, Swapping how,
     const int u = t.parent[v];
     const int sibling = t.sibling(v);
     const bool wasLeft = t.left(u) == v;
-    (void)detach(t, v);
+    (void)t.detach(v);
     passDown(t, s.rest);
     passUp(t, s.rest);
     partBranches(t, v, rows, s.part, how, pb);
     each(u, sibling);
     // Back as it was, child order too.
-    attachAt(t, v, u, sibling);
+    t.attach(v, u, sibling);
     if (wasLeft) std::swap(t.child[2 * u], t.child[2 * u + 1]);
 }
 
@@ -142,9 +113,9 @@ void Swapper::attach(const PackedMatrix& p, int ntax) {
 }
 
 void rearrange(SearchTree& t, const Rearrangement& r) {
-    const int u = detach(t, r.clip);
+    const int u = t.detach(r.clip);
     if (r.reroot != r.clip) rerootSubtree(t, r.clip, r.reroot);
-    attachAt(t, r.clip, u, r.onto);
+    t.attach(r.clip, u, r.onto);
 }
 
 std::int64_t swapToOptimum(SearchTree& t, TreeRows& rows, Swapper& s, Swapping how,

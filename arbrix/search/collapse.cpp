@@ -1,3 +1,4 @@
+#include "arbrix/search/mix.h"
 #include "arbrix/search/collapse.h"
 
 #include "arbrix/search/tree_length.h"
@@ -6,12 +7,6 @@ namespace arbrix::search {
 
 namespace {
 
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
 
 // The parent array without the nodes left empty, renumbered in the same
 // order (so parents stay above their children).
@@ -55,13 +50,13 @@ GroupsKey groupsKeyOf(const RootedTree& t) {
     GroupsKey key;
     for (int v = 0; v <= t.root; ++v) {
         if (v < t.ntax) {
-            side[v] = mix(static_cast<std::uint64_t>(v) + 1);
+            side[v] = mixBits(static_cast<std::uint64_t>(v) + 1);
             continue;
         }
         for (int i = 0; i < t.childCount(v); ++i) side[v] ^= side[t.childrenOf(v)[i]];
         if (t.childCount(v) == 0) continue;
-        key.a += mix(side[v]);
-        key.b += mix(side[v] ^ 0x5DEECE66Dull);
+        key.a += mixBits(side[v]);
+        key.b += mixBits(side[v] ^ 0x5DEECE66Dull);
     }
     return key;
 }

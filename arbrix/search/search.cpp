@@ -10,6 +10,7 @@
 
 #include "arbrix/search/branch_bound.h"
 #include "arbrix/search/collapse.h"
+#include "arbrix/search/mix.h"
 #include "arbrix/search/search_methods.h"
 
 namespace arbrix::search {
@@ -19,10 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::uint64_t replicateSeed(std::uint64_t seed, int index) {
-    std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(index) + 1;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
+    return mixBits(seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(index) + 1);
 }
 
 struct Replicate {

@@ -1,3 +1,4 @@
+#include "arbrix/search/mix.h"
 #include "arbrix/search/search_tree.h"
 
 #include <algorithm>
@@ -6,12 +7,6 @@ namespace arbrix::search {
 
 namespace {
 
-std::uint64_t splitmix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
 
 // An unrooted tree as neighbour lists made into a search tree from
 // terminal 0; internal nodes are numbered afresh from ntax.
@@ -69,12 +64,12 @@ TreeKey keyOf(const SearchTree& t) {
     TreeKey key;
     for (const int v : order) {
         if (v < t.ntax) {
-            side[v] = splitmix(static_cast<std::uint64_t>(v) + 1);
+            side[v] = mixBits(static_cast<std::uint64_t>(v) + 1);
             continue;
         }
         side[v] = side[t.left(v)] ^ side[t.right(v)];
-        key.a += splitmix(side[v]);
-        key.b += splitmix(side[v] ^ 0x5DEECE66Dull);
+        key.a += mixBits(side[v]);
+        key.b += mixBits(side[v] ^ 0x5DEECE66Dull);
     }
     return key;
 }
@@ -175,16 +170,7 @@ SearchTree wagnerTree(const PackedMatrix& p, const std::vector<int>& order, std:
                 chosen = v;
             }
         }
-        const int w = fresh++;
-        const int q = t.parent[chosen];
-        if (chosen == t.top)
-            t.top = w;
-        else
-            t.replaceChild(q, chosen, w);
-        t.parent[w] = q;
-        t.child[2 * w] = chosen;
-        t.child[2 * w + 1] = k;
-        t.parent[chosen] = t.parent[k] = w;
+        t.attach(k, fresh++, chosen);
     }
     return t;
 }

@@ -45,6 +45,33 @@ struct SearchTree {
         else
             child[2 * u + 1] = to;
     }
+    // The subtree of v, hanging from the free node u, joined to the branch
+    // above w (u takes w's place, w and v its children).
+    void attach(int v, int u, int w) {
+        const int q = parent[w];
+        if (w == top)
+            top = u;
+        else
+            replaceChild(q, w, u);
+        parent[u] = q;
+        child[2 * u] = w;
+        child[2 * u + 1] = v;
+        parent[w] = u;
+        parent[v] = u;
+    }
+    // The subtree of v taken out: its parent leaves the tree, v's sibling
+    // taking its place. Returns the parent, now free.
+    int detach(int v) {
+        const int u = parent[v];
+        const int s = sibling(v);
+        const int g = parent[u];
+        if (u == top)
+            top = s;
+        else
+            replaceChild(g, u, s);
+        parent[s] = g;
+        return u;
+    }
 };
 
 // A stable key of the tree's shape whatever its numbering: every branch's

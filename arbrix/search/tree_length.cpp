@@ -11,6 +11,13 @@ namespace arbrix::search {
 
 namespace {
 
+// Bit b of a bit-sliced counter of `levels` words, as a number.
+int counterAt(const std::uint64_t* counter, int levels, int b) {
+    int n = 0;
+    for (int j = 0; j < levels; ++j) n |= static_cast<int>((counter[j] >> b) & 1u) << j;
+    return n;
+}
+
 int bitWidth(int n) {
     return 32 - std::countl_zero(static_cast<unsigned>(std::max(n, 1)));
 }
@@ -97,11 +104,7 @@ std::int64_t joinMany(Runs runs, const std::uint64_t* const* rows, int n, std::u
             steps += static_cast<std::int64_t>(n) * bitsPerWord - held;
             if (slotSteps != nullptr) {
                 std::int32_t* slot = slotSteps + static_cast<std::size_t>(run.firstWord + i) * bitsPerWord;
-                for (int b = 0; b < bitsPerWord; ++b) {
-                    int count = 0;
-                    for (int j = 0; j < levels; ++j) count |= static_cast<int>((most[j] >> b) & 1u) << j;
-                    slot[b] += n - count;
-                }
+                for (int b = 0; b < bitsPerWord; ++b) slot[b] += n - counterAt(most, levels, b);
             }
         }
         total += steps * run.weight;
@@ -139,8 +142,7 @@ void stepsOnTree(const PackedMatrix& p, const RootedTree& t, std::vector<std::in
         for (int b = 0; b < bitsPerWord; ++b) {
             const int c = p.slotCharacter[static_cast<std::size_t>(w) * bitsPerWord + b];
             if (c < 0) continue;
-            int count = 0;
-            for (int j = 0; j < levels; ++j) count |= static_cast<int>((levelsOf[j] >> b) & 1u) << j;
+            int count = counterAt(levelsOf, levels, b);
             if (!slotSteps.empty()) count += slotSteps[static_cast<std::size_t>(w) * bitsPerWord + b];
             steps[c] += count;
         }
@@ -210,11 +212,7 @@ void characterBounds(const PackedMatrix& p, const core::DataMatrix& m,
                 }
                 unmet |= two & ~all & ~met;
             }
-            auto countAt = [&](int k, int b) {
-                int n = 0;
-                for (int j = 0; j < levels; ++j) n |= static_cast<int>((counts[k * levels + j] >> b) & 1u) << j;
-                return n;
-            };
+            auto countAt = [&](int k, int b) { return counterAt(counts.data() + k * levels, levels, b); };
             for (int b = 0; b < bitsPerWord; ++b) {
                 const int c = p.slotCharacter[static_cast<std::size_t>(run.firstWord + i) * bitsPerWord + b];
                 if (c < 0) continue;
