@@ -244,7 +244,8 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, Search
         for (std::thread& t : workers) t.join();
         // Interrupted: what the replicates under way had reached counts too.
         if (result.end == SearchEnd::interrupted || result.end == SearchEnd::timeUp)
-            for (auto& [index, r] : done) pool.offer(r.tree, r.length, false);
+            for (auto& [index, r] : done)
+                if (pool.offer(r.tree, r.length, false)) result.secondsToBest = elapsed();
     }
     if (pool.best < 0) {
         result.seconds = elapsed();
