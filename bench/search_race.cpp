@@ -4,7 +4,9 @@
 // the tree the data were generated on); and the matrices written for the
 // peers: PHYLIP's infile format and a plain table for phangorn.
 //
-//   search_race OUTPUT_FOLDER [quick]
+//   search_race OUTPUT_FOLDER [quick] [MATRIX]
+//
+// With MATRIX (a name such as squamates or generated200), that matrix alone.
 //
 // Matrices: the two of ../shared/data/search (NEXUS, nonadditive, "-" as
 // missing), the squamates of ../shared/data/real (nonadditive, polymorphic
@@ -156,9 +158,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const bool quick = argc > 2;
+    const bool quick = argc > 2 && std::string(argv[2]) == "quick";
+    const std::string only = argc > 3 ? argv[3] : "";
     std::filesystem::create_directories(folder);
-    countRace(folder);
+    if (argc <= 3) countRace(folder);
     std::vector<DataSet> sets;
     for (const auto& [file, known] : {std::pair{"Wortley2006", 479}, std::pair{"Eklund2004", 440}}) {
         DataSet d;
@@ -173,7 +176,7 @@ int main(int argc, char** argv) {
     std::FILE* table = std::fopen((folder + "/ours.tsv").c_str(), "w");
     std::fprintf(table, "matrix\ttaxa\tcharacters\ttarget\tthreads\treached\tmedian_s\tshortest\n");
     for (DataSet& d : sets) {
-        if (d.m.ntax == 0) continue;
+        if (d.m.ntax == 0 || (!only.empty() && d.name != only)) continue;
         writePhylip(d.m, folder + "/" + d.name + ".phy");
         for (const int threads : {8, 1}) {
             std::vector<double> times;
