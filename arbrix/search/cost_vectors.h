@@ -25,7 +25,8 @@ std::int64_t joinVectorsOfMany(const CostVectors& v, const std::int32_t* const* 
 void branchVector(const CostVectors& v, const std::int32_t* below, const std::int32_t* above,
                   std::int32_t* out);
 // The weighted steps of joining a subtree's passed-up vector to a point of
-// a branch (branchVector); stops past bound.
+// a branch (branchVector). Counted over every character (they go a vector
+// at a time), so the result may pass bound.
 std::int64_t vectorMeetCost(const CostVectors& v, const std::int32_t* point,
                             const std::int32_t* subtree, std::int64_t bound);
 // A branch point's vector passed up, as a subtree rooted there would be.

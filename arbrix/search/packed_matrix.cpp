@@ -218,9 +218,10 @@ PackRequest everyCharacter(const core::DataMatrix& m) {
     return r;
 }
 
-void passUpLinear(std::int32_t* costs, int states) {
-    for (int s = 1; s < states; ++s) costs[s] = std::min(costs[s], costs[s - 1] + 1);
-    for (int s = states - 2; s >= 0; --s) costs[s] = std::min(costs[s], costs[s + 1] + 1);
+void passUpLinear(std::int32_t* costs, int states, std::ptrdiff_t stride) {
+    for (int s = 1; s < states; ++s) costs[s * stride] = std::min(costs[s * stride], costs[(s - 1) * stride] + 1);
+    for (int s = states - 2; s >= 0; --s)
+        costs[s * stride] = std::min(costs[s * stride], costs[(s + 1) * stride] + 1);
 }
 
 PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request) {
@@ -325,12 +326,11 @@ PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request) {
     v.tips.assign(static_cast<std::size_t>(m.ntax) * v.count * v.states, 0);
     for (int t = 0; t < m.ntax; ++t) {
         for (int i = 0; i < v.count; ++i) {
-            std::int32_t* costs =
-                v.tips.data() + (static_cast<std::size_t>(t) * v.count + i) * v.states;
+            std::int32_t* costs = v.tips.data() + static_cast<std::size_t>(t) * v.count * v.states + i;
             const unsigned cell = cellSet(m, t, v.character[i]);
             if (cell == anyState || (cell & states[v.character[i]]) == 0) continue;
-            for (int s = 0; s < v.states; ++s) costs[s] = (cell >> s) & 1u ? 0 : farAway;
-            passUpLinear(costs, v.states);
+            for (int s = 0; s < v.states; ++s) costs[s * v.count] = (cell >> s) & 1u ? 0 : farAway;
+            passUpLinear(costs, v.states, v.count);
         }
     }
     return p;

@@ -75,7 +75,10 @@ struct CostVectors {
     int states = 0;  // states per vector: the highest state of any, plus 1
     std::vector<int> character;
     std::vector<int> weight;
-    std::vector<std::int32_t> tips;  // ntax x count x states
+    // ntax rows of count x states, state by state: the cost of state s for
+    // character i at s * count + i, so that a sweep over the characters of
+    // one state is one array.
+    std::vector<std::int32_t> tips;
 };
 
 struct PackedMatrix {
@@ -114,7 +117,7 @@ PackedMatrix packOfRows(const PackedMatrix& like, const std::vector<const std::u
 
 // The cost vectors of linear (Farris) distance passed up a branch: each
 // state's cost is the least over the child's states of its cost plus the
-// distance. In place, over `states` entries.
-void passUpLinear(std::int32_t* costs, int states);
+// distance. In place, over `states` entries `stride` apart.
+void passUpLinear(std::int32_t* costs, int states, std::ptrdiff_t stride = 1);
 
 }  // namespace arbrix::search

@@ -70,6 +70,44 @@ void sweep(const PackedMatrix& p, const RootedTree& t, NodeRows& rows, Join&& jo
     }
 }
 
+// m and g of the characters kept as cost vectors, from their terminals'
+// vectors (the distance from each state to the nearest state of the cell):
+// g is the least over the states of the summed distances; m the shortest
+// stretch of states that meets every cell, found for each lowest state L
+// from the highest of the cells' lowest states at or above L.
+void vectorBounds(const PackedMatrix& p, std::vector<std::int32_t>& minimum, std::vector<std::int32_t>& bush) {
+    const CostVectors& v = p.vectors;
+    const int count = v.count, states = v.states;
+    if (count == 0) return;
+    std::vector<std::int64_t> sums(static_cast<std::size_t>(count) * states, 0);
+    std::vector<std::int32_t> high(static_cast<std::size_t>(count) * states, -1);
+    std::vector<std::int32_t> next(static_cast<std::size_t>(count));
+    for (int t = 0; t < p.ntax; ++t) {
+        const std::int32_t* tip = p.tipVector(t);
+        for (int j = 0; j < count * states; ++j) sums[j] += tip[j];
+        std::fill(next.begin(), next.end(), states);  // no state at or above
+        for (int low = states - 1; low >= 0; --low) {
+            const std::int32_t* row = tip + static_cast<std::ptrdiff_t>(low) * count;
+            std::int32_t* most = high.data() + static_cast<std::ptrdiff_t>(low) * count;
+            for (int i = 0; i < count; ++i) {
+                next[i] = row[i] == 0 ? low : next[i];
+                most[i] = std::max(most[i], next[i]);
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        std::int64_t fewest = sums[i];
+        int stretch = -1;
+        for (int s = 0; s < states; ++s) {
+            fewest = std::min(fewest, sums[static_cast<std::size_t>(s) * count + i]);
+            const int top = high[static_cast<std::size_t>(s) * count + i];
+            if (top < states && (stretch < 0 || top - s < stretch)) stretch = top - s;
+        }
+        bush[v.character[i]] = static_cast<std::int32_t>(fewest);
+        minimum[v.character[i]] = std::max(stretch, 0);
+    }
+}
+
 }  // namespace
 
 std::int64_t joinMany(Runs runs, const std::uint64_t* const* rows, int n, std::uint64_t* out,
@@ -227,12 +265,9 @@ void characterBounds(const PackedMatrix& p, const core::DataMatrix& m,
             }
         }
     }
-    for (int i = 0; i < p.vectors.count; ++i) literal[p.vectors.character[i]] = 2;
-    for (int c = 0; c < p.nchar; ++c) {
-        if (literal[c] == 0) continue;
-        minimum[c] = literalMinimumSteps(m, c);
-        if (literal[c] == 2) bush[c] = literalBushSteps(m, c);
-    }
+    vectorBounds(p, minimum, bush);
+    for (int c = 0; c < p.nchar; ++c)
+        if (literal[c] != 0) minimum[c] = literalMinimumSteps(m, c);
 }
 
 }  // namespace arbrix::search
