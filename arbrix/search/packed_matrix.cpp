@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "arbrix/search/bit_kernels.h"
+#include "arbrix/search/cost_vectors.h"
 #include "arbrix/search/literal_length.h"
 
 namespace arbrix::search {
@@ -218,12 +219,6 @@ PackRequest everyCharacter(const core::DataMatrix& m) {
     return r;
 }
 
-void passUpLinear(std::int32_t* costs, int states, std::ptrdiff_t stride) {
-    for (int s = 1; s < states; ++s) costs[s * stride] = std::min(costs[s * stride], costs[(s - 1) * stride] + 1);
-    for (int s = states - 2; s >= 0; --s)
-        costs[s * stride] = std::min(costs[s * stride], costs[(s + 1) * stride] + 1);
-}
-
 PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request) {
     PackedMatrix p;
     p.ntax = m.ntax;
@@ -324,14 +319,17 @@ PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request) {
         v.states = std::max(v.states, 32 - std::countl_zero(states[c]));
     }
     v.tips.assign(static_cast<std::size_t>(m.ntax) * v.count * v.states, 0);
-    for (int t = 0; t < m.ntax; ++t) {
+    std::vector<unsigned> cells(static_cast<std::size_t>(v.count));
+    for (int t = 0; t < m.ntax && v.count > 0; ++t) {
+        std::int32_t* tip = v.tips.data() + static_cast<std::size_t>(t) * v.count * v.states;
         for (int i = 0; i < v.count; ++i) {
-            std::int32_t* costs = v.tips.data() + static_cast<std::size_t>(t) * v.count * v.states + i;
             const unsigned cell = cellSet(m, t, v.character[i]);
-            if (cell == anyState || (cell & states[v.character[i]]) == 0) continue;
-            for (int s = 0; s < v.states; ++s) costs[s * v.count] = (cell >> s) & 1u ? 0 : farAway;
-            passUpLinear(costs, v.states, v.count);
+            cells[i] = cell == anyState || (cell & states[v.character[i]]) == 0 ? anyState : cell;
         }
+        for (int s = 0; s < v.states; ++s)
+            for (int i = 0; i < v.count; ++i)
+                tip[static_cast<std::ptrdiff_t>(s) * v.count + i] = (cells[i] >> s) & 1u ? 0 : farAway;
+        passUpPoint(v, tip);
     }
     return p;
 }

@@ -115,9 +115,5 @@ std::uint64_t matrixFingerprint(const core::DataMatrix& m);
 PackedMatrix packOfRows(const PackedMatrix& like, const std::vector<const std::uint64_t*>& rows,
                         const std::vector<const std::int32_t*>& vectors);
 
-// The cost vectors of linear (Farris) distance passed up a branch: each
-// state's cost is the least over the child's states of its cost plus the
-// distance. In place, over `states` entries `stride` apart.
-void passUpLinear(std::int32_t* costs, int states, std::ptrdiff_t stride = 1);
 
 }  // namespace arbrix::search

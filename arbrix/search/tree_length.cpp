@@ -27,8 +27,22 @@ int bitWidth(int n) {
 // nothing and is left out of its parent's children.
 struct NodeRows {
     std::vector<std::uint64_t> sets;
-    std::vector<std::int32_t> vectors;
+    // Cost vectors are large (every such character's states): a node's
+    // stays only until its parent has used it, in buffers used again.
+    std::vector<std::vector<std::int32_t>> buffers;
+    std::vector<int> freeBuffers;
+    std::vector<int> bufferOf;  // per internal node, -1 for none
     std::vector<std::uint8_t> present;
+
+    int takeBuffer(std::size_t ints) {
+        if (!freeBuffers.empty()) {
+            const int b = freeBuffers.back();
+            freeBuffers.pop_back();
+            return b;
+        }
+        buffers.emplace_back(ints);
+        return static_cast<int>(buffers.size()) - 1;
+    }
 };
 
 template <class Join>
@@ -36,14 +50,17 @@ void sweep(const PackedMatrix& p, const RootedTree& t, NodeRows& rows, Join&& jo
     const int internal = t.root + 1 - t.ntax;
     if (internal <= 0) return;
     rows.sets.assign(static_cast<std::size_t>(internal) * p.rowWords, 0);
-    rows.vectors.assign(static_cast<std::size_t>(internal) * p.vectorInts(), 0);
+    rows.bufferOf.assign(static_cast<std::size_t>(internal), -1);
     rows.present.assign(static_cast<std::size_t>(t.root + 1), 0);
     std::fill(rows.present.begin(), rows.present.begin() + t.ntax, 1);
+    const bool vectored = p.vectorInts() > 0;
     std::vector<const std::uint64_t*> sets;
     std::vector<const std::int32_t*> vectors;
+    std::vector<int> used;
     for (int v = t.ntax; v <= t.root; ++v) {
         sets.clear();
         vectors.clear();
+        used.clear();
         for (int i = 0; i < t.childCount(v); ++i) {
             const int c = t.childrenOf(v)[i];
             if (!rows.present[c]) continue;
@@ -53,20 +70,31 @@ void sweep(const PackedMatrix& p, const RootedTree& t, NodeRows& rows, Join&& jo
             } else {
                 const std::size_t at = static_cast<std::size_t>(c - t.ntax);
                 sets.push_back(rows.sets.data() + at * p.rowWords);
-                vectors.push_back(rows.vectors.data() + at * p.vectorInts());
+                if (vectored) {
+                    used.push_back(rows.bufferOf[at]);
+                    vectors.push_back(rows.buffers[rows.bufferOf[at]].data());
+                } else {
+                    vectors.push_back(nullptr);
+                }
             }
         }
         if (sets.empty()) continue;
         rows.present[v] = 1;
         const std::size_t at = static_cast<std::size_t>(v - t.ntax);
         std::uint64_t* out = rows.sets.data() + at * p.rowWords;
-        std::int32_t* vout = rows.vectors.data() + at * p.vectorInts();
+        std::int32_t* vout = nullptr;
+        if (vectored) {
+            rows.bufferOf[at] = rows.takeBuffer(static_cast<std::size_t>(p.vectorInts()));
+            vout = rows.buffers[rows.bufferOf[at]].data();
+        }
         if (sets.size() == 1) {
             std::copy(sets[0], sets[0] + p.rowWords, out);
-            std::copy(vectors[0], vectors[0] + p.vectorInts(), vout);
-            continue;
+            if (vectored) std::copy(vectors[0], vectors[0] + p.vectorInts(), vout);
+        } else {
+            join(sets, vectors, out, vout);
         }
-        join(sets, vectors, out, vout);
+        // The children's vectors are no longer needed.
+        for (const int b : used) rows.freeBuffers.push_back(b);
     }
 }
 
