@@ -6,7 +6,7 @@ namespace nuxa {
 
 namespace {
 
-void skipBlanks(std::string_view text, std::size_t& at) {
+void skip_blanks(std::string_view text, std::size_t& at) {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
 }
 
@@ -56,16 +56,16 @@ void mark_uninformative(core::DataMatrix& m) {
 
 bool substitute(core::DataMatrix& m, std::string_view text, ChangeLog* log) {
     std::size_t at = 0;
-    skipBlanks(text, at);
+    skip_blanks(text, at);
     if (at >= text.size() || !is_cell_symbol(m, text[at])) return false;
     const char from = text[at++];
-    skipBlanks(text, at);
+    skip_blanks(text, at);
     if (at >= text.size() || text[at] != '=') return false;
     ++at;
-    skipBlanks(text, at);
+    skip_blanks(text, at);
     if (at >= text.size() || !is_cell_symbol(m, text[at])) return false;
     const char to = text[at++];
-    skipBlanks(text, at);
+    skip_blanks(text, at);
     if (at != text.size()) return false;
     for (int c = 0; c < m.nchar; ++c) {
         if (!m.characters[c].selected) continue;

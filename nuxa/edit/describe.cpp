@@ -11,24 +11,24 @@ namespace {
 constexpr int charactersPerPage = 21;
 constexpr int taxaPerPage = 6;
 
-std::string blanksForUnderscores(std::string_view text) {
+std::string blanks_for_underscores(std::string_view text) {
     std::string out(text);
     std::replace(out.begin(), out.end(), '_', ' ');
     return out;
 }
 
-bool isDigit(char c) {
+bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
 // The states a character's description names. The reader records the
 // column's range; a digit typed since is as much the taxon's state as the
 // ones read, so the range reaches the highest digit the column holds now.
-int highestStateNow(const core::DataMatrix& m, int c) {
+int highest_state_now(const core::DataMatrix& m, int c) {
     int highest = m.characters[c].highestState;
     for (int t = 0; t < m.ntax; ++t) {
         const char cell = m.codes[t][c];
-        if (isDigit(cell)) highest = std::max(highest, cell - '0');
+        if (is_digit(cell)) highest = std::max(highest, cell - '0');
     }
     return highest;
 }
@@ -49,18 +49,18 @@ std::vector<int> chosen_taxa(const core::DataMatrix& m, std::string_view which) 
 std::string character_label(const core::DataMatrix& m, int c, int characterOffset) {
     const std::string& name = m.characters[c].name;
     if (name.empty()) return " c" + std::to_string(c + characterOffset);
-    return " " + blanksForUnderscores(name);
+    return " " + blanks_for_underscores(name);
 }
 
 std::string state_text(const core::DataMatrix& m, int c, char cell) {
     if (cell == '-') return " unknown";
-    if (!isDigit(cell)) return {};
+    if (!is_digit(cell)) return {};
     const int state = cell - '0';
     const core::CharacterInfo& info = m.characters[c];
-    if (state < info.lowestState || state > highestStateNow(m, c)) return {};
+    if (state < info.lowestState || state > highest_state_now(m, c)) return {};
     const std::string& name = info.stateNames[static_cast<std::size_t>(state)];
     if (name.empty()) return std::string(" ") + cell;
-    return " " + blanksForUnderscores(name);
+    return " " + blanks_for_underscores(name);
 }
 
 bool write_descriptions(const core::DataMatrix& m, const std::vector<int>& taxa, bool listForm,

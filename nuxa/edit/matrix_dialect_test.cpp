@@ -39,7 +39,7 @@ TEST(EditorDialectSave, ReadsBackTheSameUnderEitherDefault) {
     ASSERT_EQ(readEditor(m, file, "m.tnt").returnCode(), 0);
     WriterOptions options;
     options.dataFileName = "m.tnt";
-    const std::string saved = matrixText(m, 0, options);
+    const std::string saved = matrix_text(m, 0, options);
     EXPECT_NE(saved.find("nstates num 32;"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[21]{01}0V"), std::string::npos) << saved;
     for (auto choice : {core::ReadChoice::on, core::ReadChoice::off}) {
@@ -59,7 +59,7 @@ TEST(EditorDialectSave, ReadsBackTheSameUnderEitherDefault) {
             EXPECT_EQ(back.characters[c].nonadditive, c == 2 ? 0 : 1) << c;
     }
     // A submission takes a bracketed cell as "-", as it takes "*".
-    EXPECT_NE(matrixText(m, 10, options).find("a --0V"), std::string::npos);
+    EXPECT_NE(matrix_text(m, 10, options).find("a --0V"), std::string::npos);
 }
 
 // Every published matrix, read and saved by the editor and read again under
@@ -79,7 +79,7 @@ TEST(EditorDialectSave, RealMatricesReadBackUnchanged) {
         if (!m.matrixRead) continue;  // trees only
         WriterOptions options;
         options.dataFileName = "m.tnt";
-        const std::string file = matrixText(m, 0, options);
+        const std::string file = matrix_text(m, 0, options);
         core::DataMatrix back;
         ASSERT_EQ(readEditor(back, file, "m.tnt").returnCode(), 0);
         ASSERT_EQ(back.ntax, m.ntax);

@@ -38,7 +38,7 @@ CellCounts count_cells(const core::DataMatrix& m, int taxon) {
 std::string statistics_line(const core::DataMatrix& m, int taxon, const CellCounts& counts) {
     std::string line = std::to_string(taxon) + "." + m.taxonNames[taxon];
     line.resize(15, '.');
-    const int real = m.nchar - counts.notReal();
+    const int real = m.nchar - counts.not_real();
     const int percent =
         m.nchar > 0 ? static_cast<int>(static_cast<long long>(real) * 100 / m.nchar) : 0;
     // The percentage takes the label's last columns; a full "100" would
@@ -49,7 +49,7 @@ std::string statistics_line(const core::DataMatrix& m, int taxon, const CellCoun
         place(line, 23 + 4 * k, formatted("%3d", counts.states[k]));
     place(line, 68,
           formatted("%2d %2d %2d %2d", counts.missing, counts.uncertain, counts.polymorphic,
-                    counts.notReal()));
+                    counts.not_real()));
     return line;
 }
 

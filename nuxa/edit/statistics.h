@@ -17,7 +17,7 @@ namespace nuxa {
 struct CellCounts {
     std::array<int, 10> states{};  // cells of each state digit
     int missing = 0, uncertain = 0, polymorphic = 0;
-    int notReal() const { return missing + uncertain + polymorphic; }
+    int not_real() const { return missing + uncertain + polymorphic; }
 };
 
 CellCounts count_cells(const core::DataMatrix& m, int taxon);

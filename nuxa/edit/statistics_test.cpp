@@ -35,7 +35,7 @@ TEST(Statistics, ATaxonsLineCountsEachClassInItsColumns) {
     const CellCounts k = count_cells(m, 0);
     EXPECT_EQ(k.states[0], 2);
     EXPECT_EQ(k.states[9], 1);
-    EXPECT_EQ(k.notReal(), 3);
+    EXPECT_EQ(k.not_real(), 3);
     EXPECT_EQ(statistics_line(m, 0, k),
               "0.Papilio ma 70%  7      2   1   0   0   0   0   0   0   0   1       1  1  1  3");
     // A fully coded taxon: "100%" stands apart from the name.

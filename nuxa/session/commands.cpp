@@ -55,7 +55,7 @@ int number(std::string_view value) {
 
 // A reading error while starting ends the program with its number, the
 // reader's message in the farewell; once running the reader has shown it.
-int endOnStartError(Session& s, core::Error e) {
+int end_on_start_error(Session& s, core::Error e) {
     if (e == core::Error::none || s.interactive) return 0;
     s.lastMessage = s.reader.lastMessage;
     leave_program(s, core::code(e));
@@ -63,7 +63,7 @@ int endOnStartError(Session& s, core::Error e) {
 }
 
 // The title and comment commands print on the console from row 1, column 1.
-void showQuotedText(Session& s, std::string_view text) {
+void show_quoted_text(Session& s, std::string_view text) {
     request_redraw(s.view);
     set_cursor(s.screen, 1, 1);
     console_write(s, text);
@@ -85,14 +85,14 @@ int cmd_TI(Session& s, std::string_view) {
     std::string text = "'";
     for (const auto& line : s.matrix.titleLines) text += line;
     text += "'\n";
-    showQuotedText(s, text);
+    show_quoted_text(s, text);
     return 0;
 }
 
 int cmd_COM(Session& s, std::string_view) {
     std::string text = "COMMENTS / " + std::to_string(s.matrix.commentBlocks.size()) + "\n";
     for (const auto& block : s.matrix.commentBlocks) text += block;
-    showQuotedText(s, text);
+    show_quoted_text(s, text);
     return 0;
 }
 
@@ -105,28 +105,28 @@ int cmd_COL(Session& s, std::string_view value) {
 // the outgroup are flags and counts only (`whole` false); names and taxon
 // groups reach further, and their step keeps the matrix whole.
 template <typename Read>
-int readSection(Session& s, bool whole, Read read) {
-    if (!s.interactive || !s.matrixPresent) return endOnStartError(s, read());
+int read_section(Session& s, bool whole, Read read) {
+    if (!s.interactive || !s.matrixPresent) return end_on_start_error(s, read());
     PendingStep pending = whole ? begin_whole_change(s) : begin_change(s);
-    const int result = endOnStartError(s, read());
+    const int result = end_on_start_error(s, read());
     commit_change(s, std::move(pending));
     return result;
 }
 
 int cmd_CNAMES(Session& s, std::string_view value) {
-    return readSection(s, true, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
+    return read_section(s, true, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
 }
 
 // DIALECT and NONADD choose how the next data file is read.
-int setReadChoice(Session& s, core::ReadChoice& choice, std::string_view value) {
+int set_read_choice(Session& s, core::ReadChoice& choice, std::string_view value) {
     if (!core::parseReadChoice(value, choice)) post_status(s, "ON, OFF OR NAME", 1);
     return 0;
 }
 int cmd_DIALECT(Session& s, std::string_view value) {
-    return setReadChoice(s, s.reader.dialectChoice, value);
+    return set_read_choice(s, s.reader.dialectChoice, value);
 }
 int cmd_NONADD(Session& s, std::string_view value) {
-    return setReadChoice(s, s.reader.nonadditiveChoice, value);
+    return set_read_choice(s, s.reader.nonadditiveChoice, value);
 }
 
 int cmd_DIR(Session& s, std::string_view value) {
@@ -143,7 +143,7 @@ int cmd_DOS(Session& s, std::string_view value) {
 }
 // The commands on taxa and characters say so when there is no matrix to
 // work on, as in a settings file read before the data file.
-bool noMatrix(Session& s, std::string_view command) {
+bool no_matrix(Session& s, std::string_view command) {
     if (s.matrix.matrixRead && s.matrix.ntax > 0) return false;
     const std::string message = "COMMAND: " + std::string(command) + " NEEDS A MATRIX";
     if (s.interactive)
@@ -154,51 +154,51 @@ bool noMatrix(Session& s, std::string_view command) {
 }
 
 int cmd_FILL(Session& s, std::string_view value) {
-    if (!noMatrix(s, "FILL")) fill_blanks(s, value);
+    if (!no_matrix(s, "FILL")) fill_blanks(s, value);
     return 0;
 }
 int cmd_XQ(Session& s, std::string_view value) {
-    if (!noMatrix(s, "XQ")) weights_by_coding(s, number(value));
+    if (!no_matrix(s, "XQ")) weights_by_coding(s, number(value));
     return 0;
 }
 int cmd_SUBST(Session& s, std::string_view value) {
-    if (!noMatrix(s, "SUBST")) substitute(s, value);
+    if (!no_matrix(s, "SUBST")) substitute(s, value);
     return 0;
 }
 int cmd_CDEL(Session& s, std::string_view) {
-    if (!noMatrix(s, "CDEL")) delete_characters(s);
+    if (!no_matrix(s, "CDEL")) delete_characters(s);
     return 0;
 }
 int cmd_TDEL(Session& s, std::string_view) {
-    if (!noMatrix(s, "TDEL")) delete_taxa(s);
+    if (!no_matrix(s, "TDEL")) delete_taxa(s);
     return 0;
 }
 int cmd_UNT(Session& s, std::string_view) {
-    if (!noMatrix(s, "UNT")) undelete_taxa(s);
+    if (!no_matrix(s, "UNT")) undelete_taxa(s);
     return 0;
 }
 int cmd_UNC(Session& s, std::string_view) {
-    if (!noMatrix(s, "UNC")) undelete_characters(s);
+    if (!no_matrix(s, "UNC")) undelete_characters(s);
     return 0;
 }
 int cmd_ADDT(Session& s, std::string_view value) {
-    if (!noMatrix(s, "ADDT")) (void)add_taxa(s, number(value));
+    if (!no_matrix(s, "ADDT")) (void)add_taxa(s, number(value));
     return 0;
 }
 int cmd_ADDC(Session& s, std::string_view value) {
-    if (!noMatrix(s, "ADDC")) add_characters(s, number(value));
+    if (!no_matrix(s, "ADDC")) add_characters(s, number(value));
     return 0;
 }
 int cmd_MOP(Session& s, std::string_view) {
-    if (!noMatrix(s, "MOP")) mark_uninformative(s);
+    if (!no_matrix(s, "MOP")) mark_uninformative(s);
     return 0;
 }
 int cmd_DESCRIBE(Session& s, std::string_view value) {
-    if (!noMatrix(s, "DESCRIBE")) session_describe(s, value, false);
+    if (!no_matrix(s, "DESCRIBE")) session_describe(s, value, false);
     return 0;
 }
 int cmd_LDESCRIBE(Session& s, std::string_view value) {
-    if (!noMatrix(s, "LDESCRIBE")) session_describe(s, value, true);
+    if (!no_matrix(s, "LDESCRIBE")) session_describe(s, value, true);
     return 0;
 }
 int cmd_LOCK(Session& s, std::string_view) {
@@ -220,11 +220,11 @@ int cmd_LAB(Session& s, std::string_view value) {
     return 0;
 }
 int cmd_CONDENSE(Session& s, std::string_view) {
-    if (!noMatrix(s, "CONDENSE")) session_condense(s, false);
+    if (!no_matrix(s, "CONDENSE")) session_condense(s, false);
     return 0;
 }
 int cmd_CX(Session& s, std::string_view) {
-    if (!noMatrix(s, "CX")) session_condense(s, true);
+    if (!no_matrix(s, "CX")) session_condense(s, true);
     return 0;
 }
 int cmd_PREFIX(Session& s, std::string_view value) {
@@ -241,17 +241,17 @@ int cmd_SEED(Session& s, std::string_view value) {
 }
 int cmd_TT(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return readSection(s, true,
-                       [&] { return core::readTaxonCodesText(s.reader, s.matrix, value); });
+    return read_section(s, true,
+                        [&] { return core::readTaxonCodesText(s.reader, s.matrix, value); });
 }
 int cmd_CCODE(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return readSection(s, false, [&] { return core::readCcodeText(s.reader, s.matrix, value); });
+    return read_section(s, false, [&] { return core::readCcodeText(s.reader, s.matrix, value); });
 }
 int cmd_OUTGROUP(Session& s, std::string_view value) {
     if (!value.empty()) {
-        return readSection(s, false,
-                           [&] { return core::readOutgroupText(s.reader, s.matrix, value); });
+        return read_section(s, false,
+                            [&] { return core::readOutgroupText(s.reader, s.matrix, value); });
     }
     std::string text = "\n\nOUTGROUPS SET:\n\n";
     for (int t = 0; t < s.matrix.ntax; ++t) {
@@ -420,9 +420,9 @@ static_assert(core::placesEveryRow(dataFileTrust, commandTable) &&
               "a command of the table has no entry in dataFileTrust");
 
 // A row found for the key runs unless a data file sent a command it may not run.
-int runRow(Session& s, const Command& row, std::string_view value) {
+int run_row(Session& s, const Command& row, std::string_view value) {
     if (core::trustOf(dataFileTrust, row.key) == core::FromDataFile::refused &&
-        refusedFromDataFile(s, row.key))
+        refused_from_data_file(s, row.key))
         return 0;
     return row.run(s, value);
 }
@@ -430,7 +430,7 @@ int runRow(Session& s, const Command& row, std::string_view value) {
 // The row that runs the key: the first in the table's order that matches
 // it, passing over the rows that need a value when there is none; with
 // `firstOnly`, only among the rows tried first.
-const Command* findCommand(std::string_view key, bool hasValue, bool firstOnly) {
+const Command* find_command(std::string_view key, bool hasValue, bool firstOnly) {
     for (const Command& row : commandTable) {
         if (firstOnly && row.tried != Tried::first) continue;
         if (row.needsValue && !hasValue) continue;
@@ -439,7 +439,7 @@ const Command* findCommand(std::string_view key, bool hasValue, bool firstOnly) 
     return nullptr;
 }
 
-int runMacro(Session& s, const std::string& key, bool& ran) {
+int run_macro(Session& s, const std::string& key, bool& ran) {
     ran = false;
     for (auto it = s.macros.rbegin(); it != s.macros.rend(); ++it) {
         if (it->name != key || it->running) continue;
@@ -462,13 +462,13 @@ int runMacro(Session& s, const std::string& key, bool& ran) {
 }
 
 // True when a row's pastSetting takes the key by the settings.
-bool spelledPastSetting(std::string_view key) {
+bool spelled_past_setting(std::string_view key) {
     for (const Command& row : commandTable)
         if (row.pastSetting > 0 && core::keyMatches(key, row.key, row.pastSetting)) return true;
     return false;
 }
 
-int notUnderstood(Session& s, std::string_view key) {
+int not_understood(Session& s, std::string_view key) {
     const std::string message = "COMMAND: " + std::string(key) + " NOT UNDERSTOOD";
     if (!s.interactive) {
         s.lastMessage = message;
@@ -488,7 +488,7 @@ void show_refusal(Session& s, const std::string& message) {
         console_write(s, message + "\n");
 }
 
-bool refusedFromDataFile(Session& s, std::string_view command) {
+bool refused_from_data_file(Session& s, std::string_view command) {
     if (!core::fromDataFile(s.trust)) return false;
     show_refusal(s, core::refusalMessage(command));
     return true;
@@ -502,18 +502,18 @@ int interpret(Session& s, std::string_view rawKey, std::string_view rawValue) {
     const std::string_view value = prepared.value;
 
     const bool hasValue = !value.empty();
-    if (const Command* row = findCommand(key, hasValue, true)) return runRow(s, *row, value);
+    if (const Command* row = find_command(key, hasValue, true)) return run_row(s, *row, value);
     bool ran = false;
-    const int macroResult = runMacro(s, key, ran);
+    const int macroResult = run_macro(s, key, ran);
     if (ran) return macroResult;
-    if (hasValue && !spelledPastSetting(key) &&
+    if (hasValue && !spelled_past_setting(key) &&
         core::applySetting(s.settings, core::Flavour::editor, key, value)) {
         sync_colours(s);
         request_redraw(s.view);
         return 0;
     }
-    if (const Command* row = findCommand(key, hasValue, false)) return runRow(s, *row, value);
-    return notUnderstood(s, key);
+    if (const Command* row = find_command(key, hasValue, false)) return run_row(s, *row, value);
+    return not_understood(s, key);
 }
 
 core::CommandHooks command_hooks(Session& s) {
@@ -524,7 +524,7 @@ core::CommandHooks command_hooks(Session& s) {
                         : (result == core::emptyKeyResult ? 0 : result);
     };
     hooks.cnamesEntry = [&s](std::string_view entry) {
-        (void)endOnStartError(s, core::readCnamesEntry(s.reader, s.matrix, entry));
+        (void)end_on_start_error(s, core::readCnamesEntry(s.reader, s.matrix, entry));
     };
     hooks.showAndWaitEnter = [&s](std::string_view text) {
         post_status(s, text);
@@ -536,7 +536,7 @@ core::CommandHooks command_hooks(Session& s) {
 }
 
 bool command_takes_key(std::string_view key) {
-    return findCommand(key, true, false) != nullptr ||
+    return find_command(key, true, false) != nullptr ||
            core::settingTakesKey(core::Flavour::editor, key);
 }
 

@@ -31,7 +31,7 @@ core::CommandHooks command_hooks(Session& s);
 // refusal naming `command` is posted with the bell (on the console while
 // starting), and the caller does nothing and returns 0 (a refusal is not an
 // unknown command; start-up goes on).
-bool refusedFromDataFile(Session& s, std::string_view command);
+bool refused_from_data_file(Session& s, std::string_view command);
 // A refusal's message, posted with the bell (on the console while starting).
 void show_refusal(Session& s, const std::string& message);
 

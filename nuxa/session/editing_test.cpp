@@ -44,7 +44,7 @@ struct Fixture {
     // The file a save would write now.
     std::string saved() {
         core::DataMatrix copy = s.matrix;
-        return matrixText(copy, formSave, WriterOptions{});
+        return matrix_text(copy, formSave, WriterOptions{});
     }
 };
 

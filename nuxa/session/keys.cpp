@@ -35,7 +35,7 @@ void advance(Session& s, int step) {
 
 // A cell typed over the current one, the cursor moving on; a locked matrix
 // only beeps.
-void typeCell(Session& s, char cell) {
+void type_cell(Session& s, char cell) {
     if (s.view.locked) {
         sound_beep(s, 1);
         return;
@@ -45,7 +45,7 @@ void typeCell(Session& s, char cell) {
     request_redraw(s.view);
 }
 
-void askWeight(Session& s) {
+void ask_weight(Session& s) {
     const int c = s.view.currentCharacter;
     const auto answer =
         ask_line(s, 10, 20, "ENTER NEW WEIGHT FOR CHARACTER " + std::to_string(c) + ":");
@@ -127,7 +127,7 @@ void handle_key(Session& s, int key) {
     // typed as the cell it stands for, before the letter keys below, which
     // read capitals as small.
     if (is_letter_state(s.matrix, typed)) {
-        typeCell(s, typed);
+        type_cell(s, typed);
         return;
     }
     switch (key) {
@@ -152,7 +152,7 @@ void handle_key(Session& s, int key) {
             request_redraw(v);
             return;
         case '/':
-            if (v.characterFocus) askWeight(s);
+            if (v.characterFocus) ask_weight(s);
             return;
         case '=':
             run_screen_saver(s);
@@ -174,7 +174,7 @@ void handle_key(Session& s, int key) {
     constexpr std::string_view cellKeys = " *-.0123456789?";
     constexpr std::string_view nucleotides = "acgt";
     if (cellKeys.find(static_cast<char>(key)) != std::string_view::npos) {
-        typeCell(s, static_cast<char>(key));
+        type_cell(s, static_cast<char>(key));
     } else if (nucleotides.find(static_cast<char>(key)) != std::string_view::npos) {
         if (v.locked) {
             sound_beep(s, 1);

@@ -21,7 +21,7 @@ namespace nuxa {
 
 namespace {
 
-bool fileExists(const std::string& path) {
+bool file_exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
@@ -54,7 +54,7 @@ void menu_exit(Session& s) {
 }
 
 // The view and the edits start afresh for a matrix just read or made.
-void resetForNewMatrix(Session& s) {
+void reset_for_new_matrix(Session& s) {
     s.matrixPresent = false;
     forget_edits(s);
     reset_view(s.view);
@@ -62,16 +62,16 @@ void resetForNewMatrix(Session& s) {
     clear_screen(s.screen);
 }
 
-void freeMatrixAndView(Session& s) {
+void free_matrix_and_view(Session& s) {
     core::freeMatrix(s.matrix);
     s.matrix.form = core::CellForm::codes;
-    resetForNewMatrix(s);
+    reset_for_new_matrix(s);
 }
 
 // Why a file read at File Open cannot replace the matrix on the screen;
 // empty when it read whole.
-std::string whyNotOpened(const core::ReadOutcome& outcome, const core::DataMatrix& m,
-                         const std::string& firstError) {
+std::string why_not_opened(const core::ReadOutcome& outcome, const core::DataMatrix& m,
+                           const std::string& firstError) {
     if (outcome.nonData) {
         std::string text = outcome.nonDataMessage;
         while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -93,7 +93,7 @@ void menu_open(Session& s) {
     if (!settle_unsaved_edits(s)) return;
     std::string name;
     if (!ask_field(s, 10, 5, name, "ENTER FILE TO OPEN: ") || name.empty()) return;
-    if (!fileExists(name)) {
+    if (!file_exists(name)) {
         (void)ask_key(s, 10, 0, "FILE DOES NOT EXIST");
         return;
     }
@@ -113,7 +113,7 @@ void menu_open(Session& s) {
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, name);
     s.reader.hooks = readerBefore.hooks;
     if (s.ending) return;
-    const std::string why = whyNotOpened(outcome, s.matrix, firstError);
+    const std::string why = why_not_opened(outcome, s.matrix, firstError);
     if (!why.empty()) {
         s.matrix = std::move(open);
         s.reader = readerBefore;
@@ -123,7 +123,7 @@ void menu_open(Session& s) {
     }
     open = core::DataMatrix{};  // its memory goes back before the new one is used
     s.dataFileName = name;
-    resetForNewMatrix(s);
+    reset_for_new_matrix(s);
     s.matrixPresent = true;
     remember_saved_matrix(s);
     request_redraw(s.view);
@@ -133,12 +133,12 @@ void menu_new(Session& s) {
     if (!settle_unsaved_edits(s)) return;
     std::string name;
     if (!ask_field(s, 10, 5, name, "ENTER FILE NAME TO CREATE: ") || name.empty()) return;
-    if (fileExists(name)) {
+    if (file_exists(name)) {
         (void)ask_key(s, 10, 0, "FILE EXISTS - CANNOT CREATE");
         return;
     }
     s.dataFileName = name;
-    freeMatrixAndView(s);
+    free_matrix_and_view(s);
     new_matrix(s);
     remember_saved_matrix(s);  // nothing typed into it yet
 }
@@ -249,14 +249,14 @@ constexpr MenuRow menuTable[] = {
      "aaaaa;bbbbb;ccccc;ddddd;eeeee;KEYMACROS"                                                            },
 };
 
-constexpr bool rowsParallelMenuId() {
+constexpr bool rows_parallel_menu_id() {
     for (std::size_t i = 0; i < std::size(menuTable); ++i)
         if (static_cast<std::size_t>(menuTable[i].id) != i) return false;
     return std::size(menuTable) == menuCount;
 }
-static_assert(rowsParallelMenuId(), "a menu's row stands out of MenuId's order");
+static_assert(rows_parallel_menu_id(), "a menu's row stands out of MenuId's order");
 
-const MenuRow& rowOf(MenuId id) {
+const MenuRow& row_of(MenuId id) {
     return menuTable[static_cast<std::size_t>(id)];
 }
 
@@ -302,8 +302,8 @@ int run_menu(Session& s, const Menu& menu) {
 void run_menu_action(Session& s, MenuId id) {
     const int item = run_menu(s, s.menus[id]);
     if (item < 0 || s.ending) return;
-    if (rowOf(id).needsMatrix && !s.matrixPresent) return;
-    rowOf(id).run(s, item);
+    if (row_of(id).needsMatrix && !s.matrixPresent) return;
+    row_of(id).run(s, item);
 }
 
 bool run_alt_menu(Session& s, int scanCode) {

@@ -19,7 +19,7 @@ namespace nuxa {
 namespace {
 
 // Items that act on the matrix say so when there is none.
-bool haveMatrix(Session& s) {
+bool have_matrix(Session& s) {
     if (s.matrixPresent) return true;
     post_status(s, "NUXA -- NO DATA", 1);
     return false;
@@ -29,7 +29,7 @@ NumberOffsets offsets(const Session& s) {
     return {s.settings.tplus, s.settings.vplus};
 }
 
-ChildTerminal childTerminal(Session& s) {
+ChildTerminal child_terminal(Session& s) {
     ChildTerminal t;
     t.handOver = [&s] {
         if (!s.terminal) return;
@@ -46,7 +46,7 @@ ChildTerminal childTerminal(Session& s) {
     return t;
 }
 
-std::string hennigPath(const Session& s) {
+std::string hennig_path(const Session& s) {
     return s.settings.henpath.empty() ? std::string(core::defaultSearchProgram) : s.settings.henpath;
 }
 
@@ -55,7 +55,7 @@ std::string hennigPath(const Session& s) {
 // how to set its path, and nothing is written or started.
 std::optional<std::string> startable(Session& s, SubmitTarget target) {
     const bool tree = target == SubmitTarget::treeProgram;
-    const std::string& path = tree ? s.treeProgramPath : hennigPath(s);
+    const std::string& path = tree ? s.treeProgramPath : hennig_path(s);
     std::string found = locate_program(path);
     if (!found.empty()) return found;
     post_status(s,
@@ -70,19 +70,19 @@ std::optional<std::string> startable(Session& s, SubmitTarget target) {
 }  // namespace
 
 void session_describe(Session& s, std::string_view which, bool listForm) {
-    if (!haveMatrix(s)) return;
+    if (!have_matrix(s)) return;
     describe_taxa(s.screen, s.matrix, which, listForm, offsets(s));
     request_redraw(s.view);
 }
 
 void session_compare(Session& s) {
-    if (!haveMatrix(s)) return;
+    if (!have_matrix(s)) return;
     compare_taxa(s.screen, s.matrix);
     request_redraw(s.view);
 }
 
 void session_condense(Session& s, bool resolve) {
-    if (!haveMatrix(s)) return;
+    if (!have_matrix(s)) return;
     // The new taxon and its cells are one step to undo.
     PendingStep step = begin_change(s);
     int added = 0;
@@ -110,47 +110,47 @@ void session_condense(Session& s, bool resolve) {
 }
 
 void session_statistics(Session& s) {
-    if (!haveMatrix(s)) return;
+    if (!have_matrix(s)) return;
     show_statistics(s.screen, s.matrix);
     request_redraw(s.view);
 }
 
 void session_submit(Session& s, SubmitTarget target) {
-    if (refusedFromDataFile(s, target == SubmitTarget::hennig86 ? "SS" : "ARBRIX")) return;
-    if (!haveMatrix(s)) return;
+    if (refused_from_data_file(s, target == SubmitTarget::hennig86 ? "SS" : "ARBRIX")) return;
+    if (!have_matrix(s)) return;
     const auto program = startable(s, target);
     if (!program) return;
     SubmitRequest r;
     r.target = target;
-    r.hennigPath = target == SubmitTarget::hennig86 ? *program : hennigPath(s);
+    r.hennigPath = target == SubmitTarget::hennig86 ? *program : hennig_path(s);
     r.hennigArguments = s.henargs;
     r.treeProgramPath = target == SubmitTarget::treeProgram ? *program : s.treeProgramPath;
     r.temporaryPrefix = s.temporaryDirectory;
     r.writer = writer_options(s);
     r.writerHooks = writer_hooks(s);
-    r.terminal = childTerminal(s);
+    r.terminal = child_terminal(s);
     submit(s.screen, s.matrix, r);
     request_redraw(s.view);
 }
 
 void session_run_tree_program(Session& s, std::string_view argument) {
-    if (refusedFromDataFile(s, "ARBRIX")) return;
+    if (refused_from_data_file(s, "ARBRIX")) return;
     const auto program = startable(s, SubmitTarget::treeProgram);
     if (!program) return;
-    run_tree_program(s.screen, *program, argument, childTerminal(s));
+    run_tree_program(s.screen, *program, argument, child_terminal(s));
     request_redraw(s.view);
 }
 
 void session_run_hennig(Session& s, std::string_view argument) {
-    if (refusedFromDataFile(s, "SS")) return;
+    if (refused_from_data_file(s, "SS")) return;
     const auto program = startable(s, SubmitTarget::hennig86);
     if (!program) return;
-    run_hennig(s.screen, *program, argument, childTerminal(s));
+    run_hennig(s.screen, *program, argument, child_terminal(s));
     request_redraw(s.view);
 }
 
 void session_show_submission(Session& s) {
-    if (!haveMatrix(s)) return;
+    if (!have_matrix(s)) return;
     show_submission(s.screen, s.matrix);
     request_redraw(s.view);
 }

@@ -24,7 +24,7 @@ constexpr int firstListRow = 4;
 constexpr std::string_view hennigName = "ss";
 constexpr std::string_view treeProgramName = "arbrix";
 
-void startScreen(TextScreen& s) {
+void start_screen(TextScreen& s) {
     clear_screen(s);
     set_cursor(s, 1, 1);
 }
@@ -71,7 +71,7 @@ int run_child_program(const std::string& program, const std::string& name,
 void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request) {
     // The child gets the memory the editor no longer uses.
     (void)::malloc_trim(0);
-    startScreen(s);
+    start_screen(s);
     const bool forTreeProgram = request.target == SubmitTarget::treeProgram;
     SubmissionFile file;
     if (!make_submission_file(request.temporaryPrefix, file)) {
@@ -81,12 +81,13 @@ void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request) {
     // Nucleotide cells go to the other programs as the states they stand for.
     WriterOptions options = request.writer;
     options.cgat = false;
-    (void)saveMatrix(m, file.path, forTreeProgram ? formTreeSubmission : formHennigSubmission,
-                     options, request.writerHooks);
+    (void)write_matrix_file(m, file.path,
+                            forTreeProgram ? formTreeSubmission : formHennigSubmission, options,
+                            request.writerHooks);
     if (forTreeProgram) {
         // Letter states (10 and up) and their count are read only by the
         // later dialect's rules, which a .ss name does not bring on by itself.
-        if (declaredStateCount(m) > 0) {
+        if (declared_state_count(m) > 0) {
             if (request.terminal.handOver) request.terminal.handOver();
             (void)platform::runChildWithArguments(request.treeProgramPath,
                                                   std::string(treeProgramName),
@@ -107,14 +108,14 @@ void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request) {
 
 void run_tree_program(TextScreen& s, const std::string& treeProgramPath, std::string_view argument,
                       const ChildTerminal& terminal) {
-    startScreen(s);
+    start_screen(s);
     (void)run_child_program(treeProgramPath, std::string(treeProgramName), std::string(argument),
                             terminal);
 }
 
 void run_hennig(TextScreen& s, const std::string& hennigPath, std::string_view argument,
                 const ChildTerminal& terminal) {
-    startScreen(s);
+    start_screen(s);
     (void)run_child_program(hennigPath, std::string(hennigName), semicolons_for_percents(argument),
                             terminal);
 }
@@ -123,9 +124,9 @@ namespace {
 
 // One list of the submission screen, a page at a time; false when the
 // input ran out.
-bool listPages(TextScreen& s, int count, int column, std::string_view pageEnd,
-               const std::function<bool(int)>& active,
-               const std::function<std::string(int)>& entry) {
+bool list_pages(TextScreen& s, int count, int column, std::string_view pageEnd,
+                const std::function<bool(int)>& active,
+                const std::function<std::string(int)>& entry) {
     const ColourScheme& k = s.colours;
     int row = firstListRow;
     for (int i = 0; i < count; ++i) {
@@ -157,12 +158,12 @@ void show_submission(TextScreen& s, const core::DataMatrix& m) {
              0, 0, k.text);
     if (taxa == m.ntax) put_text(s, "(ALL TAXA)", 1, 0, k.text);
     if (characters == m.nchar) put_text(s, "(ALL CHARS)", 1, 15, k.text);
-    const bool more = listPages(
+    const bool more = list_pages(
         s, m.ntax, 0, ">> WILL BE SUBMITTED: HIT ANY KEY",
         [&m](int t) { return m.taxonDeactivated[t] == 0; },
         [&m](int t) { return std::to_string(t) + ". " + m.taxonNames[t]; });
     if (!more) return;
-    (void)listPages(
+    (void)list_pages(
         s, m.nchar, 2, "HIT ANY KEY", [&m](int c) { return m.characters[c].deactivated == 0; },
         [&m](int c) {
             const std::string& name = m.characters[c].name;

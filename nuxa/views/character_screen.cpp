@@ -11,11 +11,11 @@ namespace {
 constexpr int fieldColumn = 10, fieldWidth = 70;
 constexpr int nameRow = 4, firstStateRow = 6;
 
-int fieldRow(int field) {
+int field_row(int field) {
     return field == 0 ? nameRow : firstStateRow + field - 1;
 }
 
-void drawFrame(TextScreen& s) {
+void draw_frame(TextScreen& s) {
     const int h = s.colours.hilight;
     clear_screen(s);
     put_text(s, "EDIT CHARACTER", 0, 33, h);
@@ -29,7 +29,7 @@ void drawFrame(TextScreen& s) {
 
 int edit_characters(TextScreen& s, core::DataMatrix& m, int start, ChangeLog* log) {
     int c = start;
-    drawFrame(s);
+    draw_frame(s);
     for (;;) {
         core::CharacterInfo& info = m.characters[c];
         std::string fields[characterEditFields];
@@ -38,11 +38,11 @@ int edit_characters(TextScreen& s, core::DataMatrix& m, int start, ChangeLog* lo
             fields[state + 1] = info.stateNames[state];
         put_field(s, "Character " + std::to_string(c) + ": ", 2, 0, s.colours.hilight, 20, ' ');
         for (int f = 0; f < characterEditFields; ++f)
-            put_field(s, fields[f], fieldRow(f), fieldColumn, s.colours.text, fieldWidth, ' ');
+            put_field(s, fields[f], field_row(f), fieldColumn, s.colours.text, fieldWidth, ' ');
         int field = 0;
         FieldResult how = FieldResult::esc;
         for (bool editing = true; editing;) {
-            how = edit_field(s, fieldRow(field), fieldColumn, fields[field], s.colours.text,
+            how = edit_field(s, field_row(field), fieldColumn, fields[field], s.colours.text,
                              fieldWidth);
             switch (how) {
                 case FieldResult::down:

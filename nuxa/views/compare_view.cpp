@@ -15,7 +15,7 @@ constexpr int cellsColumn = 40;
 constexpr int lastListRow = 23;  // rows below the lines are cleared up to here
 
 // A key at a page's end; the input running out counts as Esc.
-int pageKey(TextScreen& s, int attr) {
+int page_key(TextScreen& s, int attr) {
     put_text(s, "HIT RETURN TO CONTINUE", std::min(24, s.page.rows - 1), 1, attr);
     const int key = read_key(s);
     if (key == noKey) return keyEsc;
@@ -47,7 +47,7 @@ void compare_taxa(TextScreen& s, const core::DataMatrix& m) {
         if (!taxa.empty() && cells_differ(m, taxa, c)) set_attr_rect(s, row, 0, 1, 80, k.hilight);
         // The last page ends with the closing wait below, not with one of its own.
         if (row == lastLineRow && c + 1 < m.nchar) {
-            if (pageKey(s, k.hilight) == keyEsc) return;
+            if (page_key(s, k.hilight) == keyEsc) return;
             set_attr_rect(s, count, 0, lastListRow - count + 1, 80, k.text);
             row = firstRow;
         } else {
@@ -55,7 +55,7 @@ void compare_taxa(TextScreen& s, const core::DataMatrix& m) {
         }
     }
     if (row <= lastListRow) clear_rect(s, row, 0, lastListRow - row + 1, 80, k.text);
-    (void)pageKey(s, k.hilight);
+    (void)page_key(s, k.hilight);
 }
 
 }  // namespace nuxa

@@ -11,7 +11,7 @@ namespace nuxa {
 
 namespace {
 
-bool fileExists(const std::string& path) {
+bool file_exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
@@ -47,7 +47,7 @@ void describe_taxa(TextScreen& s, const core::DataMatrix& m, std::string_view wh
         (void)write_descriptions(m, taxa, listForm, offsets, screen);
         return;
     }
-    if (fileExists(path) &&
+    if (file_exists(path) &&
         !is_yes(prompt_box(s, 10, 20, "FILE " + path + " EXISTS: write over? (y or n):"))) {
         beep(s, 1);
         return;

@@ -16,47 +16,47 @@ constexpr char frameBottomLeft = '\xc0', frameBottomRight = '\xd9';
 
 // The screen's runs continue on the next row past column 79; the grid's
 // texts stop at the row's end instead.
-int pageRows(const TextScreen& s) {
+int page_rows(const TextScreen& s) {
     return s.page.rows;
 }
-int pageColumns(const TextScreen& s) {
+int page_columns(const TextScreen& s) {
     return s.page.columns;
 }
 
-int toRowEnd(const TextScreen& s, int column, int width) {
-    return std::min(width, pageColumns(s) - column);
+int to_row_end(const TextScreen& s, int column, int width) {
+    return std::min(width, page_columns(s) - column);
 }
 
-bool onPage(const TextScreen& s, int row, int column) {
-    return row >= 0 && row < pageRows(s) && column >= 0 && column < pageColumns(s);
+bool on_page(const TextScreen& s, int row, int column) {
+    return row >= 0 && row < page_rows(s) && column >= 0 && column < page_columns(s);
 }
 
-void putText(TextScreen& s, std::string_view text, int row, int column, int attr,
-             int max = platform::largestColumns) {
-    if (!onPage(s, row, column)) return;
-    put_text_max(s, text, row, column, attr, toRowEnd(s, column, max));
+void put_text_clipped(TextScreen& s, std::string_view text, int row, int column, int attr,
+                      int max = platform::largestColumns) {
+    if (!on_page(s, row, column)) return;
+    put_text_max(s, text, row, column, attr, to_row_end(s, column, max));
 }
 
-void putField(TextScreen& s, std::string_view text, int row, int column, int attr, int width,
-              char pad) {
-    if (!onPage(s, row, column)) return;
-    put_field(s, text, row, column, attr, toRowEnd(s, column, width), pad);
+void put_field_clipped(TextScreen& s, std::string_view text, int row, int column, int attr,
+                       int width, char pad) {
+    if (!on_page(s, row, column)) return;
+    put_field(s, text, row, column, attr, to_row_end(s, column, width), pad);
 }
 
-void putChar(TextScreen& s, char ch, int row, int column) {
-    if (onPage(s, row, column)) put_char_column(s, ch, row, column, 1);
+void put_char_clipped(TextScreen& s, char ch, int row, int column) {
+    if (on_page(s, row, column)) put_char_column(s, ch, row, column, 1);
 }
 
-void setAttr(TextScreen& s, int row, int column, int rows, int columns, int attr) {
-    if (column < 0 || column >= pageColumns(s)) return;
-    const int top = std::max(row, 0), bottom = std::min(row + rows, pageRows(s));
+void set_attr_clipped(TextScreen& s, int row, int column, int rows, int columns, int attr) {
+    if (column < 0 || column >= page_columns(s)) return;
+    const int top = std::max(row, 0), bottom = std::min(row + rows, page_rows(s));
     if (bottom > top)
-        set_attr_rect(s, top, column, bottom - top, toRowEnd(s, column, columns), attr);
+        set_attr_rect(s, top, column, bottom - top, to_row_end(s, column, columns), attr);
 }
 
-void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const GridStyle& style) {
+void draw_rows(TextScreen& page, GridView& v, const core::DataMatrix& m, const GridStyle& style) {
     const int rows = visible_taxon_rows(v, m);
-    const int width = pageColumns(page) - v.labelWidth;
+    const int width = page_columns(page) - v.labelWidth;
     for (int i = 0; i < rows; ++i) {
         const std::string& row = m.codes[v.firstTaxon + i];
         const int count = std::clamp(m.nchar - v.firstCharacter, 0, width);
@@ -69,84 +69,88 @@ void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const Gr
             for (char& ch : shown) ch = shown_cell(ch);
             cells = shown;
         }
-        putField(page, cells, v.gridTop + i, v.labelWidth, style.text, width, ' ');
+        put_field_clipped(page, cells, v.gridTop + i, v.labelWidth, style.text, width, ' ');
     }
     const int endColumn = v.labelWidth + m.nchar - v.firstCharacter;
-    if (endColumn < pageColumns(page))
+    if (endColumn < page_columns(page))
         for (int r = v.gridTop; r < v.gridTop + rows + v.gridTop - 2; ++r)
-            putChar(page, vertical, r, endColumn);
+            put_char_clipped(page, vertical, r, endColumn);
     v.bottomRow = v.gridTop + rows;
     if (v.bottomRow <= last_grid_row(v))
-        putField(page, "", v.bottomRow, 0, style.text, pageColumns(page), horizontal);
+        put_field_clipped(page, "", v.bottomRow, 0, style.text, page_columns(page), horizontal);
     for (int r = v.bottomRow + 1; r <= last_grid_row(v); ++r)
-        putField(page, "", r, 0, style.text, pageColumns(page), ' ');
+        put_field_clipped(page, "", r, 0, style.text, page_columns(page), ' ');
 }
 
-void drawHeader(TextScreen& page, const GridView& v, const core::DataMatrix& m,
-                const GridStyle& style) {
-    putField(page, menuBarText, 0, 0, style.text, pageColumns(page), '-');
+void draw_header(TextScreen& page, const GridView& v, const core::DataMatrix& m,
+                 const GridStyle& style) {
+    put_field_clipped(page, menuBarText, 0, 0, style.text, page_columns(page), '-');
     const std::string counts = std::to_string(m.nchar) + " " + std::to_string(m.ntax);
-    putField(page, counts, 1, 0, style.text, pageColumns(page), ' ');
+    put_field_clipped(page, counts, 1, 0, style.text, page_columns(page), ' ');
     // Marks every ten characters, as far as there is room for a number.
-    for (int offset = 0; offset < pageColumns(page) - v.labelWidth - 4; offset += 10)
-        putText(page,
-                std::string(1, rulerMark) +
-                    std::to_string(v.firstCharacter + offset + style.characterOffset),
-                v.rulerRow, v.labelWidth + offset, style.hilight);
+    for (int offset = 0; offset < page_columns(page) - v.labelWidth - 4; offset += 10)
+        put_text_clipped(page,
+                         std::string(1, rulerMark) +
+                             std::to_string(v.firstCharacter + offset + style.characterOffset),
+                         v.rulerRow, v.labelWidth + offset, style.hilight);
 }
 
-void drawLabels(TextScreen& page, const GridView& v, const core::DataMatrix& m,
-                const GridStyle& style) {
+void draw_labels(TextScreen& page, const GridView& v, const core::DataMatrix& m,
+                 const GridStyle& style) {
     const int rows = visible_taxon_rows(v, m);
     for (int i = 0; i < rows; ++i) {
         const int t = v.firstTaxon + i;
         const int row = v.gridTop + i;
-        putField(page, taxon_label(m, t, style.taxonOffset), row, 0,
-                 m.taxonDeactivated[t] ? style.deactivated : style.taxon, v.labelWidth, ' ');
-        if (m.taxonSelected[t]) setAttr(page, row, 1, 1, pageColumns(page) - 1, style.select);
+        put_field_clipped(page, taxon_label(m, t, style.taxonOffset), row, 0,
+                          m.taxonDeactivated[t] ? style.deactivated : style.taxon, v.labelWidth,
+                          ' ');
+        if (m.taxonSelected[t])
+            set_attr_clipped(page, row, 1, 1, page_columns(page) - 1, style.select);
     }
-    for (int i = 0; i < rows; ++i) putChar(page, vertical, v.gridTop + i, v.labelWidth - 1);
+    for (int i = 0; i < rows; ++i)
+        put_char_clipped(page, vertical, v.gridTop + i, v.labelWidth - 1);
 }
 
-void drawStatusLine(TextScreen& page, std::string_view dataFileName, const core::DataMatrix& m,
-                    const GridStyle& style) {
-    const int last = pageRows(page) - 1;
-    const int columns = pageColumns(page);
-    putField(page, dataFileName, last, 0, style.hilight, columns, '-');
+void draw_status_line(TextScreen& page, std::string_view dataFileName, const core::DataMatrix& m,
+                      const GridStyle& style) {
+    const int last = page_rows(page) - 1;
+    const int columns = page_columns(page);
+    put_field_clipped(page, dataFileName, last, 0, style.hilight, columns, '-');
     // How the matrix reads now stands whole at the row's end; the title gives
     // way to it.
     const std::string reading = " " + core::codesReading(m);
     const int readingColumn = std::max(16, columns - static_cast<int>(reading.size()));
     const std::string_view title = first_title_line(m);
-    putField(page, title, last, 16, style.hilight, readingColumn - 16, '-');
-    putField(page, reading, last, readingColumn, style.hilight, columns - readingColumn, '-');
+    put_field_clipped(page, title, last, 16, style.hilight, readingColumn - 16, '-');
+    put_field_clipped(page, reading, last, readingColumn, style.hilight, columns - readingColumn,
+                      '-');
 }
 
-void drawSelectedCharacters(TextScreen& page, const GridView& v, const core::DataMatrix& m,
-                            const GridStyle& style) {
+void draw_selected_characters(TextScreen& page, const GridView& v, const core::DataMatrix& m,
+                              const GridStyle& style) {
     for (int c = v.firstCharacter; c < m.nchar; ++c) {
         const int column = v.labelWidth + c - v.firstCharacter;
         if (column > last_grid_column(v)) break;
         if (m.characters[c].selected)
-            setAttr(page, v.gridTop, column, v.bottomRow - v.gridTop + 1, 1, style.select);
+            set_attr_clipped(page, v.gridTop, column, v.bottomRow - v.gridTop + 1, 1, style.select);
     }
 }
 
-void drawColumnList(TextScreen& page, const GridView& v, const core::DataMatrix& m,
-                    const GridStyle& style) {
+void draw_column_list(TextScreen& page, const GridView& v, const core::DataMatrix& m,
+                      const GridStyle& style) {
     const int rows = visible_taxon_rows(v, m);
     const int column = v.cursorColumn - 1;
-    const int width = std::min(v.labelWidth, pageColumns(page) - column);
+    const int width = std::min(v.labelWidth, page_columns(page) - column);
     for (int i = 0; i < rows; ++i) {
         const int t = v.firstTaxon + i;
         const int attr = m.taxonSelected[t] ? style.select : style.text;
-        putText(page, column_list_text(m, v, t), v.gridTop + i, column, attr, width);
-        putChar(page, vertical, v.gridTop + i, v.labelWidth - 1);
+        put_text_clipped(page, column_list_text(m, v, t), v.gridTop + i, column, attr, width);
+        put_char_clipped(page, vertical, v.gridTop + i, v.labelWidth - 1);
     }
 }
 
-void drawDiagonalNames(TextScreen& page, const GridView& v, const core::DataMatrix& m,
-                       const GridStyle& style) {
+void draw_diagonal_names(TextScreen& page, const GridView& v, const core::DataMatrix& m,
+                         const GridStyle& style) {
     for (int k = 0; k < 3; ++k) {
         for (int i = 0; i < 22; ++i) {
             const int c = v.firstCharacter + 22 * k + i;
@@ -157,21 +161,22 @@ void drawDiagonalNames(TextScreen& page, const GridView& v, const core::DataMatr
             const int row = i < v.cursorRow ? i : i + 1;
             // Blank-padded to all 12 cells, so no longer text drawn there
             // before shows through after a name is shortened or moved.
-            putField(page, character_ruler_label(m, c, style.characterOffset), row, column,
-                     style.hilight, 12, ' ');
+            put_field_clipped(page, character_ruler_label(m, c, style.characterOffset), row, column,
+                              style.hilight, 12, ' ');
         }
     }
 }
 
-void drawCharacterBox(TextScreen& page, const GridView& v, const core::DataMatrix& m,
-                      const GridStyle& style) {
+void draw_character_box(TextScreen& page, const GridView& v, const core::DataMatrix& m,
+                        const GridStyle& style) {
     const core::CharacterInfo& info = m.characters[v.currentCharacter];
     const int column = v.cursorColumn < 55 ? 54 : v.labelWidth + 5;
     const int row = (v.cursorRow < 10 || info.highestState - info.lowestState > 6) ? 2 : 12;
     const std::vector<std::string> lines =
         character_box_lines(m, v.currentCharacter, style.characterOffset);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        putField(page, lines[i], row - 1 + static_cast<int>(i), column, style.infoBox, 25, ' ');
+        put_field_clipped(page, lines[i], row - 1 + static_cast<int>(i), column, style.infoBox, 25,
+                          ' ');
 }
 
 }  // namespace
@@ -181,12 +186,12 @@ void full_redraw(TextScreen& page, std::string_view dataFileName, GridView& v,
     // The grid area starts blank: with the grid top moved down, the rows
     // above it would otherwise keep the taxa drawn there before.
     for (int r = 1; r <= last_grid_row(v); ++r)
-        putField(page, "", r, 0, style.text, pageColumns(page), ' ');
-    drawRows(page, v, m, style);
-    drawHeader(page, v, m, style);
-    drawLabels(page, v, m, style);
-    drawStatusLine(page, dataFileName, m, style);
-    drawSelectedCharacters(page, v, m, style);
+        put_field_clipped(page, "", r, 0, style.text, page_columns(page), ' ');
+    draw_rows(page, v, m, style);
+    draw_header(page, v, m, style);
+    draw_labels(page, v, m, style);
+    draw_status_line(page, dataFileName, m, style);
+    draw_selected_characters(page, v, m, style);
     save_snapshot(page);
 }
 
@@ -199,50 +204,54 @@ void draw_cursor(TextScreen& page, const GridView& v, const core::DataMatrix& m,
         const std::string top = {frameTopLeft, horizontal, frameTopRight};
         const std::string middle = {vertical, cell, vertical};
         const std::string bottom = {frameBottomLeft, horizontal, frameBottomRight};
-        putText(page, top, row - 1, column - 1, style.current);
-        putText(page, middle, row, column - 1, style.current);
-        putText(page, bottom, row + 1, column - 1, style.current);
+        put_text_clipped(page, top, row - 1, column - 1, style.current);
+        put_text_clipped(page, middle, row, column - 1, style.current);
+        put_text_clipped(page, bottom, row + 1, column - 1, style.current);
     }
     if (v.frameLevel >= 2) {
-        const int w = std::min(pageColumns(page) - column, 20);
+        const int w = std::min(page_columns(page) - column, 20);
         if (row < 20)
-            for (int r = row + 1; r < std::min(row + 7, pageRows(page)); ++r)
-                setAttr(page, r, column, 1, w, 0);
-        putText(page, core::screenGlyphs(m.taxonNames[t]), row + 2, column + 5, style.hilight,
-                w - 1);
-        putText(page, std::to_string(c + style.characterOffset) + ". " + m.characters[c].name,
-                row + 3, column + 7, style.current, w - 1);
+            for (int r = row + 1; r < std::min(row + 7, page_rows(page)); ++r)
+                set_attr_clipped(page, r, column, 1, w, 0);
+        put_text_clipped(page, core::screenGlyphs(m.taxonNames[t]), row + 2, column + 5,
+                         style.hilight, w - 1);
+        put_text_clipped(page,
+                         std::to_string(c + style.characterOffset) + ". " + m.characters[c].name,
+                         row + 3, column + 7, style.current, w - 1);
         if (!m.characters[c].name.empty() && cell >= '0' && cell <= '9')
-            putText(page, std::string(1, cell) + " = " + m.characters[c].stateNames[cell - '0'],
-                    row + 4, column + 6, style.current, w - 2);
+            put_text_clipped(page,
+                             std::string(1, cell) + " = " + m.characters[c].stateNames[cell - '0'],
+                             row + 4, column + 6, style.current, w - 2);
     }
     if (column >= v.labelWidth && column <= last_grid_column(v)) {
         if (style.highlightCharacter)
-            setAttr(page, v.gridTop, column, v.bottomRow - v.gridTop + 1, 1, style.current);
+            set_attr_clipped(page, v.gridTop, column, v.bottomRow - v.gridTop + 1, 1,
+                             style.current);
         const int labelRow = v.labelsMode == LabelsMode::cursor
                                  ? v.rulerRow + (v.currentTaxon - v.firstTaxon)
                                  : v.rulerRow;
-        putText(page, character_ruler_label(m, c, style.characterOffset), labelRow, column,
-                style.current, pageColumns(page) - column);
+        put_text_clipped(page, character_ruler_label(m, c, style.characterOffset), labelRow, column,
+                         style.current, page_columns(page) - column);
     }
     if (v.entryMode == EntryMode::column) {
         for (int r = v.gridTop; r <= last_grid_row(v); ++r) {
-            putChar(page, static_cast<char>(style.prefixChar), r, column - 1);
-            putChar(page, static_cast<char>(style.suffixChar), r, column + 1);
+            put_char_clipped(page, static_cast<char>(style.prefixChar), r, column - 1);
+            put_char_clipped(page, static_cast<char>(style.suffixChar), r, column + 1);
         }
     }
-    setAttr(page, row, 0, 1, v.labelWidth, style.current);
+    set_attr_clipped(page, row, 0, 1, v.labelWidth, style.current);
     if (style.highlightTaxon) {
-        setAttr(page, row - 1, 0, 3, pageColumns(page), style.current);
-        setAttr(page, row, 0, 1, pageColumns(page), style.text);
+        set_attr_clipped(page, row - 1, 0, 3, page_columns(page), style.current);
+        set_attr_clipped(page, row, 0, 1, page_columns(page), style.text);
     }
     if (v.entryMode == EntryMode::row) {
         for (const int r : {row - 1, row + 1}) {
             if (r < v.gridTop || r > last_grid_row(v)) continue;
-            for (int col = v.labelWidth; col < pageColumns(page); ++col) putChar(page, ' ', r, col);
+            for (int col = v.labelWidth; col < page_columns(page); ++col)
+                put_char_clipped(page, ' ', r, col);
         }
     }
-    setAttr(page, row, column, 1, 1, style.current);
+    set_attr_clipped(page, row, column, 1, 1, style.current);
     set_cursor(page, row, column);
 }
 
@@ -260,9 +269,9 @@ bool update_screen(TextScreen& screen, std::string_view dataFileName, GridView& 
         full_redraw(screen, dataFileName, v, m, style);
     else
         restore_snapshot(screen);
-    if (v.columnList != 0) drawColumnList(screen, v, m, style);
-    if (v.labelsMode == LabelsMode::all) drawDiagonalNames(screen, v, m, style);
-    if (v.characterFocus) drawCharacterBox(screen, v, m, style);
+    if (v.columnList != 0) draw_column_list(screen, v, m, style);
+    if (v.labelsMode == LabelsMode::all) draw_diagonal_names(screen, v, m, style);
+    if (v.characterFocus) draw_character_box(screen, v, m, style);
     draw_cursor(screen, v, m, style);
     v.redrawRequest = 0;
     return full;
