@@ -31,13 +31,20 @@ void leaveWithFarewell(Session& s, int code) {
     requestExit(s, code);
 }
 
+void showWithBell(Session& s, std::string_view message) {
+    showSessionMessage(s, message);
+    ringBell(s);
+}
+
 // The handlers both programs' tables share (core/shared_commands.h).
-using Shared = core::SharedCommands<Session, leaveWithFarewell>;
+using Shared = core::SharedCommands<Session, leaveWithFarewell, showWithBell>;
 constexpr CommandFn cmd_HENPATH = Shared::setSetting<&core::Settings::henpath>;
 constexpr CommandFn cmd_PINIT = Shared::setSetting<&core::Settings::pinit>;
 constexpr CommandFn cmd_CAPTION = Shared::setText<&Session::caption>;
 constexpr CommandFn cmd_QUIT = Shared::cmd_QUIT;
 constexpr CommandFn cmd_TORVEK = Shared::cmd_TORVEK;
+constexpr CommandFn cmd_DIALECT = Shared::setReadChoice<&core::Reader::dialectChoice>;
+constexpr CommandFn cmd_NONADD = Shared::setReadChoice<&core::Reader::nonadditiveChoice>;
 
 int cmd_CBACK(Session& s, std::string_view value) {
     const int number = core::colourFromName(value);
@@ -68,22 +75,6 @@ int cmd_PECT(Session& s, std::string_view) {
         takeNewShape(s);
     }
     return 0;
-}
-
-// DIALECT and NONADD choose how the next data file is read (the one read
-// at start when they stand in autoarbx.arx, then any READ).
-int setReadChoice(Session& s, core::ReadChoice& choice, std::string_view value) {
-    if (!core::parseReadChoice(value, choice)) {
-        showSessionMessage(s, "ON, OFF OR NAME");
-        ringBell(s);
-    }
-    return 0;
-}
-int cmd_DIALECT(Session& s, std::string_view value) {
-    return setReadChoice(s, s.reader.dialectChoice, value);
-}
-int cmd_NONADD(Session& s, std::string_view value) {
-    return setReadChoice(s, s.reader.nonadditiveChoice, value);
 }
 
 int cmd_GMODE(Session& s, std::string_view value) {

@@ -30,6 +30,24 @@ std::string consoleLine(Session& s) {
     return line;
 }
 
+// Waits for Enter, or for any key: a key on the screen, a line of standard
+// input before it is up or in a batch run. Input that runs out ends the
+// program.
+void waitForKey(Session& s, bool anyKey) {
+    if (batchRun(s) || !s.display.screenReady) {
+        if (consoleWaits(s)) (void)consoleLine(s);
+        return;
+    }
+    for (;;) {
+        const int key = readKey(s.input);
+        if (key == platform::noKey) {
+            endForLostInput(s);
+            return;
+        }
+        if (anyKey || key == platform::keyEnter) return;
+    }
+}
+
 }  // namespace
 
 ReportIo reportIo(Session& s) {
@@ -64,20 +82,7 @@ ReportIo reportIo(Session& s) {
         }
         return key;
     };
-    io.pause = [&s, onConsole](bool anyKey) {
-        if (onConsole()) {
-            if (consoleWaits(s)) (void)consoleLine(s);
-            return;
-        }
-        for (;;) {
-            const int key = readKey(s.input);
-            if (key == platform::noKey) {
-                endForLostInput(s);
-                return;
-            }
-            if (anyKey || key == platform::keyEnter) return;
-        }
-    };
+    io.pause = [&s](bool anyKey) { waitForKey(s, anyKey); };
     io.showMessage = [&s](std::string_view text) { showSessionMessage(s, text); };
     io.bell = [&s] { ringBell(s); };
     io.clearText = [&s, onConsole] {
@@ -107,18 +112,7 @@ void withReports(Session& s,
 }
 
 void waitForEnter(Session& s) {
-    if (batchRun(s) || !s.display.screenReady) {
-        if (consoleWaits(s)) (void)consoleLine(s);
-        return;
-    }
-    for (;;) {
-        const int key = readKey(s.input);
-        if (key == platform::noKey) {
-            endForLostInput(s);
-            return;
-        }
-        if (key == platform::keyEnter) return;
-    }
+    waitForKey(s, false);
 }
 
 void outsideTextMode(Session& s, const std::function<void()>& run) {

@@ -37,8 +37,12 @@ struct Command {
     CommandFn run;
 };
 
+void post_with_bell(Session& s, std::string_view message) {
+    post_status(s, message, 1);
+}
+
 // The handlers both programs' tables share (core/shared_commands.h).
-using Shared = core::SharedCommands<Session, leave_program>;
+using Shared = core::SharedCommands<Session, leave_program, post_with_bell>;
 constexpr CommandFn cmd_HENPATH = Shared::setSetting<&core::Settings::henpath>;
 constexpr CommandFn cmd_PINIT = Shared::setSetting<&core::Settings::pinit>;
 constexpr CommandFn cmd_PATHC = Shared::setText<&Session::treeProgramPath>;
@@ -46,6 +50,8 @@ constexpr CommandFn cmd_HENARGS = Shared::setText<&Session::henargs>;
 constexpr CommandFn cmd_PFILE = Shared::setText<&Session::printFile>;
 constexpr CommandFn cmd_CAPTION = Shared::setText<&Session::caption>;
 constexpr CommandFn cmd_TEMP = Shared::setText<&Session::temporaryDirectory>;
+constexpr CommandFn cmd_DIALECT = Shared::setReadChoice<&core::Reader::dialectChoice>;
+constexpr CommandFn cmd_NONADD = Shared::setReadChoice<&core::Reader::nonadditiveChoice>;
 constexpr CommandFn cmd_QUIT = Shared::cmd_QUIT;
 constexpr CommandFn cmd_TORVEK = Shared::cmd_TORVEK;
 
@@ -115,18 +121,6 @@ int read_section(Session& s, bool whole, Read read) {
 
 int cmd_CNAMES(Session& s, std::string_view value) {
     return read_section(s, true, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
-}
-
-// DIALECT and NONADD choose how the next data file is read.
-int set_read_choice(Session& s, core::ReadChoice& choice, std::string_view value) {
-    if (!core::parseReadChoice(value, choice)) post_status(s, "ON, OFF OR NAME", 1);
-    return 0;
-}
-int cmd_DIALECT(Session& s, std::string_view value) {
-    return set_read_choice(s, s.reader.dialectChoice, value);
-}
-int cmd_NONADD(Session& s, std::string_view value) {
-    return set_read_choice(s, s.reader.nonadditiveChoice, value);
 }
 
 int cmd_DIR(Session& s, std::string_view value) {
