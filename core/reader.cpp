@@ -14,6 +14,8 @@
 #include <new>
 
 #include "core/reader_context.h"
+#include "core/newick_trees.h"
+#include "core/nexus_read.h"
 #include "core/reader_keywords.h"
 
 namespace core {
@@ -109,7 +111,7 @@ std::string locationOf(const ReadContext& ctx, std::string_view detail) {
     long line = 1;
     for (const char* q = s.begin; q < at; ++q) line += *q == '\n';
     std::string text = "LINE " + std::to_string(line);
-    if (s.section == Section::xread && ctx.taxon != nullptr) {
+    if ((s.section == Section::xread || s.section == Section::nexus) && ctx.taxon != nullptr) {
         std::string name = *ctx.taxon;
         for (char& c : name)
             if (c == ' ') c = '_';
@@ -508,7 +510,11 @@ ReadOutcome readText(Reader& r, DataMatrix& m, std::string_view text, std::strin
     r.rules = rulesFor(fileName, r.dialectChoice, r.nonadditiveChoice);
     r.declaredStates = maxStates;
     ctx.dialect = r.rules.dialect;
-    fileLoop(ctx);
+    // A NEXUS file is known by its first word, whatever its name.
+    if (isNexusText(text))
+        readNexus(ctx);
+    else
+        fileLoop(ctx);
     if (!ctx.stop) tellStepMatrices(ctx);
     return outcomeOf(ctx);
 }

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data_matrix.h"
@@ -70,6 +72,11 @@ ColumnTally columnTallyFor(const DataMatrix& m);
 void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally);
 // Puts the tally into the characters and the matrix's total.
 void foldTally(DataMatrix& m, const ColumnTally& tally);
+
+// The editor holds its title as up to 20 lines of 80 places; a line ends
+// with its line feed, or without one where it fills all 80 places. What does
+// not fit is dropped.
+std::vector<std::string> splitTitleLines(std::string_view text);
 
 // Tree program: after the rows, the cells of states above 15 gathered in
 // ctx.wideCells go into the 32-bit copy of the terminal rows.

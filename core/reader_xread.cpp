@@ -491,9 +491,8 @@ void readTaxonName(ReadContext& ctx, int taxon) {
     setTaxonName(ctx.m, taxon, name);
 }
 
-// The editor holds its title as up to 20 lines of 80 places; a line ends
-// with its line feed, or without one where it fills all 80 places. What does
-// not fit is dropped.
+}  // namespace
+
 std::vector<std::string> splitTitleLines(std::string_view text) {
     std::vector<std::string> lines;
     while (!text.empty() && lines.size() < static_cast<std::size_t>(editorTitleLines)) {
@@ -507,6 +506,8 @@ std::vector<std::string> splitTitleLines(std::string_view text) {
     }
     return lines;
 }
+
+namespace {
 
 // A matrix is already held: pass over this one, its quoted title included,
 // since a ";" in the title must not end the section early.
