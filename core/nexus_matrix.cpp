@@ -281,8 +281,11 @@ struct MatrixReader {
                     missing = true;
                     break;
                 case CellKind::white:
-                case CellKind::newline:
                     break;
+                case CellKind::newline:
+                    nexusError(nx, Error::xread, first,
+                               std::string("A CELL OPENED WITH '") + *first + "' IS NOT CLOSED");
+                    return nullptr;
                 case CellKind::comment:
                     p = pastComment(p);
                     if (p == nullptr) return nullptr;

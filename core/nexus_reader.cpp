@@ -458,6 +458,8 @@ Error readFormat(NexusRead& nx, const char* at) {
 // One name for a character (blanks as "_": a name is one word in the
 // programs' files).
 void nameCharacter(NexusRead& nx, int c, const NexusToken& t) {
+    // A lone "_" is the format's way of writing no name.
+    if (t.kind == NexusToken::Kind::word && t.text == "_") return;
     std::string name = nexusName(t);
     std::replace(name.begin(), name.end(), ' ', '_');
     if (name.size() > maxWordLength) name.resize(maxWordLength);
@@ -537,7 +539,7 @@ Error readCharlabels(NexusRead& nx) {
             std::snprintf(detail, sizeof detail, "MORE LABELS THAN THE %d CHARACTERS", nx.ctx.m.nchar);
             return nexusError(nx, Error::scopeOutOfBounds, t.at, detail);
         }
-        if (t.text != "_" || t.kind == NexusToken::Kind::quoted) nameCharacter(nx, c, t);
+        nameCharacter(nx, c, t);
         ++c;
     }
 }

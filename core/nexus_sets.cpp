@@ -178,6 +178,12 @@ struct SetsReader {
             }
             if (!atEnd()) ++i;
         }
+        // The commands that apply at once (CTYPE, WEIGHTS, EXCLUDE) name no
+        // set and need no "=".
+        if (!needsName) {
+            if (!atEnd() && token().is('=')) ++i;
+            return true;
+        }
         if (atEnd() || !token().is('=')) {
             fail(Error::ccode, "\"=\" IS EXPECTED");
             return false;
@@ -506,18 +512,17 @@ Error readNexusSets(NexusRead& nx, const NexusRead::Deferred& block) {
 
 namespace {
 
-// A tree as tread text: «(0 (1 2))».
+// A tree as tread text, as the tree program writes it: «(0(1 2))».
 std::string treadText(const std::vector<int>& tokens) {
     std::string out;
     bool number = false;
     for (int t : tokens) {
         if (t == openGroupToken) {
-            if (number) out += ' ';
             out += '(';
             number = false;
         } else if (t == closeGroupToken) {
             out += ')';
-            number = true;
+            number = false;
         } else {
             if (number) out += ' ';
             out += std::to_string(t);
@@ -588,8 +593,8 @@ Error readNexusTrees(NexusRead& nx, const NexusRead::Deferred& block) {
     }
     if (count > 20) shown += " ...";
     if (count > 0) notify(ctx, "TAXA LEFT OUT OF A TREE ARE PLACED AT ITS ROOT:" + shown);
-    ctx.keyword.clear();
     if (!read.error.empty()) return nexusError(nx, Error::tread, block.begin + read.errorAt, read.error);
+    ctx.keyword.clear();
     ctx.s.section = Section::nexus;
     return Error::none;
 }
