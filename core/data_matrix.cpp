@@ -105,12 +105,15 @@ void setTableWorkSplitter(TableWorkSplitter split) {
 
 Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar) {
     if (!withinLimits(form, ntax, nchar)) return Error::insufficientMemory;
-    // The title stands before the counts in the file, so it outlives the resize.
+    // The title stands before the counts in the file, and so may commands
+    // the editor keeps: they outlive the resize.
     std::string title = std::move(m.title);
     std::vector<std::string> titleLines = std::move(m.titleLines);
+    std::vector<DataMatrix::KeptCommand> kept = std::move(m.keptCommands);
     freeMatrix(m);
     m.title = std::move(title);
     m.titleLines = std::move(titleLines);
+    m.keptCommands = std::move(kept);
     m.form = form;
     const Error e = form == CellForm::stateSets ? allocateTreeForm(m, ntax, nchar)
                                                 : allocateEditorForm(m, ntax, nchar);

@@ -296,7 +296,7 @@ constexpr int wideMaxStates = 32;
 // its terminal rows set to missing. Counts beyond the program's limits, or
 // memory that cannot be had, give Error::insufficientMemory: counts beyond
 // the limits leave the matrix as it was, a failed allocation leaves it empty.
-// The title, read before the counts, is kept.
+// The title and the commands kept before the counts are read are kept.
 [[nodiscard]] Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar);
 
 // Releases every array and string.

@@ -475,6 +475,8 @@ void nameState(NexusRead& nx, int c, int state, const NexusToken& t) {
         return;
     }
     CharacterInfo& info = nx.ctx.m.characters[c];
+    // A lone "_" names no state but holds its place.
+    if (t.kind == NexusToken::Kind::word && t.text == "_") return;
     std::string name = nexusName(t);
     std::replace(name.begin(), name.end(), ' ', '_');
     info.stateNames[state] = name;
@@ -601,6 +603,7 @@ Error readCharactersBlock(NexusRead& nx, const std::string& name, const char* be
                 takeTitle(nx, title.text);
             if (!title.is(';')) (void)skipNexusCommand(nx);
         } else if (t.isWord("MATRIX")) {
+            if (nx.matrixDone) return nexusError(nx, Error::xread, t.at, "A SECOND MATRIX IN THE BLOCK");
             e = readNexusMatrix(nx);
             if (e == Error::none && !nx.ctx.stop) {
                 nx.matrixDone = true;

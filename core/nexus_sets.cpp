@@ -288,8 +288,14 @@ struct SetsReader {
             return ok;
         }
         out.clear();
+        const int limit = taxa ? m().ntax : m().nchar;
         int k = 0;
         for (; !atEnd(); ++i) {
+            if (token().is(',')) continue;
+            if (k >= limit) {
+                fail(Error::scopeOutOfBounds, "THE VECTOR HAS MORE VALUES THAN THERE ARE ITEMS");
+                return false;
+            }
             if (token().text == "1") out.push_back(k);
             ++k;
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/nexus_writer.h"
+
 namespace arbrix {
 
 std::string newickTree(const Tree& t, const std::vector<std::string>& taxonNames) {
@@ -48,24 +50,16 @@ Tree storedTreeAsTree(const StoredTree& entry, int ntax) {
 
 std::string nexusFile(const std::vector<NamedTree>& trees, int ntax,
                       const std::vector<std::string>& taxonNames) {
-    std::string out = "#NEXUS\n\nBEGIN TAXA;\n\tDIMENSIONS NTAX=" + std::to_string(ntax) +
-                      ";\n\tTAXLABELS\n";
-    for (int k = 0; k < ntax; ++k) out += "\t\t" + newickLabel(taxonNames[k]) + "\n";
-    out += "\t;\nEND;\n\nBEGIN TREES;\n\tTRANSLATE\n";
-    for (int k = 0; k < ntax; ++k) {
-        out += "\t\t" + std::to_string(k + 1) + " " + newickLabel(taxonNames[k]);
-        out += k + 1 < ntax ? ",\n" : "\n";
-    }
-    out += "\t;\n";
+    const std::vector<std::string> names(taxonNames.begin(), taxonNames.begin() + ntax);
+    return "#NEXUS\n\n" + core::nexusTaxaBlock(names) + core::nexusTreesBlock(nexusTrees(trees, ntax), names);
+}
+
+std::vector<core::NexusTree> nexusTrees(const std::vector<NamedTree>& trees, int ntax) {
     std::vector<std::string> numbers;
     for (int k = 0; k < ntax; ++k) numbers.push_back(std::to_string(k + 1));
-    int index = 0;
-    for (const NamedTree& nt : trees) {
-        std::string name = nt.name.empty() ? "tree_" + std::to_string(index) : nt.name;
-        out += "\tTREE " + newickLabel(name) + " = [&R] " + newickTree(nt.tree, numbers) + "\n";
-        ++index;
-    }
-    return out + "END;\n";
+    std::vector<core::NexusTree> out;
+    for (const NamedTree& nt : trees) out.push_back({nt.name, newickTree(nt.tree, numbers)});
+    return out;
 }
 
 }  // namespace arbrix

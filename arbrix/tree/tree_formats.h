@@ -11,6 +11,7 @@
 #include "arbrix/tree/tree.h"
 #include "arbrix/tree/tree_store.h"
 #include "core/newick_trees.h"
+#include "core/nexus_writer.h"
 
 namespace arbrix {
 
@@ -32,6 +33,8 @@ Tree storedTreeAsTree(const StoredTree& entry, int ntax);
 // table, one TREE line per tree.
 std::string nexusFile(const std::vector<NamedTree>& trees, int ntax,
                       const std::vector<std::string>& taxonNames);
+// The trees as Newick over the taxon numbers 1 to ntax, for a trees block.
+std::vector<core::NexusTree> nexusTrees(const std::vector<NamedTree>& trees, int ntax);
 
 // Trees read from a foreign file: the reader is the data core's, which the
 // NEXUS data files use too.

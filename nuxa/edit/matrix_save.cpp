@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "core/nexus_writer.h"
 #include "nuxa/edit/matrix_writer.h"
 
 namespace nuxa {
@@ -33,8 +34,13 @@ SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const Wri
     // submission leaves them out quietly, the file is only handed on.
     if (form < 5 && !m.treadSections.empty() && !treesWritten(m, form) && hooks.note)
         hooks.note("TREES NOT SAVED: A TAXON OF THEIRS WAS DELETED OR RENAMED");
-    out.write(matrixText(m, form, options));
+    const bool nexus = form < 5 && (options.nexus || core::isNexusFileName(path));
+    out.write(nexus ? matrixNexusText(m, options) : matrixText(m, form, options));
     if (!out.commit()) return failWith(hooks, SaveResult::failed);
+    if (form < 5 && hooks.note) {
+        const std::string leftOut = nexus ? core::nexusLeavesOut(m) : core::hennig86LeavesOut(m, true, true);
+        if (!leftOut.empty()) hooks.note(leftOut);
+    }
     return SaveResult::saved;
 }
 

@@ -30,14 +30,16 @@ WriterHooks writer_hooks(Session& s) {
     return hooks;
 }
 
-SaveResult save_matrix(Session& s, const std::string& path, int form) {
+SaveResult save_matrix(Session& s, const std::string& path, int form, bool nexus) {
     // Without a matrix a save would replace the file with an empty one.
     if (!s.matrixPresent) {
         post_status(s, "NOT", 1);
         return SaveResult::failed;
     }
     const WriterHooks hooks = writer_hooks(s);
-    const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks);
+    WriterOptions options = writer_options(s);
+    options.nexus = nexus;
+    const SaveResult result = saveMatrix(s.matrix, path, form, options, hooks);
     // A copy written elsewhere leaves the data file as it was.
     if (result == SaveResult::saved && (path.empty() || path == s.dataFileName)) {
         mark_saved(s.history);
