@@ -154,8 +154,8 @@ void BM_MoveOnLargeMatrix(benchmark::State& state) {
     std::filesystem::current_path(path);
     {
         Quiet quiet;
-        arbrix::setOptimiserThreads(static_cast<int>(state.range(0)));
         auto s = std::make_unique<arbrix::Session>();
+        s->workers.setOptions({static_cast<int>(state.range(0))});
         startSession(*s, quiet.sink);
         int step = 0;
         for (auto _ : state) {
@@ -168,7 +168,6 @@ void BM_MoveOnLargeMatrix(benchmark::State& state) {
             arbrix::redrawScreen(s->display, s->graphics, scene);
             benchmark::DoNotOptimize(s->graphics.pages.data());
         }
-        arbrix::setOptimiserThreads(0);
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(path);

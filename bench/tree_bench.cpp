@@ -8,6 +8,7 @@
 #include <random>
 
 #include "arbrix/tree/optimise.h"
+#include "arbrix/tree/parallel.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/data_matrix.h"
 
@@ -33,8 +34,12 @@ void randomDichotomousTree(std::mt19937& rng, arbrix::Tree& t) {
     arbrix::rebuildChildren(t);
 }
 
+// A problem optimises on a pool of its own, of one thread per core unless a
+// benchmark says otherwise.
 struct Problem {
+    Problem() { model.optimise.workers = &workers; }
     core::DataMatrix m;
+    arbrix::WorkerPool workers;
     arbrix::TreeModel model;
 };
 
@@ -68,7 +73,7 @@ void optimiseAllBench(benchmark::State& state) {
     auto p = makeProblem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         arbrix::optimiseAll(p->model.tree, p->m, p->model.fit, p->model.score,
-                            arbrix::TieRule::lowestState);
+                            arbrix::TieRule::lowestState, nullptr, p->model.optimise);
         benchmark::DoNotOptimize(p->model.score.length);
     }
     const double tableBytes = static_cast<double>(p->m.nodeStates.sets.size()) * 4;
@@ -81,7 +86,7 @@ BENCHMARK(optimiseAllBench)->Args({2000, 20000})->Unit(benchmark::kMillisecond)-
 void optimiseCharacterBench(benchmark::State& state) {
     auto p = makeProblem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     arbrix::optimiseAll(p->model.tree, p->m, p->model.fit, p->model.score,
-                        arbrix::TieRule::lowestState);
+                        arbrix::TieRule::lowestState, nullptr, p->model.optimise);
     int c = 0;
     for (auto _ : state) {
         arbrix::optimiseCharacter(p->model.tree, p->m, p->model.fit, p->model.score,
@@ -101,7 +106,7 @@ namespace {
 void computeAllBoundsBench(benchmark::State& state) {
     auto p = makeProblem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        arbrix::computeAllBounds(p->m, p->model.fit);
+        arbrix::computeAllBounds(p->m, p->model.fit, p->model.optimise);
         benchmark::DoNotOptimize(p->model.fit.bushSteps.data());
     }
 }
@@ -109,8 +114,6 @@ BENCHMARK(computeAllBoundsBench)->Args({2000, 20000})->Unit(benchmark::kMillisec
 
 }  // namespace
 
-#include "arbrix/tree/optimise_rows.h"
-#include "arbrix/tree/parallel.h"
 #include "bench/matrix_generator.h"
 #include "core/reader.h"
 
@@ -143,15 +146,13 @@ std::unique_ptr<Problem> readProblem(int ntax, int nchar, bool nonadditive, int 
 // optimiseAll of the problem on that many threads, timed; L as a counter.
 // BLOCK_WIDTH=n tries blocks of n characters instead of one per thread.
 void timeOptimiseAll(benchmark::State& state, Problem& p, int threads) {
-    arbrix::setOptimiserThreads(threads);
-    if (const char* w = std::getenv("BLOCK_WIDTH")) arbrix::optimiseBlockWidth = std::atoi(w);
+    p.workers.setOptions({threads});
+    if (const char* w = std::getenv("BLOCK_WIDTH")) p.model.optimise.blockWidth = std::atoi(w);
     for (auto _ : state) {
         arbrix::optimiseAll(p.model.tree, p.m, p.model.fit, p.model.score,
-                            arbrix::TieRule::lowestState);
+                            arbrix::TieRule::lowestState, nullptr, p.model.optimise);
         benchmark::DoNotOptimize(p.model.score.length);
     }
-    arbrix::setOptimiserThreads(0);
-    arbrix::optimiseBlockWidth = 0;
     state.counters["L"] = p.model.score.length;
 }
 
@@ -170,12 +171,11 @@ BENCHMARK(optimiseAllMixBench)
 // The bounds of every character on the published state mix, one thread.
 void computeAllBoundsMixBench(benchmark::State& state) {
     auto p = readProblem(2000, 20000, state.range(0) != 0);
-    arbrix::setOptimiserThreads(1);
+    p->workers.setOptions({1});
     for (auto _ : state) {
-        arbrix::computeAllBounds(p->m, p->model.fit);
+        arbrix::computeAllBounds(p->m, p->model.fit, p->model.optimise);
         benchmark::DoNotOptimize(p->model.fit.bushSteps.data());
     }
-    arbrix::setOptimiserThreads(0);
 }
 BENCHMARK(computeAllBoundsMixBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 

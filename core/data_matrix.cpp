@@ -42,14 +42,7 @@ void sizeForLargeTable(TableVector<T>& v, std::size_t n) {
     }
 }
 
-void serialWork(int count, int /*grain*/, std::size_t /*cells*/,
-                const std::function<void(int, int)>& work) {
-    work(0, count);
-}
-
-TableWorkSplitter tableWorkSplitter = serialWork;
-
-Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
+Error allocateTreeForm(DataMatrix& m, int ntax, int nchar, const TableWorkSplitter& split) {
     const std::size_t rows = 2 * static_cast<std::size_t>(ntax) + 1;
     const std::size_t internalRows = rows - static_cast<std::size_t>(ntax);
     const std::size_t columns = static_cast<std::size_t>(nchar) + 1;
@@ -72,7 +65,7 @@ Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
     // by each thread, which also takes the first touch of their pages.
     NodeStates& ns = m.nodeStates;
     const std::size_t cells = rows * columns;
-    tableWorkSplitter(static_cast<int>(rows), 64, cells, [&](int first, int last) {
+    const std::function<void(int, int)> fill = [&](int first, int last) {
         const auto from = static_cast<std::size_t>(first) * columns;
         const auto to = static_cast<std::size_t>(last) * columns;
         std::fill(ns.sets.begin() + static_cast<std::ptrdiff_t>(from),
@@ -82,7 +75,11 @@ Error allocateTreeForm(DataMatrix& m, int ntax, int nchar) {
         std::fill(ns.ambiguity.begin() + static_cast<std::ptrdiff_t>(internalFrom),
                   ns.ambiguity.begin() + static_cast<std::ptrdiff_t>(internalTo),
                   AmbiguityCount{0});
-    });
+    };
+    if (split)
+        split(static_cast<int>(rows), 64, cells, fill);
+    else
+        fill(0, static_cast<int>(rows));
     return Error::none;
 }
 
@@ -99,11 +96,8 @@ Error allocateEditorForm(DataMatrix& m, int ntax, int nchar) {
 
 }  // namespace
 
-void setTableWorkSplitter(TableWorkSplitter split) {
-    tableWorkSplitter = split != nullptr ? split : serialWork;
-}
-
-Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar) {
+Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar,
+                     const TableWorkSplitter& split) {
     if (!withinLimits(form, ntax, nchar)) return Error::insufficientMemory;
     // The title stands before the counts in the file, and so may commands
     // the editor keeps: they outlive the resize.
@@ -115,7 +109,7 @@ Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar) {
     m.titleLines = std::move(titleLines);
     m.keptCommands = std::move(kept);
     m.form = form;
-    const Error e = form == CellForm::stateSets ? allocateTreeForm(m, ntax, nchar)
+    const Error e = form == CellForm::stateSets ? allocateTreeForm(m, ntax, nchar, split)
                                                 : allocateEditorForm(m, ntax, nchar);
     if (e != Error::none) {
         freeMatrix(m);

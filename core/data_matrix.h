@@ -49,7 +49,7 @@ using AmbiguityCount = std::int8_t;
 // An allocator that leaves the new elements of a resize unwritten: the node
 // table of a large matrix runs to hundreds of megabytes, and the first write
 // of each page costs the system more than the write itself, so the table is
-// filled once, on as many threads as the program allows (setTableWorkSplitter),
+// filled once, on as many threads as the program allows (TableWorkSplitter),
 // instead of once by the vector and again by its user.
 template <class T>
 struct UnwrittenAllocator : std::allocator<T> {
@@ -76,12 +76,11 @@ struct UnwrittenAllocator : std::allocator<T> {
 template <class T>
 using TableVector = std::vector<T, UnwrittenAllocator<T>>;
 
-// Work over [0, count) in blocks of `grain`, which may be split over threads
-// (the tree program hands it to its pool; `cells` says how large the work
-// is). Run on the calling thread unless set.
-using TableWorkSplitter = void (*)(int count, int grain, std::size_t cells,
-                                   const std::function<void(int, int)>& work);
-void setTableWorkSplitter(TableWorkSplitter split);
+// Runs work over [0, count) in blocks of `grain`, which it may split over
+// threads (the tree program hands it to its pool; `cells` says how large the
+// work is). Empty: the calling thread does it all.
+using TableWorkSplitter = std::function<void(int count, int grain, std::size_t cells,
+                                             const std::function<void(int, int)>& work)>;
 
 // Per node and character: the state set, and for internal nodes beside it
 // the ambiguity count. Set rows are
@@ -296,8 +295,10 @@ constexpr int wideMaxStates = 32;
 // its terminal rows set to missing. Counts beyond the program's limits, or
 // memory that cannot be had, give Error::insufficientMemory: counts beyond
 // the limits leave the matrix as it was, a failed allocation leaves it empty.
-// The title and the commands kept before the counts are read are kept.
-[[nodiscard]] Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar);
+// The title and the commands kept before the counts are read are kept. The
+// node table is filled through `split`.
+[[nodiscard]] Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar,
+                                   const TableWorkSplitter& split = {});
 
 // Releases every array and string.
 void freeMatrix(DataMatrix& m);

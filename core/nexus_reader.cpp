@@ -85,7 +85,8 @@ Error sizeMatrix(NexusRead& nx, int ntax, int nchar, const char* at) {
                       ntax, nchar);
         return nexusError(nx, Error::xread, at, detail);
     }
-    Error e = allocateMatrix(m, tree ? CellForm::stateSets : CellForm::codes, ntax, nchar);
+    Error e = allocateMatrix(m, tree ? CellForm::stateSets : CellForm::codes, ntax, nchar,
+                             r.hooks.splitTableWork);
     if (e != Error::none) {
         char detail[96];
         std::snprintf(detail, sizeof detail, "%d TAXA BY %d CHARACTERS ARE MORE THAN THE PROGRAM HOLDS",

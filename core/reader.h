@@ -23,6 +23,9 @@ constexpr int closeGroupToken = -2;
 struct ReaderHooks {
     // Tree program: the matrix has just been sized; allocate the tree arrays.
     std::function<Error(DataMatrix&)> matrixSized;
+    // Tree program: fills the node table when the matrix is sized, a share
+    // of rows per thread of the program's pool (see allocateMatrix).
+    TableWorkSplitter splitTableWork;
     // Tree program: build the tree from its tokens and keep it. Returns
     // Error::none, or the error of a tree that cannot be built.
     std::function<Error(const std::vector<int>& tokens, std::string_view name)> storeTree;

@@ -751,7 +751,8 @@ Error readXread(ReadContext& ctx) {
         r.hooks.console(text);
     }
 
-    e = allocateMatrix(m, tree ? CellForm::stateSets : CellForm::codes, ntax, nchar);
+    e = allocateMatrix(m, tree ? CellForm::stateSets : CellForm::codes, ntax, nchar,
+                       r.hooks.splitTableWork);
     if (e != Error::none) return report(ctx, e);
     r.lastNamedCharacter = -1;  // a cnames "{+" counts from the new matrix's first character
     if (hasTitle) {

@@ -27,12 +27,12 @@ TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
         ASSERT_EQ(allocateTreeArrays(model, m, 10), core::Error::none);
         arbrix::testing::randomTree(rng, model.tree, 0.3);
         relayout(model, m);
-        setCellsWorthThreads(0);  // split even these small matrices
         for (const int threads : {1, 4}) {
-            setOptimiserThreads(threads);
+            WorkerPool pool({threads, 0});  // split even these small matrices
+            model.optimise.workers = &pool;
             TreeLayout layout;
             layout.nodes.resize(model.tree.parent.size());
-            countBranchChanges(layout, model.tree, m);
+            countBranchChanges(layout, model.tree, m, &pool);
             // The same counts from the optimisation's own pass.
             relayout(model, m);
             ASSERT_NE(currentChangeCounts(model, m), nullptr);
@@ -45,8 +45,7 @@ TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
                 ASSERT_EQ(fromOptimisation[node], literal) << "node " << node;
             }
         }
-        setOptimiserThreads(0);
-        setCellsWorthThreads(std::size_t{1} << 21);
+        model.optimise.workers = nullptr;
         // They stop being current once a character changes its activity or
         // is optimised again on its own.
         m.characters[0].deactivated ^= 1;

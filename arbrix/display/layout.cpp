@@ -113,12 +113,13 @@ std::vector<std::uint16_t> activeCharacterMask(const core::DataMatrix& m) {
     return active;
 }
 
-void countBranchChanges(TreeLayout& layout, const Tree& t, const core::DataMatrix& m) {
+void countBranchChanges(TreeLayout& layout, const Tree& t, const core::DataMatrix& m,
+                        WorkerPool* workers) {
     const std::vector<std::uint16_t> active = activeCharacterMask(m);
     const int nchar = m.nchar;
     // Branches are independent: blocks of nodes go to the optimiser's threads.
     const std::size_t cells = static_cast<std::size_t>(nchar) * static_cast<std::size_t>(t.root);
-    parallelBlocks(t.root, 64, cells, [&](int first, int last) {
+    parallelBlocks(workers, t.root, 64, cells, [&](int first, int last) {
         for (int node = first; node < last; ++node) {
             layout.nodes[node].changeCount =
                 countChanges(m.nodeStates.row(node), m.nodeStates.row(t.parent[node]),
@@ -128,22 +129,22 @@ void countBranchChanges(TreeLayout& layout, const Tree& t, const core::DataMatri
 }
 
 void placeRows(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-               int rowOffset, const std::vector<int>* changeCounts) {
+               int rowOffset, const std::vector<int>* changeCounts, WorkerPool* workers) {
     layout.nodes.resize(t.parent.size());
     layout.nodes[t.root].x = 5;
     if (changeCounts != nullptr && changeCounts->size() >= static_cast<std::size_t>(t.root)) {
         for (int node = 0; node < t.root; ++node) layout.nodes[node].changeCount = (*changeCounts)[node];
     } else {
-        countBranchChanges(layout, t, m);
+        countBranchChanges(layout, t, m, workers);
     }
     placeRowsKeepingChanges(layout, t, rowHeight, rowOffset);
     layout.computed = true;
 }
 
 void resetLayout(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-                 int rowOffset, const std::vector<int>* changeCounts) {
+                 int rowOffset, const std::vector<int>* changeCounts, WorkerPool* workers) {
     layout.nodes.assign(t.parent.size(), NodeLayout{});
-    placeRows(layout, t, m, rowHeight, rowOffset, changeCounts);
+    placeRows(layout, t, m, rowHeight, rowOffset, changeCounts, workers);
 }
 
 namespace {

@@ -104,11 +104,13 @@ void initScreen(Display& d, platform::Graphics& g, Scene& scene) {
 }
 
 void placeRows(Display& d, Scene& scene) {
-    placeRows(d.layout, scene.model.tree, scene.matrix, d.geometry.rowHeight, d.view.rowOffset);
+    placeRows(d.layout, scene.model.tree, scene.matrix, d.geometry.rowHeight, d.view.rowOffset,
+              nullptr, scene.model.optimise.workers);
 }
 
 void resetLayout(Display& d, Scene& scene) {
-    resetLayout(d.layout, scene.model.tree, scene.matrix, d.geometry.rowHeight, d.view.rowOffset);
+    resetLayout(d.layout, scene.model.tree, scene.matrix, d.geometry.rowHeight, d.view.rowOffset,
+                nullptr, scene.model.optimise.workers);
 }
 
 void layoutTree(Display&, Scene& scene) {

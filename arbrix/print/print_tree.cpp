@@ -176,7 +176,7 @@ int printPage(PrintContext& pc, int basalNode, PrintedPage& page) {
     // screen's positions stay as they are.
     PageState ps{pc, {}, PageWriter{page}};
     std::vector<NodeLayout>& nodes = ps.layout.nodes;
-    placeRows(ps.layout, t, m, std::max(s.bgap, 1), pc.rowOffset);
+    placeRows(ps.layout, t, m, std::max(s.bgap, 1), pc.rowOffset, nullptr, model.optimise.workers);
     nodes[t.root].x = s.tail + 5;
     for (int node = t.root - 1; node >= 0; --node) {
         const int parent = t.parent[node];

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "arbrix/reports/analysis_reports.h"
 #include "arbrix/reports/foreign_tree_file.h"
@@ -95,11 +94,6 @@ int nodeToTry(Session& s, std::string_view named) {
     return -1;
 }
 
-int tryThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
-}
-
 void tryPlaces(Session& s, int node, const std::string& path) {
     const Tree& t = s.model.tree;
     if (node < 0 || node >= t.root || (node >= t.ntax && t.childCount[node] == 0)) {
@@ -107,7 +101,7 @@ void tryPlaces(Session& s, int node, const std::string& path) {
         ringBell(s);
         return;
     }
-    std::vector<Placement> places = tryEveryPlace(s.model, s.matrix, node, tryThreads());
+    std::vector<Placement> places = tryEveryPlace(s.model, s.matrix, node, s.workers.threads());
     placeRowsAgain(s);
     if (places.empty()) {
         showSessionMessage(s, "NO PLACE TO MOVE IT TO");

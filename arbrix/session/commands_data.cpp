@@ -30,7 +30,8 @@ int commandError(Session& s, core::Error e) {
 void codesChanged(Session& s) {
     if (!s.matrix.matrixRead || s.matrix.ntax == 0) return;
     refreshBounds(s.model, s.matrix);
-    optimiseAll(s.model.tree, s.matrix, s.model.fit, s.model.score, TieRule::lowestState);
+    optimiseAll(s.model.tree, s.matrix, s.model.fit, s.model.score, TieRule::lowestState, nullptr,
+                s.model.optimise);
     placeRowsAgain(s);
     s.display.fullRedraw = true;
 }

@@ -38,7 +38,8 @@ void optimiseWith(Session& s, TieRule rule) {
         optimiseCharacter(s.model.tree, s.matrix, s.model.fit, s.model.score, rule,
                           s.display.currentCharacter);
     else
-        optimiseAll(s.model.tree, s.matrix, s.model.fit, s.model.score, rule);
+        optimiseAll(s.model.tree, s.matrix, s.model.fit, s.model.score, rule, nullptr,
+                    s.model.optimise);
     placeRowsAgain(s);
 }
 

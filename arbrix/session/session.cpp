@@ -8,7 +8,9 @@
 
 namespace arbrix {
 
-Session::Session() = default;
+Session::Session() {
+    model.optimise.workers = &workers;
+}
 
 Session::~Session() {
     if (transcript != nullptr) std::fclose(transcript);

@@ -11,6 +11,7 @@
 #include "arbrix/display/display.h"
 #include "arbrix/print/soft_fonts.h"
 #include "arbrix/tree/edit_history.h"
+#include "arbrix/tree/parallel.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/command_parser.h"
 #include "core/command_trust.h"
@@ -88,7 +89,8 @@ struct Session {
     core::Settings settings;
     core::DataMatrix matrix;
     core::Reader reader;
-    TreeModel model;
+    WorkerPool workers;  // the threads of the optimiser and the node table (--threads)
+    TreeModel model;     // optimises on `workers`
 
     Display display;
     platform::Graphics graphics;

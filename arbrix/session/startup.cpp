@@ -28,6 +28,7 @@ void setUpReader(Session& s) {
     r.hooks.matrixSized = [&s](core::DataMatrix& m) {
         return allocateTreeArrays(s.model, m, s.settings.maxtree);
     };
+    r.hooks.splitTableWork = tableWorkSplitter(s.workers);
     r.hooks.storeTree = [&s](const std::vector<int>& tokens, std::string_view name) {
         const core::Error e = storeParsedTree(s.model, s.matrix, tokens, name);
         if (e == core::Error::none) s.treesRead = true;
@@ -283,7 +284,7 @@ int runProgram(Session& s, int argc, char** argv) {
         std::fprintf(s.out, "arbrix %s\n", programVersion);
         return 0;
     }
-    setOptimiserThreads(s.options.threads);
+    s.workers.setOptions({s.options.threads});
     if (!s.options.transcriptFile.empty()) {
         s.transcript = std::fopen(s.options.transcriptFile.c_str(), "a");
         if (s.transcript == nullptr) {

@@ -151,8 +151,8 @@ void computeBounds(DataMatrix& m, CharacterFit& f, int c) {
     info.observedStateCount = observed;
 }
 
-void computeAllBounds(DataMatrix& m, CharacterFit& f) {
-    computeAllBoundsRows(m, f);
+void computeAllBounds(DataMatrix& m, CharacterFit& f, const OptimiseOptions& options) {
+    computeAllBoundsRows(m, f, options);
 }
 
 void computeScoreBounds(const DataMatrix& m, const CharacterFit& f, TreeScore& score) {
@@ -167,8 +167,8 @@ void computeScoreBounds(const DataMatrix& m, const CharacterFit& f, TreeScore& s
 }
 
 void optimiseAll(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score, TieRule rule,
-                 std::vector<int>* changeCounts) {
-    optimiseRows(t, m, f, rule, changeCounts);
+                 std::vector<int>* changeCounts, const OptimiseOptions& options) {
+    optimiseRows(t, m, f, rule, changeCounts, options);
     ++f.optimisations;
     std::int64_t length = 0;
     std::int64_t weighted = 0;

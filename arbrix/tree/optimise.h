@@ -19,6 +19,23 @@ namespace arbrix {
 
 enum class TieRule { lowestState = 0, highestState = 1 };
 
+class WorkerPool;
+
+// How a whole-tree pass runs; the sets and the figures never depend on it.
+// The session's tree model carries the one its passes use; tests and
+// benchmarks pass their own.
+struct OptimiseOptions {
+    // Threads to share the characters; none: the calling thread alone.
+    WorkerPool* workers = nullptr;
+    // Characters per block of the sweeps, rounded up to whole vectors; 0
+    // gives each thread one contiguous share.
+    int blockWidth = 0;
+    // The widest lanes of the 16-bit sweeps and bounds, in bytes: 32 keeps
+    // them in 32-byte vectors on a processor that has 64-byte ones (tests
+    // compare the two); 0 takes the widest there is.
+    int vectorBytes = 0;
+};
+
 // Per character (nchar + 1 entries). Counts are held wide: on large matrices
 // steps and origins run past 16 bits.
 struct CharacterFit {
@@ -59,7 +76,7 @@ int branchSteps(const core::NodeStates& ns, const core::CharacterInfo& info, int
 // coded cell counts as constant (m = g = 0).
 void computeBounds(core::DataMatrix& m, CharacterFit& f, int c);
 // The same for every character at once (one pass over the terminal rows).
-void computeAllBounds(core::DataMatrix& m, CharacterFit& f);
+void computeAllBounds(core::DataMatrix& m, CharacterFit& f, const OptimiseOptions& options = {});
 
 // G and M from the bounds, weights and activity flags.
 void computeScoreBounds(const core::DataMatrix& m, const CharacterFit& f, TreeScore& score);
@@ -80,7 +97,8 @@ BestStates bestStates(const Tree& t, const core::NodeStates& ns, const core::Cha
 // them); it is left empty for a file of wide states, whose screen counts in
 // the 16-bit copy.
 void optimiseAll(const Tree& t, core::DataMatrix& m, CharacterFit& f, TreeScore& score,
-                 TieRule rule, std::vector<int>* changeCounts = nullptr);
+                 TieRule rule, std::vector<int>* changeCounts = nullptr,
+                 const OptimiseOptions& options = {});
 
 // The same for character c alone, adjusting L and Lw by its difference; the
 // origin counts are left as they were.

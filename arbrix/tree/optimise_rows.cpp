@@ -1,6 +1,7 @@
 #include "arbrix/tree/optimise_rows.h"
 
 #include "arbrix/tree/parallel.h"
+#include "base/lanes.h"
 
 #include <algorithm>
 #include <array>
@@ -114,13 +115,8 @@ T narrowTable(DataMatrix& m) {
 }
 
 #if ARBRIX_HAS_512
-bool use512() {
-    if (optimiseVectorBytes == 32) return false;
-    static const bool supported = __builtin_cpu_supports("avx512f") &&
-                                  __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512vl") &&
-                                  __builtin_cpu_supports("avx512dq");
-    return supported;
+bool use512(const OptimiseOptions& options) {
+    return base::widestLaneBytes(options.vectorBytes) == 64;
 }
 #endif
 
@@ -153,44 +149,39 @@ void narrowInternalRows(const Tree& t, DataMatrix& m, int first, int last) {
     }
 }
 
-}  // namespace
-
-int optimiseBlockWidth = 0;
-int optimiseVectorBytes = 0;
-
-namespace {
 
 // The narrow sweeps and bounds in vectors of one width, given the functions
 // of the lanes code compiled for it.
 template <class Table, class Masks>
 void narrowSweeps(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule, int width,
-                  std::size_t cells, std::vector<int>& partial, std::size_t nodes,
+                  WorkerPool* workers, std::size_t cells, std::vector<int>& partial,
+                  std::size_t nodes,
                   Masks (*makeMasks)(const DataMatrix&),
                   void (*sweep)(const Tree&, DataMatrix&, const Table&, CharacterFit&, TieRule,
                                 const Masks&, int, int, int*)) {
     const Table table = narrowTable<Table>(m);
     const Masks masks = makeMasks(m);
-    parallelBlocks(m.nchar, width, cells, [&](int first, int last) {
+    parallelBlocks(workers, m.nchar, width, cells, [&](int first, int last) {
         int* changes = partial.empty() ? nullptr : partial.data() + (first / width) * nodes;
         sweep(t, m, table, f, rule, masks, first, last - first, changes);
     });
 }
 
 template <class Table>
-void narrowBounds(DataMatrix& m, CharacterFit& f, std::size_t cells,
+void narrowBounds(DataMatrix& m, CharacterFit& f, WorkerPool* workers, std::size_t cells,
                   void (*bounds)(DataMatrix&, const Table&, CharacterFit&, int, int)) {
     const Table table = narrowTable<Table>(m);
-    parallelBlocks(m.nchar, 512, cells,
+    parallelBlocks(workers, m.nchar, 512, cells,
                    [&](int first, int last) { bounds(m, table, f, first, last - first); });
 }
 
 // Whole rows sweep fastest (measured: blocks of 128 to 2,048 characters
 // that stay in cache cost a fifth more on one thread than rows read from
 // end to end); threads each take one contiguous share of the characters.
-int blockWidth(int nchar, std::size_t cells) {
-    int width = optimiseBlockWidth;
+int blockWidth(int nchar, std::size_t cells, const OptimiseOptions& options) {
+    int width = options.blockWidth;
     if (width <= 0) {
-        const int threads = threadsFor(cells);
+        const int threads = threadsFor(options.workers, cells);
         width = (nchar + threads - 1) / threads;
     }
     // Whole vectors of either width.
@@ -200,21 +191,21 @@ int blockWidth(int nchar, std::size_t cells) {
 }  // namespace
 
 void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule,
-                  std::vector<int>* changeCounts) {
+                  std::vector<int>* changeCounts, const OptimiseOptions& options) {
     // Characters are independent: each block writes only its own columns and
     // counters, so any split over threads gives the same sets and figures.
     // A block is a multiple of the vector width, so lanes never straddle two.
     if (changeCounts != nullptr) changeCounts->clear();
     const std::size_t cells = static_cast<std::size_t>(m.nchar) * (static_cast<std::size_t>(t.root) + 2);
-    const int width = blockWidth(m.nchar, cells);
+    const int width = blockWidth(m.nchar, cells, options);
     if (m.wideStates) {
         // The screen counts changes in the 16-bit copy: the layout counts them.
         // Rows twice as wide, in three tables, do better in shares of at most
         // 1,024 characters.
-        const int wideWidth = optimiseBlockWidth > 0 ? width : std::min(width, 1024);
+        const int wideWidth = options.blockWidth > 0 ? width : std::min(width, 1024);
         const wide::Table table = wideTable(m);
         const wide::CharacterMasks masks = wide::makeMasks(m);
-        parallelBlocks(m.nchar, wideWidth, cells, [&](int first, int last) {
+        parallelBlocks(options.workers, m.nchar, wideWidth, cells, [&](int first, int last) {
             wide::optimiseBlock(t, m, table, f, rule, masks, first, last - first);
             narrowInternalRows(t, m, first, last);
         });
@@ -227,15 +218,15 @@ void optimiseRows(const Tree& t, DataMatrix& m, CharacterFit& f, TieRule rule,
     if (changeCounts != nullptr)
         partial.assign(nodes * static_cast<std::size_t>((m.nchar + width - 1) / width), 0);
 #if ARBRIX_HAS_512
-    if (use512()) {
-        narrowSweeps(t, m, f, rule, width, cells, partial, nodes, narrow512::makeMasks,
-                     narrow512::optimiseBlock);
+    if (use512(options)) {
+        narrowSweeps(t, m, f, rule, width, options.workers, cells, partial, nodes,
+                     narrow512::makeMasks, narrow512::optimiseBlock);
     } else {
-        narrowSweeps(t, m, f, rule, width, cells, partial, nodes, narrow::makeMasks,
-                     narrow::optimiseBlock);
+        narrowSweeps(t, m, f, rule, width, options.workers, cells, partial, nodes,
+                     narrow::makeMasks, narrow::optimiseBlock);
     }
 #else
-    narrowSweeps(t, m, f, rule, width, cells, partial, nodes, narrow::makeMasks,
+    narrowSweeps(t, m, f, rule, width, options.workers, cells, partial, nodes, narrow::makeMasks,
                  narrow::optimiseBlock);
 #endif
     if (changeCounts == nullptr) return;
@@ -256,24 +247,24 @@ void optimiseWideCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TieRul
     for (int s = 0; s < core::maxStates; ++s) f.origins[s][c] = origins[s];
 }
 
-void computeAllBoundsRows(DataMatrix& m, CharacterFit& f) {
+void computeAllBoundsRows(DataMatrix& m, CharacterFit& f, const OptimiseOptions& options) {
     // Blocks of characters whose tallies stay in the first-level cache;
     // characters are independent, so the blocks may go to threads.
     const std::size_t cells = static_cast<std::size_t>(m.nchar) * static_cast<std::size_t>(m.ntax);
     if (m.wideStates) {
         const wide::Table table = wideTable(m);
-        parallelBlocks(m.nchar, 512, cells, [&](int first, int last) {
+        parallelBlocks(options.workers, m.nchar, 512, cells, [&](int first, int last) {
             wide::boundsBlock(m, table, f, first, last - first);
         });
         return;
     }
 #if ARBRIX_HAS_512
-    if (use512()) {
-        narrowBounds(m, f, cells, narrow512::boundsBlock);
+    if (use512(options)) {
+        narrowBounds(m, f, options.workers, cells, narrow512::boundsBlock);
         return;
     }
 #endif
-    narrowBounds(m, f, cells, narrow::boundsBlock);
+    narrowBounds(m, f, options.workers, cells, narrow::boundsBlock);
 }
 
 }  // namespace arbrix

@@ -12,16 +12,11 @@ BestStates bestStatesOfSets(const core::StateSet* neighbours, int count,
 
 // Steps 2 to 6 of the optimisation for every character: sets, ambiguity
 // counts, steps and origin counts (L and Lw are the caller's sums).
-// The characters go in one contiguous block per thread of the optimiser,
-// or in blocks of optimiseBlockWidth (rounded up to 16) when that is set
-// (tests and benchmarks).
+// The characters go in one contiguous block per thread of the options'
+// pool, or in blocks of their blockWidth when that is set.
 // changeCounts: see optimiseAll.
 void optimiseRows(const Tree& t, core::DataMatrix& m, CharacterFit& f, TieRule rule,
-                  std::vector<int>* changeCounts = nullptr);
-extern int optimiseBlockWidth;
-// 32 keeps the 16-bit sweeps in 32-byte vectors on a processor that has
-// 64-byte ones (tests compare the two); 0 takes the widest there is.
-extern int optimiseVectorBytes;
+                  std::vector<int>* changeCounts, const OptimiseOptions& options);
 
 // optimiseCharacter of a file with wide states: the 32-bit rows of
 // character c, its narrowed copy in the 16-bit table, its steps; origin
@@ -30,6 +25,6 @@ void optimiseWideCharacter(const Tree& t, core::DataMatrix& m, CharacterFit& f, 
                            int c);
 
 // computeBounds for every character, a terminal row at a time.
-void computeAllBoundsRows(core::DataMatrix& m, CharacterFit& f);
+void computeAllBoundsRows(core::DataMatrix& m, CharacterFit& f, const OptimiseOptions& options);
 
 }  // namespace arbrix

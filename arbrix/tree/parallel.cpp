@@ -1,7 +1,5 @@
 #include "arbrix/tree/parallel.h"
 
-#include "core/data_matrix.h"
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -22,12 +20,11 @@ int machineThreads() {
     return std::clamp(static_cast<int>(n), 1, mostThreads);
 }
 
-// Workers started on first use and kept for the run: a job costs a wake-up,
-// not a thread start. One job at a time (the program has one thread of
-// control that asks for work).
-class Pool {
-public:
-    ~Pool() {
+}  // namespace
+
+// The threads of one pool and the job they share.
+struct WorkerPool::Workers {
+    ~Workers() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -37,6 +34,16 @@ public:
     }
 
     void run(int helpers, int count, int grain, const std::function<void(int, int)>& work) {
+        // Taken by whoever asks first; anyone else meanwhile works alone.
+        if (running_.exchange(true)) {
+            for (int first = 0; first < count; first += grain)
+                work(first, std::min(count, first + grain));
+            return;
+        }
+        struct Release {
+            std::atomic<bool>& running;
+            ~Release() { running.store(false); }
+        } release{running_};
         std::unique_lock lock(mutex_);
         // A new worker counts this job as unseen: it starts from the
         // generation before it. A thread that cannot be had (memory used up,
@@ -65,8 +72,6 @@ public:
         lock.lock();
         done_.wait(lock, [this] { return busy_ == 0; });
         work_ = nullptr;
-        // A block that failed (memory used up) fails the whole job, on the
-        // caller's thread, once no worker still runs it.
         if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     }
 
@@ -100,6 +105,7 @@ private:
         }
     }
 
+    std::atomic<bool> running_{false};  // a job has the workers
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
@@ -116,46 +122,48 @@ private:
     bool stopping_ = false;
 };
 
-std::atomic<int> chosenThreads{0};
-std::atomic<std::size_t> worthThreads{std::size_t{1} << 21};
+WorkerPool::WorkerPool(ThreadOptions options)
+    : options_(options), workers_(std::make_unique<Workers>()) {}
 
-Pool& pool() {
-    static Pool p;
-    return p;
+WorkerPool::~WorkerPool() = default;
+
+void WorkerPool::setOptions(const ThreadOptions& options) {
+    options_ = options;
 }
 
-}  // namespace
-
-void setCellsWorthThreads(std::size_t cells) {
-    worthThreads.store(cells);
+int WorkerPool::threads() const {
+    const int n = options_.threads;
+    return n <= 0 ? machineThreads() : std::min(n, 64);
 }
 
-int threadsFor(std::size_t cells) {
-    return cells < worthThreads.load() ? 1 : optimiserThreads();
+void WorkerPool::run(int helpers, int count, int grain, const std::function<void(int, int)>& work) {
+    workers_->run(helpers, count, std::max(grain, 1), work);
 }
 
-void setOptimiserThreads(int threads) {
-    chosenThreads.store(threads <= 0 ? 0 : std::min(threads, 64));
-    // The node table is first written by the same threads.
-    core::setTableWorkSplitter(parallelBlocks);
+int threadsFor(const WorkerPool* pool, std::size_t cells) {
+    if (pool == nullptr || cells < pool->options().cellsWorthThreads) return 1;
+    return pool->threads();
 }
 
-int optimiserThreads() {
-    const int n = chosenThreads.load();
-    return n <= 0 ? machineThreads() : n;
-}
-
-void parallelBlocks(int count, int grain, std::size_t cells,
+void parallelBlocks(WorkerPool* pool, int count, int grain, std::size_t cells,
                     const std::function<void(int, int)>& work) {
     if (count <= 0) return;
     grain = std::max(grain, 1);
     const int blocks = (count + grain - 1) / grain;
-    const int threads = std::min(threadsFor(cells), blocks);
+    const int threads = std::min(threadsFor(pool, cells), blocks);
     if (threads <= 1) {
-        for (int first = 0; first < count; first += grain) work(first, std::min(count, first + grain));
+        for (int first = 0; first < count; first += grain)
+            work(first, std::min(count, first + grain));
         return;
     }
-    pool().run(threads - 1, count, grain, work);
+    pool->run(threads - 1, count, grain, work);
+}
+
+core::TableWorkSplitter tableWorkSplitter(WorkerPool& pool) {
+    return [&pool](int count, int grain, std::size_t cells,
+                   const std::function<void(int, int)>& work) {
+        parallelBlocks(&pool, count, grain, cells, work);
+    };
 }
 
 }  // namespace arbrix

@@ -36,16 +36,14 @@ const testing::RandomMatrixShape wideShapes[] = {
     {2400, 20,   0.1, 0.05, 0.0},
 };
 
-// n threads, on matrices of any size.
+// n threads, on matrices of any size, and lanes of at most `vectorBytes`.
 struct ThreadCount {
-    explicit ThreadCount(int n) {
-        setOptimiserThreads(n);
-        setCellsWorthThreads(0);
+    ThreadCount(int n, int vectorBytes) : pool({n, 0}) {
+        options.workers = &pool;
+        options.vectorBytes = vectorBytes;
     }
-    ~ThreadCount() {
-        setOptimiserThreads(0);
-        setCellsWorthThreads(std::size_t{1} << 21);
-    }
+    WorkerPool pool;
+    OptimiseOptions options;
 };
 
 TEST(PassesAgree, BoundsInOneCountingPassMatchTheLiteralCount) {
@@ -63,13 +61,11 @@ TEST(PassesAgree, BoundsInOneCountingPassMatchTheLiteralCount) {
                  std::pair{3, 0 },
                  std::pair{1, 32}
         }) {
-            const ThreadCount use(threads);
-            optimiseVectorBytes = vectorBytes;
+            ThreadCount use(threads, vectorBytes);
             CharacterFit all, one;
             ASSERT_EQ(allocateCharacterFit(all, m.nchar), core::Error::none);
             ASSERT_EQ(allocateCharacterFit(one, m.nchar), core::Error::none);
-            computeAllBounds(m, all);
-            optimiseVectorBytes = 0;
+            computeAllBounds(m, all, use.options);
             for (int c = 0; c < m.nchar; ++c) computeBounds(m, one, c);
             EXPECT_EQ(all.minimumSteps, one.minimumSteps) << threads;
             EXPECT_EQ(all.bushSteps, one.bushSteps) << threads;
@@ -97,10 +93,9 @@ TEST(PassesAgree, BlockedSweepsOnAnyThreadCountMatchTheLiteralMethod) {
         }) {
             SCOPED_TRACE(::testing::Message() << shape.ntax << "x" << shape.nchar << " on "
                                               << threads << " threads, vectors of " << vectorBytes);
-            const ThreadCount use(threads);
-            optimiseVectorBytes = vectorBytes;
-            optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState);
-            optimiseVectorBytes = 0;
+            ThreadCount use(threads, vectorBytes);
+            optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState, nullptr,
+                        use.options);
             ASSERT_NO_FATAL_FAILURE(testing::expectAsReference(model, m, r));
         }
     }
@@ -291,8 +286,8 @@ TEST(PassesAgree, WideStateTablesMatchTheLiteralMethod) {
             const WideReference r = wideReference(model.tree, m, rule);
             for (const int threads : {1, 3}) {
                 SCOPED_TRACE(::testing::Message() << ntax << "x" << nchar << " on " << threads);
-                const ThreadCount use(threads);
-                optimiseAll(model.tree, m, model.fit, model.score, rule);
+                ThreadCount use(threads, 0);
+                optimiseAll(model.tree, m, model.fit, model.score, rule, nullptr, use.options);
                 const auto& ns = m.nodeStates;
                 for (int j = ntax; j <= model.tree.root + 1; ++j) {
                     for (int c = 0; c < nchar; ++c) {

@@ -5,7 +5,9 @@
 namespace arbrix {
 
 core::Error allocateTreeArrays(TreeModel& model, const core::DataMatrix& m, int maxTree) {
+    const OptimiseOptions options = model.optimise;
     model = TreeModel{};
+    model.optimise = options;
     if (core::Error e = allocateTree(model.tree, m.ntax); e != core::Error::none) return e;
     if (core::Error e = allocateCharacterFit(model.fit, m.nchar); e != core::Error::none) return e;
     if (core::Error e = allocateTreeStore(model.store, maxTree); e != core::Error::none) return e;
@@ -19,7 +21,8 @@ core::Error allocateTreeArrays(TreeModel& model, const core::DataMatrix& m, int 
 
 void relayout(TreeModel& model, core::DataMatrix& m) {
     rebuildChildren(model.tree);
-    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState, &model.changeCounts);
+    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState, &model.changeCounts,
+                model.optimise);
     computeLeafCounts(model.tree);
     model.statesStale = false;
     model.optimisedParent = model.tree.parent;
@@ -70,7 +73,7 @@ core::Error storeParsedTree(TreeModel& model, core::DataMatrix& m, const std::ve
 }
 
 void refreshBounds(TreeModel& model, core::DataMatrix& m) {
-    computeAllBounds(m, model.fit);
+    computeAllBounds(m, model.fit, model.optimise);
     computeScoreBounds(m, model.fit, model.score);
     model.boundsStale = false;
 }

@@ -21,6 +21,9 @@ struct TreeModel {
     CharacterFit fit;
     TreeScore score;
     std::vector<std::uint8_t> selected;  // per node: 1 = selected
+    // How relayout and refreshBounds run their passes: the session points
+    // it at its pool. A copy made for another thread takes its own.
+    OptimiseOptions optimise;
 
     // What is stale, so that start-up does each pass once whatever the order
     // of a file's sections: the bounds until they are computed after the
@@ -38,7 +41,7 @@ struct TreeModel {
 };
 
 // Sizes the tree, the fit and the store once the matrix has been sized;
-// insufficientMemory when they cannot be had.
+// insufficientMemory when they cannot be had. The options stay.
 [[nodiscard]] core::Error allocateTreeArrays(TreeModel& model, const core::DataMatrix& m,
                                              int maxTree);
 

@@ -123,7 +123,8 @@ bool summariseKeptTrees(TreeModel& model, core::DataMatrix& m, KeptTreesSummary&
     model.tree = shown;
     model.store.current = shownCurrent;
     // Optimise the shown tree again without touching its child order.
-    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState);
+    optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState, nullptr,
+                model.optimise);
     model.score.bushTotal = shownScore.bushTotal;
     model.score.minimumTotal = shownScore.minimumTotal;
     return !out.trees.empty();

@@ -48,6 +48,7 @@ std::vector<Placement> tryEveryPlace(TreeModel& model, core::DataMatrix& m, int 
 
     if (workers <= 1) {
         TreeModel scratch;
+        scratch.optimise = model.optimise;
         scratch.fit = model.fit;
         scratch.score = model.score;
         for (std::size_t i = 0; i < candidates.size(); ++i)
@@ -56,6 +57,8 @@ std::vector<Placement> tryEveryPlace(TreeModel& model, core::DataMatrix& m, int 
         std::vector<std::thread> pool;
         for (int w = 0; w < workers; ++w) {
             pool.emplace_back([&, w] {
+                // Each trial runs on its own thread alone: the model's pool
+                // takes one job at a time.
                 core::DataMatrix copy = m;
                 TreeModel scratch;
                 scratch.fit = model.fit;
@@ -76,7 +79,8 @@ std::vector<Placement> tryEveryPlace(TreeModel& model, core::DataMatrix& m, int 
     // afresh for it (in place only when trials ran in place).
     model.tree = base;
     if (workers <= 1 && !candidates.empty())
-        optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState);
+        optimiseAll(model.tree, m, model.fit, model.score, TieRule::lowestState, nullptr,
+                    model.optimise);
     return out;
 }
 
