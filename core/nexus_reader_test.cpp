@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
+#include "core/matrix_file.h"
 #include "core/reader.h"
 #include "core/reader_test_support.h"
 
@@ -346,6 +349,33 @@ TEST(Nexus, ErrorsSayTheLineAndTaxonAndNeverCrash) {
     (void)running.readAs(head + "A 0120\nB 01x0\n;\nEND;", "m.nex");
     ASSERT_EQ(running.messages.size(), 1u);
     EXPECT_EQ(running.messages[0].substr(0, 28), "ERROR 14: XREAD : NEXUS @ x\n");
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+TEST(MatrixFile, ReadsAFileAndItsTreesWithoutAProgram) {
+    const std::string path = testing::TempDir() + "matrix_file_test.nex";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=3 NCHAR=2; MATRIX\nA 01\nB 11\nC 10\n;\nEND;\n"
+                   "BEGIN TREES; TREE t = (A,(B,C)); END;\nBEGIN PAUP; hsearch; END;\n",
+                   f);
+        std::fclose(f);
+    }
+    const MatrixFile read = readMatrixFile(path);
+    EXPECT_EQ(read.returnCode, 0) << read.message;
+    EXPECT_EQ(read.matrix.ntax, 3);
+    ASSERT_EQ(read.trees.size(), 1u);
+    EXPECT_EQ(read.trees[0].name, "t");
+    EXPECT_EQ(read.notices, std::vector<std::string>{"NEXUS: PASSED OVER BLOCK PAUP"});
+    std::remove(path.c_str());
+    const MatrixFile missing = readMatrixFile(path);
+    EXPECT_EQ(missing.returnCode, 8);
 }
 
 }  // namespace
