@@ -332,6 +332,18 @@ bool applySetting(Settings& s, Flavour flavour, std::string_view key, std::strin
     return false;
 }
 
+bool settingTakesKey(Flavour flavour, std::string_view key) {
+    const SettingsTable& t = settingsTable(flavour);
+    for (const auto& row : t.integers)
+        if (keyMatches(key, row.key, integerKeyMatch)) return true;
+    for (const auto& row : t.reals)
+        if (keyMatches(key, row.key, realKeyMatch)) return true;
+    for (const auto& part : {t.colourRoles, t.stateColours})
+        for (const auto& row : part)
+            if (keyMatches(key, row.key, colourKeyMatch)) return true;
+    return false;
+}
+
 int leadingInteger(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isBlank(text[i])) ++i;

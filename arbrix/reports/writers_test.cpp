@@ -109,10 +109,10 @@ TEST(SessionTail, SettingsReplaceTheOldBlocksButKeepTheirNames) {
     const std::string tail = "notes\n$\nNAKED 1;\ncn {0 leg;\n{1 wing;\n$\nmore\n";
     EXPECT_EQ(sessionTail(tail, false, s), tail);
     EXPECT_EQ(sessionTail(tail, true, s), "notes\nmore\n$\n" +
-                                              core::settingsLines(s, core::Flavour::tree) +
+                                              core::settingsLines(s, core::Flavour::tree, core::LinesFor::dataFile) +
                                               "cn {0 leg;\n{1 wing;\n$\n");
     EXPECT_EQ(sessionTail("", true, s),
-              "$\n" + core::settingsLines(s, core::Flavour::tree) + "$\n");
+              "$\n" + core::settingsLines(s, core::Flavour::tree, core::LinesFor::dataFile) + "$\n");
 }
 
 TEST(Session, WritesMatrixCodesTreesAndTail) {
@@ -143,7 +143,7 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
         "NAME TO KEEP THEM";
     const Case cases[] = {
         {{"y", "y"},
-         "$\n" + core::settingsLines(f.settings, core::Flavour::tree) +
+         "$\n" + core::settingsLines(f.settings, core::Flavour::tree, core::LinesFor::dataFile) +
              "$\n$\n{1 wing_colour red blue;\n$\n", {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
           "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?", heldBack}},
         {{"n", "n"},

@@ -281,7 +281,10 @@ int cmd_LEGEND(Session& s, std::string_view) {
 
 bool writeTableFor(Session& s, std::string_view command, std::string_view value) {
     const std::string path = trimmed(value);
-    if (tableFormatOf(path) == TableFormat::none || !haveMatrix(s)) return false;
+    if (tableFormatOf(path) == TableFormat::none) return false;
+    // XSTEPS from a data file sets weights and shows figures; a file it never writes.
+    if (refusedFromDataFile(s, command)) return true;
+    if (!haveMatrix(s)) return false;
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         if (command == "LIST") {
             (void)writeTable(io, path, changeTable(rc), "changes");
@@ -344,7 +347,9 @@ ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
     if (!read.error.empty()) message = "READ " + path + ": " + read.error + " (" + message + ")";
     s.lastMessage = message;
     if (!leftOut.empty()) {
-        consoleWrite(s, leftOut + "\n");
+        // Before the screen is up and in a batch run the message row is the
+        // console already; on the screen the console keeps a copy.
+        if (s.display.screenReady && s.options.batchFile.empty()) consoleWrite(s, leftOut + "\n");
         showSessionMessage(s, leftOut);
     }
     showSessionMessage(s, message);

@@ -1,6 +1,7 @@
 // The commands on the matrix, its codes, the outgroup and the tree, the
 // macros, and the texts kept for printing.
 
+#include <algorithm>
 #include <string>
 
 #include "arbrix/session/command_handlers.h"
@@ -64,6 +65,16 @@ int cmd_MAC(Session& s, std::string_view value) {
     while (!file.empty() && file.front() == ' ') file.remove_prefix(1);
     macro.file = std::string(file);
     macro.definedByDataFile = fromDataFile(s);
+    if (macro.definedByDataFile) {
+        // Under a command's or macro's name the user's typed command would
+        // run the data file's macro instead.
+        const bool takenByMacro = std::any_of(s.macros.begin(), s.macros.end(),
+                                              [&](const Macro& m) { return m.name == macro.name; });
+        if (takenByMacro || commandTakesName(macro.name)) {
+            showRefusal(s, core::macroNameRefusal(macro.name, takenByMacro));
+            return 0;
+        }
+    }
     s.macros.push_back(std::move(macro));
     return 0;
 }

@@ -42,8 +42,8 @@ int cmd_WTS(Session& s, std::string_view value) {
 }
 
 int cmd_XSTEPS(Session& s, std::string_view value) {
-    if (!haveMatrix(s)) return 0;
     if (writeTableFor(s, "XSTEPS", value)) return 0;
+    if (!haveMatrix(s)) return 0;
     if (value.empty()) {
         withReports(s,
                     [&](const ReportContext& rc, const ReportIo& io) { showSummaryStats(rc, io); });

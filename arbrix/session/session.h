@@ -148,6 +148,9 @@ int exitProgram(Session& s);
 int dispatchCommand(Session& s, std::string_view key, std::string_view value);
 // The parser hooks that run every command source through the dispatcher.
 core::CommandHooks commandHooks(Session& s);
+// True when `name` (upper-cased), typed or read as a key, would run a
+// command of the table or set a setting.
+bool commandTakesName(std::string_view name);
 
 // Start-up in its fixed order; false when the run already ends.
 bool startProgram(Session& s);

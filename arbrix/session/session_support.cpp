@@ -123,11 +123,15 @@ bool fromDataFile(const Session& s) {
     return core::fromDataFile(s.trust);
 }
 
+void showRefusal(Session& s, std::string_view message) {
+    noteBatchFailure(s, batchRefusedCode);
+    showSessionMessage(s, message);
+    ringBell(s);
+}
+
 bool refusedFromDataFile(Session& s, std::string_view command) {
     if (!fromDataFile(s)) return false;
-    noteBatchFailure(s, batchRefusedCode);
-    showSessionMessage(s, core::refusalMessage(command));
-    ringBell(s);
+    showRefusal(s, core::refusalMessage(command));
     return true;
 }
 

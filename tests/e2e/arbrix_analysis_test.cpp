@@ -242,7 +242,7 @@ TEST(ArbrixTreeFiles, NewickAndNexusWrittenAndReadBackByName) {
               "((7,8),9)));\nEnd;\n");
     r = batch(dir, "READ other.tre\nTSAVE back.nwk\n", "moths.ss");
     ASSERT_EQ(r.returnCode, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, "TREE one LEAVES OUT TAXA 9: PLACED AT THE ROOT")) << r.out;
+    EXPECT_EQ(e2e::count(r.out, "TREE one LEAVES OUT TAXA 9: PLACED AT THE ROOT"), 1u) << r.out;
     EXPECT_TRUE(contains(r.out, "1 TREE READ FROM other.tre")) << r.out;
     EXPECT_TRUE(contains(dir.read("back.nwk"),
                          "(Lumenia_alba,Lumenia_fusca,Umbrosa_velata,((Umbrosa_nigra,(Vespera_lunata,"

@@ -115,10 +115,10 @@ TEST(ArbrixCommands, ADataFileMayNotRunTheShellButTheKeyboardAndOwnSettingsMay) 
     dir.write("typed.arx", "DOS touch from-typed-macro;\n");
     dir.write("block.arx", "DOS touch from-block-macro;\n");
     // A macro a data file defines keeps the data file's trust when typed.
-    dir.write("more.ss", "proc /;\n$MAC blockmac block.arx;blockmac;MAC LIST block.arx;$\n");
+    dir.write("more.ss", "proc /;\n$MAC blockmac block.arx;blockmac;$\n");
     // The one Enter on standard input answers the wait after autoarbx.arx's command.
     const auto r = runArbrix(dir,
-                             typed({"READ more.ss", "LIST", "MAC typedmac typed.arx", "typedmac",
+                             typed({"READ more.ss", "blockmac", "MAC typedmac typed.arx", "typedmac",
                                     "", "DOS touch from-keyboard", "", "QUIT"}),
                              {"data.ss"}, "\n");
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
@@ -132,7 +132,8 @@ TEST(ArbrixCommands, ADataFileMayNotRunTheShellButTheKeyboardAndOwnSettingsMay) 
     EXPECT_TRUE(contains(t, "COMMAND: DOS REFUSED: IT CAME FROM A DATA FILE")) << t;
     EXPECT_TRUE(contains(t, "COMMAND: DIR REFUSED: IT CAME FROM A DATA FILE"));
     EXPECT_TRUE(contains(t, "COMMAND: SS REFUSED: IT CAME FROM A DATA FILE"));
-    // Refused from the block itself and from the typed LIST that it took over.
+    // Refused from the block itself and from the data file's macro, run by
+    // the block and typed by the user.
     EXPECT_EQ(count(t, "COMMAND: DOS REFUSED"), 4u);
 }
 

@@ -275,12 +275,13 @@ TEST(ArbrixPrinting, DownloadCopiesTheFileInProcessAndIsRefusedFromADataFile) {
     EXPECT_FALSE(data.exists("prn.pcl"));
     EXPECT_FALSE(data.exists("out.pcl"));
 
-    // A font a data file registered is not copied when the user prints.
+    // A data file registers no font, so none is copied when the user prints.
     TempFolder registered;
     registered.write("secret.txt", "SECRET");
     registered.write("data.ss", fourTaxa("$REGFONT secret.txt 3 8;VFONT 3;$\n"));
     r = runBatch(registered, "PFILE out.pcl;\nPRINTTREE\n", "data.ss");
-    EXPECT_EQ(r.returnCode, 41) << r.out << r.err;  // the batch code of a refusal
+    // Refused while starting, before the batch lines, so their code stays 0.
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "COMMAND: REGFONT REFUSED: IT CAME FROM A DATA FILE"));
     EXPECT_TRUE(registered.exists("out.pcl"));
     EXPECT_FALSE(registered.exists("prn.pcl") && contains(registered.read("prn.pcl"), "SECRET"));
