@@ -283,6 +283,21 @@ bool treesCommand(Scanner& sc, const std::string& command, TaxonLookup& lookup, 
     return true;
 }
 
+// The next command's word, upper-cased, past stray ";" and anything that
+// is no word; false at the end.
+bool nextCommand(Scanner& sc, std::string& command) {
+    while (!sc.atEnd()) {
+        if (sc.peek() == ';') {
+            ++sc.at;
+            continue;
+        }
+        command = upper(sc.word());
+        if (!command.empty()) return true;
+        ++sc.at;
+    }
+    return false;
+}
+
 }  // namespace
 
 ParsedTrees readTreesBlock(std::string_view body, const std::vector<std::string>& taxonNames,
@@ -290,16 +305,8 @@ ParsedTrees readTreesBlock(std::string_view body, const std::vector<std::string>
     ParsedTrees out;
     TaxonLookup lookup = lookupOf(taxonNames, ntax);
     Scanner sc{body, 0};
-    while (!sc.atEnd()) {
-        if (sc.peek() == ';') {
-            ++sc.at;
-            continue;
-        }
-        const std::string command = upper(sc.word());
-        if (command.empty()) {
-            ++sc.at;
-            continue;
-        }
+    std::string command;
+    while (nextCommand(sc, command)) {
         if (!treesCommand(sc, command, lookup, ntax, out)) {
             out.errorAt = sc.at;
             return out;
@@ -331,16 +338,8 @@ ParsedTrees readTreeText(std::string_view text, const std::vector<std::string>& 
     (void)sc.word();  // #NEXUS
     if (sc.peek() == '#') ++sc.at;
     bool inTrees = false;
-    while (!sc.atEnd()) {
-        if (sc.peek() == ';') {
-            ++sc.at;
-            continue;
-        }
-        const std::string command = upper(sc.word());
-        if (command.empty()) {
-            ++sc.at;
-            continue;
-        }
+    std::string command;
+    while (nextCommand(sc, command)) {
         if (command == "BEGIN") {
             inTrees = upper(sc.word()) == "TREES";
             if (sc.peek() == ';') ++sc.at;

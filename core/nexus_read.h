@@ -98,6 +98,10 @@ bool skipNexusCommand(NexusRead& nx);
 bool nexusCommandTokens(NexusRead& nx, std::vector<NexusToken>& out);
 // Upper case of a word.
 std::string nexusUpper(std::string_view text);
+// A whole number from a token (a plain word of digits); false otherwise.
+bool nexusWholeNumber(const NexusToken& t, int& value);
+// Something passed over, for the one notice at the end (each said once).
+void nexusIgnore(NexusRead& nx, std::string what);
 // A NEXUS name as the programs keep it: "_" in a plain word stands for a
 // blank.
 std::string nexusName(const NexusToken& t);

@@ -22,19 +22,7 @@ std::string shown(std::string_view name) {
     return out;
 }
 
-void ignore(NexusRead& nx, std::string what) {
-    if (std::find(nx.ignored.begin(), nx.ignored.end(), what) == nx.ignored.end())
-        nx.ignored.push_back(std::move(what));
-}
 
-// A whole number from a token; false for anything else.
-bool wholeNumber(const NexusToken& t, int& value) {
-    if (t.kind != NexusToken::Kind::word || t.text.empty() || t.text.size() > 9) return false;
-    for (char c : t.text)
-        if (!isDigit(static_cast<unsigned char>(c))) return false;
-    value = std::atoi(t.text.c_str());
-    return true;
-}
 
 // «KEY = value» among a command's tokens from position i: the value's token,
 // or nullptr (i is left after the value).
@@ -120,12 +108,12 @@ Error readDimensions(NexusRead& nx, const char* at) {
         const bool isNtax = key.isWord("NTAX");
         const bool isNchar = key.isWord("NCHAR");
         if (!isNtax && !isNchar) {
-            ignore(nx, "DIMENSIONS " + nexusUpper(key.text));
+            nexusIgnore(nx, "DIMENSIONS " + nexusUpper(key.text));
             continue;
         }
         const NexusToken* value = valueAfter(tokens, i);
         int n = 0;
-        if (value == nullptr || !wholeNumber(*value, n))
+        if (value == nullptr || !nexusWholeNumber(*value, n))
             return nexusError(nx, Error::eofReadingCounts, key.at,
                               nexusUpper(key.text) + "= NEEDS A WHOLE NUMBER");
         (isNtax ? ntax : nchar) = n;
@@ -213,7 +201,7 @@ Error readTaxaBlock(NexusRead& nx, const char* begun) {
     int declared = -1;
     if (nx.taxaBlockRead || (nx.ctx.m.matrixRead && !nx.matrixSized)) {
         // A second TAXA block, or one for a matrix already held.
-        ignore(nx, nx.taxaBlockRead ? "A SECOND TAXA BLOCK" : "THE TAXA (A MATRIX IS HELD)");
+        nexusIgnore(nx, nx.taxaBlockRead ? "A SECOND TAXA BLOCK" : "THE TAXA (A MATRIX IS HELD)");
         skipBlock(nx, "TAXA", begun, nullptr);
         return nx.ctx.firstError;
     }
@@ -234,7 +222,7 @@ Error readTaxaBlock(NexusRead& nx, const char* begun) {
             for (std::size_t i = 0; i < tokens.size(); ++i) {
                 if (!tokens[i].isWord("NTAX")) continue;
                 const NexusToken* value = valueAfter(tokens, i);
-                if (value == nullptr || !wholeNumber(*value, declared))
+                if (value == nullptr || !nexusWholeNumber(*value, declared))
                     return nexusError(nx, Error::eofReadingCounts, tokens[i].at,
                                       "NTAX= NEEDS A WHOLE NUMBER");
             }
@@ -261,7 +249,7 @@ Error readTaxaBlock(NexusRead& nx, const char* begun) {
             if (e != Error::none || nx.ctx.stop) return e;
         } else {
             if (!t.isWord("TITLE") && !t.isWord("LINK"))
-                ignore(nx, nexusUpper(t.text) + " IN THE TAXA BLOCK");
+                nexusIgnore(nx, nexusUpper(t.text) + " IN THE TAXA BLOCK");
             if (!skipNexusCommand(nx)) break;
         }
     }
@@ -409,7 +397,7 @@ Error readFormat(NexusRead& nx, const char* at) {
             if (v == "(")
                 while (i < tokens.size() && !tokens[i].is(')')) ++i;
         } else {
-            ignore(nx, "FORMAT " + word);
+            nexusIgnore(nx, "FORMAT " + word);
             if (i + 1 < tokens.size() && tokens[i + 1].is('=')) (void)valueAfter(tokens, i);
         }
     }
@@ -472,7 +460,7 @@ void nameCharacter(NexusRead& nx, int c, const NexusToken& t) {
 
 void nameState(NexusRead& nx, int c, int state, const NexusToken& t) {
     if (state >= maxStates) {
-        ignore(nx, "STATE NAMES ABOVE STATE 9 (TEN STATES ARE NAMED)");
+        nexusIgnore(nx, "STATE NAMES ABOVE STATE 9 (TEN STATES ARE NAMED)");
         return;
     }
     CharacterInfo& info = nx.ctx.m.characters[c];
@@ -487,7 +475,7 @@ void nameState(NexusRead& nx, int c, int state, const NexusToken& t) {
 // The character a label list's number stands for (from 1), or -1 (reported).
 int characterNumber(NexusRead& nx, const NexusToken& t) {
     int n = 0;
-    if (!wholeNumber(t, n)) {
+    if (!nexusWholeNumber(t, n)) {
         nexusError(nx, Error::ccode, t.at, "'" + t.text + "' IS NO CHARACTER NUMBER");
         return -1;
     }
@@ -559,7 +547,7 @@ void takeTitle(NexusRead& nx, const std::string& title) {
 Error readCharactersBlock(NexusRead& nx, const std::string& name, const char* begun) {
     DataMatrix& m = nx.ctx.m;
     if (nx.charactersSeen || m.matrixRead) {
-        ignore(nx, nx.charactersSeen ? "A SECOND MATRIX (BLOCK " + name + ")"
+        nexusIgnore(nx, nx.charactersSeen ? "A SECOND MATRIX (BLOCK " + name + ")"
                                      : "THE MATRIX (ONE IS HELD)");
         skipBlock(nx, name, begun, nullptr);
         return nx.ctx.firstError;
@@ -611,7 +599,7 @@ Error readCharactersBlock(NexusRead& nx, const std::string& name, const char* be
                 m.matrixRead = true;
             }
         } else {
-            ignore(nx, nexusUpper(t.text) + " IN THE " + name + " BLOCK");
+            nexusIgnore(nx, nexusUpper(t.text) + " IN THE " + name + " BLOCK");
             (void)skipNexusCommand(nx);
         }
         nx.ctx.keyword.clear();
@@ -676,7 +664,7 @@ void readNexus(ReadContext& ctx) {
         if (t.kind == NexusToken::Kind::end || ctx.stop) break;
         if (t.is(';')) continue;
         if (!t.isWord("BEGIN")) {
-            ignore(nx, "COMMAND " + nexusUpper(t.text) + " OUTSIDE A BLOCK");
+            nexusIgnore(nx, "COMMAND " + nexusUpper(t.text) + " OUTSIDE A BLOCK");
             if (!t.isWord("END") && !t.isWord("ENDBLOCK")) (void)skipNexusCommand(nx);
             continue;
         }
@@ -691,7 +679,7 @@ void readNexus(ReadContext& ctx) {
             const char* end = nullptr;
             if (skipBlock(nx, name, t.at, &end)) nx.deferred.push_back({name, body, end});
         } else {
-            if (skipBlock(nx, name, t.at, nullptr)) ignore(nx, "BLOCK " + name);
+            if (skipBlock(nx, name, t.at, nullptr)) nexusIgnore(nx, "BLOCK " + name);
         }
     }
     if (ctx.stop) return;

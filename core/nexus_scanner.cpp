@@ -2,7 +2,9 @@
 // comments (nested, "[!...]" and "[&...]" alike) passed over wherever they
 // stand.
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "core/nexus_read.h"
 
@@ -71,6 +73,19 @@ std::string nexusUpper(std::string_view text) {
     return out;
 }
 
+bool nexusWholeNumber(const NexusToken& t, int& value) {
+    if (t.kind != NexusToken::Kind::word || t.text.empty() || t.text.size() > 9) return false;
+    for (char c : t.text)
+        if (!isDigit(static_cast<unsigned char>(c))) return false;
+    value = std::atoi(t.text.c_str());
+    return true;
+}
+
+void nexusIgnore(NexusRead& nx, std::string what) {
+    if (std::find(nx.ignored.begin(), nx.ignored.end(), what) == nx.ignored.end())
+        nx.ignored.push_back(std::move(what));
+}
+
 std::string nexusName(const NexusToken& t) {
     std::string out = t.text;
     if (t.kind != NexusToken::Kind::quoted)
@@ -110,41 +125,20 @@ bool skipNexusSpace(NexusRead& nx) {
     }
 }
 
-NexusToken nexusToken(NexusRead& nx) {
-    Scanner& s = nx.ctx.s;
-    if (!skipNexusSpace(nx)) return NexusToken{};
-    const char c = *s.p;
-    if (c == '\'' || c == '"') return quotedToken(nx);
-    NexusToken t;
-    t.at = s.p;
-    if (isPunctuation(static_cast<unsigned char>(c))) {
-        t.kind = NexusToken::Kind::punctuation;
-        t.text.assign(1, c);
-        ++s.p;
-        return t;
-    }
-    t.kind = NexusToken::Kind::word;
-    while (s.p < s.end) {
-        const auto ch = static_cast<unsigned char>(*s.p);
-        if (isWhite(ch) || isPunctuation(ch) || ch == '[' || ch == '\'' || ch == '"') break;
-        ++s.p;
-    }
-    t.text.assign(t.at, static_cast<std::size_t>(s.p - t.at));
-    return t;
-}
+namespace {
 
-NexusToken nexusLabel(NexusRead& nx, LabelStop stop) {
+// A token from the next character that is no space: a quoted word, one
+// character that `alone` says stands by itself, or a word up to the first
+// that `ends` says ends it.
+template <typename Alone, typename Ends>
+NexusToken nextToken(NexusRead& nx, Alone alone, Ends ends) {
     Scanner& s = nx.ctx.s;
     if (!skipNexusSpace(nx)) return NexusToken{};
     const char c = *s.p;
     if (c == '\'' || c == '"') return quotedToken(nx);
     NexusToken t;
     t.at = s.p;
-    auto ends = [stop](int ch) {
-        return isWhite(ch) || ch == ';' || ch == ',' || ch == '[' ||
-               (stop == LabelStop::slash && ch == '/');
-    };
-    if (ends(static_cast<unsigned char>(c))) {
+    if (alone(static_cast<unsigned char>(c))) {
         t.kind = NexusToken::Kind::punctuation;
         t.text.assign(1, c);
         ++s.p;
@@ -154,6 +148,22 @@ NexusToken nexusLabel(NexusRead& nx, LabelStop stop) {
     while (s.p < s.end && !ends(static_cast<unsigned char>(*s.p))) ++s.p;
     t.text.assign(t.at, static_cast<std::size_t>(s.p - t.at));
     return t;
+}
+
+}  // namespace
+
+NexusToken nexusToken(NexusRead& nx) {
+    return nextToken(nx, isPunctuation, [](int ch) {
+        return isWhite(ch) || isPunctuation(ch) || ch == '[' || ch == '\'' || ch == '"';
+    });
+}
+
+NexusToken nexusLabel(NexusRead& nx, LabelStop stop) {
+    auto ends = [stop](int ch) {
+        return isWhite(ch) || ch == ';' || ch == ',' || ch == '[' ||
+               (stop == LabelStop::slash && ch == '/');
+    };
+    return nextToken(nx, ends, ends);
 }
 
 bool skipNexusCommand(NexusRead& nx) {

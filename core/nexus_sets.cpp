@@ -19,18 +19,7 @@ namespace {
 
 using Tokens = std::vector<NexusToken>;
 
-void ignore(NexusRead& nx, std::string what) {
-    if (std::find(nx.ignored.begin(), nx.ignored.end(), what) == nx.ignored.end())
-        nx.ignored.push_back(std::move(what));
-}
 
-bool wholeNumber(const NexusToken& t, int& value) {
-    if (t.kind != NexusToken::Kind::word || t.text.empty() || t.text.size() > 9) return false;
-    for (char c : t.text)
-        if (!isDigit(static_cast<unsigned char>(c))) return false;
-    value = std::atoi(t.text.c_str());
-    return true;
-}
 
 struct SetsReader {
     NexusRead& nx;
@@ -71,7 +60,7 @@ struct SetsReader {
     int number(const NexusToken& t, int limit, bool taxa) {
         int n = 0;
         if (t.kind == NexusToken::Kind::word && t.text == ".") return limit - 1;
-        if (!wholeNumber(t, n)) return -2;
+        if (!nexusWholeNumber(t, n)) return -2;
         if (n < 1 || n > limit) {
             char detail[96];
             std::snprintf(detail, sizeof detail, "%s %d: THERE ARE %d", taxa ? "TAXON" : "CHARACTER",
@@ -122,7 +111,7 @@ struct SetsReader {
                 }
                 if (!atEnd() && token().is('\\')) {
                     ++i;
-                    if (atEnd() || !wholeNumber(token(), step) || step < 1) {
+                    if (atEnd() || !nexusWholeNumber(token(), step) || step < 1) {
                         fail(Error::ccode, "A STEP \\N NEEDS A WHOLE NUMBER ABOVE 0");
                         return false;
                     }
@@ -201,7 +190,7 @@ struct SetsReader {
             info.nonadditive = 1;
         } else {
             info.nonadditive = 1;
-            ignore(nx, "TYPE " + type + " (READ AS UNORD)");
+            nexusIgnore(nx, "TYPE " + type + " (READ AS UNORD)");
         }
         typed[c] = 1;
         changed = changed || was != info.nonadditive;
@@ -232,7 +221,7 @@ struct SetsReader {
             return false;
         }
         weight = static_cast<int>(std::lround(std::min(value, 255.0)));
-        if (weight != value) ignore(nx, "WEIGHTS NOT WHOLE OR ABOVE 255 (ROUNDED, AT MOST 255)");
+        if (weight != value) nexusIgnore(nx, "WEIGHTS NOT WHOLE OR ABOVE 255 (ROUNDED, AT MOST 255)");
         return true;
     }
 
@@ -302,14 +291,24 @@ struct SetsReader {
         return true;
     }
 
-    Error typeset(bool named) {
+    // The head of a TYPESET, WTSET or EXSET (`named`), or of the CTYPE,
+    // WEIGHTS or EXCLUDE that apply at once. True when the rest is to be
+    // applied; false when the head was reported or the set, not marked "*",
+    // is passed over (and said).
+    bool applies(const char* command, bool named, bool& vector) {
         std::string name;
-        bool starred = false, vector = false;
-        if (!head(name, starred, vector, named)) return nx.ctx.firstError;
+        bool starred = false;
+        if (!head(name, starred, vector, named)) return false;
         if (named && !starred) {
-            ignore(nx, "TYPESET " + name + " (NOT MARKED * TO APPLY)");
-            return Error::none;
+            nexusIgnore(nx, std::string(command) + " " + name + " (NOT MARKED * TO APPLY)");
+            return false;
         }
+        return true;
+    }
+
+    Error typeset(bool named) {
+        bool vector = false;
+        if (!applies("TYPESET", named, vector)) return nx.ctx.firstError;
         const bool ok = valueLists(vector, false, [&](int c, const NexusToken& value) {
             setType(c, nexusUpper(value.text));
             return true;
@@ -318,13 +317,8 @@ struct SetsReader {
     }
 
     Error wtset(bool named) {
-        std::string name;
-        bool starred = false, vector = false;
-        if (!head(name, starred, vector, named)) return nx.ctx.firstError;
-        if (named && !starred) {
-            ignore(nx, "WTSET " + name + " (NOT MARKED * TO APPLY)");
-            return Error::none;
-        }
+        bool vector = false;
+        if (!applies("WTSET", named, vector)) return nx.ctx.firstError;
         const bool ok = valueLists(vector, false, [&](int c, const NexusToken& value) {
             int weight = 1;
             if (!weightOf(value, weight)) return false;
@@ -335,13 +329,8 @@ struct SetsReader {
     }
 
     Error exset(bool named) {
-        std::string name;
-        bool starred = false, vector = false;
-        if (named && !head(name, starred, vector, true)) return nx.ctx.firstError;
-        if (named && !starred) {
-            ignore(nx, "EXSET " + name + " (NOT MARKED * TO APPLY)");
-            return Error::none;
-        }
+        bool vector = false;
+        if (!applies("EXSET", named, vector)) return nx.ctx.firstError;
         std::vector<int> chars;
         if (!members(vector, false, chars)) return nx.ctx.firstError;
         for (int c : chars) setExcluded(c, true);
@@ -362,7 +351,7 @@ struct SetsReader {
     Error addSet(std::string_view partition, const std::string& name, const std::vector<int>& chars) {
         const int k = findOrAddCharacterSet(m(), partition, name);
         if (k < 0) {
-            ignore(nx, "CHARACTER SETS BEYOND THE 1000TH");
+            nexusIgnore(nx, "CHARACTER SETS BEYOND THE 1000TH");
             return Error::none;
         }
         for (int c : chars) addToCharacterSet(m(), c, k);
@@ -432,7 +421,7 @@ struct SetsReader {
         while (k < tokens.size() && !tokens[k].is('=')) ++k;
         for (++k; k < tokens.size(); ++k) {
             int n = 0;
-            if (wholeNumber(tokens[k], n) && n >= 1 && n <= m().ntax) return n - 1;
+            if (nexusWholeNumber(tokens[k], n) && n >= 1 && n <= m().ntax) return n - 1;
             const int t = named(tokens[k], true);
             if (t >= 0) return t;
         }
@@ -443,7 +432,7 @@ struct SetsReader {
         for (; !atEnd(); ++i) {
             const std::string key = nexusUpper(token().text);
             if (i + 2 >= tokens.size() || !tokens[i + 1].is('=')) {
-                ignore(nx, "OPTIONS " + key);
+                nexusIgnore(nx, "OPTIONS " + key);
                 continue;
             }
             const std::string value = nexusUpper(tokens[i + 2].text);
@@ -455,9 +444,9 @@ struct SetsReader {
                     typed[c] = 0;
                 }
             } else if (key == "GAPMODE") {
-                if (value != "MISSING") ignore(nx, "OPTIONS GAPMODE=" + value + " (GAPS READ AS MISSING)");
+                if (value != "MISSING") nexusIgnore(nx, "OPTIONS GAPMODE=" + value + " (GAPS READ AS MISSING)");
             } else {
-                ignore(nx, "OPTIONS " + key);
+                nexusIgnore(nx, "OPTIONS " + key);
             }
         }
         return Error::none;
@@ -503,10 +492,10 @@ Error readNexusSets(NexusRead& nx, const NexusRead::Deferred& block) {
         } else if (command == "OPTIONS") {
             e = sr.options();
         } else if (command == "USERTYPE") {
-            ignore(nx, "USERTYPE " + (tokens.empty() ? std::string() : tokens[0].text) +
+            nexusIgnore(nx, "USERTYPE " + (tokens.empty() ? std::string() : tokens[0].text) +
                            " (ITS CHARACTERS READ AS UNORD)");
         } else if (command != "TITLE" && command != "LINK") {
-            ignore(nx, command + " IN THE " + block.name + " BLOCK");
+            nexusIgnore(nx, command + " IN THE " + block.name + " BLOCK");
         }
         changed = changed || sr.changed;
         ctx.keyword.clear();

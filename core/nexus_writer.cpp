@@ -7,6 +7,7 @@
 
 #include "core/newick_trees.h"
 #include "core/reader.h"
+#include "core/set_commands.h"
 
 namespace core {
 
@@ -47,19 +48,7 @@ WideStateSet cellStates(const DataMatrix& m, int t, int c) {
 // " 1-3 5 7-9": runs of the flagged indices, numbered from 1.
 template <typename Flagged>
 std::string ranges(int count, Flagged flagged) {
-    std::string out;
-    for (int i = 0; i < count;) {
-        if (!flagged(i)) {
-            ++i;
-            continue;
-        }
-        int last = i;
-        while (last + 1 < count && flagged(last + 1)) ++last;
-        out += " " + std::to_string(i + 1);
-        if (last > i) out += "-" + std::to_string(last + 1);
-        i = last + 1;
-    }
-    return out;
+    return indexRuns(count, flagged, 1, '-');
 }
 
 std::string word(std::string_view name) {

@@ -115,26 +115,21 @@ Error readBlocksCommand(ReadContext& ctx) {
     return Error::none;
 }
 
-namespace {
-
-// " 0.4 7": runs of the members, as the dialect writes scopes.
-std::string scopes(const DataMatrix& m, int set) {
+std::string indexRuns(int count, const std::function<bool(int)>& flagged, int base, char joiner) {
     std::string out;
-    for (int c = 0; c < m.nchar;) {
-        if (!inCharacterSet(m, c, set)) {
-            ++c;
+    for (int i = 0; i < count;) {
+        if (!flagged(i)) {
+            ++i;
             continue;
         }
-        int last = c;
-        while (last + 1 < m.nchar && inCharacterSet(m, last + 1, set)) ++last;
-        out += " " + std::to_string(c);
-        if (last > c) out += "." + std::to_string(last);
-        c = last + 1;
+        int last = i;
+        while (last + 1 < count && flagged(last + 1)) ++last;
+        out += " " + std::to_string(i + base);
+        if (last > i) out += joiner + std::to_string(last + base);
+        i = last + 1;
     }
     return out;
 }
-
-}  // namespace
 
 std::string setCommandsText(const DataMatrix& m) {
     std::string blocks, groups;
@@ -150,7 +145,8 @@ std::string setCommandsText(const DataMatrix& m) {
                 }
             continue;
         }
-        const std::string members = scopes(m, index);
+        const std::string members =
+            indexRuns(m.nchar, [&](int c) { return inCharacterSet(m, c, index); }, 0, '.');
         if (members.empty()) continue;
         groups += " =" + std::to_string(number);
         // A group's title is its name, unless the name is its own number.
