@@ -183,7 +183,7 @@ int readKey(platform::Input& input) {
 }
 
 std::optional<std::string> readPromptLine(Display& d, platform::Graphics& g, platform::Input& input,
-                                          int colour) {
+                                          int colour, bool* escaped) {
     std::string line;
     platform::setTextColour(g, colour);
     platform::showTextCursor(g, true);
@@ -195,6 +195,10 @@ std::optional<std::string> readPromptLine(Display& d, platform::Graphics& g, pla
             continue;
         }
         if (key == platform::keyEnter) return line;
+        if (key == platform::keyEsc && escaped != nullptr) {
+            *escaped = true;
+            return std::string();
+        }
         if (key == platform::keyBackspace) {
             if (line.empty()) continue;
             line.pop_back();

@@ -71,6 +71,7 @@ int exitProgram(Session& s) {
 }
 
 void showSessionMessage(Session& s, std::string_view text) {
+    ++s.messagesShown;
     // Before the screen is up, and in a batch run, messages are console lines.
     if (!s.display.screenReady || !s.options.batchFile.empty()) {
         consoleWrite(s, text);
@@ -78,6 +79,9 @@ void showSessionMessage(Session& s, std::string_view text) {
         return;
     }
     showMessage(s.display, s.graphics, text, s.settings.ccom);
+    // The command line's prompt repeats the last message, so that a redraw
+    // after the command does not wipe what it said.
+    if (s.running) s.lastMessage = text;
 }
 
 void holdMessage(Session& s, std::string_view text) {
@@ -86,6 +90,7 @@ void holdMessage(Session& s, std::string_view text) {
 }
 
 void ringBell(Session& s) {
+    ++s.messagesShown;
     noteBatchFailure(s, batchFailedCode);
     std::fputc('\a', s.out);
     std::fflush(s.out);

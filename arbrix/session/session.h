@@ -102,6 +102,8 @@ struct Session {
     EditHistory history;  // undo and redo of the shape and the codes
     std::vector<Macro> macros;
     bool commandLineMode = false;
+    int commandColumn = 1;  // on the message row, where the typed command line goes on
+    int messagesShown = 0;  // messages and bells so far: a typed line that added none says DONE
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
     std::string caption;                      // printed with the tree

@@ -27,7 +27,11 @@ TEST(NuxaNexus, EverySearchMatrixOpens) {
         e2e::TempFolder dir;
         const auto r = runNuxa(dir, "<Shot s.txt>qy", {entry.path().string()});
         EXPECT_EQ(r.returnCode, 0) << r.err;
-        EXPECT_NE(text(shot(dir, "s.txt"), 1, 0, 20).find("NONADD"), std::string::npos);
+        // The status line says how the characters read: all nonadditive.
+        const platform::TextPage page = shot(dir, "s.txt");
+        EXPECT_NE(text(page, platform::textRows - 1, 0, platform::textColumns).find("NEXUS NONADD "),
+                  std::string::npos)
+            << text(page, platform::textRows - 1, 0, platform::textColumns);
     }
     EXPECT_EQ(files, 2);
 }
