@@ -2,7 +2,9 @@
 // starting or running. The first byte chooses how; the rest is the file,
 // given its "#NEXUS" when it lacks one so that every input reaches the
 // reader. Each file is read twice, the second time one character at a time,
-// and both readings must agree; whatever it reads must hold together.
+// and both readings must agree; whatever it reads must hold together; and
+// a matrix read whole, written as NEXUS by the programs' writer, must read
+// back the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/nexus_writer.h"
 #include "core/reader.h"
 
 namespace {
@@ -80,6 +83,53 @@ void checkSame(const core::Reader& a, const core::DataMatrix& x, const core::Rea
     }
 }
 
+// Written and read again: the same taxa, cells and codes.
+void checkWrittenBack(const core::Reader& r, const core::DataMatrix& m) {
+    core::Reader again;
+    again.flavour = r.flavour;
+    core::DataMatrix back;
+    wire(again, back);
+    const std::string written = core::nexusText(m, {}, {});
+    check(core::readDataText(again, back, written, "back.nex").returnCode() == 0);
+    check(back.ntax == m.ntax && back.nchar == m.nchar);
+    for (int t = 0; t < m.ntax; ++t) check(core::wholeTaxonName(back, t) == core::wholeTaxonName(m, t));
+    if (m.form == core::CellForm::stateSets) {
+        check(back.wideStates == m.wideStates);
+        for (int t = 0; t < m.ntax; ++t)
+            for (int c = 0; c < m.nchar; ++c)
+                check(m.wideStates ? core::wideCell(back, t, c) == core::wideCell(m, t, c)
+                                   : core::stateCell(back, t, c) == core::stateCell(m, t, c));
+    } else {
+        for (int t = 0; t < m.ntax; ++t)
+            for (int c = 0; c < m.nchar; ++c) {
+                const char a = m.codes[t][c], b = back.codes[t][c];
+                check(core::isBracketCode(a) ? core::bracketText(back, b) == core::bracketText(m, a)
+                                             : a == b);
+            }
+    }
+    for (int c = 0; c < m.nchar; ++c) {
+        const core::CharacterInfo& x = m.characters[c];
+        const core::CharacterInfo& y = back.characters[c];
+        check(x.nonadditive == y.nonadditive && x.weight == y.weight &&
+              x.deactivated == y.deactivated && x.name == y.name);
+    }
+    // Every set that holds characters, found again by its partition and name.
+    for (std::size_t k = 0; k < m.characterSets.size(); ++k) {
+        bool any = false;
+        for (int c = 0; c < m.nchar && !any; ++c) any = core::inCharacterSet(m, c, static_cast<int>(k));
+        if (!any) continue;
+        int found = -1;
+        for (std::size_t j = 0; j < back.characterSets.size(); ++j)
+            if (back.characterSets[j].name == m.characterSets[k].name &&
+                back.characterSets[j].partition == m.characterSets[k].partition)
+                found = static_cast<int>(j);
+        check(found >= 0);
+        for (int c = 0; c < m.nchar; ++c)
+            check(core::inCharacterSet(m, c, static_cast<int>(k)) == core::inCharacterSet(back, c, found));
+    }
+    check(back.primeOutgroup == m.primeOutgroup);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -107,5 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wire(slow, n);
     const core::ReadOutcome b = core::readDataText(slow, n, text, "fuzz.nex");
     checkSame(fast, m, a, slow, n, b);
+    if (a.returnCode() == 0 && m.matrixRead) checkWrittenBack(fast, m);
     return 0;
 }

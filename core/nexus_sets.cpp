@@ -399,10 +399,12 @@ struct SetsReader {
         DataMatrix& mx = m();
         if (nexusUpper(name) == "OUTGROUP") {
             for (int t : taxa) mx.outgroup[t] = 1;
-            if (!taxa.empty()) mx.primeOutgroup = firstListed(taxa);
+            if (!taxa.empty()) mx.primeOutgroup = vector ? taxa.front() : firstListed(taxa);
             changed = true;
             return Error::none;
         }
+        // A group's name is one word in the editor's tt lines.
+        std::replace(name.begin(), name.end(), ' ', '_');
         TaxonGroup* group = nullptr;
         for (TaxonGroup& g : mx.groups)
             if (g.inUse && g.name == name) group = &g;

@@ -51,8 +51,10 @@ std::string ranges(int count, Flagged flagged) {
     return indexRuns(count, flagged, 1, '-');
 }
 
+// A name as one word; a lone "_", which a reader takes for no name, in
+// quotes.
 std::string word(std::string_view name) {
-    return newickLabel(name);
+    return name == "_" ? std::string("'_'") : newickLabel(name);
 }
 
 int highestStateOf(const DataMatrix& m, const std::vector<int>& taxa) {
