@@ -111,6 +111,10 @@ CellRules makeRules(const NexusFormat& f) {
     }
     rules[static_cast<unsigned char>(f.missing)] = {CellKind::missing, 0};
     if (f.gap != 0) rules[static_cast<unsigned char>(f.gap)] = {CellKind::gap, 0};
+    // Files that give no GAP still write "-" for one, as every program's
+    // files do; where "-" means nothing else it is read as the gap.
+    if (f.gap == 0 && rules['-'].kind == CellKind::invalid && f.match != '-')
+        rules['-'] = {CellKind::gap, 0};
     if (f.match != 0) rules[static_cast<unsigned char>(f.match)] = {CellKind::match, 0};
     for (const auto& [symbol, text] : f.equates) {
         CellRule& r = rules[static_cast<unsigned char>(symbol)];

@@ -52,10 +52,10 @@ TEST(Nexus, MatrixFormsReadAsTheirCells) {
          "#NEXUS\nBEGIN DATA;\n DIMENSIONS NTAX=3 NCHAR=5;\n FORMAT SYMBOLS=\"012\" MISSING=? GAP=-;\n"
          " MATRIX\n  A 0120?\n  B 1?-21\n  C 2{01}(12)0{0 1}\n ;\nEND;\n",
          {"A", "B", "C"}, {"0120?", "1?-21", "2[01][12]0[01]"}},
-        {"case ignored in keywords, blanks and tabs between cells",
+        {"case ignored in keywords, blanks and tabs between cells, - a gap without GAP",
          "#nexus\nbegin data; dimensions ntax=2 nchar=3; format symbols=\"01\" missing=?;\n"
-         "matrix\nx\t0 1\t?\ny 1 1 0\n;\nend;\n",
-         {"x", "y"}, {"01?", "110"}},
+         "matrix\nx\t0 1\t?\ny 1 - 0\n;\nend;\n",
+         {"x", "y"}, {"01?", "1-0"}},
         {"a taxa block first, rows in another order, found by name",
          "#NEXUS\nBEGIN TAXA; DIMENSIONS NTAX=3; TAXLABELS Alpha Beta Gamma; END;\n"
          "BEGIN CHARACTERS; DIMENSIONS NCHAR=2; FORMAT SYMBOLS=\"01\";\n"

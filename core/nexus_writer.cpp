@@ -51,10 +51,41 @@ std::string ranges(int count, Flagged flagged) {
     return indexRuns(count, flagged, 1, '-');
 }
 
-// A name as one word; a lone "_", which a reader takes for no name, in
-// quotes.
+// What a NEXUS word holds without quotes: none of the format's punctuation,
+// no quote, no "_" (which stands for a blank there) and nothing below the
+// blank.
+bool plainInWord(unsigned char c) {
+    return c > ' ' && c != 0x7f && c != '_' &&
+           std::string_view("()[]{}/\\,;:=*'\"`+-<>").find(static_cast<char>(c)) ==
+               std::string_view::npos;
+}
+
+// A name as one NEXUS word: as it is where it can be, its blanks as "_";
+// else in quotes, a quote doubled.
 std::string word(std::string_view name) {
-    return name == "_" ? std::string("'_'") : newickLabel(name);
+    const bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ' &&
+                       std::all_of(name.begin(), name.end(), [](char c) {
+                           return c == ' ' || plainInWord(static_cast<unsigned char>(c));
+                       });
+    if (plain) {
+        std::string out(name);
+        std::replace(out.begin(), out.end(), ' ', '_');
+        return out;
+    }
+    std::string quoted = "'";
+    for (const char c : name) {
+        if (c == '\'') quoted += '\'';
+        quoted += c;
+    }
+    return quoted + "'";
+}
+
+// A name the programs keep as one word, "_" standing for each blank
+// (character, state and set names), as a NEXUS word.
+std::string wordOfOneWord(std::string_view name) {
+    std::string blanks(name);
+    std::replace(blanks.begin(), blanks.end(), '_', ' ');
+    return word(blanks);
 }
 
 int highestStateOf(const DataMatrix& m, const std::vector<int>& taxa) {
@@ -79,12 +110,12 @@ void appendCharacterLabels(std::string& out, const DataMatrix& m) {
         if (info.name.empty() && end == info.stateNames.begin()) continue;
         if (!labels.empty()) labels += ",\n";
         labels += "\t\t" + std::to_string(c + 1);
-        if (!info.name.empty()) labels += " " + word(info.name);
+        if (!info.name.empty()) labels += " " + wordOfOneWord(info.name);
         if (end != info.stateNames.begin()) {
             labels += " /";
             // An unnamed state between named ones is "_", the format's empty name.
             for (auto s = info.stateNames.begin(); s != end; ++s)
-                labels += " " + (s->empty() ? std::string("_") : word(*s));
+                labels += " " + (s->empty() ? std::string("_") : wordOfOneWord(*s));
         }
     }
     if (!labels.empty()) out += "\tCHARSTATELABELS\n" + labels + "\n\t;\n";
@@ -159,7 +190,7 @@ void appendSets(std::string& out, const DataMatrix& m, const std::vector<int>& t
         const CharacterSet& set = m.characterSets[k];
         auto members = [&](int c) { return inCharacterSet(m, c, static_cast<int>(k)); };
         if (set.partition.empty()) {
-            text += "\tCHARSET " + word(set.name) + " =" + ranges(m.nchar, members) + ";\n";
+            text += "\tCHARSET " + wordOfOneWord(set.name) + " =" + ranges(m.nchar, members) + ";\n";
         } else if (std::find(partitions.begin(), partitions.end(), set.partition) == partitions.end()) {
             partitions.push_back(set.partition);
         }
@@ -172,9 +203,9 @@ void appendSets(std::string& out, const DataMatrix& m, const std::vector<int>& t
             const std::string list =
                 ranges(m.nchar, [&](int c) { return inCharacterSet(m, c, static_cast<int>(k)); });
             if (list.empty()) continue;
-            parts += (parts.empty() ? " " : ", ") + word(set.name) + ":" + list;
+            parts += (parts.empty() ? " " : ", ") + wordOfOneWord(set.name) + ":" + list;
         }
-        if (!parts.empty()) text += "\tCHARPARTITION " + word(partition) + " =" + parts + ";\n";
+        if (!parts.empty()) text += "\tCHARPARTITION " + wordOfOneWord(partition) + " =" + parts + ";\n";
     }
     // Taxa numbered as written.
     std::vector<int> number(static_cast<std::size_t>(m.ntax), -1);
@@ -194,7 +225,7 @@ void appendSets(std::string& out, const DataMatrix& m, const std::vector<int>& t
         const std::string list = taxonRanges([&](int t) {
             return static_cast<std::size_t>(t) < g.members.size() && g.members[t] != 0;
         });
-        if (!list.empty()) text += "\tTAXSET " + word(g.name) + " =" + list + ";\n";
+        if (!list.empty()) text += "\tTAXSET " + wordOfOneWord(g.name) + " =" + list + ";\n";
     }
     if (!text.empty()) out += "BEGIN SETS;\n" + text + "END;\n\n";
 }
@@ -230,7 +261,7 @@ std::string nexusTreesBlock(const std::vector<NexusTree>& trees,
     out += "\t;\n";
     int index = 0;
     for (const NexusTree& tree : trees) {
-        const std::string name = tree.name.empty() ? "tree_" + std::to_string(index) : tree.name;
+        const std::string name = tree.name.empty() ? "tree " + std::to_string(index) : tree.name;
         out += "\tTREE " + word(name) + " = [&R] " + tree.newick + "\n";
         ++index;
     }
