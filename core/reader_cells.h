@@ -64,6 +64,12 @@ struct ColumnTally {
     // Tree program: missing counts eight columns to a vector; a column
     // counts at most treeMaxTaxa, well inside its 16 bits.
     std::vector<std::uint16_t> missing16;
+    // Editor: highest states (at most 31) and missing counts sixteen columns
+    // to a vector, a byte each; the counts go into `missing` every 255 rows,
+    // before a byte could overflow.
+    std::vector<std::uint8_t> highest8;
+    std::vector<std::uint8_t> missing8;
+    int rowsInMissing8 = 0;
 };
 
 // A tally sized for the matrix's form and character count.
@@ -71,7 +77,7 @@ ColumnTally columnTallyFor(const DataMatrix& m);
 // Adds the first `cells` cells of a row.
 void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally);
 // Puts the tally into the characters and the matrix's total.
-void foldTally(DataMatrix& m, const ColumnTally& tally);
+void foldTally(DataMatrix& m, ColumnTally& tally);
 
 // The editor holds its title as up to 20 lines of 80 places; a line ends
 // with its line feed, or without one where it fills all 80 places. What does

@@ -94,8 +94,9 @@ struct Scene {
     std::function<void(platform::Graphics&)> drawCommandLine;
 };
 
-// GMODE: "E..." EGA, "V..." VGA, "CGA-MO..." CGA-MONO, "CGA-CO..." CGA-COLOR;
-// anything else changes nothing. Returns whether a mode was chosen.
+// GMODE: "E..." EGA, "V..." VGA, "CGA-MO..." CGA-MONO, "CGA-CO..." CGA-COLOR,
+// "W..." WINDOW (the window's or the terminal's own size, laid out afresh
+// when it changes); anything else changes nothing. Returns whether a mode was chosen.
 bool chooseVideoMode(std::string_view name, platform::VideoMode& mode);
 // The GMODE command: the mode is applied at once once the screen is up.
 void setVideoMode(Display& d, platform::Graphics& g, Scene& scene, std::string_view name);

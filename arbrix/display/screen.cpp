@@ -21,6 +21,8 @@ bool chooseVideoMode(std::string_view name, platform::VideoMode& mode) {
         mode = platform::VideoMode::cgaMono;
     } else if (n.starts_with("CGA-CO")) {
         mode = platform::VideoMode::cgaColour;
+    } else if (n.starts_with("W")) {
+        mode = platform::VideoMode::window;
     } else {
         return false;
     }

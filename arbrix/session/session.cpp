@@ -5,6 +5,7 @@
 
 #include "platform/graphics/sdl_screen.h"
 #include "platform/system/console.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace arbrix {
 
@@ -53,6 +54,7 @@ int exitProgram(Session& s) {
     s.input.source = nullptr;
     s.source.reset();
     s.window.reset();
+    s.terminal.reset();  // the terminal as it was before the farewell is written on it
     s.display.screenReady = false;
     if (s.ending.farewell) {
         char text[512];
@@ -65,6 +67,7 @@ int exitProgram(Session& s) {
         if (!s.lastLocation.empty()) consoleWrite(s, s.lastLocation + "\n");
         consoleWrite(s, "WE NOW RETURN CONTROL OF YOUR TELEVISION TO YOU\n");
     }
+    if (!s.terminalNotice.empty()) std::fprintf(s.err, "arbrix: %s\n", s.terminalNotice.c_str());
     std::fflush(s.out);
     std::fflush(s.err);
     return s.ending.code;

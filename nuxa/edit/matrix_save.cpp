@@ -20,7 +20,7 @@ SaveResult failWith(const WriterHooks& hooks, SaveResult result) {
 }  // namespace
 
 SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const WriterOptions& options,
-                      const WriterHooks& hooks) {
+                      const WriterHooks& hooks, std::uint64_t* fingerprint) {
     if (path.empty() && form == formSave) path = options.dataFileName;
     if (path.empty()) return SaveResult::nothingToDo;
     if (form == formSave && fileExists(path) && hooks.confirm &&
@@ -35,7 +35,13 @@ SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const Wri
     if (form < 5 && !m.treadSections.empty() && !treesWritten(m, form) && hooks.note)
         hooks.note("TREES NOT SAVED: A TAXON OF THEIRS WAS DELETED OR RENAMED");
     const bool nexus = form < 5 && (options.nexus || core::isNexusFileName(path));
-    out.write(nexus ? matrixNexusText(m, options) : matrixText(m, form, options));
+    if (nexus) {
+        out.write(matrixNexusText(m, options));
+        if (fingerprint != nullptr) *fingerprint = matrixFingerprint(m, formSave, options);
+    } else {
+        writeMatrix(m, form, options, [&out](std::string_view text) { out.write(text); },
+                    fingerprint);
+    }
     if (!out.commit()) return failWith(hooks, SaveResult::failed);
     if (form < 5 && hooks.note) {
         const std::string leftOut = nexus ? core::nexusLeavesOut(m) : core::hennig86LeavesOut(m, true, true);
