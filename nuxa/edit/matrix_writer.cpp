@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/lanes.h"
+#include "core/set_commands.h"
 
 namespace nuxa {
 
@@ -262,7 +263,7 @@ void append_codes(std::string& out, const core::DataMatrix& m) {
     if (any) out += ";\n";
     // A matrix read by the later dialect may be read back with nonadditive
     // as the default: its additive characters are listed too.
-    if (m.readingRules.starts_with("DIALECT")) {
+    if (m.readingRules.starts_with("DIALECT") || m.readingRules.starts_with("NEXUS")) {
         const std::string additive =
             index_list(m.nchar, [&](int i) { return ch[i].nonadditive == 0; });
         if (!additive.empty()) out += "cc +" + additive + ";\n";
@@ -318,6 +319,15 @@ void append_outgroup(std::string& out, const core::DataMatrix& m, int form) {
     if (prime) out += " /" + std::to_string(number[m.primeOutgroup]);
     out += index_list(written, [&](int i) { return others[i]; });
     out += ";\n";
+}
+
+// The commands of the data file the editor neither edits nor runs, where
+// they stood; in the saves only, the submissions hand on the matrix alone.
+void append_kept_commands(std::string& out, const core::DataMatrix& m, int form,
+                        core::DataMatrix::Place place) {
+    if (form > 4) return;
+    for (const auto& kept : m.keptCommands)
+        if (kept.place == place) out += kept.text + "\n";
 }
 
 // The states of a character written in its cn entry: up to its last named
@@ -499,6 +509,7 @@ std::string head_text(const core::DataMatrix& m, int form) {
     const int states = declared_state_count(m);
     if (states > 0 && form != formHennigSubmission)
         out += "nstates num " + std::to_string(states) + ";\n";
+    append_kept_commands(out, m, form, core::DataMatrix::Place::beforeMatrix);
     out += "xread\n";
     append_title(out, m);
     out += std::to_string(m.nchar) + " " + std::to_string(written_taxon_count(m, form)) + "\n";
@@ -512,6 +523,10 @@ std::string tail_text(const core::DataMatrix& m, int form, const WriterOptions& 
     // each tree's length under the file's weights.
     append_codes(out, m);
     append_outgroup(out, m, form);
+    // The named character sets go to the tree program too (its partitions),
+    // not to Hennig86, which has none.
+    if (form != formHennigSubmission) out += core::setCommandsText(m);
+    append_kept_commands(out, m, form, core::DataMatrix::Place::afterMatrix);
     if (const auto trees = trees_as_written(m, form))
         for (const auto& section : *trees) out += "tread" + section + "\n";
     out += "proc /;\n";

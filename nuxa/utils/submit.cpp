@@ -85,9 +85,10 @@ void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request) {
                             forTreeProgram ? formTreeSubmission : formHennigSubmission, options,
                             request.writerHooks);
     if (forTreeProgram) {
-        // Letter states (10 and up) and their count are read only by the
-        // later dialect's rules, which a .ss name does not bring on by itself.
-        if (declared_state_count(m) > 0) {
+        // Letter states (10 and up) and their count, and named character
+        // sets (xgroup, blocks), are read only by the later dialect's rules,
+        // which a .ss name does not bring on by itself.
+        if (declared_state_count(m) > 0 || !m.characterSets.empty()) {
             if (request.terminal.handOver) request.terminal.handOver();
             (void)platform::runChildWithArguments(request.treeProgramPath,
                                                   std::string(treeProgramName),
