@@ -395,19 +395,7 @@ void underscore_written_state_names(core::DataMatrix& m) {
 }  // namespace
 
 std::string index_list(int count, const std::function<bool(int)>& flagged) {
-    std::string out;
-    for (int i = 0; i < count;) {
-        if (!flagged(i)) {
-            ++i;
-            continue;
-        }
-        int last = i;
-        while (last + 1 < count && flagged(last + 1)) ++last;
-        out += " " + std::to_string(i);
-        if (last > i) out += "." + std::to_string(last);
-        i = last + 1;
-    }
-    return out;
+    return core::indexRuns(count, flagged, 0, '.');
 }
 
 int declared_state_count(const core::DataMatrix& m) {
