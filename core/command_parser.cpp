@@ -56,6 +56,18 @@ std::size_t keyEnd(std::string_view command) {
     return command.size();
 }
 
+std::string_view typedCommand(std::string_view line) {
+    const auto trimBlanks = [&line] {
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    };
+    trimBlanks();
+    if (!line.empty() && line.back() == ';') {
+        line.remove_suffix(1);
+        trimBlanks();
+    }
+    return line;
+}
+
 int parseCommandLine(std::string_view line, const CommandHooks& hooks) {
     if (!line.empty() && line.front() == '#') return 0;
     line = cutAtLineEnd(line);

@@ -27,6 +27,11 @@ struct CommandHooks {
 // or at its end. The typed command line uses it to find its value.
 std::size_t keyEnd(std::string_view command);
 
+// A line typed at a command line, ended as a settings-file command ends: a
+// ";" at its end (written as in a settings file) and the blanks around it
+// are no part of the command, so «TSAVE w.nwk;» names the file "w.nwk".
+std::string_view typedCommand(std::string_view line);
+
 // Splits one line into commands at ";" and dispatches each with a non-empty
 // key. A line beginning with "#" is a comment; text after the last ";" is
 // ignored. Returns the result of the last dispatched command (0 if none).

@@ -168,5 +168,20 @@ TEST(CommandParser, KeyEndsAtTheFirstSeparator) {
     EXPECT_EQ(keyEnd(" X"), 0u);
 }
 
+TEST(CommandParser, ATypedLineEndsAtItsLastSemicolonAsASettingsLineDoes) {
+    const struct {
+        std::string_view typed, command;
+    } cases[] = {
+        {"TSAVE w.nwk;",       "TSAVE w.nwk"     },
+        {"SAVE copy.ss ;  ",   "SAVE copy.ss"    },
+        {"BUSH;",              "BUSH"            },
+        {"PINIT a;b",          "PINIT a;b"       },  // only a trailing ";" ends it
+        {"CAPTION A B",        "CAPTION A B"     },
+        {";",                  ""                },
+        {"",                   ""                },
+    };
+    for (const auto& c : cases) EXPECT_EQ(typedCommand(c.typed), c.command) << c.typed;
+}
+
 }  // namespace
 }  // namespace core

@@ -304,18 +304,14 @@ void mainLoop(Session& s) {
 }
 
 int runTypedLine(Session& s, std::string_view line) {
+    line = core::typedCommand(line);
     const std::size_t end = core::keyEnd(line);
     // PFILE is compared in full, so the whole line as its key would never
-    // match one with a file name: typed, its first word is the key, and a
-    // ";" written as in a settings file is no part of the name.
+    // match one with a file name: typed, its first word is the key.
     core::PreparedCommand first;
     if (core::prepareCommand(line.substr(0, end), "", first) &&
-        core::keyMatches(first.key, "PFILE", 6)) {
-        std::string_view value = line.substr(end);
-        while (!value.empty() && (value.back() == ' ' || value.back() == ';'))
-            value.remove_suffix(1);
-        return dispatchCommand(s, first.key, value);
-    }
+        core::keyMatches(first.key, "PFILE", 6))
+        return dispatchCommand(s, first.key, line.substr(end));
     return dispatchCommand(s, line, line.substr(end));
 }
 

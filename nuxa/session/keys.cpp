@@ -6,6 +6,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/command_parser.h"
 #include "core/settings.h"
 #include "nuxa/edit/grid_view.h"
 #include "nuxa/screen/dialogs.h"
@@ -443,7 +444,8 @@ void command_line(Session& s) {
         s.commandLineMode = false;
         return;
     }
-    const int result = interpret(s, *answer, typed_command_value(*answer));
+    const std::string_view line = core::typedCommand(*answer);
+    const int result = interpret(s, line, typed_command_value(line));
     if (result == -1) leave_program(s, 0);
     request_redraw(s.view);
 }
