@@ -32,9 +32,12 @@ bool offScreen(const Display& d, int x1, int y1, int x2, int y2) {
 
 // The lowest drawing row of the tree's rows: lines reaching below them
 // would cross the message and status rows (which a quick overdraw does not
-// draw again) and the strip under the status row.
+// draw again) and the strip under the status row. The message row's top,
+// not the drawing height: in VGA the 480 pixels are not 25 whole rows, and
+// the drawing height reaches 5 pixels into the message row.
 int treeBottom(const Display& d) {
-    return d.geometry.drawingHeight - 1 - d.view.y;
+    const ScreenGeometry& geo = d.geometry;
+    return std::min(geo.drawingHeight, (geo.messageRow - 1) * geo.rowHeight) - 1 - d.view.y;
 }
 
 // A line cut off at the tree's last row.
@@ -298,10 +301,11 @@ std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& sce
     std::vector<NodeNumberPlace> places;
     for (int node = t.ntax; node <= t.root; ++node) {
         const NodeLayout& n = d.layout.nodes[node];
-        // The number stands on its node's row; never on the message or
-        // status row below the tree.
+        // The number stands on its node's row, on the rows the taxon names
+        // take: never on the two header rows above the tree (the character
+        // or the node's changes) nor on the message or status row below it.
         const int row = n.textRow + 1;
-        if (row < 1 || row > geo.textRows - 2) continue;
+        if (row < 3 || row > geo.textRows - 2) continue;
         NodeNumberPlace place{node, row, std::max(1, (n.x + d.view.x) / geo.characterWidth),
                               std::to_string(node + scene.settings.tplus)};
         const int width = static_cast<int>(place.text.size());
