@@ -1,5 +1,6 @@
 #include "core/command_parser.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -56,7 +57,13 @@ std::size_t keyEnd(std::string_view command) {
     return command.size();
 }
 
-std::string_view typedCommand(std::string_view line) {
+std::string_view typedCommand(std::string_view line, std::span<const TableKey> verbatim) {
+    std::string_view word = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    PreparedCommand first;
+    if (prepareCommand(word.substr(0, keyEnd(word)), "", first)) {
+        for (const TableKey& k : verbatim)
+            if (keyMatches(first.key, k.key, k.matchLength)) return line;
+    }
     const auto trimBlanks = [&line] {
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
     };

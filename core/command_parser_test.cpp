@@ -181,6 +181,11 @@ TEST(CommandParser, ATypedLineEndsAtItsLastSemicolonAsASettingsLineDoes) {
         {"",                   ""                },
     };
     for (const auto& c : cases) EXPECT_EQ(typedCommand(c.typed), c.command) << c.typed;
+    // The text of a command that hands it to another program stays as typed.
+    const TableKey verbatim[] = {{"SS", 2}, {"DOS", 3}};
+    EXPECT_EQ(typedCommand("SS mh*; bb*;", verbatim), "SS mh*; bb*;");
+    EXPECT_EQ(typedCommand(" dos find . -exec ls {} \\;", verbatim), " dos find . -exec ls {} \\;");
+    EXPECT_EQ(typedCommand("SAVE a.ss;", verbatim), "SAVE a.ss");
 }
 
 }  // namespace

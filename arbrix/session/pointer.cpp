@@ -122,7 +122,7 @@ int runCommandLine(Session& s) {
         // capitals and a file name as it was typed.
         const std::size_t first = line->find_first_not_of(' ');
         const std::size_t last = line->find_last_not_of(' ');
-        std::string shown(core::typedCommand(line->substr(first, last + 1 - first)));
+        std::string shown(typedCommandOf(line->substr(first, last + 1 - first)));
         const std::size_t end = core::keyEnd(shown);
         for (std::size_t i = 0; i < end; ++i)
             shown[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[i])));

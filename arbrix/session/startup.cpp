@@ -303,8 +303,15 @@ void mainLoop(Session& s) {
     requestExit(s, 0);
 }
 
+std::string_view typedCommandOf(std::string_view line) {
+    // SS and DOS hand their text to another program, whose own syntax the
+    // ";" may belong to.
+    static constexpr core::TableKey passedOn[] = {{"SS", 2}, {"DOS", 3}};
+    return core::typedCommand(line, passedOn);
+}
+
 int runTypedLine(Session& s, std::string_view line) {
-    line = core::typedCommand(line);
+    line = typedCommandOf(line);
     const std::size_t end = core::keyEnd(line);
     // PFILE is compared in full, so the whole line as its key would never
     // match one with a file name: typed, its first word is the key.
