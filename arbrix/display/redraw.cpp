@@ -7,6 +7,7 @@
 
 #include "arbrix/display/branch_changes.h"
 #include "arbrix/display/display.h"
+#include "arbrix/display/packed_names.h"
 
 namespace arbrix {
 
@@ -68,6 +69,10 @@ void drawBranch(Display& d, platform::Graphics& g, int node, int parent) {
 }
 
 void writeTaxonNames(Display& d, platform::Graphics& g, Scene& scene) {
+    if (namesPacked(d, scene)) {
+        writePackedNames(d, g, scene);
+        return;
+    }
     const ScreenGeometry& geo = d.geometry;
     const LabelOptions options{d.showNumbers, d.characterMode, d.showStateValues,
                                d.currentCharacter};
@@ -199,7 +204,7 @@ void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, in
     const NodeLayout& p = d.layout.nodes[parent];
     if (!d.characterMode) platform::setLineColour(g, s.cline);
     if (n.x == p.x) return;
-    const int half = s.hhscrn / 2;
+    const int half = hashmarkHalfHeight(d, scene);
     if (offScreen(d, p.x, std::min(p.y, n.y) - half, n.x, std::max(p.y, n.y) + half)) return;
     const int screenRight = d.geometry.pixelWidth - d.view.x;
     const core::StateSet* here = m.nodeStates.row(node);
@@ -258,13 +263,22 @@ namespace {
 // The cells a taxon's label takes, as writeTaxonNames puts it.
 struct LabelSpan {
     int taxon;
-    int row, first, end;  // columns [first, end)
+    int top, bottom;  // screen pixel rows
+    int first, end;   // columns [first, end)
 };
 
 std::vector<LabelSpan> labelSpans(const Display& d, const Scene& scene) {
     const ScreenGeometry& geo = d.geometry;
     const Tree& t = scene.model.tree;
     std::vector<LabelSpan> labels;
+    if (namesPacked(d, scene)) {
+        for (const PackedName& name : placePackedNames(d, scene)) {
+            const int first = name.x / geo.characterWidth + 1;
+            labels.push_back({name.taxon, name.top, name.top + geo.rowHeight - 1, first,
+                              first + name.cells});
+        }
+        return labels;
+    }
     const LabelOptions options{d.showNumbers, d.characterMode, d.showStateValues,
                                d.currentCharacter};
     for (int taxon = 0; taxon < t.ntax; ++taxon) {
@@ -277,8 +291,8 @@ std::vector<LabelSpan> labelSpans(const Display& d, const Scene& scene) {
         for (const TextRun& run : taxonLabelRuns(scene.matrix, scene.settings, t, d.stateColours,
                                                  options, taxon))
             length += static_cast<int>(run.text.size());
-        labels.push_back(
-            {taxon, n.textRow, column, std::min(column + length, geo.textColumns + 1)});
+        labels.push_back({taxon, (n.textRow - 1) * geo.rowHeight, n.textRow * geo.rowHeight - 1,
+                          column, std::min(column + length, geo.textColumns + 1)});
     }
     return labels;
 }
@@ -288,9 +302,10 @@ std::vector<LabelSpan> labelSpans(const Display& d, const Scene& scene) {
 int taxonAtLabel(const Display& d, const Scene& scene, int x, int y) {
     const ScreenGeometry& geo = d.geometry;
     if (x < 0 || y < 0) return -1;
-    const int row = y / geo.rowHeight + 1, column = x / geo.characterWidth + 1;
+    const int column = x / geo.characterWidth + 1;
     for (const LabelSpan& label : labelSpans(d, scene))
-        if (label.row == row && column >= label.first && column < label.end) return label.taxon;
+        if (y >= label.top && y <= label.bottom && column >= label.first && column < label.end)
+            return label.taxon;
     return -1;
 }
 
@@ -310,12 +325,21 @@ std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& sce
                               std::to_string(node + scene.settings.tplus)};
         const int width = static_cast<int>(place.text.size());
         // A number that would cover a taxon's label, its number first, or
-        // run into it so that the two read as one, ends a column before it.
-        for (const LabelSpan& label : labels) {
-            if (label.row != row || place.column >= label.end ||
-                place.column + width < label.first)
-                continue;
-            place.column = std::max(1, label.first - 1 - width);
+        // run into it so that the two read as one, ends a column before it
+        // (packed names may stand on two rows of its cell: moved before
+        // one, it is looked at against the others again).
+        const int top = (row - 1) * geo.rowHeight, bottom = row * geo.rowHeight - 1;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const LabelSpan& label : labels) {
+                if (label.top > bottom || label.bottom < top || place.column >= label.end ||
+                    place.column + width < label.first)
+                    continue;
+                const int column = std::max(1, label.first - 1 - width);
+                moved = column < place.column;
+                place.column = column;
+                if (moved) break;
+            }
         }
         places.push_back(std::move(place));
     }

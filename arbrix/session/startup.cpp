@@ -90,6 +90,7 @@ bool openTerminal(Session& s, std::string& error) {
     if (!terminal->open(0, 1, s.options.graphics, error)) return false;
     s.terminal = std::move(terminal);
     s.terminal->room(s.input.devices.roomWidth, s.input.devices.roomHeight);
+    s.graphics.textCellsOnly = s.terminal->setup().form == platform::TerminalForm::text;
     if (!s.terminal->setup().notice.empty()) s.terminalNotice = s.terminal->setup().notice;
     if (s.script)
         s.source =
