@@ -174,6 +174,59 @@ std::vector<PackedName> placePackedNames(const Display& d, const Scene& scene) {
     return placed;
 }
 
+std::vector<PackedNumber> placePackedNodeNumbers(const Display& d, const Scene& scene) {
+    const ScreenGeometry& geo = d.geometry;
+    const Tree& t = scene.model.tree;
+    const int cw = geo.characterWidth, rh = geo.rowHeight;
+    const int nameTop = 2 * rh, nameBottom = (geo.textRows - 2) * rh - 1;
+    struct Box {
+        int left, right, top, bottom;
+    };
+    std::vector<Box> taken;
+    for (const PackedName& name : placePackedNames(d, scene))
+        taken.push_back({name.x, name.x + name.cells * cw - 1, name.top, name.top + rh - 1});
+    const auto clear = [&](const Box& b) {
+        // A column between a number and whatever stands beside it, so the
+        // two are not read as one.
+        for (const Box& o : taken)
+            if (b.left - cw <= o.right && o.left <= b.right + cw && b.top <= o.bottom &&
+                o.top <= b.bottom)
+                return false;
+        return true;
+    };
+    std::vector<PackedNumber> numbers;
+    const auto place = [&](int node) {
+        if (node < t.ntax || node > t.root || t.childCount[node] == 0) return;
+        const NodeLayout& n = d.layout.nodes[node];
+        const int top = n.y + d.view.y - 3;
+        PackedNumber number{node, 0, 0, std::to_string(node + scene.settings.tplus)};
+        const int width = static_cast<int>(number.text.size()) * cw;
+        const int wanted = (std::max(1, (n.x + d.view.x) / cw) - 1) * cw;
+        // Beside its node: on its row or a few pixels off it, ending at it
+        // or up to three columns before it (or one after).
+        for (const int rise : {0, -3, 3}) {
+            for (const int shift : {0, -1, -2, -3, 1}) {
+                const Box box{wanted + shift * cw, wanted + shift * cw + width - 1, top + rise,
+                              top + rise + rh - 1};
+                if (box.left < 0 || box.right >= geo.pixelWidth || box.top < nameTop ||
+                    box.bottom > nameBottom || !clear(box))
+                    continue;
+                number.x = box.left;
+                number.top = box.top;
+                numbers.push_back(number);
+                taken.push_back(box);
+                return;
+            }
+        }
+    };
+    // The current node's first, then from the root down, so that the nodes
+    // nearest the root, which hold the most, are the last to lose theirs.
+    place(d.currentNode);
+    for (int node = t.root; node >= t.ntax; --node)
+        if (node != d.currentNode) place(node);
+    return numbers;
+}
+
 void writePackedNames(Display& d, platform::Graphics& g, Scene& scene) {
     // The leaders dotted, so that they are not read as branches, whose
     // length means something.

@@ -6,6 +6,7 @@
 // taking the eye from the terminal to it. Neighbouring names so fall into
 // two or more staggered columns, each whole and clear of the others.
 
+#include <string>
 #include <vector>
 
 #include "arbrix/display/display.h"
@@ -28,6 +29,18 @@ std::vector<PackedName> placePackedNames(const Display& d, const Scene& scene);
 
 // The leaders and the names, in their colours.
 void writePackedNames(Display& d, platform::Graphics& g, Scene& scene);
+
+// The internal nodes' numbers of a packed tree, each at its node's own
+// pixel row, ending at its node as in a row of its own, or moved a little
+// where a name or another number stands there; a number with no room near
+// its node clear of them all is left out, the current node's never (its
+// number also heads the list of its changes).
+struct PackedNumber {
+    int node = 0;
+    int x = 0, top = 0;  // screen pixels of the first digit's cell
+    std::string text;
+};
+std::vector<PackedNumber> placePackedNodeNumbers(const Display& d, const Scene& scene);
 
 // Half the height of a hashmark: HHSCRN / 2, or less where the terminals
 // are packed, so that the marks of neighbouring branches keep apart.

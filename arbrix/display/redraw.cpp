@@ -350,16 +350,25 @@ void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
     // The numbers are written over the marks as the quick overdraw writes.
     const bool pointerBox = d.pointer.boxDrawn;
     turnMarks(d, g, scene, pointerBox);
-    for (const NodeNumberPlace& place : nodeNumberPlaces(d, scene)) {
-        const int width = static_cast<int>(place.text.size());
-        platform::setTextWindow(g, place.row, place.column, place.row, place.column + width - 1);
-        int colour = scene.settings.cnn;
-        if (place.node < static_cast<int>(scene.model.selected.size()) &&
-            scene.model.selected[place.node])
-            colour = scene.settings.csel;
-        if (place.node == d.currentNode) colour = scene.settings.chi;
-        platform::setTextColour(g, colour);
-        writeText(d, g, place.text);
+    const auto colourOf = [&](int node) {
+        if (node == d.currentNode) return scene.settings.chi;
+        if (node < static_cast<int>(scene.model.selected.size()) && scene.model.selected[node])
+            return scene.settings.csel;
+        return scene.settings.cnn;
+    };
+    if (namesPacked(d, scene)) {
+        for (const PackedNumber& number : placePackedNodeNumbers(d, scene)) {
+            platform::setTextColour(g, colourOf(number.node));
+            platform::outTextAt(g, number.x, number.top, number.text);
+        }
+    } else {
+        for (const NodeNumberPlace& place : nodeNumberPlaces(d, scene)) {
+            const int width = static_cast<int>(place.text.size());
+            platform::setTextWindow(g, place.row, place.column, place.row,
+                                    place.column + width - 1);
+            platform::setTextColour(g, colourOf(place.node));
+            writeText(d, g, place.text);
+        }
     }
     turnMarks(d, g, scene, pointerBox);
     setTreeWindow(d, g);

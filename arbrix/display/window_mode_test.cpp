@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <random>
 #include <regex>
@@ -198,6 +199,34 @@ TEST(WindowMode, PackedNamesStayWholeWithNumbersAndStates) {
         EXPECT_TRUE(shown.eachOnce) << shown.seen;
         EXPECT_TRUE(shown.apart) << shown.seen;
     }
+}
+
+// The internal nodes' numbers of a packed tree stand at their nodes' rows,
+// each read whole from the pixels, clear of the names and of each other.
+TEST(WindowMode, PackedNodeNumbersReadWholeBesideTheirNodes) {
+    Drawn s(platform::VideoMode::window, 1600, 1000, 200);
+    s.d.showNumbers = true;
+    s.redraw();
+    showNodeNumbers(s.d, s.g, s.scene);
+    const std::vector<PackedNumber> numbers = placePackedNodeNumbers(s.d, s.scene);
+    std::map<std::pair<int, int>, std::string> read;
+    for (const platform::TextSeen& text :
+         platform::textAtAnyRow(s.g.pages[s.g.visualPage], 1600, 1000))
+        read[{text.x, text.y}] = text.text;
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.front().node, s.d.currentNode);
+    for (const PackedNumber& number : numbers) {
+        if (number.node == s.d.currentNode) continue;  // the highlight box stands on it
+        const NodeLayout& n = s.d.layout.nodes[number.node];
+        EXPECT_EQ(read[std::make_pair(number.x, number.top)], number.text);
+        EXPECT_LE(std::abs(number.top + 3 - (n.y + s.d.view.y)), 3);
+        // Its last digit within a few columns of the node.
+        const int end = number.x + 8 * static_cast<int>(number.text.size());
+        EXPECT_LE(std::abs(end - (n.x + s.d.view.x)), 40);
+    }
+    EXPECT_GT(numbers.size(), 100u) << "of 199";
+    // Every name still reads whole.
+    EXPECT_EQ(namesIn(s.g).taxa, range(0, 200));
 }
 
 // 300 taxa do not fit even at the closest spacing, 4.5 pixels: PgDn
