@@ -167,7 +167,10 @@ TEST(Example, MothsReadsInBothPrograms) {
             EXPECT_EQ(rr.settingsTexts.size(), 0u);  // the hook was replaced
         } else {
             EXPECT_EQ(m.commentBlocks.size(), 1u);
-            EXPECT_EQ(rr.commands, std::vector<std::string>{"HHSCRN 10;"});
+            // The tree program's setting in the block the file leaves open is
+            // kept for writing back, not run.
+            EXPECT_TRUE(rr.commands.empty());
+            EXPECT_EQ(m.treeSettingsBlocks, std::vector<std::string>{"\nHHSCRN 10;\n"});
         }
     }
 }

@@ -798,8 +798,20 @@ Error readXread(ReadContext& ctx) {
         r.hooks.console(text);
     }
 
-    e = allocateMatrix(m, tree ? CellForm::stateSets : CellForm::codes, ntax, nchar,
-                       r.hooks.splitTableWork);
+    // Every cell takes a character of the file at least, so a file shorter
+    // than its declared matrix ends before its rows do: it is refused before
+    // the tables are made, which a few bytes could otherwise ask to be
+    // gigabytes.
+    const auto cellCount = static_cast<std::uint64_t>(ntax) * static_cast<std::uint64_t>(nchar);
+    const CellForm form = tree ? CellForm::stateSets : CellForm::codes;
+    if (withinLimits(form, ntax, nchar) && cellCount > static_cast<std::uint64_t>(s.end - s.p)) {
+        s.p = s.end;  // where the rows would have run out
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "THE FILE ENDS BEFORE ITS %d TAXA BY %d CHARACTERS",
+                      ntax, nchar);
+        return reportAt(ctx, Error::eofReadingMatrix, detail);
+    }
+    e = allocateMatrix(m, form, ntax, nchar, r.hooks.splitTableWork);
     if (e != Error::none) return report(ctx, e);
     r.lastNamedCharacter = -1;  // a cnames "{+" counts from the new matrix's first character
     if (hasTitle) {

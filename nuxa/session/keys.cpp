@@ -25,7 +25,7 @@ namespace nuxa {
 
 namespace {
 
-constexpr int keyBackspace = 8, keyEnter = 13, keyEsc = 27;
+constexpr int keyBackspace = 8;
 constexpr int ctrlA = 1, ctrlK = 11, ctrlR = 18, ctrlY = 25, ctrlZ = 26;
 
 bool fileExists(const std::string& path) {
@@ -97,6 +97,11 @@ std::string whyNotOpened(const core::ReadOutcome& outcome, const core::DataMatri
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
+    // A file cut short or rewritten trips the sections it cuts before the
+    // reader finds out why; the change is the reason to give.
+    if (outcome.error == core::Error::fileChangedWhileRead)
+        return "ERROR " + std::to_string(static_cast<int>(outcome.error)) + ": " +
+               std::string(core::errorText(outcome.error, core::Flavour::editor));
     if (!firstError.empty()) return firstError;
     if (outcome.error != core::Error::none)
         return std::string(core::errorText(outcome.error, core::Flavour::editor));

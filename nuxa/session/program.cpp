@@ -29,7 +29,6 @@ namespace nuxa {
 namespace {
 
 constexpr int idlePollsBeforeSaver = 400000;
-constexpr int keyEsc = 27;
 
 GridStyle gridStyle(const Session& s) {
     const ColourScheme& k = s.screen.colours;

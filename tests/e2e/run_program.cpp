@@ -32,7 +32,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const RunOptions& options) {
     RunResult result;
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+    // Close-on-exec, so that a program started by another thread at the same
+    // time holds none of these pipes open.
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         closePipe(in), closePipe(out), closePipe(err);
         return result;
     }
