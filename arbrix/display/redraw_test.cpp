@@ -38,6 +38,14 @@ struct Screen {
     }
 };
 
+// `ntax` taxa of one character, 0 and 1 in turn, on the comb the reader
+// makes for a file without a tree.
+std::string comb(int ntax) {
+    std::string text = "xread\n'comb'\n1 " + std::to_string(ntax) + "\n";
+    for (int t = 0; t < ntax; ++t) text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + "\n";
+    return text + ";\nproc /;\n";
+}
+
 TEST(Redraw, SkipOnceDrawsNothingAndQuickOverdrawLeavesTheStatusLineAlone) {
     Screen s;
     s.d.skipRedrawOnce = true;
@@ -62,9 +70,7 @@ TEST(Redraw, SkipOnceDrawsNothingAndQuickOverdrawLeavesTheStatusLineAlone) {
 TEST(Redraw, AQuickOverdrawOfATallTreeLeavesTheMessageRowAlone) {
     for (const platform::VideoMode mode : {platform::VideoMode::vga, platform::VideoMode::ega}) {
         Fixture f;
-        std::string text = "xread\n'comb'\n1 40\n";
-        for (int t = 0; t < 40; ++t) text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + "\n";
-        readFixture(f, text + ";\nproc /;\n");
+        readFixture(f, comb(40));
         Display d;
         d.geometry.mode = mode;
         platform::Graphics g;
@@ -244,9 +250,7 @@ TEST(Redraw, NodeNumbersAndSelectionMarkersStandAtTheirNodes) {
 // taxa, so their three-digit numbers would run into the taxon numbers.
 TEST(Redraw, NodeNumbersKeepAColumnClearOfTheTaxonLabelsAndOffTheHeaderAndBottomRows) {
     Fixture f;
-    std::string text = "xread\n'comb'\n1 30\n";
-    for (int t = 0; t < 30; ++t) text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + "\n";
-    readFixture(f, text + ";\nproc /;\n");
+    readFixture(f, comb(30));
     f.settings.tplus = 100;
     Display d;
     platform::Graphics g;
