@@ -325,21 +325,13 @@ std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& sce
                               std::to_string(node + scene.settings.tplus)};
         const int width = static_cast<int>(place.text.size());
         // A number that would cover a taxon's label, its number first, or
-        // run into it so that the two read as one, ends a column before it
-        // (packed names may stand on two rows of its cell: moved before
-        // one, it is looked at against the others again).
+        // run into it so that the two read as one, ends a column before it.
         const int top = (row - 1) * geo.rowHeight, bottom = row * geo.rowHeight - 1;
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const LabelSpan& label : labels) {
-                if (label.top > bottom || label.bottom < top || place.column >= label.end ||
-                    place.column + width < label.first)
-                    continue;
-                const int column = std::max(1, label.first - 1 - width);
-                moved = column < place.column;
-                place.column = column;
-                if (moved) break;
-            }
+        for (const LabelSpan& label : labels) {
+            if (label.top > bottom || label.bottom < top || place.column >= label.end ||
+                place.column + width < label.first)
+                continue;
+            place.column = std::max(1, label.first - 1 - width);
         }
         places.push_back(std::move(place));
     }
