@@ -61,26 +61,37 @@ std::vector<Segment> branchSegments(const Display& d, const Scene& scene) {
     return segments;
 }
 
-// A label's runs as a packed name writes them: no blanks at the end (in a
-// row of its own they wipe an older, longer label; here nothing is there).
-TextRuns packedLabelRuns(const Display& d, const Scene& scene, int taxon) {
-    const LabelOptions options{d.showNumbers, d.characterMode, d.showStateValues,
-                               d.currentCharacter};
-    TextRuns runs = taxonLabelRuns(scene.matrix, scene.settings, scene.model.tree, d.stateColours,
-                                   options, taxon);
-    while (!runs.empty()) {
-        std::string& text = runs.back().text;
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        if (!text.empty()) break;
-        runs.pop_back();
-    }
-    return runs;
-}
-
 int cellsOf(const TextRuns& runs) {
     int cells = 0;
     for (const TextRun& run : runs) cells += static_cast<int>(run.text.size());
     return cells;
+}
+
+// A label's runs as a packed name writes them: without the blanks a label
+// in a row of its own ends in, but with the states shown as wide as the
+// widest state text ("= 31 <?") and a blank, whatever the state, so that a
+// quick overdraw after the states changed (Shift-F9) puts every name where
+// it stood and wipes what a longer state text left.
+TextRuns packedLabelRuns(const Display& d, const Scene& scene, int taxon) {
+    LabelOptions options{d.showNumbers, d.characterMode, d.showStateValues, d.currentCharacter};
+    const auto runsOf = [&] {
+        TextRuns runs = taxonLabelRuns(scene.matrix, scene.settings, scene.model.tree,
+                                       d.stateColours, options, taxon);
+        while (!runs.empty()) {
+            std::string& text = runs.back().text;
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            if (!text.empty()) break;
+            runs.pop_back();
+        }
+        return runs;
+    };
+    TextRuns runs = runsOf();
+    if (!options.characterMode || !options.showStateValues || runs.empty()) return runs;
+    options.showStateValues = false;
+    const int wide = cellsOf(runsOf()) + 8;
+    const int cells = cellsOf(runs);
+    if (cells < wide) runs.back().text.append(static_cast<std::size_t>(wide - cells), ' ');
+    return runs;
 }
 
 struct Interval {

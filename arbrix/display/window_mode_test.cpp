@@ -16,6 +16,7 @@
 #include "arbrix/display/display.h"
 #include "arbrix/display/display_test_support.h"
 #include "arbrix/display/packed_names.h"
+#include "arbrix/tree/character_edit.h"
 #include "platform/graphics/text_at_any_row.h"
 #include "platform/terminal/text_frame.h"
 
@@ -184,6 +185,15 @@ TEST(WindowMode, PackedNamesStayWholeWithNumbersAndStates) {
              s.d.showStateValues = true;
              s.d.currentCharacter = 1;
              s.redraw();
+         }},
+        {"states turned, overdrawn",  [](Drawn& s) {
+             s.d.characterMode = true;
+             s.d.showStateValues = true;
+             s.d.currentCharacter = 2;
+             s.redraw();
+             mirrorCharacter(s.f.model.tree, s.f.matrix, 2);
+             s.d.fullRedraw = false;  // Shift-F9's quick overdraw
+             redrawScreen(s.d, s.g, s.scene);
          }},
         {"slanted branches",          [](Drawn& s) {
              s.d.slantedBranches = true;
