@@ -195,6 +195,20 @@ TEST(NuxaSubmit, CharacterSetsReachTheTreeProgram) {
         << dir.read("arbrix.txt");
 }
 
+// A ";" typed at the end of a line ends the command, as in a settings
+// file, but SS hands its text to the search program, whose commands end so.
+TEST(NuxaSubmit, TypedSsKeepsItsSemicolonsAndArbrixsFileLosesIt) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 3));
+    executable(dir, "rec.sh", "#!/bin/sh\necho \"$#:$*\" >> runs.txt\n");
+    const e2e::RunResult r = runNuxa(dir,
+                                     "<F10>HENPATH ./rec.sh;<Enter>SS mh*; bb*;<Enter>"
+                                     "PATHC ./rec.sh ;<Enter>ARBRIX moths.ss;<Enter><Esc>qyn",
+                                     {"m.ss"}, environment(dir));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_EQ(dir.read("runs.txt"), "1:mh*; bb*;\n1:moths.ss\n");
+}
+
 TEST(NuxaSubmit, AProgramNotFoundIsNamedWithHowToSetItsPath) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 3));
