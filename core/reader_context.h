@@ -42,6 +42,9 @@ struct ReadContext {
     // Tree program: the entries of a cnames section before proc, one to a
     // line, which the tail takes so that a saved session writes them back.
     std::string namesBeforeProc;
+    // A matrix was held when this text began, so its xread is passed over:
+    // the title and the tail stay those of the file the matrix came from.
+    bool matrixHeld = false;
     // The text is a mapped file: the pages before releasedTo are given back.
     bool releaseBehind = false;
     const char* releasedTo = nullptr;
