@@ -163,7 +163,8 @@ std::string sessionTail(std::string_view tail, bool saveSettings, const core::Se
     forEachLine(tail, [&](std::string_view line) {
         if (line.starts_with('$')) {
             inBlock = !inBlock;
-        } else if (inBlock && (line.starts_with("cn") || line.starts_with('{'))) {
+        } else if (inBlock && (line.starts_with("cn") || line.starts_with("CN") ||
+                               line.starts_with('{'))) {
             out += line;
             if (!line.ends_with('\n')) out += '\n';
         }
