@@ -40,7 +40,7 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
     }
     if (!screenKept) trees.push_back({"on_screen", rc.model.tree});
     core::SafeFile file;
-    if (!openReportFile(path, io, file)) {
+    if (!openDataFile(path, io, file)) {
         showNot(io);
         return false;
     }

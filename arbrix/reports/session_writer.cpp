@@ -181,7 +181,7 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
         target = std::string(rc.dataFileName);
     }
     core::SafeFile file;
-    if (!openReportFile(target, io, file)) {
+    if (!openDataFile(target, io, file)) {
         showNot(io);
         return false;
     }
@@ -285,7 +285,7 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
         }
     }
     core::SafeFile file;
-    if (!openReportFile(path, io, file)) {
+    if (!openDataFile(path, io, file)) {
         showNot(io);
         return false;
     }

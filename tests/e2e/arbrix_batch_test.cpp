@@ -264,6 +264,52 @@ TEST(ArbrixSessionFiles, AFurtherFileReadKeepsTheDataFilesTextAfterProc) {
     }
 }
 
+// A data file written where a start reads settings would run its title and
+// blocks as the user's own commands at the next start: the user is asked
+// first, and a no leaves the settings file as it was.
+TEST(ArbrixSessionFiles, ADataFileGoesToASettingsFilesNameOnlyWhenTheUserAgrees) {
+    const std::string own = "SHOWNODE 1;\n";
+    struct Case {
+        const char* commands;
+        const char* file;
+        const char* answers;
+        bool written;
+        int code;
+    };
+    const Case cases[] = {
+        {"SAVE autoarbx.arx\n",   "autoarbx.arx", "n\n",    false, 42},
+        {"TSAVE autoarbx.arx\n",  "autoarbx.arx", "n\n",    false, 42},
+        {"SAVE data.arx\n",       "data.arx",     "n\n",    false, 42},
+        {"TRMATRIX autonuxa.nux\n", "autonuxa.nux", "n\n",  false, 42},
+        // Agreed to, the one answer also stands for writing over it.
+        {"SAVE autoarbx.arx\n",   "autoarbx.arx", "y\nn\n", true,  0 },
+        {"TSAVE new.arx\n",       "new.arx",      "y\n",    true,  0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands);
+        TempFolder dir;
+        dir.write("data.ss", fourTaxa());
+        dir.write("autoarbx.arx", own);
+        dir.write("data.arx", own);
+        dir.write("autonuxa.nux", own);
+        const bool existed = dir.exists(c.file);
+        const auto r = runBatch(dir, c.commands, "data.ss", c.answers);
+        EXPECT_EQ(r.returnCode, c.code) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, std::string(c.file) +
+                                        (existed ? " IS A SETTINGS FILE: write a data file over "
+                                                   "it? (y or n)"
+                                                 : " IS A SETTINGS FILE NAME: write a data file "
+                                                   "there? (y or n)")))
+            << r.out;
+        EXPECT_FALSE(contains(r.out, "EXISTS: write over?")) << r.out;
+        if (c.written) {
+            EXPECT_TRUE(contains(dir.read(c.file), "tread")) << dir.read(c.file);
+        } else {
+            EXPECT_EQ(dir.read(c.file), own);
+        }
+    }
+}
+
 TEST(ArbrixSessionFiles, AnEditNotKeptStaysOnTheScreenAndGoesIntoTheFile) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
