@@ -204,7 +204,8 @@ TEST(ArbrixSessionFiles, AFurtherFileReadKeepsTheDataFilesTextAfterProc) {
     // open block at the end as the editor writes them.
     const std::string data = fourTaxa(
         "$\nSHOWNODE 1;\n$\n#\ntt { grp 0.1;\n#\n$\n;\n{0 wing white black;\n");
-    const std::string trees = "tread 'two' (0(1(2 3 *\n(0(2(1 3;\nproc /;\n";
+    // A quoted text before the trees, which is no title of the session's.
+    const std::string trees = "'other'\ntread 'two' (0(1(2 3 *\n(0(2(1 3;\nproc /;\n";
     const std::string names = "proc /;\n$\nNAKED 1;\n{1 leg short long;\n$\n";
     struct Case {
         const char* what;
@@ -257,6 +258,8 @@ TEST(ArbrixSessionFiles, AFurtherFileReadKeepsTheDataFilesTextAfterProc) {
                 EXPECT_TRUE(contains(saved, kept)) << saved;
             }
         }
+        EXPECT_TRUE(contains(out, "\nfour'")) << out;
+        EXPECT_FALSE(contains(out, "other")) << out;
         // Each name once: the further file's are not doubled.
         EXPECT_EQ(e2e::count(out, "{0 wing"), 1u) << out;
         EXPECT_LE(e2e::count(out, "{1 leg"), 1u) << out;
