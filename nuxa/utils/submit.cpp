@@ -128,12 +128,13 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
                      options, request.writerHooks);
     platform::ChildEnd end;
     if (forTreeProgram) {
-        // Letter states (10 and up) are read only by the later dialect's rules,
-        // which a .ss name does not bring on by itself.
+        // Letter states (10 and up) and named character sets (xgroup,
+        // blocks) are read only by the later dialect's rules, which a .ss
+        // name does not bring on by itself.
         int highest = 0;
         for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
         std::vector<std::string> words{std::string(treeProgramName)};
-        if (highest >= core::maxStates) words.emplace_back("--dialect");
+        if (highest >= core::maxStates || !m.characterSets.empty()) words.emplace_back("--dialect");
         words.push_back(file.path);
         end = runWords(request.treeProgramPath, words, request.terminal);
     } else {
