@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/command_parser.h"
 #include "core/reader.h"
 #include "core/settings.h"
 #include "nuxa/edit/coding.h"
@@ -217,7 +218,11 @@ void command_line(Session& s) {
         s.commandLineMode = false;
         return;
     }
-    const int result = interpret(s, *answer, typed_command_value(*answer));
+    // SS and DOS hand their text to another program, whose own syntax the
+    // ";" may belong to.
+    static constexpr core::TableKey passedOn[] = {{"SS", 2}, {"DOS", 3}};
+    const std::string_view line = core::typedCommand(*answer, passedOn);
+    const int result = interpret(s, line, typed_command_value(line));
     if (result == -1) leave_program(s, 0);
     request_redraw(s.view);
 }

@@ -45,11 +45,12 @@ void menu_save_as(Session& s) {
 void menu_exit(Session& s) {
     const int key = ask_key(s, 10, 10, "SAVE CURRENT FILE?");
     if (s.ending) return;
-    // A save that failed keeps the editor open, with "NOT" showing, so the
-    // edits are not lost with it.
-    if ((key == 'y' || key == 'Y') && s.matrixPresent &&
-        save_matrix(s, s.dataFileName, formExitSave) == SaveResult::failed)
-        return;
+    // A save that failed or was declined keeps the editor open, with "NOT"
+    // showing, so the edits are not lost with it.
+    if ((key == 'y' || key == 'Y') && s.matrixPresent) {
+        const SaveResult saved = save_matrix(s, s.dataFileName, formExitSave);
+        if (saved == SaveResult::failed || saved == SaveResult::declined) return;
+    }
     leave_program(s, 0);
 }
 
