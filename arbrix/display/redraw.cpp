@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "arbrix/display/branch_changes.h"
+#include "arbrix/display/colours.h"
 #include "arbrix/display/display.h"
+#include "arbrix/tree/branch_changes.h"
 
 namespace arbrix {
 

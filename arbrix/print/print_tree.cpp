@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "arbrix/display/branch_changes.h"
+#include "arbrix/tree/branch_changes.h"
+#include "arbrix/tree/change_counts.h"
 
 namespace arbrix {
 
@@ -176,7 +177,8 @@ int printPage(PrintContext& pc, int basalNode, PrintedPage& page) {
     // screen's positions stay as they are.
     PageState ps{pc, {}, PageWriter{page}};
     std::vector<NodeLayout>& nodes = ps.layout.nodes;
-    placeRows(ps.layout, t, m, std::max(s.bgap, 1), pc.rowOffset, nullptr, model.optimise.workers);
+    const std::vector<int> changeCounts = countBranchChanges(t, m, model.optimise.workers);
+    placeRows(ps.layout, t, m, std::max(s.bgap, 1), pc.rowOffset, &changeCounts);
     nodes[t.root].x = s.tail + 5;
     for (int node = t.root - 1; node >= 0; --node) {
         const int parent = t.parent[node];

@@ -198,9 +198,11 @@ bool startProgram(Session& s) {
         return false;
     }
     initScreen(s.display, s.graphics, scene);  // places the rows when a command placed them
-    if (!s.display.layout.computed)
+    if (!s.display.layout.computed) {
+        const std::vector<int> counts = branchChangeCounts(s.model, s.matrix);
         resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
-                    s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
+                    s.display.view.rowOffset, &counts);
+    }
     if (!s.startNotice.empty()) holdMessage(s, s.startNotice);
     s.running = true;
     s.reader.running = true;

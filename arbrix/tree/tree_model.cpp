@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "arbrix/tree/change_counts.h"
+
 namespace arbrix {
 
 core::Error allocateTreeArrays(TreeModel& model, const core::DataMatrix& m, int maxTree) {
@@ -40,6 +42,11 @@ const std::vector<int>* currentChangeCounts(const TreeModel& model, const core::
     for (int c = 0; c < m.nchar; ++c)
         if (model.changeCountsDeactivated[c] != m.characters[c].deactivated) return nullptr;
     return &model.changeCounts;
+}
+
+std::vector<int> branchChangeCounts(const TreeModel& model, const core::DataMatrix& m) {
+    if (const std::vector<int>* current = currentChangeCounts(model, m)) return *current;
+    return countBranchChanges(model.tree, m, model.optimise.workers);
 }
 
 void markCodesChanged(TreeModel& model) {
