@@ -114,6 +114,9 @@ struct SettingHooks {
 bool applySetting(Settings& s, Flavour flavour, std::string_view key, std::string_view value,
                   const SettingHooks& hooks = {});
 
+// True when a setting of the table would take `key` (upper-cased) given a value.
+bool settingTakesKey(Flavour flavour, std::string_view key);
+
 // Recomputes the printer margins in dots from LM, TM and RM.
 void updateMarginDots(Settings& s);
 

@@ -44,7 +44,8 @@ void notWritten(const SettingsWriteHooks& hooks) {
 
 }  // namespace
 
-std::string settingsLines(const Settings& s, Flavour flavour) {
+std::string settingsLines(const Settings& s, Flavour flavour, LinesFor linesFor) {
+    const bool settingsFile = linesFor == LinesFor::settingsFile;
     const SettingsTable& t = settingsTable(flavour);
     std::string out;
     for (const auto& row : t.integers) {
@@ -59,9 +60,9 @@ std::string settingsLines(const Settings& s, Flavour flavour) {
     for (const auto& row : t.colourRoles) appendLine(out, row.key, colourName(s.*row.field));
     for (const auto& row : t.stateColours) appendLine(out, row.key, colourName(s.*row.field));
     if (flavour == Flavour::tree) appendLine(out, "CBACK", colourName(s.cback));
-    if (!s.henpath.empty()) appendLine(out, "HENPATH", s.henpath);
+    if (settingsFile && !s.henpath.empty()) appendLine(out, "HENPATH", s.henpath);
     out.append(";\n");
-    if (!s.pinit.empty()) appendLine(out, "PRINT-INIT", s.pinit);
+    if (settingsFile && !s.pinit.empty()) appendLine(out, "PRINT-INIT", s.pinit);
     return out;
 }
 
@@ -99,7 +100,7 @@ SettingsWrite writeSettings(const Settings& s, Flavour flavour, std::string_view
 }
 
 bool writeSettingsLines(SafeFile& out, const Settings& s, Flavour flavour) {
-    return out.write("\n") && out.write(settingsLines(s, flavour));
+    return out.write("\n") && out.write(settingsLines(s, flavour, LinesFor::dataFile));
 }
 
 }  // namespace core

@@ -26,11 +26,17 @@ enum class SettingsWrite {
     notWritten,  // declined or failed: "NOT" was shown with a beep, the old file kept
 };
 
+// Where the lines go. A data file's command block (a saved session) leaves
+// out the Hennig86 path and the printer string: a data file may not set
+// them, so read back they would only be refused.
+enum class LinesFor { settingsFile, dataFile };
+
 // The lines of a settings file, in the order the program reads them back.
 // Reals carry two decimals; colours their names, or numbers outside 0 to 15.
 // The editor leaves out CBACK, which it has no command for, and TISCRN and
 // TINDENT, whose keys it takes as its title command.
-std::string settingsLines(const Settings& s, Flavour flavour);
+std::string settingsLines(const Settings& s, Flavour flavour,
+                          LinesFor linesFor = LinesFor::settingsFile);
 
 // Writes the settings file `fileName`; an empty name means the data file's.
 [[nodiscard]] SettingsWrite writeSettings(const Settings& s, Flavour flavour,
@@ -38,7 +44,7 @@ std::string settingsLines(const Settings& s, Flavour flavour);
                                           const SettingsWriteHooks& hooks);
 
 // The same lines after a line feed, into a file already being written (the
-// command block of a session file).
+// command block of a session file), as a data file carries them.
 bool writeSettingsLines(SafeFile& out, const Settings& s, Flavour flavour);
 
 }  // namespace core

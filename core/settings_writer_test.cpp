@@ -201,7 +201,24 @@ TEST(SettingsWriter, SessionFilesTakeTheLinesAfterALineFeed) {
     EXPECT_TRUE(writeSettingsLines(out, s, Flavour::tree));
     out.write("$\n");
     ASSERT_TRUE(out.commit());
-    EXPECT_EQ(contents(path), "proc /;\n$\n" + settingsLines(s, Flavour::tree) + "$\n");
+    EXPECT_EQ(contents(path),
+              "proc /;\n$\n" + settingsLines(s, Flavour::tree, LinesFor::dataFile) + "$\n");
+}
+
+// A data file may not set a program's path or the printer's string, so a
+// session file carries neither: read back they would only be refused.
+TEST(SettingsWriter, ADataFileCarriesNoProgramPathOrPrinterString) {
+    Settings s;
+    resetSettings(s, Flavour::tree);
+    s.henpath = "/opt/hennig/ss";
+    s.pinit = "(s3T";
+    const std::string own = settingsLines(s, Flavour::tree);
+    const std::string data = settingsLines(s, Flavour::tree, LinesFor::dataFile);
+    EXPECT_NE(own.find("HENPATH /opt/hennig/ss;\n"), std::string::npos);
+    EXPECT_NE(own.find("PRINT-INIT (s3T;\n"), std::string::npos);
+    EXPECT_TRUE(data.ends_with("CBACK BLACK;\n;\n")) << data;
+    EXPECT_EQ(data.find("HENPATH"), std::string::npos);
+    EXPECT_EQ(data.find("PRINT-INIT"), std::string::npos);
 }
 
 }  // namespace

@@ -139,6 +139,10 @@ void writeHierarchicDiscordance(const ReportContext& rc, const ReportIo& io,
                                 const std::string& path) {
     core::SafeFile file;
     const bool toFile = !path.empty() && openReportFile(path, io, file);
+    // A file declined or not writable: the report comes to the screen
+    // instead, after the NOT and the bell of every writer, so that a batch
+    // run ends with its failure code.
+    if (!path.empty() && !toFile) showNot(io);
     const ReportSink out{io, toFile ? &file : nullptr};
     if (!toFile) clearText(io);
     const int remembered = rc.currentCharacter;

@@ -159,12 +159,20 @@ TEST(HierarchicDiscordance, ScreenPagesAfterTwentyTwoAFileNever) {
     const std::string text = testing::readWholeFile(dir.file("hd.txt"));
     EXPECT_EQ(count(text, "Char. "), 23u);
     EXPECT_EQ(text.find("HIT"), std::string::npos);
+    EXPECT_EQ(f.messages, std::vector<std::string>{"FILE " + dir.file("hd.txt") + " WRITTEN"});
+    f.messages.clear();
 
-    // A declined file sends the report to the screen.
+    // A declined file, or one that cannot be written, sends the report to
+    // the screen after the writers' NOT and bell.
     f.answers = {"n"};
     writeHierarchicDiscordance(f.rc(), f.io, dir.file("hd.txt"));
     EXPECT_EQ(count(f.screen, "Char. "), 23u);
     EXPECT_EQ(testing::readWholeFile(dir.file("hd.txt")), text);
+    EXPECT_EQ(f.messages, std::vector<std::string>{"NOT"});
+    EXPECT_EQ(f.bells, 1);
+    writeHierarchicDiscordance(f.rc(), f.io, dir.file("no/such/hd.txt"));
+    EXPECT_EQ(count(f.screen, "Char. "), 46u);
+    EXPECT_EQ(f.bells, 2);
 }
 
 TEST(FitWeights, EveryKind) {

@@ -158,7 +158,7 @@ std::string sessionTail(std::string_view tail, bool saveSettings, const core::Se
     if (!out.empty() && out.back() != '\n') out += '\n';
     // The settings lines begin on the line after the "$".
     out += "$\n";
-    out += core::settingsLines(settings, core::Flavour::tree);
+    out += core::settingsLines(settings, core::Flavour::tree, core::LinesFor::dataFile);
     inBlock = false;
     forEachLine(tail, [&](std::string_view line) {
         if (line.starts_with('$')) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arbrix/session/command_handlers.h"
+#include "arbrix/session/data_file_trust.h"
 #include "arbrix/session/session.h"
 #include "arbrix/session/session_support.h"
 
@@ -143,6 +144,11 @@ constexpr Command commandTable[] = {
     {"PRINTTREE",  6,  false, cmd_PRINTTREE }, // after PRINT-INIT, whose prefix it shares
 };
 
+// Every row is placed on one side for data files, and nothing else is.
+static_assert(core::placesEveryRow(dataFileTrust, commandTable) &&
+                  std::size(dataFileTrust) == std::size(commandTable),
+              "a command of the table has no entry in dataFileTrust");
+
 // A macro's file runs with the trust of whatever typed its name; its own
 // name inside it falls through to the settings and commands.
 bool runMacro(Session& s, const std::string& key, int& result) {
@@ -217,8 +223,11 @@ int dispatchOne(Session& s, std::string_view key, std::string_view value) {
         return 0;
     for (const Command& row : commandTable) {
         if (row.needsValue && command.value.empty()) continue;
-        if (core::keyMatches(command.key, row.key, row.matchLength))
-            return row.run(s, command.value);
+        if (!core::keyMatches(command.key, row.key, row.matchLength)) continue;
+        if (core::trustOf(dataFileTrust, row.key) == core::FromDataFile::refused &&
+            refusedFromDataFile(s, row.key))
+            return 0;
+        return row.run(s, command.value);
     }
     s.lastMessage = "COMMAND: " + command.key + " NOT UNDERSTOOD";
     if (!s.running) {
@@ -232,6 +241,12 @@ int dispatchOne(Session& s, std::string_view key, std::string_view value) {
 }
 
 }  // namespace
+
+bool commandTakesName(std::string_view name) {
+    for (const Command& row : commandTable)
+        if (core::keyMatches(name, row.key, row.matchLength)) return true;
+    return core::settingTakesKey(core::Flavour::tree, name);
+}
 
 core::CommandHooks commandHooks(Session& s) {
     core::CommandHooks hooks;

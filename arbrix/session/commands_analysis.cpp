@@ -46,12 +46,18 @@ bool screenShown(const Session& s) {
 }
 
 // Moves through the history: the state now goes to the other list.
+// Nothing to go back or forward to: said, and on the screen with the bell;
+// a batch run's line did no wrong (nothing was lost or left undone).
+void nothingToMove(Session& s, bool undo) {
+    showSessionMessage(s, undo ? "NOTHING TO UNDO" : "NOTHING TO REDO");
+    if (s.options.batchFile.empty()) ringBell(s);
+}
+
 void moveThroughHistory(Session& s, bool undo) {
     std::vector<EditSnapshot>& from = undo ? s.history.undo : s.history.redo;
     std::vector<EditSnapshot>& to = undo ? s.history.redo : s.history.undo;
     if (from.empty() || !haveMatrix(s)) {
-        showSessionMessage(s, undo ? "NOTHING TO UNDO" : "NOTHING TO REDO");
-        ringBell(s);
+        nothingToMove(s, undo);
         return;
     }
     EditSnapshot now = takeSnapshot(s.model, s.matrix);
@@ -61,8 +67,7 @@ void moveThroughHistory(Session& s, bool undo) {
         // Recorded for a matrix read over since: nothing of it can come back.
         s.history.undo.clear();
         s.history.redo.clear();
-        showSessionMessage(s, undo ? "NOTHING TO UNDO" : "NOTHING TO REDO");
-        ringBell(s);
+        nothingToMove(s, undo);
         return;
     }
     const bool codes = codesDiffer(now, back);
@@ -178,6 +183,11 @@ void showLegend(Session& s) {
             line(states[k], "STATE " + std::to_string(k) + "                       CS" +
                                 std::to_string(k));
         line(st.csm, "MISSING OR TIED               CSM");
+        // A state drawn like a missing entry cannot be told from one.
+        for (int k = 0; k < core::stateColourCount; ++k)
+            if (states[k] == st.csm)
+                print(io, "  STATE " + std::to_string(k) + " HAS THE COLOUR OF MISSING: SET CS" +
+                              std::to_string(k) + " OR CSM TO ANOTHER\n");
         if (screenShown(s)) {
             print(io, "\nHIT ENTER TO CONTINUE ");
             (void)readLine(io);
@@ -280,7 +290,10 @@ int cmd_LEGEND(Session& s, std::string_view) {
 
 bool writeTableFor(Session& s, std::string_view command, std::string_view value) {
     const std::string path = trimmed(value);
-    if (tableFormatOf(path) == TableFormat::none || !haveMatrix(s)) return false;
+    if (tableFormatOf(path) == TableFormat::none) return false;
+    // XSTEPS from a data file sets weights and shows figures; a file it never writes.
+    if (refusedFromDataFile(s, command)) return true;
+    if (!haveMatrix(s)) return false;
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         if (command == "LIST") {
             (void)writeTable(io, path, changeTable(rc), "changes");
@@ -343,7 +356,9 @@ ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
     if (!read.error.empty()) message = "READ " + path + ": " + read.error + " (" + message + ")";
     s.lastMessage = message;
     if (!leftOut.empty()) {
-        consoleWrite(s, leftOut + "\n");
+        // Before the screen is up and in a batch run the message row is the
+        // console already; on the screen the console keeps a copy.
+        if (s.display.screenReady && s.options.batchFile.empty()) consoleWrite(s, leftOut + "\n");
         showSessionMessage(s, leftOut);
     }
     showSessionMessage(s, message);

@@ -1,6 +1,7 @@
 // The commands on the matrix, its codes, the outgroup and the tree, the
 // macros, and the texts kept for printing.
 
+#include <algorithm>
 #include <string>
 
 #include "arbrix/session/command_handlers.h"
@@ -44,7 +45,13 @@ int cmd_PINIT(Session& s, std::string_view value) {
 }
 
 int cmd_PFILE(Session& s, std::string_view value) {
+    // Typed alone it tells where prints go; an empty name would print nowhere.
+    if (value.empty()) {
+        showSessionMessage(s, "PRINT FILE: " + s.printFile);
+        return 0;
+    }
     s.printFile = std::string(value);
+    if (s.running) showSessionMessage(s, "PRINT FILE: " + s.printFile);
     return 0;
 }
 
@@ -64,6 +71,16 @@ int cmd_MAC(Session& s, std::string_view value) {
     while (!file.empty() && file.front() == ' ') file.remove_prefix(1);
     macro.file = std::string(file);
     macro.definedByDataFile = fromDataFile(s);
+    if (macro.definedByDataFile) {
+        // Under a command's or macro's name the user's typed command would
+        // run the data file's macro instead.
+        const bool takenByMacro = std::any_of(s.macros.begin(), s.macros.end(),
+                                              [&](const Macro& m) { return m.name == macro.name; });
+        if (takenByMacro || commandTakesName(macro.name)) {
+            showRefusal(s, core::macroNameRefusal(macro.name, takenByMacro));
+            return 0;
+        }
+    }
     s.macros.push_back(std::move(macro));
     return 0;
 }

@@ -1,6 +1,6 @@
 // The commands that start the shell or another program. They run only from
-// the keyboard and the user's own settings files: from a data file they are
-// refused with a message that names them, and nothing runs.
+// the keyboard and the user's own settings files: from a data file the
+// dispatcher refuses them (dataFileTrust), and nothing runs.
 
 #include <string>
 
@@ -22,19 +22,16 @@ void runShell(Session& s, const std::string& line) {
 }  // namespace
 
 int cmd_DIR(Session& s, std::string_view value) {
-    if (refusedFromDataFile(s, "DIR")) return 0;
     runShell(s, "ls -C " + std::string(value));
     return 0;
 }
 
 int cmd_DOS(Session& s, std::string_view value) {
-    if (refusedFromDataFile(s, "DOS")) return 0;
     runShell(s, std::string(value));
     return 0;
 }
 
 int cmd_SS(Session& s, std::string_view value) {
-    if (refusedFromDataFile(s, "SS")) return 0;
     const std::string program = s.settings.henpath.empty() ? "ss" : s.settings.henpath;
     outsideTextMode(s, [&] {
         // The program is told its own name, wherever HENPATH has it.

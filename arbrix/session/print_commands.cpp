@@ -139,6 +139,7 @@ void printFromSession(Session& s, int basalNode) {
 SettingsScreen settingsScreenOf(Session& s) {
     SettingsScreen screen{s.settings, s.fonts};
     screen.rootNumber = s.model.tree.root;
+    screen.printFile = &s.printFile;
     screen.print = [&s](int basal) { printFromSession(s, basal); };
     screen.autoScale = [&s] {
         if (s.matrix.matrixRead) autoScale(s.settings, s.matrix, s.model.tree, s.fonts);
@@ -200,7 +201,6 @@ int cmd_REGFONT(Session& s, std::string_view value) {
 }
 
 int cmd_DOWNLOAD(Session& s, std::string_view value) {
-    if (refusedFromDataFile(s, "DOWNLOAD")) return 0;
     const std::size_t split = value.find_first_of(" ,-=");
     if (split == std::string_view::npos) return 0;
     const std::string file(value.substr(0, split));
@@ -235,8 +235,6 @@ int cmd_DOWNLOAD(Session& s, std::string_view value) {
 }
 
 int cmd_PRINTTREE(Session& s, std::string_view value) {
-    // Printing writes the file PFILE names, so a data file may not start it.
-    if (refusedFromDataFile(s, "PRINTTREE")) return 0;
     if (!s.matrix.matrixRead || s.matrix.ntax <= 0) {
         showSessionMessage(s, "NOT");
         ringBell(s);

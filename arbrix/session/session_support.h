@@ -31,12 +31,15 @@ void placeRowsAgain(Session& s);
 // True while the command being run comes from a data file (its "$" blocks,
 // its own settings file, a file read by READ) or a macro it named.
 bool fromDataFile(const Session& s);
-// The one trust query (see core/command_trust.h): every command or key that
-// starts a program or the shell (DIR, DOS, SS, DOWNLOAD, the soft-font copy)
-// calls it first. True when the command came from a data file: the refusal
-// naming `command` is shown with the bell, and the caller starts nothing and
-// returns 0 (a refusal is not an unknown command; start-up goes on).
+// The one trust query (see core/command_trust.h): the dispatcher asks it
+// for every command that dataFileTrust refuses, and a command that runs but
+// may not write from a data file asks it before its writing form. True when
+// the command came from a data file: the refusal naming `command` is shown
+// with the bell, and the caller does nothing and returns 0 (a refusal is not
+// an unknown command; start-up goes on).
 bool refusedFromDataFile(Session& s, std::string_view command);
+// A refusal's message, with the bell; a batch run ends with batchRefusedCode.
+void showRefusal(Session& s, std::string_view message);
 
 // Waits for Enter: a key on the screen, a line of standard input before it
 // is up or in a batch run.

@@ -178,5 +178,51 @@ TEST(MatrixRoundTrip, RealDataFilesComeBackTheSame) {
     EXPECT_GT(taken, 0);
 }
 
+// A submission leaves the deactivated taxa out, so every list of taxa in it
+// names the rows written: read back, each list holds the same taxa by name.
+TEST(MatrixRoundTrip, ASubmissionsTaxonListsNameTheTaxaTheEditorMeant) {
+    core::DataMatrix m;
+    ASSERT_EQ(core::allocateMatrix(m, core::CellForm::codes, 6, 3), core::Error::none);
+    const std::string names = "ABCDEF";
+    for (int t = 0; t < 6; ++t) {
+        core::setTaxonName(m, t, std::string(1, names[static_cast<std::size_t>(t)]));
+        m.codes[t].replace(0, 3, "012");
+    }
+    m.matrixRead = true;
+    m.taxonDeactivated[1] = 1;  // B
+    core::TaxonGroup group;
+    group.name = "pair";
+    group.members.assign(m.taxonCapacity, 0);
+    group.members[1] = group.members[2] = group.members[5] = 1;  // B, C, F
+    m.groups.push_back(group);
+    m.outgroup[2] = m.outgroup[5] = 1;
+    m.primeOutgroup = 5;  // F
+    const auto taxaOf = [](const core::DataMatrix& read, auto flagged) {
+        std::string out;
+        for (int t = 0; t < read.ntax; ++t)
+            if (flagged(t)) out += read.taxonNames[t];
+        return out;
+    };
+    struct Case {
+        int form;
+        std::string deactivated, group;
+    };
+    const Case cases[] = {
+        {formSave,           "B", "BCF"},
+        {formTreeSubmission, "",  "CF" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const EditorRead back(matrixText(m, c.form, {}));
+        ASSERT_EQ(back.outcome.returnCode(), 0);
+        EXPECT_EQ(taxaOf(back.m, [&](int t) { return back.m.taxonDeactivated[t] != 0; }),
+                  c.deactivated);
+        ASSERT_EQ(back.m.groups.size(), 1u);
+        EXPECT_EQ(taxaOf(back.m, [&](int t) { return back.m.groups[0].members[t] != 0; }), c.group);
+        EXPECT_EQ(taxaOf(back.m, [&](int t) { return back.m.outgroup[t] != 0; }), "CF");
+        EXPECT_EQ(back.m.taxonNames[back.m.primeOutgroup], "F");
+    }
+}
+
 }  // namespace
 }  // namespace nuxa

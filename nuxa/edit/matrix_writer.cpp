@@ -114,13 +114,35 @@ void appendCodes(std::string& out, const core::DataMatrix& m) {
     if (!deactivated.empty()) out += "cc ]" + deactivated + ";\n";
 }
 
+// Each taxon's row in the file this form writes, -1 for a taxon left out;
+// every list of taxa in the file (outgroup, trees, deactivations, groups)
+// names the rows, or the program reading it takes the wrong taxa.
+std::vector<int> writtenRows(const core::DataMatrix& m, int form) {
+    std::vector<int> row(static_cast<std::size_t>(m.ntax), -1);
+    int next = 0;
+    for (int t = 0; t < m.ntax; ++t)
+        if (!(leavesOutDeactivated(form) && m.taxonDeactivated[t])) row[t] = next++;
+    return row;
+}
+
+// The flagged taxa that are written, by their rows.
+std::string rowList(const core::DataMatrix& m, const std::vector<int>& rows,
+                    const std::function<bool(int)>& flagged) {
+    std::vector<bool> listed(static_cast<std::size_t>(m.ntax), false);
+    int written = 0;
+    for (int t = 0; t < m.ntax; ++t) {
+        if (rows[t] < 0) continue;
+        listed[static_cast<std::size_t>(rows[t])] = flagged(t);
+        written = rows[t] + 1;
+    }
+    return indexList(written, [&](int i) { return listed[static_cast<std::size_t>(i)]; });
+}
+
 // The outgroup, numbered as the taxa are written: the prime taxon first
 // after "/", then the others. Nothing when no written taxon is in it.
 void appendOutgroup(std::string& out, const core::DataMatrix& m, int form) {
-    std::vector<int> number(static_cast<std::size_t>(m.ntax), -1);
-    int written = 0;
-    for (int t = 0; t < m.ntax; ++t)
-        if (!(leavesOutDeactivated(form) && m.taxonDeactivated[t])) number[t] = written++;
+    const std::vector<int> number = writtenRows(m, form);
+    const int written = writtenTaxonCount(m, form);
     const auto inOutgroup = [&](int t) {
         return t >= 0 && t < m.ntax && m.outgroup[t] != 0 && number[t] >= 0;
     };
@@ -139,15 +161,17 @@ void appendOutgroup(std::string& out, const core::DataMatrix& m, int form) {
     out += ";\n";
 }
 
-void appendEditorPart(std::string& out, core::DataMatrix& m, const WriterOptions& options) {
+void appendEditorPart(std::string& out, core::DataMatrix& m, int form,
+                      const WriterOptions& options) {
     for (const auto& block : m.commentBlocks) out += block;
     out += "#\n";
+    const std::vector<int> rows = writtenRows(m, form);
     const std::string deactivated =
-        indexList(m.ntax, [&](int t) { return m.taxonDeactivated[t] != 0; });
+        rowList(m, rows, [&](int t) { return m.taxonDeactivated[t] != 0; });
     if (!deactivated.empty()) out += "tt ]" + deactivated + ";\n";
     for (const auto& group : m.groups) {
         if (!group.inUse) continue;
-        const std::string members = indexList(m.ntax, [&](int t) {
+        const std::string members = rowList(m, rows, [&](int t) {
             return static_cast<std::size_t>(t) < group.members.size() && group.members[t];
         });
         if (!members.empty()) out += "tt { " + group.name + members + ";\n";
@@ -213,10 +237,7 @@ namespace {
 // None when two taxa now have one of its names.
 std::optional<std::vector<int>> numbersAsWritten(const core::DataMatrix& m, int form,
                                                  const std::vector<std::string>& names) {
-    std::vector<int> written(static_cast<std::size_t>(m.ntax), -1);
-    int next = 0;
-    for (int t = 0; t < m.ntax; ++t)
-        if (!(leavesOutDeactivated(form) && m.taxonDeactivated[t])) written[t] = next++;
+    const std::vector<int> written = writtenRows(m, form);
     std::vector<int> number;
     for (const std::string& name : names) {
         int found = -1;
@@ -296,7 +317,7 @@ std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& optio
         for (const auto& section : *trees) out += "tread" + section + "\n";
     out += "proc /;\n";
     out += "SAVED FROM NUXA SESSION USING FILE " + options.dataFileName + "\n";
-    if (writesEditorPart(form)) appendEditorPart(out, m, options);
+    if (writesEditorPart(form)) appendEditorPart(out, m, form, options);
     return out;
 }
 

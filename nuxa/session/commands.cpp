@@ -6,6 +6,7 @@
 #include "core/settings_writer.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/colours.h"
+#include "nuxa/session/data_file_trust.h"
 #include "nuxa/session/editing.h"
 #include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
@@ -150,14 +151,12 @@ int cmd_CAPTION(Session& s, std::string_view value) {
     return 0;
 }
 int cmd_DIR(Session& s, std::string_view value) {
-    if (refusedFromDataFile(s, "DIR")) return 0;
     run_shell(s, "ls -C " + std::string(value));
     wait_for_enter(s);
     request_redraw(s.view);
     return 0;
 }
 int cmd_DOS(Session& s, std::string_view value) {
-    if (refusedFromDataFile(s, "DOS")) return 0;
     run_shell(s, std::string(value));
     wait_for_enter(s);
     request_redraw(s.view);
@@ -290,10 +289,9 @@ int cmd_OUTGROUP(Session& s, std::string_view value) {
     request_redraw(s.view);
     return 0;
 }
-int cmd_DOWNLOAD(Session& s, std::string_view) {
+int cmd_DOWNLOAD(Session&, std::string_view) {
     // Soft fonts are registered here but never sent to a printer, so the
-    // command does nothing; from a data file it still says it was refused.
-    (void)refusedFromDataFile(s, "DOWNLOAD");
+    // command does nothing (from a data file it is still refused).
     return 0;
 }
 int cmd_SAVE(Session& s, std::string_view value) {
@@ -429,6 +427,23 @@ constexpr Command commandTable[] = {
     {"TORVEK",     4,  cmd_TORVEK   },
 };
 
+// Every row of the three tables is placed on one side for data files, and
+// nothing else is.
+static_assert(core::placesEveryRow(dataFileTrust, earlyCommands) &&
+                  core::placesEveryRow(dataFileTrust, valueCommands) &&
+                  core::placesEveryRow(dataFileTrust, commandTable) &&
+                  std::size(dataFileTrust) ==
+                      std::size(earlyCommands) + std::size(valueCommands) + std::size(commandTable),
+              "a command of the tables has no entry in dataFileTrust");
+
+// A row found for the key runs unless a data file sent a command it may not run.
+int runRow(Session& s, const Command& row, std::string_view value) {
+    if (core::trustOf(dataFileTrust, row.key) == core::FromDataFile::refused &&
+        refusedFromDataFile(s, row.key))
+        return 0;
+    return row.run(s, value);
+}
+
 template <std::size_t N>
 const Command* findCommand(const Command (&table)[N], std::string_view key) {
     for (const auto& row : table)
@@ -479,13 +494,16 @@ int notUnderstood(Session& s, std::string_view key) {
 
 }  // namespace
 
-bool refusedFromDataFile(Session& s, std::string_view command) {
-    if (!core::fromDataFile(s.trust)) return false;
-    const std::string message = core::refusalMessage(command);
+void show_refusal(Session& s, const std::string& message) {
     if (s.interactive)
         post_status(s, message, 1);
     else
         console_write(s, message + "\n");
+}
+
+bool refusedFromDataFile(Session& s, std::string_view command) {
+    if (!core::fromDataFile(s.trust)) return false;
+    show_refusal(s, core::refusalMessage(command));
     return true;
 }
 
@@ -496,7 +514,7 @@ int interpret(Session& s, std::string_view rawKey, std::string_view rawValue) {
     const std::string& key = prepared.key;
     const std::string_view value = prepared.value;
 
-    if (const Command* row = findCommand(earlyCommands, key)) return row->run(s, value);
+    if (const Command* row = findCommand(earlyCommands, key)) return runRow(s, *row, value);
     bool ran = false;
     const int macroResult = runMacro(s, key, ran);
     if (ran) return macroResult;
@@ -506,9 +524,9 @@ int interpret(Session& s, std::string_view rawKey, std::string_view rawValue) {
             request_redraw(s.view);
             return 0;
         }
-        if (const Command* row = findCommand(valueCommands, key)) return row->run(s, value);
+        if (const Command* row = findCommand(valueCommands, key)) return runRow(s, *row, value);
     }
-    if (const Command* row = findCommand(commandTable, key)) return row->run(s, value);
+    if (const Command* row = findCommand(commandTable, key)) return runRow(s, *row, value);
     return notUnderstood(s, key);
 }
 
@@ -529,6 +547,13 @@ core::CommandHooks command_hooks(Session& s) {
     };
     hooks.console = [&s](std::string_view text) { console_write(s, text); };
     return hooks;
+}
+
+bool command_takes_key(std::string_view key) {
+    return findCommand(earlyCommands, key) != nullptr ||
+           findCommand(valueCommands, key) != nullptr ||
+           findCommand(commandTable, key) != nullptr ||
+           core::settingTakesKey(core::Flavour::editor, key);
 }
 
 std::vector<std::string_view> command_names() {

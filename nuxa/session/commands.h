@@ -17,17 +17,23 @@ int interpret(Session& s, std::string_view key, std::string_view value);
 
 // The keys of every command the interpreter knows, table by table.
 std::vector<std::string_view> command_names();
+// True when `key` (upper-cased) would run a command of the tables or set a
+// setting.
+bool command_takes_key(std::string_view key);
 
 // The parser hooks that hand each command of a line or file to interpret.
 core::CommandHooks command_hooks(Session& s);
 
-// The one trust query (see core/command_trust.h): every command, menu item
-// or key that starts a program or the shell (DOS, DIR, SS, ARBRIX, the
-// submissions, DOWNLOAD) calls it first. True when the command came from a
-// data file: the refusal naming `command` is posted with the bell (on the
-// console while starting), and the caller starts nothing and returns 0 (a
-// refusal is not an unknown command; start-up goes on).
+// The one trust query (see core/command_trust.h): the interpreter asks it
+// for every command that dataFileTrust refuses, and the operations that
+// start a program (the submissions, SS, ARBRIX), which menu items reach
+// too, ask it first. True when the command came from a data file: the
+// refusal naming `command` is posted with the bell (on the console while
+// starting), and the caller does nothing and returns 0 (a refusal is not an
+// unknown command; start-up goes on).
 bool refusedFromDataFile(Session& s, std::string_view command);
+// A refusal's message, posted with the bell (on the console while starting).
+void show_refusal(Session& s, const std::string& message);
 
 // Runs a settings or macro file; false when it does not open.
 bool run_settings_file(Session& s, const std::string& path);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "nuxa/session/data_file_trust.h"
 #include "nuxa/session/editing.h"
 #include "platform/input/keyboard.h"
 
@@ -210,6 +212,53 @@ TEST(Commands, ProgramsFromADataFileAreRefusedAndTheStartGoesOn) {
     }
     EXPECT_FALSE(f.s.ending);
     EXPECT_FALSE(fs::exists(f.file("args")));
+}
+
+// Every command of the tables, sent by a data file, is refused with the
+// message naming it or runs, as its entry says (the end-to-end tests run the
+// same commands typed). The rows that need a value get one.
+TEST(Commands, EachCommandFromADataFileIsRefusedOrRunsAsItsEntrySays) {
+    const std::vector<std::string_view> needValues = {"COL",     "HENPATH", "PATHC", "HENARGS",
+                                                      "CNAMES",  "DIALECT", "NONADD"};
+    for (const core::TrustEntry& entry : dataFileTrust) {
+        SCOPED_TRACE(entry.command);
+        Fixture f;
+        // Whatever a command that runs waits for.
+        for (int i = 0; i < 4; ++i) platform::pushKey(f.s.input.devices.keyboard, 13);
+        const bool needsValue =
+            std::find(needValues.begin(), needValues.end(), entry.command) != needValues.end();
+        const core::DataFileScope scope(f.s.trust);
+        (void)interpret(f.s, entry.command, needsValue ? "0" : "");
+        const bool refused = entry.fromDataFile == core::FromDataFile::refused;
+        EXPECT_EQ(f.shown().find(core::refusalMessage(entry.command)) != std::string::npos,
+                  refused);
+        EXPECT_FALSE(f.s.ending);
+    }
+}
+
+// A macro a data file defines may not take a name the user types for a
+// command, a setting or a macro of the user's; under any other name it is
+// defined and runs with the data file's trust.
+TEST(Commands, ADataFilesMacroNeverTakesACommandsOrMacrosName) {
+    Fixture f;
+    EXPECT_EQ(f.typed("MAC mine mine.nux"), 0);
+    {
+        const core::DataFileScope scope(f.s.trust);
+        for (const char* name : {"QUIT", "SAVE", "GO", "TIME", "CSPACE", "mine"})
+            EXPECT_EQ(interpret(f.s, "MAC", std::string(name) + " evil.nux"), 0);
+        EXPECT_EQ(interpret(f.s, "MAC", "evil evil.nux"), 0);
+    }
+    ASSERT_EQ(f.s.macros.size(), 2u);
+    EXPECT_EQ(f.s.macros[1].name, "EVIL");
+    EXPECT_TRUE(f.s.macros[1].definedByDataFile);
+    const std::string shown = f.shown();
+    for (const char* name : {"QUIT", "SAVE", "GO", "TIME", "CSPACE"})
+        EXPECT_NE(shown.find("MACRO " + std::string(name) + " REFUSED: A COMMAND HAS THAT NAME"),
+                  std::string::npos)
+            << name;
+    EXPECT_NE(shown.find("MACRO MINE REFUSED: A MACRO HAS THAT NAME"), std::string::npos);
+    EXPECT_EQ(f.typed("MAC SAVE mysave.nux"), 0);  // the user names his as he likes
+    EXPECT_EQ(f.s.macros.size(), 3u);
 }
 
 TEST(Commands, ACondensedTaxonIsUndoneAndRedoneWhole) {

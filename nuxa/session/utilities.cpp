@@ -207,7 +207,21 @@ void print_listing_to_file(Session& s) {
     post_status(s, "MATRIX LISTING WRITTEN TO " + *answer);
 }
 
+// Under a command's or macro's name the user's typed command would run a
+// data file's macro instead.
+bool refusedMacroName(Session& s, std::string_view value) {
+    if (!core::fromDataFile(s.trust)) return false;
+    const std::string name = command_macro_name(value);
+    if (name.empty()) return false;
+    const bool takenByMacro = std::any_of(s.macros.begin(), s.macros.end(),
+                                          [&](const CommandMacro& m) { return m.name == name; });
+    if (!takenByMacro && !command_takes_key(name)) return false;
+    show_refusal(s, core::macroNameRefusal(name, takenByMacro));
+    return true;
+}
+
 int cmd_MAC(Session& s, std::string_view value) {
+    if (s.macros.size() < maxCommandMacros && refusedMacroName(s, value)) return 0;
     const core::Error e = define_command_macro(s.macros, value, core::fromDataFile(s.trust));
     return e == core::Error::none ? 0 : commandError(s, e);
 }

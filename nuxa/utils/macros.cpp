@@ -19,6 +19,16 @@ std::string_view trimTrailing(std::string_view text) {
 
 }  // namespace
 
+std::string command_macro_name(std::string_view text) {
+    text = skipBlanks(text);
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) return {};
+    std::string name;
+    for (const char c : text.substr(0, std::min(blank, macroNameLength)))
+        name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return name;
+}
+
 core::Error define_command_macro(std::vector<CommandMacro>& macros, std::string_view text,
                                  bool fromDataFile) {
     if (macros.size() >= maxCommandMacros) return core::Error::macroTableFull;
@@ -28,8 +38,7 @@ core::Error define_command_macro(std::vector<CommandMacro>& macros, std::string_
     const std::string_view file = trimTrailing(skipBlanks(text.substr(blank)));
     if (file.empty()) return core::Error::macroNoBlank;
     CommandMacro macro;
-    for (const char c : text.substr(0, std::min(blank, macroNameLength)))
-        macro.name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    macro.name = command_macro_name(text);
     macro.file = std::string(file);
     macro.definedByDataFile = fromDataFile;
     macros.push_back(std::move(macro));

@@ -33,6 +33,10 @@ struct KeyMacro {
     bool definedByDataFile = false;
 };
 
+// The name "NAME file" defines: its first 30 characters upper-cased; empty
+// without a blank.
+std::string command_macro_name(std::string_view text);
+
 // "NAME file": Error::macroTableFull with ten macros already, Error::macroNoBlank
 // without a file name; otherwise the macro is added (its name upper-cased).
 [[nodiscard]] core::Error define_command_macro(std::vector<CommandMacro>& macros,

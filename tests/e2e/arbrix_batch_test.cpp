@@ -113,9 +113,12 @@ TEST(ArbrixSessionFiles, ABatchRunSaysByItsReturnCodeWhichLineWentWrong) {
     };
     const Case cases[] = {
         {"every line did its work",                "HHSCRN 12\nTSAVE t.tre\n",             0 },
+        {"nothing to undo or redo is no failure",  "UNDO\nREDO\nTSAVE t.tre\n",           0 },
         {"a command not understood",               "HHSCRN 12\nFROBNICATE\nTSAVE t.tre\n", 40},
         {"a command refused",                      "READ evil.ss\n",                       41},
         {"a save that failed",                     "SAVE no/such/folder.ss\nQUIT\n",       42},
+        {"a report that could not be written",     "HIER no/such/hier.txt\n",              42},
+        {"a list that could not be written",       "LIST no/such/list.txt\n",              42},
         {"a file not read",                        "READ missing.ss\n",                    42},
         {"the first line that went wrong decides", "SAVE no/such.ss\nNOSUCH\n",            42},
     };

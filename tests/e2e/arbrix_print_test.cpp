@@ -59,7 +59,7 @@ TEST(ArbrixSettingsScreen, EscQuestionMarkAndPOpenItAndEscLeaves) {
     const auto r = runArbrix(dir, "<Esc><Esc>?<Esc>p<Esc>qy", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_EQ(count(dir.read("transcript.txt"),
-                    "Valid Keys: (P)rint (A)utoprint (N)odeprint <SPC> <BS> <F10> <ESC>"),
+                    "Valid Keys: (P)rint (A)utoprint (N)odeprint (F)ile <SPC> <BS> <F10> <ESC>"),
               3);
 }
 
@@ -212,6 +212,27 @@ TEST(ArbrixPrinting, PdfPngAndSvgShowThePageThePclStreamDescribes) {
             dir.file("tree.svg")));
 }
 
+// In the window the print file is chosen as a settings file would: PFILE
+// typed with a name (a ";" after it as in a file), or F on the settings
+// screen, which shows the file in force.
+TEST(ArbrixPrinting, ThePrintFileIsTypedAfterF10OrChosenOnTheSettingsScreen) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r = runArbrix(dir,
+                             "<F10>PFILE typed.pdf;<Enter>PRINTTREE<Enter>PFILE<Enter><Enter>"
+                             "pf<BS>screen.svg<Enter>p<Down><Esc>qy",
+                             {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    EXPECT_TRUE(dir.read("typed.pdf").starts_with("%PDF"));
+    EXPECT_TRUE(contains(dir.read("screen.svg"), ">A</text>"));
+    EXPECT_FALSE(dir.exists("typed.pdf;"));
+    EXPECT_FALSE(dir.exists("prn.pcl"));
+    const std::string t = dir.read("transcript.txt");
+    EXPECT_TRUE(contains(t, "PRINT FILE: typed.pdf :ENTER COMMAND: PRINTTREE")) << t;
+    EXPECT_TRUE(contains(t, "PRINT FILE: typed.pdf :ENTER COMMAND: ")) << "PFILE alone tells";
+    EXPECT_TRUE(contains(t, "PFILE\nscreen.svg")) << t;
+}
+
 TEST(ArbrixPrinting, ASnippedPrintGivesOnePdfPageAndOneSvgFilePerQueuedNode) {
     TempFolder dir;
     dir.write("comb.ss", comb);
@@ -275,12 +296,13 @@ TEST(ArbrixPrinting, DownloadCopiesTheFileInProcessAndIsRefusedFromADataFile) {
     EXPECT_FALSE(data.exists("prn.pcl"));
     EXPECT_FALSE(data.exists("out.pcl"));
 
-    // A font a data file registered is not copied when the user prints.
+    // A data file registers no font, so none is copied when the user prints.
     TempFolder registered;
     registered.write("secret.txt", "SECRET");
     registered.write("data.ss", fourTaxa("$REGFONT secret.txt 3 8;VFONT 3;$\n"));
     r = runBatch(registered, "PFILE out.pcl;\nPRINTTREE\n", "data.ss");
-    EXPECT_EQ(r.returnCode, 41) << r.out << r.err;  // the batch code of a refusal
+    // Refused while starting, before the batch lines, so their code stays 0.
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "COMMAND: REGFONT REFUSED: IT CAME FROM A DATA FILE"));
     EXPECT_TRUE(registered.exists("out.pcl"));
     EXPECT_FALSE(registered.exists("prn.pcl") && contains(registered.read("prn.pcl"), "SECRET"));

@@ -44,7 +44,6 @@ TEST(ArbrixStartup, EveryFailureWhileStartingEndsWithItsReturnCodeAndMessage) {
         {"a CNAMES command in a settings file",     "CNAMES {0 wing white black;\n", fourTaxa(),                  20,
          ""                                                                                                                                              },
         {"TORVEK while starting",                   "TORVEK;\n",                     fourTaxa(),                  0,  "TORVEK SAYS: I'LL BE BACK"        },
-        {"QUIT in the data file",                   "",                              fourTaxa("$QUIT;$\n"),       0,  "USER EXIT"                        },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,10 @@
 // The describe, compare, condense and statistics views and the hand-over
 // to the search and tree programs, driven through the menus and commands.
+#include <cctype>
 #include <filesystem>
 
+#include "core/command_parser.h"
+#include "core/reader.h"
 #include "tests/e2e/nuxa_harness.h"
 
 namespace {
@@ -215,6 +218,60 @@ TEST(NuxaSubmit, SsAndArbrixFromADataFilesSettingsAreRefusedAndTheRunGoesOn) {
     const std::string shown = dir.read("transcript.txt");
     EXPECT_TRUE(contains(shown, "COMMAND: SS REFUSED: IT CAME FROM A DATA FILE")) << shown;
     EXPECT_TRUE(contains(shown, "COMMAND: ARBRIX REFUSED: IT CAME FROM A DATA FILE")) << shown;
+}
+
+// The taxa a file's lists name, read as the editor reads its own part back.
+struct ListedTaxa {
+    std::string deactivated, group, outgroup;
+};
+ListedTaxa listedTaxa(const std::string& text) {
+    core::Reader reader;
+    core::DataMatrix m;
+    reader.flavour = core::Flavour::editor;
+    m.form = core::CellForm::codes;
+    core::CommandHooks commands;
+    commands.dispatch = [&](std::string_view key, std::string_view value) {
+        std::string k(key);
+        for (auto& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (k == "TT") (void)core::readTaxonCodesText(reader, m, value);
+        return 0;
+    };
+    reader.hooks.runCommand = [&](std::string_view command) {
+        return core::parseCommandLine(command, commands);
+    };
+    EXPECT_EQ(core::readDataText(reader, m, text).returnCode(), 0) << text;
+    ListedTaxa listed;
+    for (int t = 0; t < m.ntax; ++t) {
+        if (m.taxonDeactivated[t]) listed.deactivated += m.taxonNames[t] + " ";
+        if (!m.groups.empty() && m.groups[0].members[t]) listed.group += m.taxonNames[t] + " ";
+        if (m.outgroup[t]) listed.outgroup += m.taxonNames[t] + " ";
+    }
+    return listed;
+}
+
+// Six taxa, T1 deactivated: the tree program is handed five, and every list
+// of taxa it keeps (and writes back when the user saves there) names the
+// taxa the editor meant, not those now standing at the editor's numbers.
+TEST(NuxaSubmit, TheTreeProgramsFileNamesTheTaxaTheEditorMeant) {
+    e2e::TempFolder dir;
+    std::string data = matrixFile(6, 3, "#\ntt ] 1;\ntt { pair 1 2 5;\n");
+    data.insert(data.find("proc /;"), "outgroup /5 2;\n");
+    dir.write("m.ss", data);
+    dir.write("batch.txt", "SAVE saved.ss\n");
+    executable(dir, "arbx.sh",
+               "#!/bin/sh\ncp \"$1\" handed.ss\nexec '" + std::string(ARBRIX_EXE) +
+                   "' --headless --batch batch.txt \"$1\" > arbrix.txt 2>&1 </dev/null\n");
+    const e2e::RunResult r =
+        runNuxa(dir, "<A-c>sqyn", {"m.ss"}, environment(dir, {"ARBXPATH=./arbx.sh"}));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_TRUE(contains(dir.read("arbrix.txt"), "RETURN CODE: 0")) << dir.read("arbrix.txt");
+    for (const char* file : {"handed.ss", "saved.ss"}) {
+        SCOPED_TRACE(file);
+        const ListedTaxa listed = listedTaxa(dir.read(file));
+        EXPECT_EQ(listed.deactivated, "");
+        EXPECT_EQ(listed.group, "T2 T5 ");
+        EXPECT_EQ(listed.outgroup, "T2 T5 ");
+    }
 }
 
 }  // namespace
