@@ -267,6 +267,10 @@ constexpr int wideMaxStates = 32;
 [[nodiscard]] Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar,
                                    const TableWorkSplitter& split = {});
 
+// Tree program: wideSets sized for the matrix's counts, every cell missing;
+// Error::insufficientMemory when the memory cannot be had.
+[[nodiscard]] Error allocateWideSets(DataMatrix& m);
+
 // Releases every array and string.
 void freeMatrix(DataMatrix& m);
 

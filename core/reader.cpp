@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <new>
 
 #include "core/reader_context.h"
 #include "core/reader_keywords.h"
@@ -565,20 +564,24 @@ struct FileText {
 
 // Reads from the descriptor already open: opening a pipe again would lose
 // what its writer sent in between.
+// Memory used up while the text grows is a text too large, as one beyond
+// the limit is.
 FileRead readStream(int fd, std::string& text) {
-    try {
+    FileRead result = FileRead::read;
+    const Error memory = runWithinMemory([&] {
         char buffer[1 << 16];
         for (;;) {
             const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             text.append(buffer, static_cast<std::size_t>(n));
-            if (text.size() > maxDataFileBytes) return FileRead::tooLarge;
+            if (text.size() > maxDataFileBytes) {
+                result = FileRead::tooLarge;
+                return;
+            }
         }
-    } catch (const std::bad_alloc&) {
-        return FileRead::tooLarge;
-    }
-    return FileRead::read;
+    });
+    return memory != Error::none ? FileRead::tooLarge : result;
 }
 
 FileRead mapOrRead(int fd, FileText& file) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -819,11 +818,7 @@ Error readXread(ReadContext& ctx) {
     ctx.taxon = nullptr;
     if (!ctx.wideCells.empty()) {
         // States above 15: the whole terminal table again in 32 bits.
-        try {
-            m.wideSets.assign(static_cast<std::size_t>(ntax) * columns, wideMissingSet);
-        } catch (const std::bad_alloc&) {
-            return report(ctx, Error::insufficientMemory);
-        }
+        if (allocateWideSets(m) != Error::none) return report(ctx, Error::insufficientMemory);
         for (int t = 0; t < ntax; ++t) {
             const StateSet* sets = m.nodeStates.row(t);
             std::uint32_t* wide = m.wideSets.data() + static_cast<std::size_t>(t) * columns;

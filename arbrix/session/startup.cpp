@@ -1,7 +1,6 @@
 // Start-up in its fixed order, the main loop and the program's entry.
 
 #include <cstring>
-#include <new>
 
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/options.h"
@@ -396,17 +395,17 @@ int runProgram(Session& s, int argc, char** argv) {
     // whatever else finds the memory used up (a limit set by ulimit -v, a
     // table grown while running) ends the run the same way, through the
     // exit routine, never with a crash.
-    try {
+    const core::Error memory = core::runWithinMemory([&s] {
         if (startProgram(s)) {
             if (s.options.batchFile.empty())
                 mainLoop(s);
             else
                 runBatch(s);
         }
-    } catch (const std::bad_alloc&) {
-        s.lastMessage =
-            std::string(core::errorText(core::Error::insufficientMemory, core::Flavour::tree));
-        s.ending = Ending{true, core::code(core::Error::insufficientMemory), true};
+    });
+    if (memory != core::Error::none) {
+        s.lastMessage = std::string(core::errorText(memory, core::Flavour::tree));
+        s.ending = Ending{true, core::code(memory), true};
     }
     return exitProgram(s);
 }
