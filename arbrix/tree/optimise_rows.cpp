@@ -11,8 +11,8 @@
 
 // The sweeps work a node row at a time, sixteen characters to a vector
 // (thirty-two on processors with 64-byte vectors, eight for the 32-bit sets
-// of files with states above 15). The
-// candidate search is done without trying candidates one by one:
+// of files with states above 15). The candidate search is done without
+// trying candidates one by one:
 //  - nonadditive: a candidate's cost is the number of neighbours that lack it,
 //    so the best candidates are those held by the most neighbours; the counts
 //    are kept bit-sliced (one word per count bit, bit s for state s), which
@@ -30,8 +30,8 @@
 // Files with states above 15 run the same code on 32-bit sets: the passes
 // (optimise_lanes.h, optimise_search.h, optimise_branches.h,
 // optimise_block.h) are written once over the width of the lanes.
-// The change count of every branch, as the layout counts it, is taken in the
-// same pass that resolves the branch.
+// The change count of every branch, as countBranchChanges counts it, is
+// taken in the same pass that resolves the branch.
 
 namespace arbrix {
 
