@@ -49,6 +49,8 @@ int cmd_TREES(Session& s, std::string_view value);
 int cmd_UNDO(Session& s, std::string_view value);
 int cmd_REDO(Session& s, std::string_view value);
 int cmd_LEGEND(Session& s, std::string_view value);
+// The tree search (commands_search.cpp).
+int cmd_SEARCH(Session& s, std::string_view value);
 // XSTEPS and LIST to a .csv or .json name write a table; false when the
 // name is not such a name (the report goes on as usual).
 bool writeTableFor(Session& s, std::string_view command, std::string_view value);
@@ -56,7 +58,9 @@ bool writeTableFor(Session& s, std::string_view command, std::string_view value)
 bool saveForeignTrees(Session& s, std::string_view value);
 // READ of a Newick or NEXUS file; false when the file is not one.
 bool readForeignTrees(Session& s, std::string_view value);
-enum class ForeignRead { notForeign, read, failed };
+// `changed`: the file was cut short or rewritten while it was read, and
+// none of its trees was taken.
+enum class ForeignRead { notForeign, read, failed, changed };
 ForeignRead readForeignTreeFile(Session& s, std::string_view value);
 
 }  // namespace arbrix
