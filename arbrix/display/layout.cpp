@@ -28,21 +28,47 @@ void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance) {
     if (balance) balanceChildLists(model.tree);
 }
 
+namespace {
+
+// Packed, the first terminal stands 4 pixels below the top of the names'
+// rows and the last at most 4 above their bottom, so that each name's 8
+// rows fit inside them.
+constexpr int packMargin = 4;
+
+bool packed(const TreeLayout& layout, int ntax, int rowHeight) {
+    if (layout.packBottom <= layout.packTop || rowHeight <= 0) return false;
+    return ntax > (layout.packBottom - layout.packTop + 1) / rowHeight && ntax > 1;
+}
+
+}  // namespace
+
+int terminalPitch(const TreeLayout& layout, int ntax, int rowHeight) {
+    const int row = rowHeight * 256;
+    if (!packed(layout, ntax, rowHeight)) return row;
+    const long span = layout.packBottom - layout.packTop - 2 * packMargin;
+    const long pitch = span * 256 / (ntax - 1);
+    return static_cast<int>(std::clamp<long>(pitch, closestTerminalPitch, row));
+}
+
 void placeRowsKeepingChanges(TreeLayout& layout, const Tree& t, int rowHeight, int rowOffset) {
     auto& nodes = layout.nodes;
+    // Offsets in 1/256 pixel, so that packed terminals keep their fraction.
+    const long pitch = terminalPitch(layout, t.ntax, rowHeight);
     // Parents are numbered above their children, so a descending sweep hands
     // every node its starting offset before the node itself is placed.
-    std::vector<int> start(static_cast<std::size_t>(t.root) + 1, 0);
-    start[t.root] = firstRowOffset(rowHeight);
+    std::vector<long> start(static_cast<std::size_t>(t.root) + 1, 0);
+    start[t.root] = packed(layout, t.ntax, rowHeight)
+                        ? (layout.packTop + packMargin) * 256L - pitch / 2
+                        : firstRowOffset(rowHeight) * 256L;
     for (int node = t.root; node >= 0; --node) {
-        const int offset = start[node];
-        nodes[node].y = offset + (t.leafCount[node] * rowHeight) / 2;
+        const long offset = start[node];
+        nodes[node].y = static_cast<int>((offset + t.leafCount[node] * pitch / 2) / 256);
         if (isTerminal(t, node)) continue;
-        int next = offset;
+        long next = offset;
         for (int i = 0; i < t.childCount[node]; ++i) {
             const int child = childAt(t, node, i);
             start[child] = next;
-            next += t.leafCount[child] * rowHeight;
+            next += t.leafCount[child] * pitch;
         }
     }
     layout.rootPlacedY = nodes[t.root].y;

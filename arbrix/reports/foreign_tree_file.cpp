@@ -48,7 +48,7 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
     const int ntax = rc.model.tree.ntax;
     const std::vector<NamedTree> trees = treesToWrite(rc);
     core::SafeFile file;
-    if (!openReportFile(path, io, file)) {
+    if (!openDataFile(path, io, file)) {
         showNot(io);
         return false;
     }
@@ -67,7 +67,7 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
 
 bool writeNexusSession(const ReportContext& rc, const ReportIo& io, const std::string& path) {
     core::SafeFile file;
-    if (!openReportFile(path, io, file)) {
+    if (!openDataFile(path, io, file)) {
         showNot(io);
         return false;
     }

@@ -172,6 +172,9 @@ void followScreenRoom(Session& s);
 // Instead of the main loop: every line of the batch file as a typed command
 // line, then the exit routine.
 void runBatch(Session& s);
+// A typed line without the ";" it may end with as in a settings file
+// (SS and DOS keep it).
+std::string_view typedCommandOf(std::string_view line);
 // One typed command line: the whole line is the key, the text from its
 // first blank, "=", "[", "]", "+" or "/" on the value.
 int runTypedLine(Session& s, std::string_view line);

@@ -89,6 +89,7 @@ bool openTerminal(Session& s, std::string& error) {
     if (!terminal->open(0, 1, s.options.graphics, error)) return false;
     s.terminal = std::move(terminal);
     s.terminal->room(s.input.devices.roomWidth, s.input.devices.roomHeight);
+    s.graphics.textCellsOnly = s.terminal->setup().form == platform::TerminalForm::text;
     if (!s.terminal->setup().notice.empty()) s.terminalNotice = s.terminal->setup().notice;
     if (s.script)
         s.source =
@@ -306,19 +307,22 @@ void mainLoop(Session& s) {
     requestExit(s, 0);
 }
 
+std::string_view typedCommandOf(std::string_view line) {
+    // SS and DOS hand their text to another program, whose own syntax the
+    // ";" may belong to.
+    static constexpr core::TableKey passedOn[] = {{"SS", 2}, {"DOS", 3}};
+    return core::typedCommand(line, passedOn);
+}
+
 int runTypedLine(Session& s, std::string_view line) {
+    line = typedCommandOf(line);
     const std::size_t end = core::keyEnd(line);
     // PFILE is compared in full, so the whole line as its key would never
-    // match one with a file name: typed, its first word is the key, and a
-    // ";" written as in a settings file is no part of the name.
+    // match one with a file name: typed, its first word is the key.
     core::PreparedCommand first;
     if (core::prepareCommand(line.substr(0, end), "", first) &&
-        core::keyMatches(first.key, "PFILE", 6)) {
-        std::string_view value = line.substr(end);
-        while (!value.empty() && (value.back() == ' ' || value.back() == ';'))
-            value.remove_suffix(1);
-        return dispatchCommand(s, first.key, value);
-    }
+        core::keyMatches(first.key, "PFILE", 6))
+        return dispatchCommand(s, first.key, line.substr(end));
     return dispatchCommand(s, line, line.substr(end));
 }
 
