@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arbrix/tree/optimise.h"
+#include "arbrix/tree/support_values.h"
 #include "arbrix/tree/tree.h"
 #include "arbrix/tree/tree_store.h"
 #include "core/data_matrix.h"
@@ -21,6 +22,7 @@ struct TreeModel {
     CharacterFit fit;
     TreeScore score;
     std::vector<std::uint8_t> selected;  // per node: 1 = selected
+    SupportValues support;               // of groups, whichever tree holds them
     // How relayout and refreshBounds run their passes: the session points
     // it at its pool. A copy made for another thread takes its own.
     OptimiseOptions optimise;
