@@ -114,6 +114,11 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene);
 void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, int parent,
                    bool draw);
 void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene);
+// The support values of the kind the model's labels show, each above the branch of its
+// group's node, ending just left of the node, in CNN and the small glyphs.
+// A group whose branch is not drawn (its node stands at its parent's
+// column) shows none.
+void drawSupportLabels(Display& d, platform::Graphics& g, Scene& scene);
 void highlightNode(Display& d, platform::Graphics& g, Scene& scene, int node, bool eraseOld);
 void showNodeChanges(Display& d, platform::Graphics& g, Scene& scene, int node);
 void drawMarkers(Display& d, platform::Graphics& g);

@@ -39,6 +39,9 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
         trees.push_back(std::move(nt));
     }
     if (!screenKept) trees.push_back({"on_screen", rc.model.tree});
+    // Support values go with every tree that holds their groups.
+    for (NamedTree& nt : trees)
+        nt.labels = supportFileLabels(rc.model.support, nt.tree, form == ForeignTreeForm::nexus);
     core::SafeFile file;
     if (!openReportFile(path, io, file)) {
         showNot(io);
@@ -50,7 +53,7 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
         file.write(nexusFile(trees, ntax, names));
     } else {
         for (const NamedTree& nt : trees) {
-            file.write(newickTree(nt.tree, names));
+            file.write(newickTree(nt.tree, names, &nt.labels));
             file.write("\n");
         }
     }

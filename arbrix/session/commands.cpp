@@ -142,6 +142,7 @@ constexpr Command commandTable[] = {
     {"REDO",       4,  false, cmd_REDO      },
     {"LEGEND",     3,  false, cmd_LEGEND    },
     {"PRINTTREE",  6,  false, cmd_PRINTTREE }, // after PRINT-INIT, whose prefix it shares
+    {"SUPPORT",    3,  false, cmd_SUPPORT   },
 };
 
 // Every row is placed on one side for data files, and nothing else is.

@@ -23,28 +23,6 @@ namespace arbrix {
 
 namespace {
 
-bool haveMatrix(const Session& s) {
-    return s.matrix.matrixRead && s.matrix.ntax > 0;
-}
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
-    return std::string(text);
-}
-
-// The first word of a value and the rest after it.
-std::pair<std::string, std::string> firstWord(std::string_view value) {
-    const std::string text = trimmed(value);
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string::npos) return {text, {}};
-    return {text.substr(0, blank), trimmed(std::string_view(text).substr(blank))};
-}
-
-bool screenShown(const Session& s) {
-    return s.display.screenReady && s.options.batchFile.empty();
-}
-
 // Moves through the history: the state now goes to the other list.
 void moveThroughHistory(Session& s, bool undo) {
     std::vector<EditSnapshot>& from = undo ? s.history.undo : s.history.redo;
@@ -226,6 +204,7 @@ int cmd_PLACES(Session& s, std::string_view value) {
 }
 
 int cmd_TREES(Session& s, std::string_view value) {
+    if (keptTreesConsensus(s, value)) return 0;
     if (!haveMatrix(s)) return 0;
     const std::string text = trimmed(value);
     KeptTreesSummary summary;

@@ -13,16 +13,6 @@
 
 namespace arbrix {
 
-namespace {
-
-// The reports read the current tree's assignment: nothing to report on
-// before a matrix is held.
-bool haveMatrix(const Session& s) {
-    return s.matrix.matrixRead && s.matrix.ntax > 0;
-}
-
-}  // namespace
-
 int cmd_DESCRIBE(Session& s, std::string_view value) {
     if (!haveMatrix(s)) return 0;
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {

@@ -57,6 +57,7 @@ inline constexpr core::TrustEntry dataFileTrust[] = {
     {"REDO",       core::FromDataFile::refused             },
     {"LEGEND",     core::FromDataFile::refused             },
     {"PRINTTREE",  core::FromDataFile::refused             },
+    {"SUPPORT",    core::FromDataFile::runsButWritesNothing}, // the labels shown; no report or table
     // SEARCH, when it comes, stands here refused: a search holds the
     // program for as long as it runs.
 };

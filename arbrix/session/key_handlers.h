@@ -40,6 +40,9 @@ int key_legend(Session& s);        // l
 int key_undo(Session& s);          // Ctrl-Z
 int key_redo(Session& s);          // Ctrl-Y
 
+// commands_support.cpp: the support labels at the nodes.
+int key_support(Session& s);  // b
+
 // keys_extended.cpp: the second byte of an extended key.
 int handleExtendedKey(Session& s);
 

@@ -30,6 +30,27 @@ std::string consoleLine(Session& s) {
 
 }  // namespace
 
+bool haveMatrix(const Session& s) {
+    return s.matrix.matrixRead && s.matrix.ntax > 0;
+}
+
+bool screenShown(const Session& s) {
+    return s.display.screenReady && !batchRun(s);
+}
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::pair<std::string, std::string> firstWord(std::string_view value) {
+    const std::string text = trimmed(value);
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string::npos) return {text, {}};
+    return {text.substr(0, blank), trimmed(std::string_view(text).substr(blank))};
+}
+
 ReportIo reportIo(Session& s) {
     ReportIo io;
     // Before the screen is up (commands of the settings files) and in a

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "arbrix/reports/report_context.h"
 #include "arbrix/reports/report_io.h"
@@ -21,6 +22,16 @@ ReportIo reportIo(Session& s);
 // drawn afresh afterwards.
 void withReports(Session& s,
                  const std::function<void(const ReportContext& rc, const ReportIo& io)>& run);
+
+// The reports and analyses read the current tree's assignment: nothing to
+// report on before a matrix is held.
+bool haveMatrix(const Session& s);
+// The screen is up and no batch runs: reports page and questions are asked.
+bool screenShown(const Session& s);
+// A command's value without blanks around it (nor a line end's return).
+std::string trimmed(std::string_view text);
+// The first word of a value and the rest after it, both trimmed.
+std::pair<std::string, std::string> firstWord(std::string_view value);
 
 // After a change of the tree's shape: laid out, optimised and placed afresh,
 // the highlight back on the root.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,7 +10,6 @@
 #include <random>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 #include "arbrix/tree/optimise_test_support.h"
 #include "arbrix/tree/tree_formats.h"
@@ -39,7 +39,8 @@ std::string lettersOf(const TaxonSet& s) {
 // "ab:2 abc:3" in the order of the letters, with each group's tree count.
 std::string groupsText(const Consensus& c) {
     std::set<std::string> groups;
-    for (const GroupCount& g : c.groups) groups.insert(lettersOf(g.taxa) + ":" + std::to_string(g.trees));
+    for (const GroupCount& g : c.groups)
+        groups.insert(lettersOf(g.taxa) + ":" + std::to_string(g.trees));
     std::string out;
     for (const std::string& g : groups) out += (out.empty() ? "" : " ") + g;
     return out;
@@ -58,27 +59,27 @@ TEST(Consensus, MajorityRuleSemistrictAndStrictOnCasesOfOurOwn) {
     const std::vector<std::string> halves = {"((ab)(cd)e)", "((ab)(cd)e)", "((ac)(bd)e)",
                                              "((ac)(bd)e)"};
     const std::vector<Case> cases = {
-        {Rule::majority, 50, false, three, "ab:2 abc:3 de:3"},
-        {Rule::majority, 70, false, three, "abc:3 de:3"},
-        // Below the cut-off, the most frequent compatible group comes back;
-        // bc, which contradicts it, does not.
-        {Rule::majority, 70, true, three, "ab:2 abc:3 de:3"},
-        {Rule::strict, 100, false, three, "abc:3 de:3"},
-        // A group in exactly half the trees is never a majority group: its
-        // rival may be in the other half.
-        {Rule::majority, 50, false, halves, ""},
-        {Rule::majority, 50, true, halves, "ab:2 cd:2"},
-        {Rule::majority, 75, false, {"((ab)cde)", "((ab)cde)", "((ab)cde)", "(a(bc)de)"}, "ab:3"},
-        {Rule::majority, 80, false, {"((ab)cde)", "((ab)cde)", "((ab)cde)", "(a(bc)de)"}, ""},
-        {Rule::majority, 100, false, {"((ab)cde)", "((ab)cde)"}, "ab:2"},
-        // Semistrict keeps what some trees resolve and none contradicts.
-        {Rule::semistrict, 0, false, {"((ab)cde)", "((abc)(de))"}, "ab:1 abc:1 de:1"},
-        {Rule::strict, 100, false, {"((ab)cde)", "((abc)(de))"}, ""},
-        {Rule::semistrict, 0, false, {"((ab)cde)", "((ac)bde)"}, ""},
-        {Rule::semistrict, 0, false, {"((ab)cde)", "((ac)bde)", "(ab(cde))"}, ""},
-        {Rule::semistrict, 0, false, {"((ab)cde)", "(ab(cde))"}, "ab:1 cde:1"},
-        {Rule::semistrict, 0, false, {"(a(b(c(de))))", "(a(b(c(de))))"}, "bcde:2 cde:2 de:2"},
-        {Rule::semistrict, 0, false, {"(abcde)"}, ""},
+        {Rule::majority,   50,  false, three,                                                "ab:2 abc:3 de:3"  },
+        {Rule::majority,   70,  false, three,                                                "abc:3 de:3"       },
+ // Below the cut-off, the most frequent compatible group comes back;
+  // bc, which contradicts it, does not.
+        {Rule::majority,   70,  true,  three,                                                "ab:2 abc:3 de:3"  },
+        {Rule::strict,     100, false, three,                                                "abc:3 de:3"       },
+ // A group in exactly half the trees is never a majority group: its
+  // rival may be in the other half.
+        {Rule::majority,   50,  false, halves,                                               ""                 },
+        {Rule::majority,   50,  true,  halves,                                               "ab:2 cd:2"        },
+        {Rule::majority,   75,  false, {"((ab)cde)", "((ab)cde)", "((ab)cde)", "(a(bc)de)"}, "ab:3"             },
+        {Rule::majority,   80,  false, {"((ab)cde)", "((ab)cde)", "((ab)cde)", "(a(bc)de)"}, ""                 },
+        {Rule::majority,   100, false, {"((ab)cde)", "((ab)cde)"},                           "ab:2"             },
+ // Semistrict keeps what some trees resolve and none contradicts.
+        {Rule::semistrict, 0,   false, {"((ab)cde)", "((abc)(de))"},                         "ab:1 abc:1 de:1"  },
+        {Rule::strict,     100, false, {"((ab)cde)", "((abc)(de))"},                         ""                 },
+        {Rule::semistrict, 0,   false, {"((ab)cde)", "((ac)bde)"},                           ""                 },
+        {Rule::semistrict, 0,   false, {"((ab)cde)", "((ac)bde)", "(ab(cde))"},              ""                 },
+        {Rule::semistrict, 0,   false, {"((ab)cde)", "(ab(cde))"},                           "ab:1 cde:1"       },
+        {Rule::semistrict, 0,   false, {"(a(b(c(de))))", "(a(b(c(de))))"},                   "bcde:2 cde:2 de:2"},
+        {Rule::semistrict, 0,   false, {"(abcde)"},                                          ""                 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trees.front() + " ... cut-off " + std::to_string(c.cutOff));
@@ -194,16 +195,21 @@ TEST(Consensus, MajorityRuleAgreesWithApe) {
         // Each group of the consensus as its sorted taxon numbers and its
         // frequency in hundredths.
         const std::string script =
-            "suppressMessages(library(ape)); tr <- read.tree('" + dir + "/trees.nwk'); "
+            "suppressMessages(library(ape)); tr <- read.tree('" + dir +
+            "/trees.nwk'); "
             "c <- consensus(tr, p = 0.5, rooted = TRUE); pp <- prop.part(c); "
-            "for (i in seq_along(pp)) { tips <- sort(as.integer(sub('t', '', c$tip.label[pp[[i]]]))); "
-            "if (length(tips) < " + std::to_string(ntax) + ") cat(paste(tips, collapse=','), "
+            "for (i in seq_along(pp)) { tips <- sort(as.integer(sub('t', '', "
+            "c$tip.label[pp[[i]]]))); "
+            "if (length(tips) < " +
+            std::to_string(ntax) +
+            ") cat(paste(tips, collapse=','), "
             "round(100 * c$node.label[i]), '\\n') }";
         {
             std::ofstream f(dir + "/consensus.R");
             f << script << "\n";
         }
-        ASSERT_EQ(std::system(("Rscript " + dir + "/consensus.R > " + dir + "/ape.txt").c_str()), 0);
+        ASSERT_EQ(std::system(("Rscript " + dir + "/consensus.R > " + dir + "/ape.txt").c_str()),
+                  0);
         std::set<std::string> theirs;
         std::ifstream in(dir + "/ape.txt");
         for (std::string line; std::getline(in, line);) {
@@ -214,7 +220,8 @@ TEST(Consensus, MajorityRuleAgreesWithApe) {
         const Consensus c = majorityRuleConsensus(trees, ntax, 50, false);
         for (const GroupCount& g : c.groups) {
             std::string tips;
-            for (const int k : taxaOf(g.taxa)) tips += (tips.empty() ? "" : ",") + std::to_string(k);
+            for (const int k : taxaOf(g.taxa))
+                tips += (tips.empty() ? "" : ",") + std::to_string(k);
             const long percent = std::lround(100.0 * g.trees / static_cast<double>(trees.size()));
             ours.insert(tips + " " + std::to_string(percent));
         }

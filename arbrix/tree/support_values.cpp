@@ -2,11 +2,14 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace arbrix {
 
 void clearSupport(SupportValues& v, int ntax) {
+    const SupportKind labels = v.labels;
     v = SupportValues{};
+    v.labels = labels;
     v.ntax = ntax;
 }
 
@@ -42,7 +45,8 @@ void setFrequencies(SupportValues& v, int ntax, std::string_view origin,
 void setBremer(SupportValues& v, int ntax, std::string_view origin,
                const std::map<TaxonSet, GroupValues>& values) {
     takeMatrix(v, ntax);
-    for (auto& [taxa, g] : v.groups) g.bremer.reset(), g.relativeBremer.reset(), g.bremerAbove = false;
+    for (auto& [taxa, g] : v.groups)
+        g.bremer.reset(), g.relativeBremer.reset(), g.bremerAbove = false;
     for (const auto& [taxa, g] : values) {
         GroupValues& to = v.groups[taxa];
         to.bremer = g.bremer;
@@ -96,6 +100,38 @@ std::vector<std::string> supportLabels(const SupportValues& v, const Tree& t, Su
     return out;
 }
 
+NodeLabels supportFileLabels(const SupportValues& v, const Tree& t, bool comments) {
+    NodeLabels out;
+    const SupportKind kind = supportKindForFiles(v, v.labels);
+    if (kind == SupportKind::none || v.ntax != t.ntax) return out;
+    out.label.resize(static_cast<std::size_t>(t.root) + 1);
+    if (comments) out.comment.resize(out.label.size());
+    const std::vector<TaxonSet> below = taxaBelowNodes(t);
+    auto percent = [](double x) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", x);
+        return std::string(text);
+    };
+    for (int node = t.ntax; node < t.root; ++node) {
+        if (t.childCount[node] == 0) continue;
+        const GroupValues* g = supportOf(v, below[node]);
+        if (g == nullptr) continue;
+        out.label[node] = supportLabel(*g, kind);
+        if (!comments || out.label[node].empty()) continue;
+        std::string c = "&support=";
+        if (kind == SupportKind::frequency) c += percent(*g->frequency);
+        if (kind == SupportKind::gc) c += percent(*g->gc);
+        if (kind == SupportKind::bremer) c += std::to_string(*g->bremer);
+        if (g->frequency) c += ",frequency=" + percent(*g->frequency);
+        if (g->gc) c += ",gc=" + percent(*g->gc);
+        if (g->bremer) c += ",bremer=" + std::to_string(*g->bremer);
+        if (g->bremer && g->bremerAbove) c += ",bremer_above=1";
+        if (g->relativeBremer) c += ",relative_bremer=" + percent(*g->relativeBremer);
+        out.comment[node] = c;
+    }
+    return out;
+}
+
 SupportKind nextSupportKind(const SupportValues& v, SupportKind shown) {
     constexpr SupportKind order[] = {SupportKind::none, SupportKind::frequency, SupportKind::gc,
                                      SupportKind::bremer};
@@ -117,10 +153,14 @@ SupportKind supportKindForFiles(const SupportValues& v, SupportKind shown) {
 
 const char* supportKindName(SupportKind kind) {
     switch (kind) {
-        case SupportKind::frequency: return "FREQUENCY";
-        case SupportKind::gc: return "GC";
-        case SupportKind::bremer: return "BREMER";
-        case SupportKind::none: break;
+        case SupportKind::frequency:
+            return "FREQUENCY";
+        case SupportKind::gc:
+            return "GC";
+        case SupportKind::bremer:
+            return "BREMER";
+        case SupportKind::none:
+            break;
     }
     return "NONE";
 }

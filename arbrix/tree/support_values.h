@@ -15,6 +15,7 @@
 
 #include "arbrix/tree/consensus.h"
 #include "arbrix/tree/tree.h"
+#include "arbrix/tree/tree_formats.h"
 
 namespace arbrix {
 
@@ -23,20 +24,25 @@ enum class SupportKind { none, frequency, gc, bremer };
 
 struct GroupValues {
     std::optional<double> frequency;  // percent of the trees or replicates holding the group
-    std::optional<double> gc;         // percent: frequency less that of the most frequent contradicting group
+    std::optional<double>
+        gc;  // percent: frequency less that of the most frequent contradicting group
     std::optional<std::int64_t> bremer;  // extra steps (weighted) at which the group is first lost
     bool bremerAbove = false;            // not lost within `bremer` extra steps: more than that
-    std::optional<double> relativeBremer;  // percent: favourable less contradicting evidence, of the favourable
+    std::optional<double>
+        relativeBremer;  // percent: favourable less contradicting evidence, of the favourable
 };
 
 struct SupportValues {
+    // What the labels show, on the screen, in print and in tree files; a
+    // choice of the user's that outlasts the values.
+    SupportKind labels = SupportKind::none;
     int ntax = 0;
     std::string frequencyOrigin;  // what the frequencies and GC values were counted over
     std::string bremerOrigin;     // how the Bremer values were found, with their bounds
     std::map<TaxonSet, GroupValues> groups;
 };
 
-// Forgets everything (another matrix).
+// Forgets every value (another matrix); the labels' kind stays.
 void clearSupport(SupportValues& v, int ntax);
 
 // New frequencies (and GC values, where given) replace all the old ones;
@@ -60,6 +66,13 @@ std::string supportLabel(const GroupValues& g, SupportKind kind);
 // Per node of the tree, the label of kind `kind` (empty for terminals, the
 // root and groups without a value). The child lists must be current.
 std::vector<std::string> supportLabels(const SupportValues& v, const Tree& t, SupportKind kind);
+
+// The labels of a tree in a tree file: every group's value of the kind
+// supportKindForFiles picks as its label and, with `comments` (NEXUS), every
+// value known of it in a comment: "&support=87,frequency=87.0,gc=75.0,
+// bremer=2" (percent with one decimal; bremer_above=1 when the Bremer value
+// is a lower bound, relative_bremer in percent).
+NodeLabels supportFileLabels(const SupportValues& v, const Tree& t, bool comments);
 
 // The key's next choice: the kinds that have values in turn, then none.
 SupportKind nextSupportKind(const SupportValues& v, SupportKind shown);

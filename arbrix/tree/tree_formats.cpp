@@ -45,7 +45,11 @@ std::string newickLabel(std::string_view name) {
     return quoted + "'";
 }
 
-std::string newickTree(const Tree& t, const std::vector<std::string>& taxonNames) {
+std::string newickTree(const Tree& t, const std::vector<std::string>& taxonNames,
+                       const NodeLabels* labels) {
+    auto entry = [](const std::vector<std::string>& v, int node) -> std::string_view {
+        return node < static_cast<int>(v.size()) ? std::string_view(v[node]) : std::string_view();
+    };
     std::string out;
     // Depth first without recursion: a comb of thousands of taxa is as deep
     // as it is wide.
@@ -66,6 +70,12 @@ std::string newickTree(const Tree& t, const std::vector<std::string>& taxonNames
         if (f.next == 0) out += '(';
         if (f.next == t.childCount[node]) {
             out += ')';
+            if (labels != nullptr) {
+                if (const std::string_view label = entry(labels->label, node); !label.empty())
+                    out += newickLabel(label);
+                if (const std::string_view comment = entry(labels->comment, node); !comment.empty())
+                    out += "[" + std::string(comment) + "]";
+            }
             stack.pop_back();
             continue;
         }
@@ -103,7 +113,8 @@ std::string nexusFile(const std::vector<NamedTree>& trees, int ntax,
     int index = 0;
     for (const NamedTree& nt : trees) {
         std::string name = nt.name.empty() ? "tree_" + std::to_string(index) : nt.name;
-        out += "\tTREE " + newickLabel(name) + " = [&R] " + newickTree(nt.tree, numbers) + "\n";
+        out += "\tTREE " + newickLabel(name) + " = [&R] " +
+               newickTree(nt.tree, numbers, &nt.labels) + "\n";
         ++index;
     }
     return out + "END;\n";

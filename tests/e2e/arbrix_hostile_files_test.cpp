@@ -73,6 +73,8 @@ std::vector<Line> everyCommand() {
         {"REDO",       "REDO;",                       true,  ""               },
         {"LEGEND",     "LEGEND;",                     true,  ""               },
         {"PRINTTREE",  "PRINTTREE;",                  true,  "w-pfile.pcl"    },
+        {"SUPPORT",    "SUPPORT GC;",                 false, ""               },
+        {"SUPPORT",    "SUPPORT w-support.csv;",      true,  "w-support.csv"  },
         {"QUIT",       "QUIT;",                       true,  ""               },
         {"TORVEK",     "TORVEK;",                     true,  ""               },
     };
