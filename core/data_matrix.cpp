@@ -145,4 +145,22 @@ void setStateCell(DataMatrix& m, int taxon, int c, StateSet s) {
     m.nodeStates.at(taxon, c) = s;
 }
 
+std::string codesReading(const DataMatrix& m) {
+    int nonadditive = 0;
+    for (int c = 0; c < m.nchar; ++c) nonadditive += m.characters[c].nonadditive != 0;
+    const int additive = m.nchar - nonadditive;
+    // The rules are the first word of the label the reader left.
+    std::string text = m.readingRules.substr(0, m.readingRules.find(' '));
+    auto add = [&text](std::string_view word, int count) {
+        if (count == 0) return;
+        if (!text.empty()) text += ' ';
+        text += word;
+        text += ' ';
+        text += std::to_string(count);
+    };
+    add("ADD", additive);
+    add("NONADD", nonadditive);
+    return text;
+}
+
 }  // namespace core

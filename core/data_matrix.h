@@ -275,6 +275,11 @@ void setTaxonName(DataMatrix& m, int taxon, std::string_view name);
 
 // Tree program: set a terminal cell to a single state or to missing.
 void setStateCell(DataMatrix& m, int taxon, int c, StateSet s);
+// How the matrix reads now, for the status lines: the rules it was read by
+// (DIALECT or HENNIG86; nothing for a matrix made in memory) and how many
+// characters are additive and how many nonadditive, a count of none left
+// out: "DIALECT ADD 5 NONADD 70", "HENNIG86 ADD 12".
+std::string codesReading(const DataMatrix& m);
 inline StateSet stateCell(const DataMatrix& m, int taxon, int c) {
     return m.nodeStates.at(taxon, c);
 }

@@ -57,6 +57,30 @@ TEST(DataMatrix, NamesKeepTheirFirst49Characters) {
     EXPECT_EQ(m.longestNameLength, 49);
 }
 
+TEST(DataMatrix, CodesReadingCountsTheCharactersAsTheyAreCodedNow) {
+    struct Case {
+        const char* rules;
+        std::vector<int> nonadditive;
+        const char* reading;
+    };
+    const Case cases[] = {
+        {"DIALECT NONADD", {1, 1, 1}, "DIALECT NONADD 3"},
+        {"HENNIG86 ADD", {1, 1, 1}, "HENNIG86 NONADD 3"},  // every one coded so
+        {"DIALECT NONADD", {0, 1, 1}, "DIALECT ADD 1 NONADD 2"},
+        {"HENNIG86 ADD", {0, 0, 0}, "HENNIG86 ADD 3"},
+        {"", {0, 1, 0}, "ADD 2 NONADD 1"},  // made in memory
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading);
+        DataMatrix m;
+        ASSERT_EQ(allocateMatrix(m, CellForm::stateSets, 2, 3), Error::none);
+        m.readingRules = c.rules;
+        for (int i = 0; i < 3; ++i)
+            m.characters[i].nonadditive = static_cast<std::uint8_t>(c.nonadditive[i]);
+        EXPECT_EQ(codesReading(m), c.reading);
+    }
+}
+
 TEST(StateSet, LowestAndHighestStates) {
     EXPECT_EQ(lowestState(0b0110), 1);
     EXPECT_EQ(highestState(0b0110), 2);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
@@ -608,9 +609,11 @@ FileRead readWholeFile(const std::string& path, FileText& file) {
 
 ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
     FileRead result = FileRead::notFound;
+    int why = 0;  // the system's reason a file did not open
     {
         FileText file;
         result = readWholeFile(path, file);
+        why = errno;
         if (result == FileRead::read)
             return readText(r, m, file.view(), path, file.mapped != nullptr);
     }
@@ -629,7 +632,12 @@ ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
     } else if (result == FileRead::tooLarge) {
         report(ctx, Error::insufficientMemory);
     } else if (r.flavour == Flavour::tree) {
-        report(ctx, Error::fileNotFound);
+        // The message names no file: the line after it does, with the reason.
+        s.begin = nullptr;
+        std::string reason = why != 0 ? std::strerror(why) : "CANNOT BE OPENED";
+        for (char& c : reason)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        reportAt(ctx, Error::fileNotFound, path + ": " + reason);
     } else {
         ctx.firstError = Error::fileNotFound;  // the editor only fails
     }

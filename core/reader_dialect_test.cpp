@@ -236,6 +236,24 @@ TEST(Dialect, TreesAfterProcAndTaxaATreeLeavesOut) {
     EXPECT_TRUE(strict.trees.empty());
 }
 
+// A matrix that ends before the taxa it declares says so, by either rules
+// and in both programs, instead of reading its ";" as a taxon; a file that
+// does not open is named with the reason.
+TEST(Dialect, AShortMatrixAndAMissingFileSayWhat) {
+    for (const char* name : {"m.tnt", "m.ss"})
+        for (Flavour f : bothFlavours) {
+            SCOPED_TRACE(std::string(name) + (f == Flavour::tree ? " tree" : " editor"));
+            RecordingReader rr(f);
+            EXPECT_EQ(rr.readAs("xread 2 3\na 01\nb 10\n;\nproc /;\n", name).returnCode(), 14);
+            EXPECT_EQ(rr.reader.lastLocation,
+                      "LINE 4, KEYWORD xread: THE MATRIX HAS 2 TAXA, 3 ARE DECLARED");
+        }
+    RecordingReader missing(Flavour::tree);
+    const std::string path = std::string(PROJECT_SOURCE_DIR) + "/no-such-file.ss";
+    EXPECT_EQ(readDataFile(missing.reader, missing.matrix, path).returnCode(), 8);
+    EXPECT_EQ(missing.reader.lastLocation, path + ": NO SUCH FILE OR DIRECTORY");
+}
+
 TEST(Dialect, ByteOrderMarkAndFolder) {
     for (Flavour f : bothFlavours) {
         RecordingReader rr(f);

@@ -26,6 +26,24 @@ int readTerminal(Scanner& s) {
     return value;
 }
 
+// A taxon named in a tree instead of numbered: the word at the lookahead,
+// up to a separator or a group's bracket, read as taxon names are (an
+// underscore a blank, the first 49 characters). -1 when no taxon has it.
+int readTerminalName(ReadContext& ctx, std::string& word) {
+    Scanner& s = ctx.s;
+    word.clear();
+    while (!s.atEnd()) {
+        const int c = s.peek();
+        if (isSeparator(c) || c == '(' || c == ')' || c == ';' || c == '*') break;
+        if (word.size() < static_cast<std::size_t>(maxNameLength))
+            word.push_back(c == '_' ? ' ' : static_cast<char>(c));
+        s.advance();
+    }
+    for (int t = 0; t < ctx.m.ntax; ++t)
+        if (ctx.m.taxonNames[t] == word) return t;
+    return -1;
+}
+
 }  // namespace
 
 Error readTread(ReadContext& ctx) {
@@ -52,6 +70,7 @@ Error readTread(ReadContext& ctx) {
         if (count > 0) notify(ctx, "TAXA LEFT OUT OF A TREE ARE PLACED AT ITS ROOT:" + names);
     };
     std::string name;
+    std::string word;  // a taxon named in the tree
     for (;;) {
         if (!s.skipSeparators()) return report(ctx, Error::tread);
         name.clear();
@@ -76,6 +95,17 @@ Error readTread(ReadContext& ctx) {
             } else if (isDigit(c)) {
                 const int t = readTerminal(s);
                 if (t >= ntax || seen[t]) return report(ctx, Error::tread);
+                seen[t] = 1;
+                tokens.push_back(t);
+                char text[16];
+                std::snprintf(text, sizeof text, "%i ", t);
+                echo(ctx, text);
+            } else if (isLetter(c) || c == '_' || c >= 0x80) {
+                // Trees written with the taxa's names, as other programs do.
+                const int t = readTerminalName(ctx, word);
+                std::replace(word.begin(), word.end(), ' ', '_');
+                if (t < 0) return reportAt(ctx, Error::tread, "NO TAXON IS NAMED " + word);
+                if (seen[t]) return reportAt(ctx, Error::tread, "TAXON " + word + " TWICE IN A TREE");
                 seen[t] = 1;
                 tokens.push_back(t);
                 char text[16];

@@ -305,6 +305,35 @@ TEST(Tread, BadTreesAreError13) {
     }
 }
 
+// Other programs write trees with the taxa's names: they are read as the
+// numbers they stand for, an underscore for a blank; a name no taxon has,
+// or one named twice, is error 13 naming it.
+TEST(Tread, TaxaNamedInsteadOfNumbered) {
+    constexpr int o = openGroupToken, c = closeGroupToken;
+    RecordingReader rr(Flavour::tree);
+    ASSERT_EQ(rr.read("xread 1 4 Alpha 0 Beta_two 0 Gamma 0 Delta 1 ;\n"
+                      "tread (Alpha (Beta_two (Gamma 3)));\n")
+                  .error,
+              Error::none);
+    ASSERT_EQ(rr.trees.size(), 1u);
+    EXPECT_EQ(rr.trees[0], (std::vector<int>{o, 0, o, 1, o, 2, 3, c, c, c}));
+    EXPECT_NE(rr.console.find("(0 (1 (2 3 )))\n"), std::string::npos) << rr.console;
+    struct Case {
+        const char* body;
+        const char* inLocation;
+    };
+    const Case cases[] = {
+        {"(Alpha (Beta (Gamma Delta)));", "NO TAXON IS NAMED Beta"},
+        {"(Alpha (Alpha (Gamma Delta)));", "TAXON Alpha TWICE IN A TREE"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.body);
+        EXPECT_EQ(rr.read(std::string("tread ") + k.body).error, Error::tread);
+        EXPECT_NE(rr.reader.lastLocation.find(k.inLocation), std::string::npos)
+            << rr.reader.lastLocation;
+    }
+}
+
 TEST(Tread, StoreErrorsAreReported) {
     RecordingReader rr(Flavour::tree);
     readBlankMatrix(rr, 1, 4);

@@ -794,6 +794,16 @@ Error readXread(ReadContext& ctx) {
                 break;
             }
         }
+        // The ";" that ends the matrix where a taxon's name should stand: the
+        // file has fewer rows than it declares, and the ";" is no taxon.
+        if (s.peek() == ';') {
+            ctx.taxon = nullptr;
+            char detail[80];
+            std::snprintf(detail, sizeof detail, "THE MATRIX HAS %d TAXA, %d ARE DECLARED", t,
+                          ntax);
+            e = reportAt(ctx, Error::xread, detail);
+            break;
+        }
         readTaxonName(ctx, t);
         ctx.taxon = &m.taxonNames[t];
         if (!s.skipSeparators()) {

@@ -186,7 +186,7 @@ constexpr ColourSetting treeStateColours[] = {
     {"CS2", "Character state", 2,  &Settings::cs2},
     {"CS3", "Character state", 3,  &Settings::cs3},
     {"CS4", "Character state", 4,  &Settings::cs4},
-    {"CS5", "Character state", 5,  &Settings::cs5},
+    {"CS5", "Character state", 1,  &Settings::cs5}, // BLUE: CSM's magenta is missing
     {"CS6", "Character state", 6,  &Settings::cs6},
     {"CS7", "Character state", 14, &Settings::cs7},
     {"CS8", "Character state", 8,  &Settings::cs8},

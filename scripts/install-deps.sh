@@ -25,7 +25,7 @@ fi
 packages=(
   cmake g++ make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libncurses-dev libpng-dev libcairo2-dev
+  libsdl2-dev libncurses-dev libpng-dev zlib1g-dev libcairo2-dev
   libfreetype-dev fonts-pc fonts-urw-base35
   xvfb xauth xdotool imagemagick tmux clang libclang-rt-14-dev poppler-utils
   python3

@@ -13,7 +13,9 @@ namespace arbrix {
 // Entry k colours state k in character mode; entry 16 a missing or tied state.
 constexpr int missingStateColour = 16;
 using StateColours = std::array<int, 17>;
-constexpr StateColours defaultStateColours = {7,  9,  2,  3,  4,  5,  6,  14, 8,
+// State 5 is blue, the one colour no other entry takes, so that it is not
+// read as missing (CSM, magenta).
+constexpr StateColours defaultStateColours = {7,  9,  2,  3,  4,  1,  6,  14, 8,
                                               12, 10, 11, 12, 13, 14, 15, 5};
 
 // The settings CS0 to CS9 set entries 0 to 9; CSM entry 16 (at every redraw).

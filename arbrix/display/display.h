@@ -94,8 +94,9 @@ struct Scene {
     std::function<void(platform::Graphics&)> drawCommandLine;
 };
 
-// GMODE: "E..." EGA, "V..." VGA, "CGA-MO..." CGA-MONO, "CGA-CO..." CGA-COLOR;
-// anything else changes nothing. Returns whether a mode was chosen.
+// GMODE: "E..." EGA, "V..." VGA, "CGA-MO..." CGA-MONO, "CGA-CO..." CGA-COLOR,
+// "W..." WINDOW (the window's or the terminal's own size, laid out afresh
+// when it changes); anything else changes nothing. Returns whether a mode was chosen.
 bool chooseVideoMode(std::string_view name, platform::VideoMode& mode);
 // The GMODE command: the mode is applied at once once the screen is up.
 void setVideoMode(Display& d, platform::Graphics& g, Scene& scene, std::string_view name);
@@ -113,12 +114,23 @@ void layoutTree(Display& d, Scene& scene);
 int redrawScreen(Display& d, platform::Graphics& g, Scene& scene);
 void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, int parent,
                    bool draw);
+// Where each internal node's number goes: on its node's row inside the
+// tree's rows (never on the message or status row), from its column, or
+// moved left to end a column before a taxon label it would cover or touch.
+struct NodeNumberPlace {
+    int node;
+    int row, column;  // text row and column of its first digit
+    std::string text;
+};
+std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& scene);
 void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene);
 // The support values of the kind the model's labels show, each above the branch of its
 // group's node, ending just left of the node, in CNN and the small glyphs.
 // A group whose branch is not drawn (its node stands at its parent's
 // column) shows none.
 void drawSupportLabels(Display& d, platform::Graphics& g, Scene& scene);
+// The taxon whose label covers screen pixel (x, y), or -1.
+int taxonAtLabel(const Display& d, const Scene& scene, int x, int y);
 void highlightNode(Display& d, platform::Graphics& g, Scene& scene, int node, bool eraseOld);
 void showNodeChanges(Display& d, platform::Graphics& g, Scene& scene, int node);
 void drawMarkers(Display& d, platform::Graphics& g);
@@ -151,8 +163,9 @@ int readKey(platform::Input& input);
 
 // A line typed at a prompt on the message row, echoed in `colour` and ended
 // by Enter; Backspace takes back a character. No value when the input is
-// used up or the window closed before Enter.
+// used up or the window closed before Enter. With `escaped` given, Esc ends
+// the line too: an empty answer, and *escaped set.
 std::optional<std::string> readPromptLine(Display& d, platform::Graphics& g, platform::Input& input,
-                                          int colour);
+                                          int colour, bool* escaped = nullptr);
 
 }  // namespace arbrix

@@ -28,6 +28,7 @@ void drawPointerBox(Display& d, platform::Graphics& g, const Scene& scene) {
     platform::setLineColour(g, scene.settings.chi);
     platform::rectangle(g, platform::Fill::outline, p.pointerX, p.pointerY,
                         p.pointerX + pointerBoxSize - 1, p.pointerY + pointerBoxSize - 1);
+    d.pointer.boxDrawn = !d.pointer.boxDrawn;
     platform::setWriteMode(g, platform::WriteMode::replace);
     platform::setLineColour(g, scene.settings.cline);
 }
@@ -81,6 +82,28 @@ int nodeAtScreen(const Display& d, const Scene& scene, int slop, int x, int y) {
         if (std::abs(x - n.x - d.view.x) < slop && std::abs(y - n.y - d.view.y) < slop) return node;
     }
     return -1;
+}
+
+int snappedNode(const Display& d, const Scene& scene) {
+    const PointerState& p = d.pointer;
+    if (p.magnetNode < 0 || p.magnetNode >= nodesOnScreen(d, scene)) return -1;
+    const NodeLayout& n = d.layout.nodes[p.magnetNode];
+    if (n.x != p.pointerX + pointerCentre || n.y != p.pointerY + pointerCentre) return -1;
+    return p.magnetNode;
+}
+
+int pressedNode(const Display& d, const Scene& scene, int x, int y) {
+    if (scene.settings.magnet != 0) {
+        const int node = snappedNode(d, scene);
+        if (node >= 0) {
+            const NodeLayout& n = d.layout.nodes[node];
+            if (std::abs(x - n.x - d.view.x) < magnetReachX &&
+                std::abs(y - n.y - d.view.y) < magnetReachY)
+                return node;
+        }
+        if (const int taxon = taxonAtLabel(d, scene, x, y); taxon >= 0) return taxon;
+    }
+    return nodeAtScreen(d, scene, scene.settings.slop, x, y);
 }
 
 int pointerScreenX(const Display& d) {

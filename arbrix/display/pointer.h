@@ -28,6 +28,9 @@ struct PointerState {
     // The box's top left corner in drawing pixels; its centre is 5 further.
     int pointerX = 0, pointerY = 0;
     int magnetNode = -1;  // the node the magnet last pulled the box onto
+    // The box stands on the page being drawn: each drawing turns it, a full
+    // redraw's clearing takes it away.
+    bool boxDrawn = false;
     bool mouseDriverPresent = false;
     bool pointerShown = false;                       // the driver's own pointer is visible
     int mouseX = -1, mouseY = -1, mouseButtons = 0;  // as last read
@@ -64,6 +67,16 @@ int snapPointer(Display& d, platform::Graphics& g, const Scene& scene);
 // than `slop` pixels from (x, y) in both directions; -1 when none does, and
 // always with a slop of 0.
 int nodeAtScreen(const Display& d, const Scene& scene, int slop, int x, int y);
+
+// The magnet node when the box stands on it (its centre on the node), else
+// -1: the box was moved off it, or never snapped.
+int snappedNode(const Display& d, const Scene& scene);
+
+// The node a press at screen pixel (x, y) acts on. With MAGNET on, the node
+// the box has snapped to, when the press lies within the magnet's reach of
+// it (the press the snap invited), else the taxon whose name is pressed.
+// Otherwise, and with MAGNET off, nodeAtScreen with SLOP.
+int pressedNode(const Display& d, const Scene& scene, int x, int y);
 
 // The pointer's centre in screen pixels, where Ins, Del, "+" and the
 // joystick's buttons act.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "arbrix/display/branch_changes.h"
 #include "arbrix/display/display.h"
@@ -28,13 +30,38 @@ bool offScreen(const Display& d, int x1, int y1, int x2, int y2) {
            top >= d.geometry.pixelHeight;
 }
 
+// The lowest drawing row of the tree's rows: lines reaching below them
+// would cross the message and status rows (which a quick overdraw does not
+// draw again) and the strip under the status row.
+int treeBottom(const Display& d) {
+    return d.geometry.drawingHeight - 1 - d.view.y;
+}
+
+// A line cut off at the tree's last row.
+void treeLine(Display& d, platform::Graphics& g, int x1, int y1, int x2, int y2) {
+    const int bottom = treeBottom(d);
+    if (y1 > bottom && y2 > bottom) return;
+    if (y1 > bottom) {
+        x1 = x2 + (x1 - x2) * (bottom - y2) / (y1 - y2);
+        y1 = bottom;
+    } else if (y2 > bottom) {
+        x2 = x1 + (x2 - x1) * (bottom - y1) / (y2 - y1);
+        y2 = bottom;
+    }
+    platform::moveTo(g, x1, y1);
+    platform::lineTo(g, x2, y2);
+}
+
 void drawBranch(Display& d, platform::Graphics& g, int node, int parent) {
     const NodeLayout& n = d.layout.nodes[node];
     const NodeLayout& p = d.layout.nodes[parent];
     if (offScreen(d, p.x, p.y, n.x, n.y)) return;
-    platform::moveTo(g, p.x, p.y);
-    if (!d.slantedBranches) platform::lineTo(g, p.x, n.y);
-    platform::lineTo(g, n.x, n.y);
+    if (d.slantedBranches) {
+        treeLine(d, g, p.x, p.y, n.x, n.y);
+        return;
+    }
+    treeLine(d, g, p.x, p.y, p.x, n.y);
+    treeLine(d, g, p.x, n.y, n.x, n.y);
 }
 
 void writeTaxonNames(Display& d, platform::Graphics& g, Scene& scene) {
@@ -74,6 +101,30 @@ std::vector<int> supportLabelRoom(const Display& d, const Scene& scene) {
     return room;
 }
 
+void highlightBox(Display& d, platform::Graphics& g, Scene& scene, int node) {
+    if (node < 0 || node >= static_cast<int>(d.layout.nodes.size())) return;
+    platform::setWriteMode(g, platform::WriteMode::exclusiveOr);
+    platform::setLineColour(g, scene.settings.chi);
+    const NodeLayout& n = d.layout.nodes[node];
+    platform::rectangle(g, platform::Fill::outline, n.x - 2, n.y - 2, n.x + 2, n.y + 2);
+    platform::setWriteMode(g, platform::WriteMode::replace);
+    platform::setLineColour(g, scene.settings.cline);
+}
+
+// The marks drawn with exclusive-or, each taken off (or put back) by drawing
+// it again: the markers, the selection, the highlight box and the pointer
+// box where it stands. A quick overdraw draws branches and names over them
+// and leaves them drawn, so it takes them off first and puts them back
+// after: else the pixels it covered would come back as strays when a mark
+// is next taken off (the box moving over a name left specks on it).
+void turnMarks(Display& d, platform::Graphics& g, Scene& scene, bool pointerBox) {
+    platform::setViewOrigin(g, d.view.x, d.view.y);
+    drawMarkers(d, g);
+    drawSelection(d, g, scene);
+    highlightBox(d, g, scene, d.currentNode);
+    if (pointerBox) drawPointerBox(d, g, scene);
+}
+
 void pasteCentred(platform::Graphics& g, const platform::Image& image, int x, int y) {
     if (image.width == 0) return;
     platform::pasteImage(g, x - image.width / 2, y - image.height / 2, image,
@@ -99,9 +150,15 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
         (void)platform::setActivePage(g, geo.activePage);
     }
     platform::showTextCursor(g, false);
+    const bool quick = !d.fullRedraw;
+    const bool pointerBox = d.pointer.boxDrawn;
+    if (quick) turnMarks(d, g, scene, pointerBox);  // taken off, put back after
     setTreeWindow(d, g);
     platform::setLineColour(g, s.cline);
-    if (d.fullRedraw) platform::clearTextWindow(g);
+    if (d.fullRedraw) {
+        platform::clearTextWindow(g);
+        d.pointer.boxDrawn = false;
+    }
 
     Tree& t = scene.model.tree;
     const std::vector<int> labelRoom = supportLabelRoom(d, scene);
@@ -127,7 +184,8 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
     drawSupportLabels(d, g, scene);
     platform::setTextColour(g, s.ctext);
 
-    if (!d.fullRedraw) {
+    if (quick) {
+        turnMarks(d, g, scene, pointerBox);
         d.fullRedraw = true;
         return 1;
     }
@@ -180,8 +238,13 @@ void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, in
         if (d.slantedBranches) y = p.y - (p.y - n.y) * (left - p.x) / (n.x - p.x);
         if (oneCharacter) {
             platform::setLineColour(g, nodeStateColour(m, d.stateColours, node, c));
-            platform::moveTo(g, left, y);
-            platform::lineTo(g, n.x, n.y);
+            treeLine(d, g, left, y, n.x, n.y);
+        }
+        // A mark that would reach below the tree's rows is left out with its
+        // branch.
+        if (y + half > treeBottom(d)) {
+            left += s.hwscrn + s.hdscrn;
+            continue;
         }
         const ChangeKind kind = hashmarkKind(m, scene.model.fit, s.hom, node, parent, c);
         const bool homoplastic = isHomoplasticKind(kind);
@@ -209,23 +272,90 @@ void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, in
     if (!d.characterMode) platform::setLineColour(g, s.cline);
 }
 
-void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
+namespace {
+
+// The cells a taxon's label takes, as writeTaxonNames puts it.
+struct LabelSpan {
+    int taxon;
+    int row, first, end;  // columns [first, end)
+};
+
+std::vector<LabelSpan> labelSpans(const Display& d, const Scene& scene) {
     const ScreenGeometry& geo = d.geometry;
     const Tree& t = scene.model.tree;
+    std::vector<LabelSpan> labels;
+    const LabelOptions options{d.showNumbers, d.characterMode, d.showStateValues,
+                               d.currentCharacter};
+    for (int taxon = 0; taxon < t.ntax; ++taxon) {
+        const NodeLayout& n = d.layout.nodes[taxon];
+        if (n.textRow <= 2 || n.textRow > geo.textRows - 2) continue;
+        const int column =
+            n.x / geo.characterWidth + 1 + d.view.columnOffset + scene.settings.tiscrn;
+        if (column >= geo.textColumns || column < 1) continue;
+        int length = 0;
+        for (const TextRun& run : taxonLabelRuns(scene.matrix, scene.settings, t, d.stateColours,
+                                                 options, taxon))
+            length += static_cast<int>(run.text.size());
+        labels.push_back(
+            {taxon, n.textRow, column, std::min(column + length, geo.textColumns + 1)});
+    }
+    return labels;
+}
+
+}  // namespace
+
+int taxonAtLabel(const Display& d, const Scene& scene, int x, int y) {
+    const ScreenGeometry& geo = d.geometry;
+    if (x < 0 || y < 0) return -1;
+    const int row = y / geo.rowHeight + 1, column = x / geo.characterWidth + 1;
+    for (const LabelSpan& label : labelSpans(d, scene))
+        if (label.row == row && column >= label.first && column < label.end) return label.taxon;
+    return -1;
+}
+
+std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& scene) {
+    const ScreenGeometry& geo = d.geometry;
+    const Tree& t = scene.model.tree;
+    const std::vector<LabelSpan> labels = labelSpans(d, scene);
+    std::vector<NodeNumberPlace> places;
     for (int node = t.ntax; node <= t.root; ++node) {
         const NodeLayout& n = d.layout.nodes[node];
-        if (n.textRow < 0 || n.textRow >= geo.textRows) continue;
-        const int column = (n.x + d.view.x) / geo.characterWidth;
-        platform::setTextWindow(g, n.textRow + 1, column, n.textRow + 2, column + 2);
-        int colour = scene.settings.cnn;
-        if (node < static_cast<int>(scene.model.selected.size()) && scene.model.selected[node])
-            colour = scene.settings.csel;
-        if (node == d.currentNode) colour = scene.settings.chi;
-        platform::setTextColour(g, colour);
-        char number[16];
-        std::snprintf(number, sizeof number, "%d", node + scene.settings.tplus);
-        writeText(d, g, number);
+        // The number stands on its node's row; never on the message or
+        // status row below the tree.
+        const int row = n.textRow + 1;
+        if (row < 1 || row > geo.textRows - 2) continue;
+        NodeNumberPlace place{node, row, std::max(1, (n.x + d.view.x) / geo.characterWidth),
+                              std::to_string(node + scene.settings.tplus)};
+        const int width = static_cast<int>(place.text.size());
+        // A number that would cover a taxon's label, its number first, or
+        // run into it so that the two read as one, ends a column before it.
+        for (const LabelSpan& label : labels) {
+            if (label.row != row || place.column >= label.end ||
+                place.column + width < label.first)
+                continue;
+            place.column = std::max(1, label.first - 1 - width);
+        }
+        places.push_back(std::move(place));
     }
+    return places;
+}
+
+void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
+    // The numbers are written over the marks as the quick overdraw writes.
+    const bool pointerBox = d.pointer.boxDrawn;
+    turnMarks(d, g, scene, pointerBox);
+    for (const NodeNumberPlace& place : nodeNumberPlaces(d, scene)) {
+        const int width = static_cast<int>(place.text.size());
+        platform::setTextWindow(g, place.row, place.column, place.row, place.column + width - 1);
+        int colour = scene.settings.cnn;
+        if (place.node < static_cast<int>(scene.model.selected.size()) &&
+            scene.model.selected[place.node])
+            colour = scene.settings.csel;
+        if (place.node == d.currentNode) colour = scene.settings.chi;
+        platform::setTextColour(g, colour);
+        writeText(d, g, place.text);
+    }
+    turnMarks(d, g, scene, pointerBox);
     setTreeWindow(d, g);
 }
 
@@ -255,18 +385,9 @@ void drawSupportLabels(Display& d, platform::Graphics& g, Scene& scene) {
 
 void highlightNode(Display& d, platform::Graphics& g, Scene& scene, int node, bool eraseOld) {
     const core::Settings& s = scene.settings;
-    platform::setWriteMode(g, platform::WriteMode::exclusiveOr);
-    platform::setLineColour(g, s.chi);
-    auto box = [&](int which) {
-        if (which < 0 || which >= static_cast<int>(d.layout.nodes.size())) return;
-        const NodeLayout& n = d.layout.nodes[which];
-        platform::rectangle(g, platform::Fill::outline, n.x - 2, n.y - 2, n.x + 2, n.y + 2);
-    };
-    if (eraseOld) box(d.currentNode);
+    if (eraseOld) highlightBox(d, g, scene, d.currentNode);
     d.currentNode = node;
-    box(node);
-    platform::setWriteMode(g, platform::WriteMode::replace);
-    platform::setLineColour(g, s.cline);
+    highlightBox(d, g, scene, node);
     if (!d.characterMode && s.shownode && node != scene.model.tree.root)
         showNodeChanges(d, g, scene, node);
 }
@@ -322,9 +443,10 @@ void drawStatusLine(Display& d, platform::Graphics& g, Scene& scene) {
     const TreeStore& store = scene.model.store;
     std::string_view name;
     if (store.current >= 0 && store.current < store.count) name = store.entries[store.current].name;
-    const StatusFigures figures{
+    StatusFigures figures{
         scene.matrix.nchar, scene.matrix.ntax, store.current, store.count, name,
         d.characterMode,    d.currentCharacter};
+    figures.columns = geo.textColumns;
     writeRuns(
         d, g,
         statusLineRuns(scene.matrix, scene.model.fit, scene.model.score, scene.settings, figures),

@@ -211,5 +211,41 @@ TEST(Redraw, NodeNumbersAndSelectionMarkersStandAtTheirNodes) {
     EXPECT_GT(lit, 0);
 }
 
+// A comb of 30 taxa: the cherry nodes stand a column or two left of their
+// taxa, so their three-digit numbers would run into the taxon numbers.
+TEST(Redraw, NodeNumbersKeepAColumnClearOfTheTaxonLabelsAndOffTheBottomRows) {
+    Fixture f;
+    std::string text = "xread\n'comb'\n1 30\n";
+    for (int t = 0; t < 30; ++t) text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + "\n";
+    readFixture(f, text + ";\nproc /;\n");
+    f.settings.tplus = 100;
+    Display d;
+    platform::Graphics g;
+    Scene scene{f.matrix, f.model, f.settings, nullptr, {}, {}};
+    layoutTree(d, scene);
+    resetLayout(d, scene);
+    initScreen(d, g, scene);
+    d.showNumbers = true;
+    redrawScreen(d, g, scene);
+    const auto places = nodeNumberPlaces(d, scene);
+    int onLabelRows = 0;
+    for (const NodeNumberPlace& place : places) {
+        SCOPED_TRACE(place.text);
+        EXPECT_GE(place.row, 1);
+        EXPECT_LE(place.row, d.geometry.textRows - 2);
+        const int end = place.column + static_cast<int>(place.text.size());
+        for (int taxon = 0; taxon < f.model.tree.ntax; ++taxon) {
+            const NodeLayout& n = d.layout.nodes[taxon];
+            if (n.textRow != place.row || n.textRow <= 2) continue;
+            ++onLabelRows;
+            const int first = n.x / d.geometry.characterWidth + 1 + d.view.columnOffset;
+            const int last = first + static_cast<int>(std::to_string(taxon + 100).size() + 1 +
+                                                      f.matrix.taxonNames[taxon].size());
+            EXPECT_TRUE(end < first || place.column > last) << "taxon " << taxon;
+        }
+    }
+    EXPECT_GT(onLabelRows, 10);
+}
+
 }  // namespace
 }  // namespace arbrix

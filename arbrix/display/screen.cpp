@@ -21,6 +21,8 @@ bool chooseVideoMode(std::string_view name, platform::VideoMode& mode) {
         mode = platform::VideoMode::cgaMono;
     } else if (n.starts_with("CGA-CO")) {
         mode = platform::VideoMode::cgaColour;
+    } else if (n.starts_with("W")) {
+        mode = platform::VideoMode::window;
     } else {
         return false;
     }
@@ -183,7 +185,7 @@ int readKey(platform::Input& input) {
 }
 
 std::optional<std::string> readPromptLine(Display& d, platform::Graphics& g, platform::Input& input,
-                                          int colour) {
+                                          int colour, bool* escaped) {
     std::string line;
     platform::setTextColour(g, colour);
     platform::showTextCursor(g, true);
@@ -195,6 +197,10 @@ std::optional<std::string> readPromptLine(Display& d, platform::Graphics& g, pla
             continue;
         }
         if (key == platform::keyEnter) return line;
+        if (key == platform::keyEsc && escaped != nullptr) {
+            *escaped = true;
+            return std::string();
+        }
         if (key == platform::keyBackspace) {
             if (line.empty()) continue;
             line.pop_back();

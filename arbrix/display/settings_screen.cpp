@@ -70,6 +70,16 @@ void writeItem(Display& d, platform::Graphics& g, const core::Settings& s, int k
     }
 }
 
+// Under the decimals: where a print goes, its last characters when the
+// name is longer than three rows of the column.
+void writePrintFile(Display& d, platform::Graphics& g, const core::Settings& s,
+                    std::string_view file) {
+    constexpr std::size_t shownCharacters = 3 * settingsColumnWidth;
+    if (file.size() > shownCharacters) file = file.substr(file.size() - shownCharacters);
+    put(d, g, s.ctext, "\nPFILE\n");
+    put(d, g, s.ccom, file);
+}
+
 void pasteHighlight(Display& d, platform::Graphics& g) {
     const platform::Image& box = d.markers.labelBox;
     if (box.width == 0) return;
@@ -240,11 +250,12 @@ void settingsOverview(Display& d, platform::Graphics& g, platform::Input& input,
     for (int kind = 1; kind <= 3 && kind + 2 < shown; ++kind) {
         columnWindow(d, g, kind + 2);
         for (int i = 0; i < groupSizes[kind - 1]; ++i) writeItem(d, g, s, kind, i, "\n");
+        if (kind == 1 && screen.printFile != nullptr) writePrintFile(d, g, s, *screen.printFile);
     }
     platform::setTextWindow(g, geo.textRows, 1, geo.textRows, geo.textColumns);
     platform::setTextPosition(g, 1, 1);
     const std::string_view keys =
-        "Valid Keys: (P)rint (A)utoprint (N)odeprint <SPC> <BS> <F10> <ESC>";
+        "Valid Keys: (P)rint (A)utoprint (N)odeprint (F)ile <SPC> <BS> <F10> <ESC>";
     // Cut to the row, so that a narrow mode does not scroll the line away.
     put(d, g, s.ctext, keys.substr(0, static_cast<std::size_t>(std::max(geo.textColumns - 1, 0))));
     core::updateMarginDots(s);
@@ -348,6 +359,24 @@ int settingsEditorStep(Display& d, platform::Graphics& g, platform::Input& input
             if (screen.autoScale) screen.autoScale();
             settingsOverview(d, g, input, screen, false);
             break;
+        case 'F':
+        case 'f': {
+            if (screen.printFile == nullptr) break;
+            showMessage(d, g, printFilePrompt, s.ccom);
+            const auto line = readPromptLine(d, g, input, s.ctext);
+            if (!line) {
+                if (screen.inputLost) screen.inputLost();
+                return 0;
+            }
+            // An empty answer keeps the file.
+            const std::size_t from = line->find_first_not_of(' ');
+            if (from != std::string::npos) {
+                const std::size_t last = line->find_last_not_of(' ');
+                *screen.printFile = line->substr(from, last + 1 - from);
+            }
+            settingsOverview(d, g, input, screen, false);
+            break;
+        }
         case platform::keyEsc:
         case 'Q':
         case 'q':

@@ -1,7 +1,7 @@
 #pragma once
 // The settings screen: every setting of the tree program's table in six
 // columns, walked with the cursor keys, stepped with Space and Backspace,
-// typed after F10; P, N and A start printing from it.
+// typed after F10; P, N and A start printing from it, F names the print file.
 
 #include <functional>
 #include <string>
@@ -21,6 +21,7 @@ struct SettingsScreen {
     core::Settings& settings;
     const SoftFontRegister& fonts;
     int rootNumber = 0;
+    std::string* printFile = nullptr;  // where P and N print (PFILE); F types a new one
     std::function<void(int basalNode)> print{};
     std::function<void()> autoScale{};
     // The input ran out while the screen waited (the run then ends).
@@ -41,6 +42,9 @@ constexpr SettingsColumn settingsColumns[] = {
     {69, 10},
 };
 constexpr int settingsColumnWidth = 14;
+// Key F: the print file, prn for the printer or a name ending .pdf, .svg or
+// .png for a picture.
+constexpr const char* printFilePrompt = "PRINT FILE, prn OR A NAME (.pdf .svg .png): ";
 
 // The editor cursor after a move: its item within the group and the group
 // kind (0 whole number, 1 decimal, 2 colour role, 3 state colour).

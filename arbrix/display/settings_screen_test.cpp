@@ -26,6 +26,7 @@ struct Editor {
     platform::Graphics shot;  // the screen at the script's <Shot>
     Scene scene{f.matrix, f.model, f.settings, nullptr, {}, {}};
     std::vector<int> printed;  // basal nodes handed to printing
+    std::string printFile = "prn";
     int autoScaled = 0;
     bool lost = false;
 
@@ -39,6 +40,7 @@ struct Editor {
     SettingsScreen screen(const SoftFontRegister& fonts) {
         SettingsScreen s{f.settings, fonts};
         s.rootNumber = f.model.tree.root;
+        s.printFile = &printFile;
         s.print = [this](int basal) { printed.push_back(basal); };
         s.autoScale = [this] { ++autoScaled; };
         s.inputLost = [this] { lost = true; };
@@ -119,7 +121,9 @@ TEST(SettingsScreen, SixColumnsOfKeysValuesAndColoursWithTheKeyLineBelow) {
         {2,  43, "TP 16.6"                                                           },
         {19, 57, "CSM"                                                               },
         {10, 69, "CS9"                                                               },
-        {25, 1,  "Valid Keys: (P)rint (A)utoprint (N)odeprint <SPC> <BS> <F10> <ESC>"},
+        {10, 43, "PFILE"                                                             },
+        {11, 43, "prn"                                                               },
+        {25, 1,  "Valid Keys: (P)rint (A)utoprint (N)odeprint (F)ile <SPC> <BS> <F10> <ESC>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -284,6 +288,15 @@ TEST(SettingsScreen, PrintNodeprintAndAutoprintHandTheirWorkOn) {
     // A script that ends while the editor waits says so, so the run can end.
     e.run("");
     EXPECT_TRUE(e.lost);
+}
+
+TEST(SettingsScreen, FNamesThePrintFileAndAnEmptyAnswerKeepsIt) {
+    Editor e;
+    e.run("f  tree.pdf <Enter>Q");
+    EXPECT_EQ(e.printFile, "tree.pdf");
+    EXPECT_EQ(e.text(11, 43, 8), "tree.pdf");  // shown at once under the decimals
+    e.run("F<Enter>Q");
+    EXPECT_EQ(e.printFile, "tree.pdf");
 }
 
 }  // namespace

@@ -55,12 +55,31 @@ TextRuns statusLineRuns(const core::DataMatrix& m, const CharacterFit& f, const 
         if (const auto ri = treeRI(score)) add(runs, s.cri, format(" RI=%d", *ri));
     }
     add(runs, s.cdef, format(" C,T=%d,%d", figures.characters, figures.taxa));
-    add(runs, s.cline,
-        format(" TREE %d of %d '%.*s'", figures.treeNumber, figures.treesHeld,
-               static_cast<int>(std::min<std::size_t>(figures.treeName.size(), 200)),
-               figures.treeName.data()));
-    // Which reading is in force, so the user sees the additivity default.
-    if (!m.readingRules.empty()) add(runs, s.cdef, " " + m.readingRules);
+    // A matrix made in memory has no reading to show.
+    const std::string reading =
+        m.readingRules.empty() ? std::string() : " " + core::codesReading(m);
+    auto used = [&runs] {
+        std::size_t n = 0;
+        for (const TextRun& r : runs) n += r.text.size();
+        return n;
+    };
+    const std::size_t columns = static_cast<std::size_t>(std::max(figures.columns, 0));
+    // Room for the tree's name once the rest is counted: " TREE n of m ''".
+    const std::string tree = format(" TREE %d of %d '", figures.treeNumber, figures.treesHeld);
+    const std::size_t fixed = used() + tree.size() + 1 + reading.size();
+    std::size_t nameRoom = columns > fixed ? columns - fixed : 0;
+    nameRoom = std::min<std::size_t>({nameRoom, figures.treeName.size(), 200});
+    add(runs, s.cline, tree + std::string(figures.treeName.substr(0, nameRoom)) + "'");
+    if (reading.empty()) return runs;
+    // Still too long: the figures that fit whole before the reading stay.
+    if (used() + reading.size() > columns) {
+        std::size_t room = columns > reading.size() ? columns - reading.size() : 0;
+        std::size_t kept = 0;
+        while (kept < runs.size() && runs[kept].text.size() <= room)
+            room -= runs[kept++].text.size();
+        runs.resize(kept);
+    }
+    add(runs, s.cdef, reading);
     return runs;
 }
 

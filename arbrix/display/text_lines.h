@@ -30,8 +30,13 @@ struct StatusFigures {
     std::string_view treeName;
     bool characterMode = false;
     int currentCharacter = 0;
+    int columns = 80;  // of the status row
 };
 
+// The statistics, the counts, the tree and last how the matrix reads now
+// (core::codesReading). The reading always shows whole at the row's end: a
+// line too long for the row gives up the tree name's tail first, then
+// whatever stands where the reading must go.
 TextRuns statusLineRuns(const core::DataMatrix& m, const CharacterFit& f, const TreeScore& score,
                         const core::Settings& s, const StatusFigures& figures);
 

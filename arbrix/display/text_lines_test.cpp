@@ -83,6 +83,34 @@ TEST(StatusLine, CharacterModeShowsTheCharactersStepsAndIndicesOrConstOrAut) {
     }
 }
 
+TEST(StatusLine, EndsWithTheReadingWholeShorteningTheTreeNameFirst) {
+    struct Case {
+        const char* name;
+        int columns;
+        const char* treeName;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"room for all", 80, "best", "  L=7 CI=57 RI=0 C,T=1,4 TREE 2 of 3 'best' DIALECT ADD 1"},
+        {"the name gives way", 54, "a long tree name",
+         "  L=7 CI=57 RI=0 C,T=1,4 TREE 2 of 3 'a' DIALECT ADD 1"},
+        {"then the figures that do not fit whole", 40, "best",
+         "  L=7 CI=57 RI=0 C,T=1,4 DIALECT ADD 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Figures f;
+        f.matrix.readingRules = "DIALECT NONADD";  // the default; the character is coded +
+        f.score = {7, 7, 7, 4};
+        StatusFigures figures{1, 4, 2, 3, c.treeName, false, 0};
+        figures.columns = c.columns;
+        const TextRuns runs = statusLineRuns(f.matrix, f.fit, f.score, f.settings, figures);
+        EXPECT_EQ(joined(runs), c.expected);
+        EXPECT_LE(joined(runs).size(), static_cast<std::size_t>(c.columns));
+        EXPECT_EQ(runs.back().colour, f.settings.cdef);
+    }
+}
+
 TEST(StatusLine, EachFigureHasItsColourRole) {
     Figures f;
     f.score = {7, 7, 7, 4};

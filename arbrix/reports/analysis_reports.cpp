@@ -1,7 +1,10 @@
 #include "arbrix/reports/analysis_reports.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "arbrix/reports/report_file.h"
 #include "arbrix/reports/report_text.h"
@@ -55,29 +58,103 @@ Table characterTable(const ReportContext& rc, const ExactFit& exact) {
     return t;
 }
 
+namespace {
+
+// A node's set of character c in 32 bits: a file with states above 15 keeps
+// its cells and the optimised internal rows so (the 16-bit table has lost
+// those states); any other file widens its 16-bit set, missing to missing.
+core::WideStateSet wideSetAt(const core::DataMatrix& m, int node, int c) {
+    const core::NodeStates& ns = m.nodeStates;
+    if (m.wideStates) {
+        if (node < m.ntax) return core::wideCell(m, node, c);
+        const std::size_t at =
+            static_cast<std::size_t>(node - m.ntax) * static_cast<std::size_t>(ns.columns) +
+            static_cast<std::size_t>(c);
+        if (at < ns.wideInternal.size()) return ns.wideInternal[at];
+    }
+    const core::StateSet narrow = ns.at(node, c);
+    return core::isMissing(narrow) ? core::wideMissingSet : narrow;
+}
+
+int lowestWideState(core::WideStateSet s) {
+    return s == 0 ? 0 : __builtin_ctz(s);
+}
+
+// The steps of a branch as the optimisation counts them: none when the sets
+// share a state, else one for a nonadditive character and the distance
+// between the lowest states for an additive one.
+int wideBranchSteps(core::WideStateSet here, core::WideStateSet above, bool nonadditive) {
+    if ((here & above) != 0) return 0;
+    if (nonadditive) return 1;
+    return std::abs(lowestWideState(here) - lowestWideState(above));
+}
+
+// The branches the table reports: every used node below the root, by its
+// parent.
+bool reportedBranch(const Tree& tree, int node) {
+    if (node >= tree.ntax && tree.childCount[node] == 0) return false;
+    return tree.parent[node] <= tree.root;
+}
+
+// How often each state of character c arises on the tree (the root's state
+// once, and a node's lowest state where it shares none with its parent's):
+// the optimisation keeps these counts for the low states only.
+std::array<int, core::wideMaxStates> originsOfAllStates(const core::DataMatrix& m,
+                                                        const Tree& tree, int c) {
+    std::array<int, core::wideMaxStates> origins{};
+    const core::WideStateSet root = wideSetAt(m, tree.root, c);
+    if (root != core::wideMissingSet && root != 0) ++origins[lowestWideState(root)];
+    for (int node = 0; node < tree.root; ++node) {
+        if (!reportedBranch(tree, node)) continue;
+        const core::WideStateSet here = wideSetAt(m, node, c);
+        if (here == 0 || here == core::wideMissingSet) continue;
+        if ((here & wideSetAt(m, tree.parent[node], c)) == 0) ++origins[lowestWideState(here)];
+    }
+    return origins;
+}
+
+TableCell stateCell(core::WideStateSet s) {
+    return s == core::wideMissingSet || s == 0 ? emptyCell() : numberCell(lowestWideState(s));
+}
+
+}  // namespace
+
 Table changeTable(const ReportContext& rc) {
     Table t;
     t.columns = {"node", "parent", "character", "from", "to", "steps", "change", "homoplastic"};
     const Tree& tree = rc.model.tree;
-    const core::NodeStates& ns = rc.matrix.nodeStates;
+    const core::DataMatrix& m = rc.matrix;
+    const CharacterFit& fit = rc.model.fit;
+    // Counted on first need, for a change to a state the fit keeps no count of.
+    std::vector<std::optional<std::array<int, core::wideMaxStates>>> origins(
+        static_cast<std::size_t>(m.nchar));
     for (int node = tree.root - 1; node >= 0; --node) {
-        if (node >= tree.ntax && tree.childCount[node] == 0) continue;
+        if (!reportedBranch(tree, node)) continue;
         const int parent = tree.parent[node];
-        if (parent > tree.root) continue;
-        for (int c = 0; c < rc.matrix.nchar; ++c) {
-            const core::StateSet here = ns.at(node, c);
-            const core::StateSet above = ns.at(parent, c);
-            if (here == above || core::isMissing(here)) continue;
-            const core::CharacterInfo& info = rc.matrix.characters[c];
-            const bool reversal = isReversal(ns, info, node, parent, c);
-            const bool homoplastic = isHomoplastic(ns, rc.model.fit, rc.settings.hom, node, c);
+        for (int c = 0; c < m.nchar; ++c) {
+            const core::WideStateSet here = wideSetAt(m, node, c);
+            const core::WideStateSet above = wideSetAt(m, parent, c);
+            if (here == above || here == core::wideMissingSet) continue;
+            const core::CharacterInfo& info = m.characters[c];
+            const bool reversal = !info.nonadditive && here < above;
+            const int to = lowestWideState(here);
+            bool homoplastic = false;
+            if (rc.settings.hom == 1) {
+                homoplastic = fit.steps[c] > fit.minimumSteps[c];
+            } else if (to < core::maxStates) {
+                homoplastic = originCount(fit, c, to) > 1;
+            } else {
+                auto& counts = origins[static_cast<std::size_t>(c)];
+                if (!counts) counts = originsOfAllStates(m, tree, c);
+                homoplastic = (*counts)[static_cast<std::size_t>(to)] > 1;
+            }
             t.rows.push_back({
                 numberCell(node),
                 numberCell(parent),
                 numberCell(c),
-                textCell(std::string(1, stateCharacter(above))),
-                textCell(std::string(1, stateCharacter(here))),
-                numberCell(branchSteps(ns, info, node, parent, c)),
+                stateCell(above),
+                stateCell(here),
+                numberCell(wideBranchSteps(here, above, info.nonadditive != 0)),
                 textCell(reversal ? "reversal" : "forward"),
                 numberCell(homoplastic ? 1 : 0),
             });

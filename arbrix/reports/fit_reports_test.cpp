@@ -159,6 +159,8 @@ TEST(HierarchicDiscordance, ScreenPagesAfterTwentyTwoAFileNever) {
     const std::string text = testing::readWholeFile(dir.file("hd.txt"));
     EXPECT_EQ(count(text, "Char. "), 23u);
     EXPECT_EQ(text.find("HIT"), std::string::npos);
+    EXPECT_EQ(f.messages, std::vector<std::string>{"FILE " + dir.file("hd.txt") + " WRITTEN"});
+    f.messages.clear();
 
     // A declined file, or one that cannot be written, sends the report to
     // the screen after the writers' NOT and bell.

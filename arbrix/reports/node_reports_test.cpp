@@ -124,7 +124,7 @@ TEST(NodeReports, DeclinedOrFailedFileShowsNotAndKeepsTheOldFile) {
         f.answers = {answer};
         writeNodeDescriptions(f.rc(), f.io, path);
         EXPECT_TRUE(testing::readWholeFile(path).starts_with("DESCRIPTIONS OF NODES"));
-        EXPECT_TRUE(f.messages.empty());
+        EXPECT_EQ(f.messages, std::vector<std::string>{"FILE " + path + " WRITTEN"});
     }
     // A full disk half way through: the old file stays byte for byte.
     ReportFixture f({"A", "B", "C"}, {"1", "1", "0"}, {"((0 1) 2)"});

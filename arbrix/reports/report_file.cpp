@@ -29,9 +29,15 @@ bool openReportFile(const std::string& path, const ReportIo& io, core::SafeFile&
 }
 
 bool finishReportFile(core::SafeFile& out, const ReportIo& io) {
-    if (out.commit()) return true;
-    showNot(io);
-    return false;
+    const std::string name = out.target();
+    if (!out.commit()) {
+        showNot(io);
+        return false;
+    }
+    std::string written;
+    appendf(written, fileWrittenMessage, name.c_str());
+    showMessage(io, written);
+    return true;
 }
 
 }  // namespace arbrix

@@ -11,6 +11,7 @@
 namespace arbrix {
 
 constexpr const char* overwriteQuestion = "FILE %s EXISTS: write over? (y or n)";
+constexpr const char* fileWrittenMessage = "FILE %s WRITTEN";
 
 // Opens `out` on `path` for a whole new file. When a file of that name
 // exists, asks "FILE %s EXISTS: write over? (y or n)" on the text output and
@@ -37,7 +38,8 @@ struct ReportSink {
     }
 };
 
-// Commits a written file; "NOT" with the bell when that fails.
+// Commits a written file and says "FILE %s WRITTEN"; "NOT" with the bell
+// when that fails.
 bool finishReportFile(core::SafeFile& out, const ReportIo& io);
 
 }  // namespace arbrix

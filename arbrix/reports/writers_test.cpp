@@ -53,7 +53,7 @@ TEST(TreeFile, WritesEveryKeptTreeAndLeavesTheScreenTreeAsItWas) {
     EXPECT_EQ(f.model.store.current, 0);
     EXPECT_EQ(f.recalls, 3);  // each kept tree took the screen's child order
     EXPECT_EQ(topology(f.model.tree), stored[0]);
-    EXPECT_TRUE(f.messages.empty());
+    EXPECT_EQ(f.messages, std::vector<std::string>{"FILE " + dir.file("trees.tre") + " WRITTEN"});
 }
 
 TEST(TreeFile, AScreenTreeNotKeptIsWrittenAfterTheKeptOnesAndStaysOnTheScreen) {
@@ -138,6 +138,7 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
     };
     // The polymorphic cell of taxon 0 goes into a Hennig86 file by its
     // lowest state, and the user is told.
+    const char* written = "FILE (the path) WRITTEN";
     const std::string heldBack =
         "1 CELLS A HENNIG86 FILE CANNOT HOLD (SETS OF STATES, STATES ABOVE 9): SAVE UNDER A .tnt "
         "NAME TO KEEP THEM";
@@ -145,12 +146,12 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
         {{"y", "y"},
          "$\n" + core::settingsLines(f.settings, core::Flavour::tree, core::LinesFor::dataFile) +
              "$\n$\n{1 wing_colour red blue;\n$\n", {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
-          "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?", heldBack}},
+          "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?", written, heldBack}},
         {{"n", "n"},
          "$\nNAKED 1;\n$\n",                           {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
           "O.K., FINE ---- OLD arbrix parameters RESTORED",
           "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?",
-          "O.K., FINE ---- new names NOT ADDED TO FILE", heldBack}                                                             },
+          "O.K., FINE ---- new names NOT ADDED TO FILE", written, heldBack}                                     },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers.front());
@@ -159,7 +160,9 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
         const std::string path = dir.file("out" + c.answers.front() + ".ss");
         ASSERT_TRUE(writeSession(f.rc(), f.io, path, false));
         EXPECT_EQ(readWholeFile(path), head + c.rest);
-        EXPECT_EQ(f.messages, c.messages);
+        std::vector<std::string> said = c.messages;
+        std::replace(said.begin(), said.end(), std::string(written), "FILE " + path + " WRITTEN");
+        EXPECT_EQ(f.messages, said);
     }
 }
 
@@ -253,7 +256,7 @@ TEST(TreeMatrix, GroupsOfTheCurrentTreeAsColumns) {
     EXPECT_EQ(readWholeFile(dir.file("tr.ss")),
               "xread\n'ARBRIX tree matrix, 12/22/26\n1 chars retained from orig. matrix'\n"
               "2 3\n\nA   11\nBee 11\nC   ?0\n;\ncc - 0;\n\nproc /;\n");
-    EXPECT_TRUE(f.messages.empty());
+    EXPECT_EQ(f.messages, std::vector<std::string>{"FILE " + dir.file("tr.ss") + " WRITTEN"});
 }
 
 TEST(TreeMatrix, ConstrainedKeepsTheSelectedNodesWeighted100) {
@@ -283,7 +286,8 @@ TEST(TreeMatrix, ConstrainedKeepsTheSelectedNodesWeighted100) {
         std::string listing;
         for (int node : c.selected) listing += "node " + std::to_string(node) + " selected\n";
         EXPECT_EQ(f.screen, listing);
-        EXPECT_EQ(f.messages, std::vector<std::string>{"HIT ANY KEY TO CONTINUE: "});
+        EXPECT_EQ(f.messages,
+                  (std::vector<std::string>{"HIT ANY KEY TO CONTINUE: ", "FILE " + path + " WRITTEN"}));
         EXPECT_EQ(f.keyReads, 1);
     }
     // Columns of nodes 5 (A, B) and 7 (A to D) for every taxon.

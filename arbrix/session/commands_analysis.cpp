@@ -24,12 +24,18 @@ namespace arbrix {
 namespace {
 
 // Moves through the history: the state now goes to the other list.
+// Nothing to go back or forward to: said, and on the screen with the bell;
+// a batch run's line did no wrong (nothing was lost or left undone).
+void nothingToMove(Session& s, bool undo) {
+    showSessionMessage(s, undo ? "NOTHING TO UNDO" : "NOTHING TO REDO");
+    if (s.options.batchFile.empty()) ringBell(s);
+}
+
 void moveThroughHistory(Session& s, bool undo) {
     std::vector<EditSnapshot>& from = undo ? s.history.undo : s.history.redo;
     std::vector<EditSnapshot>& to = undo ? s.history.redo : s.history.undo;
     if (from.empty() || !haveMatrix(s)) {
-        showSessionMessage(s, undo ? "NOTHING TO UNDO" : "NOTHING TO REDO");
-        ringBell(s);
+        nothingToMove(s, undo);
         return;
     }
     EditSnapshot now = takeSnapshot(s.model, s.matrix);
@@ -39,8 +45,7 @@ void moveThroughHistory(Session& s, bool undo) {
         // Recorded for a matrix read over since: nothing of it can come back.
         s.history.undo.clear();
         s.history.redo.clear();
-        showSessionMessage(s, undo ? "NOTHING TO UNDO" : "NOTHING TO REDO");
-        ringBell(s);
+        nothingToMove(s, undo);
         return;
     }
     const bool codes = codesDiffer(now, back);
@@ -156,6 +161,11 @@ void showLegend(Session& s) {
             line(states[k], "STATE " + std::to_string(k) + "                       CS" +
                                 std::to_string(k));
         line(st.csm, "MISSING OR TIED               CSM");
+        // A state drawn like a missing entry cannot be told from one.
+        for (int k = 0; k < core::stateColourCount; ++k)
+            if (states[k] == st.csm)
+                print(io, "  STATE " + std::to_string(k) + " HAS THE COLOUR OF MISSING: SET CS" +
+                              std::to_string(k) + " OR CSM TO ANOTHER\n");
         if (screenShown(s)) {
             print(io, "\nHIT ENTER TO CONTINUE ");
             (void)readLine(io);

@@ -45,7 +45,13 @@ int cmd_PINIT(Session& s, std::string_view value) {
 }
 
 int cmd_PFILE(Session& s, std::string_view value) {
+    // Typed alone it tells where prints go; an empty name would print nowhere.
+    if (value.empty()) {
+        showSessionMessage(s, "PRINT FILE: " + s.printFile);
+        return 0;
+    }
     s.printFile = std::string(value);
+    if (s.running) showSessionMessage(s, "PRINT FILE: " + s.printFile);
     return 0;
 }
 

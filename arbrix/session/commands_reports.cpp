@@ -4,6 +4,8 @@
 
 #include "arbrix/reports/fit_reports.h"
 #include "arbrix/reports/node_reports.h"
+#include "arbrix/reports/report_file.h"
+#include "arbrix/reports/report_text.h"
 #include "arbrix/reports/session_writer.h"
 #include "arbrix/reports/tree_text.h"
 #include "arbrix/session/command_handlers.h"
@@ -111,7 +113,13 @@ int cmd_CLSAVE(Session& s, std::string_view value) {
     };
     hooks.showMessage = [&io](std::string_view text) { showMessage(io, text); };
     hooks.beep = [&io] { bell(io); };
-    (void)core::writeSettings(s.settings, core::Flavour::tree, value, s.dataFileName, hooks);
+    const std::string name(value.empty() ? std::string_view(s.dataFileName) : value);
+    if (core::writeSettings(s.settings, core::Flavour::tree, value, s.dataFileName, hooks) ==
+        core::SettingsWrite::written) {
+        std::string written;
+        appendf(written, fileWrittenMessage, name.c_str());
+        showMessage(io, written);
+    }
     return 0;
 }
 

@@ -180,6 +180,7 @@ int waitKey(Session& s) {
             endForLostInput(s);
             return 1;
         }
+        if (s.input.devices.roomChanged) break;  // drawn again at the new size
         // A press acted on may have changed the picture: it is drawn again
         // before the next wait.
         const bool acted = (useMouse && pollMouse(s)) || (s.settings.joy != 0 && pollJoystick(s));
@@ -189,6 +190,7 @@ int waitKey(Session& s) {
         }
     }
     if (useMouse) showPointer(s.display, mouse, false);
+    if (s.input.devices.roomChanged && !platform::keyWaiting(s.input)) return 0;
     if (s.commandLineMode) return runCommandLine(s) != 0;
     const int key = platform::readKeyByte(s.input);
     s.heldMessage.clear();

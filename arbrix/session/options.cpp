@@ -17,6 +17,17 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         };
         if (a == "--headless") {
             options.headless = true;
+        } else if (a == "--graphics" || a.starts_with("--graphics=")) {
+            std::string value;
+            if (a == "--graphics") {
+                if (i + 1 < args.size()) value = args[++i];
+            } else {
+                value = a.substr(std::string_view("--graphics=").size());
+            }
+            if (!platform::parseGraphicsChoice(value, options.graphics)) {
+                error = "option --graphics takes auto, sixel, kitty, text or none";
+                return false;
+            }
         } else if (a == "--keys") {
             if (!fileFor(options.keysFile)) return false;
         } else if (a == "--transcript") {

@@ -11,10 +11,20 @@
 namespace arbrix {
 
 constexpr int usageReturnCode = 64;  // an option the program does not know
+// Neither a window nor the terminal can show the tree screen.
+constexpr int noScreenReturnCode = 50;
+constexpr const char* noScreenMessage = "NO WINDOW OR TERMINAL TO DRAW IN";
+constexpr const char* noScreenAdvice =
+    "arbrix: run it in a terminal to see the tree there (--graphics=text for text\n"
+    "        alone), or with --batch FILE to run the commands of FILE without a screen\n";
 
 constexpr const char* usageText =
     "usage: arbrix [options] [data file [tree file]]\n"
     "  --headless         no window; the screen lives in memory\n"
+    "  --graphics=FORM    the tree screen in the terminal: auto (the window when\n"
+    "                     there is a display, else the terminal in the best form\n"
+    "                     it answers for), sixel, kitty, text (in the terminal\n"
+    "                     even with a display) or none (the window or nothing)\n"
     "  --keys FILE        keyboard, mouse and joystick input from a key script\n"
     "  --transcript FILE  append every text written on the screen to FILE\n"
     "  --batch FILE       after start-up run the command lines of FILE, then leave\n"

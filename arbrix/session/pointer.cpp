@@ -1,6 +1,7 @@
 // The pointer modes, the mode line, the typed command line and what a
 // button does on a node.
 
+#include <cctype>
 #include <iterator>
 
 #include "arbrix/session/key_handlers.h"
@@ -65,6 +66,7 @@ void drawModeLine(Session& s) {
     if (s.commandLineMode) {
         const std::string& message = s.heldMessage.empty() ? s.lastMessage : s.heldMessage;
         showMessage(d, g, message + " :ENTER COMMAND: ", ccom);
+        s.commandColumn = g.textColumn;
         return;
     }
     if (!s.heldMessage.empty()) {
@@ -86,16 +88,47 @@ void drawModeLine(Session& s) {
 // The prompt is already on the message row: F10 draws it, and after each
 // command the full redraw does.
 int runCommandLine(Session& s) {
+    // Whatever was drawn since (node numbers, a pointer press) moved the
+    // text position: the line is echoed after the prompt, not where that
+    // drawing ended.
+    const ScreenGeometry& geo = s.display.geometry;
+    platform::setTextWindow(s.graphics, geo.messageRow, 1, geo.messageRow, geo.textColumns);
+    platform::setTextPosition(s.graphics, 1, s.commandColumn);
     platform::showTextCursor(s.graphics, true);
-    auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext);
+    bool escaped = false;
+    auto line = readPromptLine(s.display, s.graphics, s.input, s.settings.ctext, &escaped);
     s.heldMessage.clear();
     platform::showTextCursor(s.graphics, false);
     if (!line) {
         endForLostInput(s);
         return -1;
     }
+    // Esc leaves the command line, whatever was typed, as an empty line does.
+    if (escaped) {
+        s.lastMessage.clear();
+        s.commandLineMode = false;
+        s.display.fullRedraw = true;
+        return 0;
+    }
+    // What the last line said stood beside the prompt while this one was
+    // typed; this line says its own.
+    s.lastMessage.clear();
+    const int said = s.messagesShown;
     const int result = runTypedLine(s, *line);
-    if (result == core::emptyKeyResult) s.commandLineMode = false;
+    if (result == core::emptyKeyResult) {
+        s.commandLineMode = false;
+    } else if (s.messagesShown == said && !s.ending.requested &&
+               line->find_first_not_of(' ') != std::string::npos) {
+        // A command that did its work without a word says so, its word in
+        // capitals and a file name as it was typed.
+        const std::size_t first = line->find_first_not_of(' ');
+        const std::size_t last = line->find_last_not_of(' ');
+        std::string shown = line->substr(first, last + 1 - first);
+        const std::size_t end = core::keyEnd(shown);
+        for (std::size_t i = 0; i < end; ++i)
+            shown[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[i])));
+        s.lastMessage = "COMMAND: " + shown + " DONE";
+    }
     s.display.fullRedraw = true;
     return result == -1 || s.ending.requested ? -1 : 0;
 }
@@ -149,9 +182,15 @@ void modeLineClick(Session& s, int kind, int x) {
 void pointerAction(Session& s, int x, int y, int kind) {
     Display& d = s.display;
     Scene scene = sceneOf(s);
-    const int node = nodeAtScreen(d, scene, s.settings.slop, x, y);
+    const int node = pressedNode(d, scene, x, y);
     if (node < 0) {
-        if (y > d.geometry.drawingHeight) modeLineClick(s, kind, x);
+        if (y > d.geometry.drawingHeight) {
+            modeLineClick(s, kind, x);
+        } else {
+            // Not silently: the user learns why nothing happened.
+            holdMessage(s, "NO NODE WITHIN " + std::to_string(s.settings.slop) +
+                               " PIXELS (SLOP) OF THE PRESS");
+        }
         return;
     }
     if (kind == 4 || s.pointerMode == PointerMode::lst) {

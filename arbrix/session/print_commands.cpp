@@ -139,6 +139,7 @@ void printFromSession(Session& s, int basalNode) {
 SettingsScreen settingsScreenOf(Session& s) {
     SettingsScreen screen{s.settings, s.fonts};
     screen.rootNumber = s.model.tree.root;
+    screen.printFile = &s.printFile;
     screen.print = [&s](int basal) { printFromSession(s, basal); };
     screen.autoScale = [&s] {
         if (s.matrix.matrixRead) autoScale(s.settings, s.matrix, s.model.tree, s.fonts);

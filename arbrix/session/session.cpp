@@ -5,6 +5,7 @@
 
 #include "platform/graphics/sdl_screen.h"
 #include "platform/system/console.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace arbrix {
 
@@ -53,6 +54,7 @@ int exitProgram(Session& s) {
     s.input.source = nullptr;
     s.source.reset();
     s.window.reset();
+    s.terminal.reset();  // the terminal as it was before the farewell is written on it
     s.display.screenReady = false;
     if (s.ending.farewell) {
         char text[512];
@@ -65,12 +67,14 @@ int exitProgram(Session& s) {
         if (!s.lastLocation.empty()) consoleWrite(s, s.lastLocation + "\n");
         consoleWrite(s, "WE NOW RETURN CONTROL OF YOUR TELEVISION TO YOU\n");
     }
+    if (!s.terminalNotice.empty()) std::fprintf(s.err, "arbrix: %s\n", s.terminalNotice.c_str());
     std::fflush(s.out);
     std::fflush(s.err);
     return s.ending.code;
 }
 
 void showSessionMessage(Session& s, std::string_view text) {
+    ++s.messagesShown;
     // Before the screen is up, and in a batch run, messages are console lines.
     if (!s.display.screenReady || !s.options.batchFile.empty()) {
         consoleWrite(s, text);
@@ -78,6 +82,9 @@ void showSessionMessage(Session& s, std::string_view text) {
         return;
     }
     showMessage(s.display, s.graphics, text, s.settings.ccom);
+    // The command line's prompt repeats the last message, so that a redraw
+    // after the command does not wipe what it said.
+    if (s.running) s.lastMessage = text;
 }
 
 void holdMessage(Session& s, std::string_view text) {
@@ -86,6 +93,7 @@ void holdMessage(Session& s, std::string_view text) {
 }
 
 void ringBell(Session& s) {
+    ++s.messagesShown;
     noteBatchFailure(s, batchFailedCode);
     std::fputc('\a', s.out);
     std::fflush(s.out);

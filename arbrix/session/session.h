@@ -22,8 +22,11 @@
 #include "platform/input/input.h"
 #include "platform/system/clock.h"
 
+#include "platform/terminal/terminal_probe.h"
+
 namespace platform {
 class SdlScreen;
+class TerminalScreen;
 }
 
 namespace arbrix {
@@ -36,6 +39,9 @@ struct Options {
     std::string dataFile;
     bool dataFileGiven = false;
     bool headless = false;
+    // --graphics: where the tree screen goes when there is no window, or
+    // instead of it.
+    platform::GraphicsChoice graphics = platform::GraphicsChoice::automatic;
     std::string keysFile;
     std::string transcriptFile;
     std::string batchFile;  // command lines run after start-up, headless
@@ -83,6 +89,7 @@ struct Session {
     std::string lastLocation;  // the line after it: where a reading error happened
     std::string startNotice;   // a reader's notice while starting, for the message row
     std::string heldMessage;   // kept on the message row instead of the mode line until a key
+    std::string terminalNotice;  // what the terminal presenter wants the user told (tmux passthrough)
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
 
@@ -98,10 +105,13 @@ struct Session {
     std::unique_ptr<platform::InputSource> script;  // --keys
     std::unique_ptr<platform::InputSource> source;  // what input.source points at
     std::unique_ptr<platform::SdlScreen> window;    // none when headless
+    std::unique_ptr<platform::TerminalScreen> terminal;  // the screen drawn in the terminal
 
     EditHistory history;  // undo and redo of the shape and the codes
     std::vector<Macro> macros;
     bool commandLineMode = false;
+    int commandColumn = 1;  // on the message row, where the typed command line goes on
+    int messagesShown = 0;  // messages and bells so far: a typed line that added none says DONE
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
     std::string caption;                      // printed with the tree
@@ -156,6 +166,9 @@ bool commandTakesName(std::string_view name);
 bool startProgram(Session& s);
 // Draw, wait for one key, act, until the user leaves.
 void mainLoop(Session& s);
+// After the window or the terminal was resized: the mode of its own size
+// is set again at the new size and the tree laid out afresh.
+void followScreenRoom(Session& s);
 // Instead of the main loop: every line of the batch file as a typed command
 // line, then the exit routine.
 void runBatch(Session& s);

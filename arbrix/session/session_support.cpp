@@ -1,5 +1,7 @@
 #include "arbrix/session/session_support.h"
 
+#include "platform/terminal/terminal_screen.h"
+
 #include "arbrix/display/layout.h"
 #include "arbrix/reports/report_text.h"
 #include "platform/input/key_codes.h"
@@ -174,9 +176,11 @@ void waitForEnter(Session& s) {
 void outsideTextMode(Session& s, const std::function<void()>& run) {
     const bool screen = s.display.screenReady && !batchRun(s);
     if (screen) platform::restoreTextMode(s.graphics);
+    if (screen && s.terminal) s.terminal->suspend();
     s.inTextMode = screen;
     run();
     s.inTextMode = false;
+    if (screen && s.terminal) s.terminal->resume();
     if (!screen) return;
     Scene scene = sceneOf(s);
     initScreen(s.display, s.graphics, scene);

@@ -14,6 +14,7 @@
 #include "platform/input/script_source.h"
 #include "platform/system/clock.h"
 #include "platform/system/console.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace arbrix {
 
@@ -83,26 +84,71 @@ void applyReadingOptions(Session& s) {
         s.reader.nonadditiveChoice = s.options.nonadditive;
 }
 
+// The tree screen in the terminal the program runs in.
+bool openTerminal(Session& s, std::string& error) {
+    auto terminal = std::make_unique<platform::TerminalScreen>();
+    if (!terminal->open(0, 1, s.options.graphics, error)) return false;
+    s.terminal = std::move(terminal);
+    s.terminal->room(s.input.devices.roomWidth, s.input.devices.roomHeight);
+    if (!s.terminal->setup().notice.empty()) s.terminalNotice = s.terminal->setup().notice;
+    if (s.script)
+        s.source =
+            std::make_unique<platform::TerminalPresentedSource>(*s.script, *s.terminal, s.graphics);
+    else
+        s.source = std::make_unique<platform::TerminalGraphicsSource>(*s.terminal, s.graphics);
+    s.input.source = s.source.get();
+    return true;
+}
+
 // The window opens with the graphics screen; a key script, when given,
-// still drives the program and the window stays responsive.
+// still drives the program and the window stays responsive. Without a
+// window the screen goes to the terminal, and where neither can show it the
+// user is told why at once.
 bool openScreen(Session& s) {
     if (s.options.headless) {
         s.input.source = s.script.get();
         return true;
     }
-    auto window = std::make_unique<platform::SdlScreen>();
+    const platform::GraphicsChoice choice = s.options.graphics;
     std::string error;
-    if (!window->open("arbrix", error)) {
-        std::fprintf(s.err, "arbrix: cannot open the window: %s\n", error.c_str());
+    const bool inTerminal = choice == platform::GraphicsChoice::sixel ||
+                            choice == platform::GraphicsChoice::kitty ||
+                            choice == platform::GraphicsChoice::text;
+    if (inTerminal) {
+        if (openTerminal(s, error)) return true;
+        std::fprintf(s.err, "arbrix: the tree screen cannot be drawn in the terminal: %s\n",
+                     error.c_str());
+        s.lastMessage = noScreenMessage;
         return false;
     }
-    s.window = std::move(window);
-    if (s.script)
-        s.source = std::make_unique<platform::PresentedSource>(*s.script, *s.window, s.graphics);
-    else
-        s.source = std::make_unique<platform::SdlInputSource>(*s.window, s.graphics);
-    s.input.source = s.source.get();
-    return true;
+    auto window = std::make_unique<platform::SdlScreen>();
+    if (window->open("arbrix", error)) {
+        s.window = std::move(window);
+        s.window->windowSize(s.input.devices.roomWidth, s.input.devices.roomHeight);
+        if (s.script)
+            s.source =
+                std::make_unique<platform::PresentedSource>(*s.script, *s.window, s.graphics);
+        else
+            s.source = std::make_unique<platform::SdlInputSource>(*s.window, s.graphics);
+        s.input.source = s.source.get();
+        return true;
+    }
+    window.reset();
+    std::string terminalError;
+    if (choice == platform::GraphicsChoice::automatic && openTerminal(s, terminalError))
+        return true;
+    std::fprintf(s.err, "arbrix: no window can be opened: %s\n", error.c_str());
+    if (!terminalError.empty())
+        std::fprintf(s.err, "arbrix: nor can the terminal show it: %s\n", terminalError.c_str());
+    // A key script waits for nobody: it runs on the screen in memory.
+    if (s.script) {
+        std::fputs("arbrix: the key script runs without a screen, as with --headless\n", s.err);
+        s.input.source = s.script.get();
+        return true;
+    }
+    std::fputs(noScreenAdvice, s.err);
+    s.lastMessage = noScreenMessage;
+    return false;
 }
 
 }  // namespace
@@ -194,14 +240,19 @@ bool startProgram(Session& s) {
     layoutTreeIfStale(s.model, s.matrix, s.settings.balance != 0);
     s.display.currentNode = s.model.tree.root;
     if (!openScreen(s)) {
-        requestExit(s, 1);
+        requestExit(s, noScreenReturnCode);
         return false;
     }
+    s.graphics.roomWidth = s.input.devices.roomWidth;
+    s.graphics.roomHeight = s.input.devices.roomHeight;
     initScreen(s.display, s.graphics, scene);  // places the rows when a command placed them
     if (!s.display.layout.computed)
         resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
                     s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
-    if (!s.startNotice.empty()) holdMessage(s, s.startNotice);
+    if (!s.startNotice.empty())
+        holdMessage(s, s.startNotice);
+    else if (!s.terminalNotice.empty())
+        holdMessage(s, s.terminalNotice);
     s.running = true;
     s.reader.running = true;
     if (s.joystickCalibrationPending && s.settings.joy != 0) {
@@ -212,6 +263,24 @@ bool startProgram(Session& s) {
     return true;
 }
 
+void followScreenRoom(Session& s) {
+    platform::InputDevices& devices = s.input.devices;
+    if (!devices.roomChanged) return;
+    devices.roomChanged = false;
+    s.graphics.roomWidth = devices.roomWidth;
+    s.graphics.roomHeight = devices.roomHeight;
+    // Only the mode of the window's own size follows it; the others are
+    // scaled to the new size by the presenter.
+    if (s.display.geometry.mode != platform::VideoMode::window || !s.display.screenReady) return;
+    const platform::VideoConfig wanted =
+        platform::windowVideoConfig(devices.roomWidth, devices.roomHeight);
+    if (wanted.pixelWidth == s.graphics.config.pixelWidth &&
+        wanted.pixelHeight == s.graphics.config.pixelHeight)
+        return;
+    Scene scene = sceneOf(s);
+    initScreen(s.display, s.graphics, scene);
+}
+
 void mainLoop(Session& s) {
     // One key (or pointer press, or typed line) is one step of the edit
     // history. What one key left is what the next one starts from (a redraw
@@ -219,6 +288,7 @@ void mainLoop(Session& s) {
     // snapshot, not two.
     EditSnapshot before = takeSnapshot(s.model, s.matrix);
     while (!s.ending.requested) {
+        followScreenRoom(s);
         Scene scene = sceneOf(s);
         redrawScreen(s.display, s.graphics, scene);
         ++s.history.depth;
@@ -235,6 +305,17 @@ void mainLoop(Session& s) {
 
 int runTypedLine(Session& s, std::string_view line) {
     const std::size_t end = core::keyEnd(line);
+    // PFILE is compared in full, so the whole line as its key would never
+    // match one with a file name: typed, its first word is the key, and a
+    // ";" written as in a settings file is no part of the name.
+    core::PreparedCommand first;
+    if (core::prepareCommand(line.substr(0, end), "", first) &&
+        core::keyMatches(first.key, "PFILE", 6)) {
+        std::string_view value = line.substr(end);
+        while (!value.empty() && (value.back() == ' ' || value.back() == ';'))
+            value.remove_suffix(1);
+        return dispatchCommand(s, first.key, value);
+    }
     return dispatchCommand(s, line, line.substr(end));
 }
 
@@ -321,8 +402,8 @@ int runProgram(Session& s, int argc, char** argv) {
                 runBatch(s);
         }
     } catch (const std::bad_alloc&) {
-        s.lastMessage = std::string(
-            core::errorText(core::Error::insufficientMemory, core::Flavour::tree));
+        s.lastMessage =
+            std::string(core::errorText(core::Error::insufficientMemory, core::Flavour::tree));
         s.ending = Ending{true, core::code(core::Error::insufficientMemory), true};
     }
     return exitProgram(s);

@@ -95,13 +95,7 @@ void drawRows(TextScreen& page, GridView& v, const core::DataMatrix& m, const Gr
 void drawHeader(TextScreen& page, const GridView& v, const core::DataMatrix& m,
                 const GridStyle& style) {
     putField(page, menuBarText, 0, 0, style.text, pageColumns(page), '-');
-    // Beside the counts, the additivity default the file was read with, where
-    // it is not plainly Hennig86's.
-    std::string counts = std::to_string(m.nchar) + " " + std::to_string(m.ntax);
-    if (m.readingRules.ends_with("NONADD"))
-        counts += " NONADD";
-    else if (m.readingRules.starts_with("DIALECT"))
-        counts += " ADD";
+    const std::string counts = std::to_string(m.nchar) + " " + std::to_string(m.ntax);
     putField(page, counts, 1, 0, style.text, pageColumns(page), ' ');
     // Marks every ten characters, as far as there is room for a number.
     for (int offset = 0; offset < pageColumns(page) - v.labelWidth - 4; offset += 10)
@@ -138,9 +132,15 @@ std::string_view firstTitleLine(const core::DataMatrix& m) {
 void drawStatusLine(TextScreen& page, std::string_view dataFileName, const core::DataMatrix& m,
                     const GridStyle& style) {
     const int last = pageRows(page) - 1;
-    putField(page, dataFileName, last, 0, style.hilight, pageColumns(page), '-');
+    const int columns = pageColumns(page);
+    putField(page, dataFileName, last, 0, style.hilight, columns, '-');
+    // How the matrix reads now stands whole at the row's end; the title gives
+    // way to it.
+    const std::string reading = " " + core::codesReading(m);
+    const int readingColumn = std::max(16, columns - static_cast<int>(reading.size()));
     const std::string_view title = firstTitleLine(m);
-    putField(page, title, last, 16, style.hilight, pageColumns(page) - 16, '-');
+    putField(page, title, last, 16, style.hilight, readingColumn - 16, '-');
+    putField(page, reading, last, readingColumn, style.hilight, columns - readingColumn, '-');
 }
 
 void drawSelectedCharacters(TextScreen& page, const GridView& v, const core::DataMatrix& m,

@@ -94,7 +94,9 @@ TEST(GridDraw, TheStatusLineShowsTheTitleUpToItsLineEnd) {
         Fixture f(5, 20);
         f.m.titleLines = {c.title, "second title line\n"};
         EXPECT_TRUE(f.update());
-        EXPECT_EQ(rowText(f.page, 24, 0, 80), "moths.ss--------Moths" + std::string(59, '-'));
+        // The codes' reading stands at the end: all 20 characters additive.
+        EXPECT_EQ(rowText(f.page, 24, 0, 80),
+                  "moths.ss--------Moths" + std::string(52, '-') + " ADD 20");
     }
 }
 
@@ -219,7 +221,7 @@ TEST(GridDraw, PagesOfOtherSizesKeepTheStatusLineLastAndFillTheRest) {
         EXPECT_TRUE(f.update());
         const auto& p = f.page;
         EXPECT_EQ(rowText(p, c.rows - 1, 0, 8), "moths.ss");
-        EXPECT_EQ(charAt(p, c.rows - 1, c.columns - 1), '-');
+        EXPECT_EQ(rowText(p, c.rows - 1, c.columns - 9, 9), "- ADD 300");
         const std::string label = "[" + std::to_string(c.lastTaxonShown) + ".Taxon";
         EXPECT_EQ(rowText(p, c.rows - 2, 0, static_cast<int>(label.size())), label);
         const int character = c.lastCellColumn - 15;

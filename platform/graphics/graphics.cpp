@@ -49,7 +49,8 @@ void toScreenBox(const Graphics& g, int& x1, int& y1, int& x2, int& y2) {
 }  // namespace
 
 void setVideoMode(Graphics& g, VideoMode mode) {
-    g.config = videoConfig(mode);
+    g.config = mode == VideoMode::window ? windowVideoConfig(g.roomWidth, g.roomHeight)
+                                         : videoConfig(mode);
     g.graphicsOn = true;
     std::size_t size = static_cast<std::size_t>(g.config.pixelWidth) * g.config.pixelHeight;
     g.pages.assign(static_cast<std::size_t>(g.config.pages), std::vector<std::uint8_t>(size, 0));

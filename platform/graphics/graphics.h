@@ -51,6 +51,8 @@ struct Graphics {
     int textRow = 1, textColumn = 1;  // inside the window, 1-based
     bool textCursorShown = true;
     std::uint64_t changes = 0;  // counts every change a presenter must show
+    // The presenter's room in pixels, taken by the window mode when it is set.
+    int roomWidth = 0, roomHeight = 0;
     // Told every text that outText writes, as written (a run's transcript).
     std::function<void(std::string_view)> textWritten;
 };

@@ -1,6 +1,8 @@
 #include "platform/graphics/sdl_screen.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/graphics/png_image.h"
 #include "platform/input/cp437.h"
@@ -75,6 +77,29 @@ constexpr ControllerButton controllerButtons[] = {
     {SDL_CONTROLLER_BUTTON_Y, 3},
 };
 
+// SDL falls back to video drivers that show nothing (offscreen, dummy) when
+// no window system answers; a window there would wait for keys nobody can
+// type. Only a user (or a test) who names such a driver gets one.
+bool showsNothing(const char* driver) {
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool driverAskedFor(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && driver != nullptr && std::strstr(asked, driver) != nullptr;
+}
+
+std::string noDisplayReason() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
+        return "DISPLAY is not set: there is no window system to draw in";
+    if (display != nullptr && *display != '\0')
+        return std::string("no window system answers at DISPLAY=") + display;
+    return std::string("no window system answers at WAYLAND_DISPLAY=") + wayland;
+}
+
 }  // namespace
 
 SdlScreen::~SdlScreen() {
@@ -92,11 +117,26 @@ bool SdlScreen::open(const std::string& title, std::string& error) {
     // The stick is read whether or not the window has the focus, as the
     // game port was.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Without any window system named there is nothing to try: SDL's probing
+    // would only add its own complaints to the reason given.
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v == nullptr || *v == '\0';
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        error = noDisplayReason();
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         error = std::string("cannot start the graphics screen: ") + SDL_GetError();
         return false;
     }
     sdlStarted_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (showsNothing(driver) && !driverAskedFor(driver)) {
+        error = noDisplayReason();
+        return false;
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
                                480, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
@@ -155,6 +195,11 @@ void SdlScreen::present(const Graphics& g, const MouseDriver& mouse) {
     shownPointerY_ = mouse.y;
 }
 
+void SdlScreen::windowSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_ != nullptr) SDL_GetWindowSize(window_, &width, &height);
+}
+
 void SdlScreen::openFirstJoystick(InputDevices& devices) {
     if (joystick_ != nullptr || SDL_NumJoysticks() < 1) return;
     // A game controller is read through its mapping, so that every pad's
@@ -190,6 +235,10 @@ void SdlScreen::handleEvent(const SDL_Event& e, InputDevices& devices) {
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(e);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                windowSize(devices.roomWidth, devices.roomHeight);
+                devices.roomChanged = true;
+            }
             break;
         case SDL_KEYDOWN: {
             keyboard.shiftFlags = shiftFlagsOf(e.key.keysym.mod);

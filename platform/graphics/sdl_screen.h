@@ -46,6 +46,8 @@ public:
     // A window event that needs the picture drawn again (resized, uncovered).
     void handleWindowEvent(const SDL_Event& event);
     std::uint64_t presentCount() const { return presents_; }
+    // The window's size in pixels now; 0 before it is open.
+    void windowSize(int& width, int& height) const;
     Uint32 windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 private:

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-enum class VideoMode { ega, vga, cgaMono, cgaColour };
+// `window` is a mode of our own: the size of the window (or of the
+// terminal, in pixels) it is shown in, in text cells of 8 x 8 pixels.
+enum class VideoMode { ega, vga, cgaMono, cgaColour, window };
 
 struct VideoConfig {
     VideoMode mode = VideoMode::ega;
@@ -24,7 +26,25 @@ constexpr VideoConfig videoModes[] = {
     {VideoMode::vga,       "VGA",       640, 480, 80, 25, 16, 1},
     {VideoMode::cgaMono,   "CGA-MONO",  640, 200, 80, 25, 2,  1},
     {VideoMode::cgaColour, "CGA-COLOR", 320, 200, 40, 25, 4,  1},
+    {VideoMode::window,    "WINDOW",    640, 480, 80, 60, 16, 1},
 };
+
+// The window mode for a room of `width` x `height` pixels: as many whole
+// 8 x 8 cells as fit, at least 40 columns by 25 rows (the picture is then
+// made smaller to fit); the fixed size above when the room is not known.
+constexpr int windowCellSize = 8;
+constexpr VideoConfig windowVideoConfig(int width, int height) {
+    VideoConfig c = videoModes[static_cast<int>(VideoMode::window)];
+    if (width <= 0 || height <= 0) return c;
+    c.textColumns = width / windowCellSize < 40 ? 40 : width / windowCellSize;
+    c.textRows = height / windowCellSize < 25 ? 25 : height / windowCellSize;
+    // Past 16,000 pixels a side nothing a screen shows needs more.
+    if (c.textColumns > 2000) c.textColumns = 2000;
+    if (c.textRows > 2000) c.textRows = 2000;
+    c.pixelWidth = c.textColumns * windowCellSize;
+    c.pixelHeight = c.textRows * windowCellSize;
+    return c;
+}
 
 constexpr const VideoConfig& videoConfig(VideoMode mode) {
     return videoModes[static_cast<int>(mode)];

@@ -19,6 +19,11 @@ struct InputDevices {
     MouseDriver mouse;
     JoystickService joystick;
     bool closeRequested = false;  // the user closed the window or the terminal went away
+    // The room the presenter has for the picture, in pixels (0: not known),
+    // for the video mode that takes its size; `roomChanged` is set when the
+    // window or the terminal was resized, until the program takes note.
+    int roomWidth = 0, roomHeight = 0;
+    bool roomChanged = false;
 };
 
 enum class PollResult { delivered, nothing, exhausted };

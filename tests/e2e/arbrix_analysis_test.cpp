@@ -155,6 +155,45 @@ TEST(ArbrixTables, CsvAndJsonOfCharactersChangesTreesAndPlacesReadBack) {
     }
 }
 
+// The stegosaur matrix writes states up to V (31): the table of changes
+// holds the changes between all of them, with their state numbers, so that
+// every character's changes add up to the steps the characters table gives.
+TEST(ArbrixTables, ChangesOfStatesAboveFifteenAddUpToEveryCharactersSteps) {
+    const std::string path =
+        std::string(SHARED_DATA_DIR) + "/lloyd_maidment2008_stegosaurs_nstates32.tnt";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real data here";
+    TempFolder dir;
+    std::filesystem::copy_file(path, dir.file("stegosaurs.tnt"));
+    const auto r = batch(dir, "XSTEPS chars.csv\nEXACT exact.csv\nLIST changes.csv\n",
+                         "stegosaurs.tnt");
+    ASSERT_EQ(r.returnCode, 0) << r.err;
+    const auto chars = readCsv(dir.read("chars.csv"));
+    const auto exact = readCsv(dir.read("exact.csv"));
+    const auto changes = readCsv(dir.read("changes.csv"));
+    ASSERT_EQ(chars.size(), 86u);
+    const auto steps = column(chars, "steps");
+    const auto exactSteps = column(exact, "exact_steps");
+    std::vector<int> changed(85, 0);
+    int highest = 0;
+    const auto character = column(changes, "character");
+    const auto changeSteps = column(changes, "steps");
+    const auto from = column(changes, "from");
+    const auto to = column(changes, "to");
+    for (std::size_t i = 0; i < character.size(); ++i) {
+        changed.at(std::stoul(character[i])) += std::stoi(changeSteps[i]);
+        ASSERT_FALSE(to[i].empty()) << "a change is to a state";
+        highest = std::max({highest, std::stoi(to[i]), from[i].empty() ? 0 : std::stoi(from[i])});
+    }
+    for (int c = 0; c < 85; ++c) {
+        SCOPED_TRACE("character " + std::to_string(c));
+        EXPECT_EQ(changed[c], std::stoi(steps[c]));
+        if (std::stoi(exactSteps[c]) > 0) {
+            EXPECT_GT(changed[c], 0);
+        }
+    }
+    EXPECT_GT(highest, 15) << "states above 15 are named by their numbers";
+}
+
 TEST(ArbrixPlaces, RankedLengthsEqualTheMovesByKeysAndPickingMakesTheMove) {
     TempFolder dir;
     dir.write("moths.ss", moths());
@@ -292,11 +331,25 @@ TEST(ArbrixLegend, TheColoursOfHashmarksAndStatesOnTheScreen) {
     const std::string t = dir.read("transcript.txt");
     EXPECT_TRUE(contains(t, "FORWARD CHANGE, HOMOPLASTIC   CFH (RED)")) << t;
     EXPECT_TRUE(contains(t, "STATE 9                       CS9 (LRED)"));
+    // State 5 is not drawn in the colour of missing entries.
+    EXPECT_TRUE(contains(t, "STATE 5                       CS5 (BLUE)")) << t;
+    EXPECT_TRUE(contains(t, "MISSING OR TIED               CSM (MAGENTA)")) << t;
+    EXPECT_FALSE(contains(t, "HAS THE COLOUR OF MISSING")) << t;
     const Shot shot = readShot(dir, "legend.png");
     // Row 6 of the screen: the block in the homoplastic forward colour.
     const std::vector<int> block = shot.cellColours(6, 4, 8, 19);
     ASSERT_FALSE(block.empty());
     EXPECT_EQ(block.front(), 4);
+}
+
+TEST(ArbrixLegend, AStateGivenTheColourOfMissingIsPointedOut) {
+    TempFolder dir;
+    dir.write("moths.ss", moths());
+    dir.write("autoarbx.arx", "CS3 MAGENTA;\n");
+    const auto r = runArbrix(dir, "l<Enter>qy", {"moths.ss"});
+    ASSERT_EQ(r.returnCode, 0);
+    EXPECT_TRUE(contains(dir.read("transcript.txt"),
+                         "STATE 3 HAS THE COLOUR OF MISSING: SET CS3 OR CSM TO ANOTHER"));
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ TEST(ArbrixSessionFiles, ABatchRunSaysByItsReturnCodeWhichLineWentWrong) {
     };
     const Case cases[] = {
         {"every line did its work",                "HHSCRN 12\nTSAVE t.tre\n",             0 },
+        {"nothing to undo or redo is no failure",  "UNDO\nREDO\nTSAVE t.tre\n",           0 },
         {"a command not understood",               "HHSCRN 12\nFROBNICATE\nTSAVE t.tre\n", 40},
         {"a command refused",                      "READ evil.ss\n",                       41},
         {"a save that failed",                     "SAVE no/such/folder.ss\nQUIT\n",       42},

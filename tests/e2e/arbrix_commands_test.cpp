@@ -44,6 +44,13 @@ TEST(ArbrixCommands, AbbreviationsNeedTheirLettersAndAnEmptyLineLeavesCommandMod
     r = runArbrix(again, typed({""}) + "qy", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     EXPECT_FALSE(contains(again.read("transcript.txt"), "NOT UNDERSTOOD"));
+
+    // Esc leaves it too, dropping what was typed: BUSH is not run.
+    TempFolder esc;
+    esc.write("data.ss", fourTaxa());
+    r = runArbrix(esc, "<F10>BUSH<Esc>k<Enter><F10>TSAVE out.tre<Enter>QUIT<Enter>", {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_TRUE(esc.read("out.tre").ends_with("(0(1(2 3;\n")) << esc.read("out.tre");
 }
 
 TEST(ArbrixCommands, AValueGoesToTheSettingsFirst) {
@@ -133,8 +140,11 @@ TEST(ArbrixCommands, ADataFileMayNotRunTheShellButTheKeyboardAndOwnSettingsMay) 
     EXPECT_TRUE(contains(t, "COMMAND: DIR REFUSED: IT CAME FROM A DATA FILE"));
     EXPECT_TRUE(contains(t, "COMMAND: SS REFUSED: IT CAME FROM A DATA FILE"));
     // Refused from the block itself and from the data file's macro, run by
-    // the block and typed by the user.
-    EXPECT_EQ(count(t, "COMMAND: DOS REFUSED"), 4u);
+    // the block and typed by the user; the prompt after each typed line
+    // repeats what the line said.
+    EXPECT_EQ(count(t, "COMMAND: DOS REFUSED") -
+                  count(t, "COMMAND: DOS REFUSED: IT CAME FROM A DATA FILE :ENTER COMMAND: "),
+              4u);
 }
 
 TEST(ArbrixCommands, SsStartsTheProgramAtTheHennigPathWithItsOneArgument) {
@@ -207,6 +217,50 @@ TEST(ArbrixCommands, TheCommandPromptIsDrawnOncePerLine) {
     const std::string t = dir.read("transcript.txt");
     EXPECT_EQ(count(t, ":ENTER COMMAND:"), 3u) << t;
     EXPECT_TRUE(contains(t, "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: QUIT")) << t;
+}
+
+// Each typed line says how it went, beside the next prompt: a file written
+// names the file, any other command that did its work says DONE, and the
+// error of a line before does not stay.
+TEST(ArbrixCommands, EveryLineSaysItsOwnOutcomeAndAnOldErrorGoes) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    dir.write("more.tre", "tread (0 (3 (2 1)));\nproc /;\n");
+    const auto r = runArbrix(dir, typed({"NOSUCH", "TSAVE w.tre", "SAVE s.ss", "n", "bush",
+                                         "MAXTREE 50", "READ more.tre", "NOSUCH", "QUIT"}),
+                             {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string t = dir.read("transcript.txt");
+    for (const char* next : {"COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: TSAVE w.tre",
+                             "FILE w.tre WRITTEN :ENTER COMMAND: SAVE s.ss",
+                             "FILE s.ss WRITTEN :ENTER COMMAND: bush",
+                             "COMMAND: BUSH DONE :ENTER COMMAND: MAXTREE 50",
+                             "COMMAND: MAXTREE 50 DONE :ENTER COMMAND: READ more.tre",
+                             "COMMAND: READ more.tre DONE :ENTER COMMAND: NOSUCH",
+                             "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: QUIT"})
+        EXPECT_TRUE(contains(t, next)) << next << "\n" << t;
+    EXPECT_TRUE(dir.exists("w.tre"));
+    EXPECT_TRUE(dir.exists("s.ss"));
+}
+
+// With node numbers on they are drawn again before every command line; the
+// line typed next still goes after the prompt on the message row, never
+// where the numbers ended (the top left corner).
+TEST(ArbrixCommands, TypedTextStaysOnTheMessageRowAfterTheNodeNumbers) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r = runArbrix(dir,
+                             "a" + typed({"TSAVE w.nwk", "OUTGROUP /0"}) +
+                                 "<Shot before.png>ABC<Shot after.png><BS><BS><BS><Enter>qy",
+                             {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const Shot before = readShot(dir, "before.png");
+    const Shot after = readShot(dir, "after.png");
+    // VGA: 19-pixel rows, the message row is row 24.
+    const int top = 23 * 19, bottom = 24 * 19;
+    EXPECT_EQ(pixelsThatDiffer(before, after, 0, top), 0) << "nothing drawn above the message row";
+    EXPECT_EQ(pixelsThatDiffer(before, after, bottom, 480), 0);
+    EXPECT_GT(pixelsThatDiffer(before, after, top, bottom), 0) << "ABC is drawn";
 }
 
 }  // namespace

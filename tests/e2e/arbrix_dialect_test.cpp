@@ -48,7 +48,7 @@ TEST(ArbrixDialect, CheckedTreesScoreTheirPublishedFigures) {
         {"mounce2014_allain2012_theropods_cranial.tnt",
          "tread (0 (1 ((5 (4 (2 3))) ((6 7) (((8 (16 (15 (20 (18 (17 19)))))) (21 22)) "
          "((9 (13 (12 14))) (10 11)))))));\nproc/;\n",
-         nullptr, "  L=183 CI=49 RI=67 C,T=75,23 TREE 0 of 1 '' DIALECT NONADD"},
+         nullptr, "  L=183 CI=49 RI=67 C,T=75,23 TREE 0 of 1 '' DIALECT NONADD 75"},
         {"mounce2014_tsuji_pareiasaurs_interleaved.tnt",
          "tread (0 (1 (3 (2 (4 (6 ((5 7) (8 (20 ((9 15) (((10 (11 12)) (14 (13 16))) "
          "(17 (18 19)))))))))))));\nproc/;\n",
@@ -76,35 +76,48 @@ TEST(ArbrixDialect, CheckedTreesScoreTheirPublishedFigures) {
     }
 }
 
+// The reading at the status line's end: the rules the file was read by and
+// how its characters are coded now, whatever default made them so.
 TEST(ArbrixDialect, TheStatusLineShowsTheReadingInForce) {
-    const std::string matrix = "xread\n3 4\na 000\nb 011\nc 111\nd 210\n;\nproc /;\n";
+    const std::string matrix = "xread\n3 4\na 000\nb 011\nc 111\nd 210\n;\n";
     struct Case {
         const char* file;
         const char* option;    // empty for none
         const char* settings;  // autoarbx.arx
+        const char* codes;     // put in the data file
+        const char* keys;      // before the screenshot
         const char* shown;
     };
     const Case cases[] = {
-        {"m.tnt", "",              "",                         " DIALECT NONADD"  },
-        {"m.tnt", "--additive",    "",                         " DIALECT ADD"     },
-        {"m.ss",  "",              "",                         " HENNIG86 ADD"    },
-        {"m.ss",  "--nonadditive", "",                         " HENNIG86 NONADD" },
-        {"m.tnt", "",              "NONADD OFF;\nDIALECT OFF;", " HENNIG86 ADD"    },
-        {"m.ss",  "--additive",    "NONADD ON;\nDIALECT ON;",   " DIALECT ADD"     },
+        {"m.tnt", "",              "",                          "",            "", " DIALECT NONADD 3"      },
+        {"m.tnt", "--additive",    "",                          "",            "", " DIALECT ADD 3"         },
+        {"m.ss",  "",              "",                          "",            "", " HENNIG86 ADD 3"        },
+        {"m.ss",  "--nonadditive", "",                          "",            "", " HENNIG86 NONADD 3"     },
+        {"m.tnt", "",              "NONADD OFF;\nDIALECT OFF;", "",            "", " HENNIG86 ADD 3"        },
+        {"m.ss",  "--additive",    "NONADD ON;\nDIALECT ON;",   "",            "", " DIALECT ADD 3"         },
+        {"m.ss",  "",              "",                          "ccode - .;\n", "", " HENNIG86 NONADD 3"     },
+        {"m.tnt", "",              "",                          "cc + 1;\n",   "", " DIALECT ADD 1 NONADD 2"},
+        {"m.tnt", "",              "",                          "",            "<F10>CCODE + .<Enter><Enter>",
+         " DIALECT ADD 3"                                                                                  },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + c.option + " " + c.settings);
+        SCOPED_TRACE(std::string(c.file) + " " + c.option + " " + c.settings + " " + c.codes + " " +
+                     c.keys);
         e2e::TempFolder dir;
-        dir.write(c.file, matrix);
+        dir.write(c.file, matrix + c.codes + "proc /;\n");
         if (*c.settings) dir.write("autoarbx.arx", c.settings);
         std::vector<std::string> args;
         if (*c.option) args.push_back(c.option);
         args.push_back(c.file);
-        const auto r = runArbrix(dir, "<Shot s.png>qy", args);
+        const auto r = runArbrix(dir, std::string(c.keys) + "<Shot s.png>qy", args);
         EXPECT_EQ(r.returnCode, 0) << r.out;
         EXPECT_TRUE(dir.exists("s.png"));
         const std::string transcript = dir.read("transcript.txt");
-        EXPECT_NE(transcript.find(std::string("TREE 0 of 0 ''") + c.shown), std::string::npos)
+        // The last status line drawn, the mode line written after it.
+        const std::size_t last = transcript.rfind(" C,T=3,4 ");
+        ASSERT_NE(last, std::string::npos) << transcript;
+        EXPECT_EQ(transcript.find(std::string(" C,T=3,4 TREE 0 of 0 ''") + c.shown + " Mov ", last),
+                  last)
             << transcript;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,20 @@ struct Shot {
         return colours;
     }
 };
+
+// Pixels whose colour index differs between two screenshots of one size, in
+// the screen rows [top, bottom).
+inline int pixelsThatDiffer(const Shot& a, const Shot& b, int top, int bottom) {
+    EXPECT_EQ(a.image.indices.size(), b.image.indices.size());
+    if (a.image.indices.size() != b.image.indices.size()) return -1;
+    int n = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, a.image.height); ++y)
+        for (int x = 0; x < a.image.width; ++x) {
+            const auto i = static_cast<std::size_t>(y) * a.image.width + x;
+            n += a.image.indices[i] != b.image.indices[i];
+        }
+    return n;
+}
 
 inline Shot readShot(const e2e::TempFolder& dir, const std::string& name) {
     Shot shot;

@@ -180,7 +180,9 @@ TEST(ArbrixHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWri
         EXPECT_EQ(e2e::listingChanges(before, scene.listing()), "");
         const std::string t = scene.transcript();
         EXPECT_FALSE(contains(t, "NOT UNDERSTOOD")) << t;
-        e2e::expectRefusals(t, dataFileTrust, everyCommand(), false);
+        // The prompt after a typed line repeats the line's last message.
+        const bool typedLine = c.keys.size() > 1;
+        e2e::expectRefusals(t, dataFileTrust, everyCommand(), typedLine);
     }
 }
 

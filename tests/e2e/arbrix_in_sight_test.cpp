@@ -28,11 +28,55 @@ TEST(ArbrixInSight, AReadingErrorStaysOnTheCommandRowAndEndsTheRunsMessage) {
     // the last message.
     const auto r = runArbrix(dir, "<F10>READ nosuch.ss<Enter><Shot read.png>", {"data.ss"});
     EXPECT_EQ(r.returnCode, 99);
-    EXPECT_TRUE(contains(r.out, "\nERROR 8: FILE NOT FOUND : ? @   : RETURN CODE: 99\n")) << r.out;
+    // The message names the file that did not open, and why.
+    const std::string said = "ERROR 8: FILE NOT FOUND : ? @    nosuch.ss: NO SUCH FILE OR DIRECTORY";
+    EXPECT_TRUE(contains(r.out, "\n" + said + " : RETURN CODE: 99\n")) << r.out;
     // "ERROR 8" from column 1 of the message row, the prompt after it.
     const Shot shot = readShot(dir, "read.png");
     EXPECT_FALSE(shot.cellColours(24, 1).empty());
-    EXPECT_TRUE(contains(dir.read("transcript.txt"), "@   :ENTER COMMAND: "));
+    EXPECT_TRUE(contains(dir.read("transcript.txt"), said + " :ENTER COMMAND: "));
+}
+
+// Sixty taxa in a comb run far below the screen: with node numbers on, no
+// number lands on the message or status row, and no branch reaches into
+// them or into the strip under the status row, after a full redraw or a
+// quick overdraw.
+TEST(ArbrixInSight, ATallTreeStaysAboveTheMessageAndStatusRows) {
+    TempFolder dir;
+    std::string text = "xread\n'tall'\n2 60\n";
+    for (int t = 0; t < 60; ++t)
+        text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + std::to_string(t / 2 % 2) + "\n";
+    dir.write("tall.ss", text + ";\nproc /;\n");
+    const auto r = runArbrix(dir,
+                             "a<F10>NOSUCH<Enter><Shot full.png><Enter>x0<Enter><S-F9>"
+                             "<Shot quick.png>qy",
+                             {"tall.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    for (const char* name : {"full.png", "quick.png"}) {
+        SCOPED_TRACE(name);
+        const Shot shot = readShot(dir, name);
+        ASSERT_EQ(shot.image.height, 480);
+        // VGA: 19-pixel rows; the message row from 437, the status row
+        // from 456 to 474, then five rows nothing is drawn in.
+        EXPECT_EQ(pixelsOf(shot, 1, 0, 437, 639, 474), 0) << "node numbers in CNN";
+        int below = 0;
+        for (int colour = 1; colour < 16; ++colour) below += pixelsOf(shot, colour, 0, 475, 639, 479);
+        EXPECT_EQ(below, 0);
+    }
+}
+
+// The box on taxon 3's name while Shift-F9 overdraws the tree and names,
+// then moved away: it leaves nothing behind, as a full redraw shows.
+TEST(ArbrixInSight, TheBoxLeavesNoSpecksWhereAQuickOverdrawWrote) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r = runArbrix(dir,
+                             "x0<Enter><Mouse 46 103 0><S-F9><Mouse 300 300 0><Shot moved.png>"
+                             "r<Shot redrawn.png>qy",
+                             {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    // Above the message row: the picture, its names and marks.
+    EXPECT_EQ(pixelsThatDiffer(readShot(dir, "moved.png"), readShot(dir, "redrawn.png"), 0, 437), 0);
 }
 
 TEST(ArbrixInSight, AQuickOverdrawShowsInTheTwoPageMode) {

@@ -37,7 +37,7 @@ const std::string calibration =
     "<F10>JOY 1<Enter><Joy 256 256 240><Joy 250 250 240><Enter>"
     "<Joy 0 0 240><Joy 511 511 240><Enter><Enter><Enter>";
 
-TEST(ArbrixPointer, PressesHitANodeOnlyWithinSlop) {
+TEST(ArbrixPointer, PressesHitTheSnappedNodeOrWithTheMagnetOffANodeWithinSlop) {
     const char* const comb = "(0(1(2 3;\n";
     const char* const collapsed = "(0(1 2 3;\n";
     struct Case {
@@ -48,16 +48,47 @@ TEST(ArbrixPointer, PressesHitANodeOnlyWithinSlop) {
     };
     // COL lit by Alt-C: a first-button press on node 4 collapses it.
     const Case cases[] = {
-        {"on the node",                     "<A-c>" + node4 + "1>",  "",            collapsed},
-        {"7 pixels off is within SLOP 8",   "<A-c><Mouse 33 100 1>", "",            collapsed},
-        {"8 pixels off is not",             "<A-c><Mouse 34 93 1>",  "",            comb     },
-        {"SLOP 0 never hits",               "<A-c>" + node4 + "1>",  "SLOP 0;\n",   comb     },
-        {"SLOP 20 reaches 19 off",          "<A-c><Mouse 7 112 1>",  "SLOP 20;\n",  collapsed},
-        {"RODENT 0 leaves the mouse alone", "<A-c>" + node4 + "1>",  "RODENT 0;\n", comb     },
+        {"on the node",                     "<A-c>" + node4 + "1>",  "MAGNET 0;\n",          collapsed},
+        {"7 pixels off is within SLOP 8",   "<A-c><Mouse 33 100 1>", "MAGNET 0;\n",          collapsed},
+        {"8 pixels off is not",             "<A-c><Mouse 34 93 1>",  "MAGNET 0;\n",          comb     },
+        {"SLOP 0 never hits",               "<A-c>" + node4 + "1>",  "MAGNET 0;\nSLOP 0;\n", comb     },
+        {"SLOP 20 reaches 19 off",          "<A-c><Mouse 7 112 1>",  "MAGNET 0;\nSLOP 20;\n", collapsed},
+        {"RODENT 0 leaves the mouse alone", "<A-c>" + node4 + "1>",  "RODENT 0;\n",          comb     },
+        // With the magnet the box snaps to node 4 and the press acts on it.
+        {"magnet: 8 pixels off",            "<A-c><Mouse 34 93 1>",  "",                     collapsed},
+        {"magnet: SLOP 0 too",              "<A-c>" + node4 + "1>",  "SLOP 0;\n",            collapsed},
+        {"magnet: far from every node",     "<A-c><Mouse 300 300 1>", "",                    comb     },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(treeAfter(c.keys, c.autoSettings), c.tree);
+    }
+}
+
+// A press that hits no node says so; with the magnet on, a press on a
+// taxon's name, beyond the magnet's reach of its node, acts on the taxon.
+TEST(ArbrixPointer, APressOnANameActsOnItsTaxonAndAPressOnNothingSaysSo) {
+    struct Case {
+        const char* what;
+        const char* settings;
+        bool taxonCurrent;
+    };
+    const Case cases[] = {
+        {"magnet on", "", true},
+        {"magnet off", "MAGNET 0;\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        dir.write("data.ss", "xread\n'four'\n3 4\nA 001\nB 210\nC 200\n"
+                             "Dlongname_of_a_taxon 111\n;\ntread (0 (1 (2 3)));\nproc /;\n");
+        dir.write("autoarbx.arx", c.settings);
+        // LST lit: a press makes the node current, which lists its changes.
+        const auto r = runArbrix(dir, "<A-l><Mouse 150 103 1><Mouse 300 300 1>qy", {"data.ss"});
+        EXPECT_EQ(r.returnCode, 0) << r.out;
+        const std::string t = dir.read("transcript.txt");
+        EXPECT_EQ(contains(t, "CH SUBT NODE 3: "), c.taxonCurrent) << t;
+        EXPECT_TRUE(contains(t, "NO NODE WITHIN 8 PIXELS (SLOP) OF THE PRESS")) << t;
     }
 }
 

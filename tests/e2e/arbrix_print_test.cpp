@@ -59,7 +59,7 @@ TEST(ArbrixSettingsScreen, EscQuestionMarkAndPOpenItAndEscLeaves) {
     const auto r = runArbrix(dir, "<Esc><Esc>?<Esc>p<Esc>qy", {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_EQ(count(dir.read("transcript.txt"),
-                    "Valid Keys: (P)rint (A)utoprint (N)odeprint <SPC> <BS> <F10> <ESC>"),
+                    "Valid Keys: (P)rint (A)utoprint (N)odeprint (F)ile <SPC> <BS> <F10> <ESC>"),
               3);
 }
 
@@ -210,6 +210,27 @@ TEST(ArbrixPrinting, PdfPngAndSvgShowThePageThePclStreamDescribes) {
     EXPECT_TRUE(
         run("python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " +
             dir.file("tree.svg")));
+}
+
+// In the window the print file is chosen as a settings file would: PFILE
+// typed with a name (a ";" after it as in a file), or F on the settings
+// screen, which shows the file in force.
+TEST(ArbrixPrinting, ThePrintFileIsTypedAfterF10OrChosenOnTheSettingsScreen) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r = runArbrix(dir,
+                             "<F10>PFILE typed.pdf;<Enter>PRINTTREE<Enter>PFILE<Enter><Enter>"
+                             "pf<BS>screen.svg<Enter>p<Down><Esc>qy",
+                             {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    EXPECT_TRUE(dir.read("typed.pdf").starts_with("%PDF"));
+    EXPECT_TRUE(contains(dir.read("screen.svg"), ">A</text>"));
+    EXPECT_FALSE(dir.exists("typed.pdf;"));
+    EXPECT_FALSE(dir.exists("prn.pcl"));
+    const std::string t = dir.read("transcript.txt");
+    EXPECT_TRUE(contains(t, "PRINT FILE: typed.pdf :ENTER COMMAND: PRINTTREE")) << t;
+    EXPECT_TRUE(contains(t, "PRINT FILE: typed.pdf :ENTER COMMAND: ")) << "PFILE alone tells";
+    EXPECT_TRUE(contains(t, "PFILE\nscreen.svg")) << t;
 }
 
 TEST(ArbrixPrinting, ASnippedPrintGivesOnePdfPageAndOneSvgFilePerQueuedNode) {

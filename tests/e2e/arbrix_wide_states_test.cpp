@@ -36,5 +36,24 @@ TEST(ArbrixWideStates, ChangesBetweenStatesAboveFifteenCount) {
     }
 }
 
+// State V (31) arises twice, to taxa 1 and 3: both changes are homoplastic,
+// as a state below 10 arising twice is; state 1 of character 1 arises once.
+TEST(ArbrixWideStates, TableOfChangesJudgesHighStatesHomoplasticByTheirOrigins) {
+    TempFolder dir;
+    dir.write("wide.tnt",
+              "nstates num 32;\nxread\n2 6\nA 00\nB V1\nC 00\nD V0\nE 00\nF 00\n;\n"
+              "cc - .;\ntread ((0 1) (2 3) (4 5));\nproc /;\n");
+    dir.write("batch.txt", "LIST changes.csv\n");
+    e2e::RunOptions options;
+    options.workingDirectory = dir.path;
+    const auto r = e2e::runProgram(ARBRIX_EXE, {"--batch", "batch.txt", "wide.tnt"}, options);
+    ASSERT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_EQ(dir.read("changes.csv"),
+              "node,parent,character,from,to,steps,change,homoplastic\n"
+              "3,7,0,0,31,1,forward,1\n"
+              "1,8,0,0,31,1,forward,1\n"
+              "1,8,1,0,1,1,forward,0\n");
+}
+
 }  // namespace
 }  // namespace arbrix_e2e

@@ -1,6 +1,6 @@
 // The later dialect's files in the editor: every published matrix opens,
 // the grid shows bracketed cells with the polymorphism symbol and the
-// additivity default beside the counts, and a save reads back the same.
+// characters' codes on the status line, and a save reads back the same.
 
 #include <gtest/gtest.h>
 
@@ -32,10 +32,14 @@ TEST(NuxaDialect, EveryPublishedMatrixOpens) {
 TEST(NuxaDialect, GridShowsBracketsAndTheReadingAndSavesThemBack) {
     e2e::TempFolder dir;
     dir.write("m.tnt", "nstates num 11;\nxread\n4 4\na 0[21]1A\nb 0111\nc 1000\nd 1001\n;\ncc + 3;\nproc /;\n");
-    const auto r = runNuxa(dir, "<Shot s.txt><F10>SAVE copy.tnt<Enter><Esc>qy", {"m.tnt"});
+    const auto r = runNuxa(dir, "<Shot s.txt><F10>SAVE copy.tnt<Enter><Esc><A-equals><Shot t.txt>qyn",
+                           {"m.tnt"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const platform::TextPage page = shot(dir, "s.txt");
-    EXPECT_EQ(text(page, 1, 0, 10), "4 4 NONADD");
+    // The status line ends with how the characters read now: character 3
+    // is coded additive; Alt-= makes character 0 additive too.
+    EXPECT_EQ(text(page, 24, 57, 23), " DIALECT ADD 1 NONADD 3");
+    EXPECT_EQ(text(shot(dir, "t.txt"), 24, 57, 23), " DIALECT ADD 2 NONADD 2");
     EXPECT_NE(text(page, 2, 0, 40).find("0*1A"), std::string::npos) << text(page, 2, 0, 40);
     const std::string saved = dir.read("copy.tnt");
     EXPECT_NE(saved.find("0[21]1A"), std::string::npos) << saved;
