@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <mutex>
 #include <random>
-#include <thread>
+
+#include "arbrix/support/side_by_side.h"
 
 namespace arbrix::support {
 
 namespace {
-
-// Seeds of their own for every replicate and purpose, from one seed.
-std::uint64_t mixed(std::uint64_t seed, std::uint64_t purpose, int index) {
-    std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + purpose * 0xD1B54A32D192ED03ull +
-                      static_cast<std::uint64_t>(index) + 1;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
 
 // The generator's draws made into numbers here, not by the library's
 // distributions, whose results may differ between library versions.
@@ -44,7 +36,7 @@ const char* methodName(ResampleMethod method) {
 
 std::vector<int> replicateWeights(const ResampleOptions& o, const std::vector<int>& weights,
                                   int index) {
-    std::mt19937_64 rng(mixed(o.seed, 1, index));
+    std::mt19937_64 rng(itemSeed(o.seed, 1, index));
     std::vector<int> out(weights.size(), 0);
     const double p = std::clamp(o.probability, 0.0, 100.0) / 100;
     if (o.method == ResampleMethod::bootstrap) {
@@ -72,7 +64,7 @@ std::vector<int> replicateWeights(const ResampleOptions& o, const std::vector<in
 }
 
 std::uint64_t replicateSearchSeed(const ResampleOptions& o, int index) {
-    return mixed(o.seed, 2, index);
+    return itemSeed(o.seed, 2, index);
 }
 
 TaxonSet splitSide(const TaxonSet& group, int ntax, int reference) {
@@ -93,26 +85,16 @@ ResampleCounts runReplicates(const ResampleOptions& o, const std::vector<int>& w
     const int replicates = std::max(o.replicates, 0);
     std::vector<std::vector<TaxonSet>> found(static_cast<std::size_t>(replicates));
     std::vector<char> finished(static_cast<std::size_t>(replicates), 0);
-    std::atomic<int> next{0};
     std::mutex lock;
-    auto work = [&] {
-        for (;;) {
-            const int index = next.fetch_add(1);
-            if (index >= replicates || stop.load()) return;
-            std::vector<TaxonSet> groups =
-                search(replicateWeights(o, weights, index), replicateSearchSeed(o, index), stop);
-            if (stop.load()) return;
-            std::lock_guard<std::mutex> hold(lock);
-            found[index] = std::move(groups);
-            finished[index] = 1;
-            ++progress.done;
-        }
-    };
-    const int threads = std::clamp(o.threads, 1, std::max(replicates, 1));
-    std::vector<std::thread> workers;
-    for (int i = 1; i < threads; ++i) workers.emplace_back(work);
-    work();
-    for (std::thread& t : workers) t.join();
+    sideBySide(replicates, o.threads, stop, [&](int index) {
+        std::vector<TaxonSet> groups =
+            search(replicateWeights(o, weights, index), replicateSearchSeed(o, index), stop);
+        if (stop.load()) return;
+        std::lock_guard<std::mutex> hold(lock);
+        found[index] = std::move(groups);
+        finished[index] = 1;
+        ++progress.done;
+    });
     // The replicates that count are the first ones, up to the first that did
     // not finish: which those are never depends on the threads' speed.
     for (int index = 0; index < replicates && finished[index]; ++index) {
