@@ -9,8 +9,6 @@
 
 namespace core {
 
-namespace {
-
 // Counts beyond the program's limits are refused before anything is touched.
 bool withinLimits(CellForm form, int ntax, int nchar) {
     if (ntax < 0 || nchar < 0) return false;
@@ -22,6 +20,8 @@ bool withinLimits(CellForm form, int ntax, int nchar) {
     return columns * (rows * sizeof(StateSet) + internalRows * sizeof(AmbiguityCount)) <=
            treeMaxTableBytes;
 }
+
+namespace {
 
 // The node-state table of a large matrix runs to hundreds of megabytes.
 // Faulting it in page by page costs more than reading the whole data file,

@@ -266,6 +266,8 @@ constexpr int wideMaxStates = 32;
 // through `split`.
 [[nodiscard]] Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar,
                                    const TableWorkSplitter& split = {});
+// Whether allocateMatrix takes these counts (short of the memory at hand).
+bool withinLimits(CellForm form, int ntax, int nchar);
 
 // Releases every array and string.
 void freeMatrix(DataMatrix& m);

@@ -23,6 +23,8 @@ enum class Error : int {
     tread = 13,
     xread = 14,
     scopeOutOfBounds = 15,
+    readNestedTooDeep = 16,
+    fileChangedWhileRead = 17,
     cnamesWithoutMatrix = 20,
     cnamesBadEntry = 30,
     softFont = 80,
@@ -33,7 +35,7 @@ enum class Error : int {
 // Which program reads: the texts and several rules differ.
 enum class Flavour { tree, editor };
 
-// The table text of an error below 16; empty for the numbers without text.
+// The table text of an error below 18; empty for the numbers without text.
 std::string_view errorText(Error e, Flavour flavour);
 
 constexpr int code(Error e) { return static_cast<int>(e); }

@@ -5,8 +5,8 @@
 namespace core {
 namespace {
 
-TEST(Errors, EveryNumberBelow16HasItsTextInBothPrograms) {
-    for (int n = 0; n < 16; ++n) {
+TEST(Errors, EveryNumberBelow18HasItsTextInBothPrograms) {
+    for (int n = 0; n < 18; ++n) {
         SCOPED_TRACE(n);
         EXPECT_FALSE(errorText(static_cast<Error>(n), Flavour::tree).empty());
         EXPECT_FALSE(errorText(static_cast<Error>(n), Flavour::editor).empty());

@@ -2,18 +2,13 @@
 
 #include "core/reader.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <new>
 
+#include "core/file_text.h"
 #include "core/reader_context.h"
 #include "core/reader_keywords.h"
 
@@ -21,7 +16,7 @@ namespace core {
 
 std::string formatError(Error e, Flavour flavour, std::string_view section, int lookahead) {
     const int n = code(e);
-    if (n < 0 || n >= 16) return {};
+    if (n < 0 || errorText(e, flavour).empty()) return {};
     const std::string text(errorText(e, flavour));
     const std::string sectionText(section);
     const char at = lookahead <= 0 ? ' ' : static_cast<char>(lookahead);
@@ -163,6 +158,7 @@ void takeHookResult(ReadContext& ctx, int result) {
         ctx.stopCode = result;
         ctx.stop = true;
     }
+    if (ctx.r.nestingRefused) ctx.stop = true;
     // A cnames entry run by the hook may have failed while starting.
     if (!ctx.r.running && ctx.r.startError != Error::none) {
         if (ctx.firstError == Error::none) ctx.firstError = ctx.r.startError;
@@ -268,8 +264,17 @@ std::size_t treesAfterProc(std::string_view rest) {
     return at == 0 ? 0 : at + 1;
 }
 
+// The names of a cnames section before proc, as a block of settings for the
+// tail: read again from there, they name the characters as before.
+std::string namesBlock(ReadContext& ctx) {
+    std::string block = "$\n" + ctx.namesBeforeProc + "$\n";
+    ctx.namesBeforeProc.clear();
+    return block;
+}
+
 void treeTrailingText(ReadContext& ctx, std::string_view rest) {
     ctx.r.tail.assign(rest);
+    if (!ctx.namesBeforeProc.empty()) ctx.r.tail.insert(0, namesBlock(ctx));
     if (ctx.dialect) {
         const std::size_t trees = treesAfterProc(rest);
         if (trees != std::string_view::npos) {
@@ -330,7 +335,7 @@ void editorCommands(ReadContext& ctx, std::string_view text, bool namesOnly) {
 // read as names and written in the editor's own part), nothing else run.
 // The block is cut into commands just as they are read, so what is kept is
 // exactly what is not taken as names.
-void keepTreeSettingsBlock(ReadContext& ctx, std::string_view block) {
+void keepTreeSettingsBlock(ReadContext& ctx, std::string_view block, bool closed) {
     editorCommands(ctx, block, true);
     std::string kept;
     std::string_view rest = block;
@@ -344,13 +349,18 @@ void keepTreeSettingsBlock(ReadContext& ctx, std::string_view block) {
             kept += rest.substr(0, length);
         rest.remove_prefix(length);
     }
+    // A block the file leaves open runs to its end: written back, it is
+    // closed, before the editor's own names. The one the editor writes
+    // before its names holds nothing else and is not kept.
+    if (!closed && kept.find_first_not_of(" \t\n\v\f\r;") == std::string::npos) return;
     ctx.m.treeSettingsBlocks.push_back(std::move(kept));
 }
 
 // Editor: comment text up to the first "$" or "#", then command text. In
-// the command text a block between two "$" is the tree program's settings,
-// kept and not run; a "$" with no other after it (the one the editor writes
-// before its character names) opens no block.
+// the command text a block between two "$", or from a last "$" to the end,
+// is the tree program's settings: its names are read, the rest is kept and
+// not run. The "$" the editor writes before its character names opens such a
+// block too, one of names alone.
 void editorTrailingText(ReadContext& ctx, std::string_view rest) {
     // The later dialect's trees after proc are kept as a tread section is;
     // the text from them on is theirs.
@@ -385,12 +395,12 @@ void editorTrailingText(ReadContext& ctx, std::string_view rest) {
                 return;
             }
             editorCommands(ctx, text.substr(0, open), false);
-            if (!ctx.stop) editorCommands(ctx, text.substr(open + 1), false);
+            if (!ctx.stop) keepTreeSettingsBlock(ctx, text.substr(open + 1), false);
             return;
         }
         editorCommands(ctx, text.substr(0, open), false);
         if (ctx.stop) return;
-        keepTreeSettingsBlock(ctx, text.substr(open + 1, close - open - 1));
+        keepTreeSettingsBlock(ctx, text.substr(open + 1, close - open - 1), true);
         text.remove_prefix(close + 1);
     }
 }
@@ -510,6 +520,8 @@ ReadOutcome readText(Reader& r, DataMatrix& m, std::string_view text, std::strin
     r.declaredStates = maxStates;
     ctx.dialect = r.rules.dialect;
     fileLoop(ctx);
+    // A file without proc: its names go after the tail of the one before.
+    if (!ctx.namesBeforeProc.empty()) ctx.r.tail += namesBlock(ctx);
     if (!ctx.stop) tellStepMatrices(ctx);
     return outcomeOf(ctx);
 }
@@ -537,111 +549,105 @@ void releaseReadText(ReadContext& ctx) {
 
 namespace {
 
-// A data file larger than this holds more than the largest matrix the tree
-// program takes; reading on would only exhaust memory (a device that never
-// ends reads forever).
-constexpr std::size_t maxDataFileBytes = std::size_t{1} << 30;
-
-enum class FileRead { read, notFound, tooLarge, folder };
-
-// A regular file is mapped rather than copied into memory: the reader walks
-// it once from start to end and gives back the pages of the rows behind it,
-// so that a large matrix is never held twice (as text and as its table).
-// Anything else (a pipe, a device) is read into `text`.
-struct FileText {
-    std::string text;
-    const char* mapped = nullptr;
-    std::size_t mappedSize = 0;
-    FileText() = default;
-    FileText(const FileText&) = delete;
-    FileText& operator=(const FileText&) = delete;
-    ~FileText() {
-        if (mapped != nullptr) (void)munmap(const_cast<char*>(mapped), mappedSize);
-    }
-    std::string_view view() const {
-        return mapped != nullptr ? std::string_view(mapped, mappedSize) : std::string_view(text);
-    }
+// Reading state that belongs to one file: a file read inside another (READ
+// in its command text) must not end the enclosing file's reading or change
+// the rules it is read by.
+struct EnclosingFile {
+    bool procRead;
+    int declaredStates;
+    ReadingRules rules;
 };
 
-// Reads from the descriptor already open: opening a pipe again would lose
-// what its writer sent in between.
-FileRead readStream(int fd, std::string& text) {
-    try {
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-            if (text.size() > maxDataFileBytes) return FileRead::tooLarge;
-        }
-    } catch (const std::bad_alloc&) {
-        return FileRead::tooLarge;
-    }
-    return FileRead::read;
+// Why a file did not open, as the message line says it: «NO SUCH FILE OR
+// DIRECTORY».
+std::string openFailure(int error) {
+    std::string reason = error != 0 ? std::strerror(error) : "CANNOT BE OPENED";
+    for (char& c : reason)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return reason;
 }
 
-FileRead mapOrRead(int fd, FileText& file) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return readStream(fd, file.text);
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size > maxDataFileBytes) return FileRead::tooLarge;
-    if (size == 0) return FileRead::read;
-    void* at = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (at == MAP_FAILED) return readStream(fd, file.text);
-    (void)madvise(at, static_cast<std::size_t>(size), MADV_SEQUENTIAL);
-    file.mapped = static_cast<const char*>(at);
-    file.mappedSize = static_cast<std::size_t>(size);
-    return FileRead::read;
+// No text of its own is being read, only a message to be reported.
+ReadOutcome reportWithoutText(Reader& r, DataMatrix& m, Error e, const std::string& detail,
+                              bool editorOnlyFails) {
+    Scanner s({}, false);
+    s.begin = nullptr;  // no lines to count: the detail alone goes after the message
+    ReadContext ctx{r, m, s};
+    if (editorOnlyFails && r.flavour == Flavour::editor)
+        ctx.firstError = e;
+    else
+        reportAt(ctx, e, detail);
+    r.lastLocation = detail;
+    return outcomeOf(ctx);
 }
 
-FileRead readWholeFile(const std::string& path, FileText& file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return FileRead::folder;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FileRead::notFound;
-    const FileRead result = mapOrRead(fd, file);
-    (void)close(fd);
-    return result;
+// The file changed while it was read: whatever its reading reported came of
+// that, so the change is the error, also when another one came first.
+void reportChange(Reader& r, DataMatrix& m, const FileText& file, ReadOutcome& out) {
+    r.startError = Error::none;
+    const ReadOutcome changed =
+        reportWithoutText(r, m, Error::fileChangedWhileRead, changeDescription(file), false);
+    out.error = changed.error;
+    out.nonData = false;
+    out.nonDataMessage.clear();
 }
 
 }  // namespace
 
 ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
-    FileRead result = FileRead::notFound;
-    int why = 0;  // the system's reason a file did not open
+    // A chain already refused: the further READs of its files' command
+    // blocks are refused too, without a word more, so that a file with
+    // several READs of itself cannot branch into thousands of readings.
+    if (r.nestingRefused) {
+        ReadOutcome refused;
+        refused.error = Error::readNestedTooDeep;
+        return refused;
+    }
+    r.lastLocation.clear();
+    if (r.filesBeingRead >= maxReadNesting) {
+        // A file that reads itself, or a chain of READs without end: every
+        // file of the chain stops where it is.
+        r.startError = Error::none;
+        r.nestingRefused = true;
+        return reportWithoutText(r, m, Error::readNestedTooDeep,
+                                 path + " NOT READ: " + std::to_string(maxReadNesting) +
+                                     " FILES ARE BEING READ INSIDE ONE ANOTHER",
+                                 false);
+    }
+    const EnclosingFile enclosing{r.procRead, r.declaredStates, r.rules};
+    const bool nested = r.filesBeingRead > 0;
+    ++r.filesBeingRead;
+    ReadOutcome out;
     {
         FileText file;
-        result = readWholeFile(path, file);
-        why = errno;
-        if (result == FileRead::read)
-            return readText(r, m, file.view(), path, file.mapped != nullptr);
+        const FileOpen opened = openFileText(path, file);
+        if (opened == FileOpen::opened) {
+            out = readText(r, m, file.view(), path, file.mapped != nullptr);
+            if (changedWhileRead(file)) reportChange(r, m, file, out);
+        } else {
+            r.startError = Error::none;
+            if (opened == FileOpen::folder)
+                // Error 8 still, but the line after the message says what it is.
+                out = reportWithoutText(r, m, Error::fileNotFound,
+                                        path + " IS A FOLDER, NOT A DATA FILE", true);
+            else if (opened == FileOpen::tooLarge)
+                out = reportWithoutText(r, m, Error::insufficientMemory, {}, false);
+            else  // the line after the message names the file and the reason
+                out = reportWithoutText(
+                    r, m, Error::fileNotFound,
+                    r.flavour == Flavour::tree ? path + ": " + openFailure(file.openError) : "",
+                    true);
+        }
     }
-    Scanner s({}, false);
-    ReadContext ctx{r, m, s};
-    r.startError = Error::none;
-    r.lastLocation.clear();
-    if (result == FileRead::folder) {
-        // Error 8 still, but the line after the message says what it is.
-        s.begin = nullptr;
-        if (r.flavour == Flavour::tree)
-            reportAt(ctx, Error::fileNotFound, path + " IS A FOLDER, NOT A DATA FILE");
-        else
-            ctx.firstError = Error::fileNotFound;
-        r.lastLocation = path + " IS A FOLDER, NOT A DATA FILE";
-    } else if (result == FileRead::tooLarge) {
-        report(ctx, Error::insufficientMemory);
-    } else if (r.flavour == Flavour::tree) {
-        // The message names no file: the line after it does, with the reason.
-        s.begin = nullptr;
-        std::string reason = why != 0 ? std::strerror(why) : "CANNOT BE OPENED";
-        for (char& c : reason)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        reportAt(ctx, Error::fileNotFound, path + ": " + reason);
+    --r.filesBeingRead;
+    if (nested) {
+        r.procRead = enclosing.procRead;
+        r.declaredStates = enclosing.declaredStates;
+        r.rules = enclosing.rules;
     } else {
-        ctx.firstError = Error::fileNotFound;  // the editor only fails
+        r.nestingRefused = false;
     }
-    return outcomeOf(ctx);
+    return out;
 }
 
 Error readCcodeText(Reader& r, DataMatrix& m, std::string_view body) {

@@ -122,7 +122,16 @@ struct Reader {
     // The first error reported while starting, also from a cnames entry that a
     // hook ran; reading stops at it. Cleared when a data text is read.
     Error startError = Error::none;
+    // Data files being read inside one another (READ in a file's commands),
+    // and whether the innermost was refused for it: then every file of the
+    // chain stops where it is.
+    int filesBeingRead = 0;
+    bool nestingRefused = false;
 };
+
+// The most data files read inside one another: the data file, what its
+// commands READ, what those READ, ... A READ one deeper is error 16.
+constexpr int maxReadNesting = 16;
 
 struct ReadOutcome {
     Error error = Error::none;   // while starting: the first error, which ends the program
@@ -138,9 +147,10 @@ struct ReadOutcome {
     }
 };
 
-// Reads a whole data file into memory once and parses it from there. A file
-// that cannot be opened is Error::fileNotFound (the tree program reports it;
-// the editor only fails). A matrix already held stays: a later xread is
+// Reads a whole data file (core/file_text.h) and parses it. A file that
+// cannot be opened is Error::fileNotFound (the tree program reports it; the
+// editor only fails); a file cut short or changed while it was read is
+// Error::fileChangedWhileRead, whatever its reading said. A matrix already held stays: a later xread is
 // skipped and the file's trees, codes, outgroup and names are taken.
 // The reading rules follow the path's name and the reader's choices; a byte
 // order mark at the start is passed over; a folder is refused as one.
@@ -159,7 +169,7 @@ struct ReadOutcome {
 // One cnames entry, beginning with "{" and running to its first ";".
 [[nodiscard]] Error readCnamesEntry(Reader& r, DataMatrix& m, std::string_view entry);
 
-// "ERROR %d: %s : %s @ %c\n" for a number below 16 (empty otherwise). The end
+// "ERROR %d: %s : %s @ %c\n" for a number with a text (empty otherwise). The end
 // of input, or a zero byte, stands as a blank after the "@".
 std::string formatError(Error e, Flavour flavour, std::string_view section, int lookahead);
 

@@ -39,6 +39,9 @@ struct ReadContext {
     // terminal rows (taxon * nchar + character).
     std::vector<std::pair<std::size_t, std::uint32_t>> wideCells;
     Error rowError = Error::none;  // the error a cell of the dialect reported
+    // Tree program: the entries of a cnames section before proc, one to a
+    // line, which the tail takes so that a saved session writes them back.
+    std::string namesBeforeProc;
     // The text is a mapped file: the pages before releasedTo are given back.
     bool releaseBehind = false;
     const char* releasedTo = nullptr;

@@ -34,6 +34,27 @@ Error readNstates(ReadContext& ctx) {
     }
 }
 
+namespace {
+
+// An entry as one line of a settings block: its words as read, one blank
+// between each, since the settings parser takes a name entry to its line end.
+void keepNamesBeforeProc(ReadContext& ctx, std::string_view entry) {
+    std::string line;
+    bool blank = false;
+    for (const char c : entry) {
+        if (isWhite(static_cast<unsigned char>(c))) {
+            blank = !line.empty();
+            continue;
+        }
+        if (blank) line += ' ';
+        blank = false;
+        line += c;
+    }
+    ctx.namesBeforeProc += line + "\n";
+}
+
+}  // namespace
+
 // «cnames {0 name state0 state1 ...; {1 ...; ;»: the entries are read as
 // those after proc are; the block ends at a ";" of its own.
 Error readCnamesSection(ReadContext& ctx) {
@@ -60,6 +81,8 @@ Error readCnamesSection(ReadContext& ctx) {
             if (e != Error::none) {
                 takeHookResult(ctx, 0);
                 if (ctx.stop) return e;
+            } else if (ctx.r.flavour == Flavour::tree) {
+                keepNamesBeforeProc(ctx, entry);
             }
             continue;
         }

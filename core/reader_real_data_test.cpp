@@ -10,6 +10,7 @@
 
 #include "core/reader.h"
 #include "core/reader_test_support.h"
+#include "tests/shared_data.h"
 
 namespace core {
 namespace {
@@ -45,7 +46,7 @@ const std::map<std::string, Expected> knownOutcomes = {
 };
 
 TEST(RealData, EveryFileReadsOrEndsWithItsNumberedError) {
-    if (!fs::is_directory(dataDir)) GTEST_SKIP() << "no shared data folder";
+    if (!test_data::sharedDataHere(dataDir)) GTEST_SKIP() << "no shared data folder";
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dataDir)) {
         if (entry.path().extension() != ".tnt") continue;
@@ -71,7 +72,7 @@ TEST(RealData, EveryFileReadsOrEndsWithItsNumberedError) {
 }
 
 TEST(RealData, KnownCountsAndMissingTotals) {
-    if (!fs::is_directory(dataDir)) GTEST_SKIP() << "no shared data folder";
+    if (!test_data::sharedDataHere(dataDir)) GTEST_SKIP() << "no shared data folder";
     struct Case {
         const char* file;
         int ntax, nchar, missing;
@@ -96,7 +97,7 @@ TEST(RealData, KnownCountsAndMissingTotals) {
 }
 
 TEST(RealData, FilesFactsBeyondTheCounts) {
-    if (!fs::is_directory(dataDir)) GTEST_SKIP() << "no shared data folder";
+    if (!test_data::sharedDataHere(dataDir)) GTEST_SKIP() << "no shared data folder";
     // One tree over 70 of the 71 taxa; the empty tree after its "*" is none.
     RecordingReader spiders(Flavour::tree);
     ASSERT_EQ(readDataFile(spiders.reader, spiders.matrix,
@@ -166,7 +167,10 @@ TEST(Example, MothsReadsInBothPrograms) {
             EXPECT_EQ(rr.settingsTexts.size(), 0u);  // the hook was replaced
         } else {
             EXPECT_EQ(m.commentBlocks.size(), 1u);
-            EXPECT_EQ(rr.commands, std::vector<std::string>{"HHSCRN 10;"});
+            // The tree program's setting in the block the file leaves open is
+            // kept for writing back, not run.
+            EXPECT_TRUE(rr.commands.empty());
+            EXPECT_EQ(m.treeSettingsBlocks, std::vector<std::string>{"\nHHSCRN 10;\n"});
         }
     }
 }

@@ -249,6 +249,21 @@ TEST(Reader, EditorRefusesMatricesBeyondItsLimitsWithError10) {
     }
 }
 
+TEST(Reader, AFileShorterThanItsDeclaredMatrixIsError4BeforeItsTablesAreMade) {
+    // 20,000 cells declared in a few bytes: in either program refused at the
+    // counts, the message as at the end of the rows.
+    for (Flavour f : {Flavour::tree, Flavour::editor}) {
+        SCOPED_TRACE(f == Flavour::tree ? "tree" : "editor");
+        RecordingReader rr(f);
+        const ReadOutcome out = rr.read("xread 1000 20\na 0101;");
+        EXPECT_EQ(out.returnCode(), 4);
+        EXPECT_EQ(rr.matrix.ntax, 0);
+        EXPECT_EQ(rr.reader.lastMessage, "ERROR 4: EOF reading matrix : XREAD @  ");
+        EXPECT_EQ(rr.reader.lastLocation,
+                  "LINE 2, KEYWORD xread: THE FILE ENDS BEFORE ITS 20 TAXA BY 1000 CHARACTERS");
+    }
+}
+
 TEST(Reader, TreeTitleRunsItsSettingsBlockAndKeepsTheWholeText) {
     RecordingReader rr(Flavour::tree);
     ASSERT_EQ(rr.read("xread 'Moths $NAKED 1;$' 1 1 a 0 ;").error, Error::none);
@@ -359,8 +374,9 @@ TEST(Reader, EditorTrailingTextIsCommentThenCommands) {
     EXPECT_EQ(out.error, Error::none);
     EXPECT_EQ(rr.matrix.commentBlocks,
               std::vector<std::string>{"SAVED FROM NUXA SESSION USING FILE x.ss\nnotes\n"});
-    // The "$" before the names opens no block of the tree program's.
-    EXPECT_EQ(rr.commands, (std::vector<std::string>{"tt ]0;", "color text 7;", "x;", "#\n", ";",
+    // The "$" before the names opens a block of names alone: nothing of it is
+    // kept as the tree program's.
+    EXPECT_EQ(rr.commands, (std::vector<std::string>{"tt ]0;", "color text 7;", "x;", "#\n",
                                                      "cn {0 wing no yes;"}));
     EXPECT_EQ(rr.matrix.characters[1].name, "leg");
     EXPECT_EQ(rr.matrix.characters[1].stateNames[1], "long");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 
 #include "core/reader.h"
 #include "core/reader_test_support.h"
+#include "tests/shared_data.h"
 
 namespace core {
 namespace {
@@ -167,10 +170,68 @@ TEST(ReaderWindows, ReadAsOneCharacterAtATimeReads) {
     }
 }
 
+// The editor's column figures, counted sixteen columns at a time, against
+// the cells read counted one by one: over more than 255 rows (where the
+// byte counts are folded), windows with and without cells of other kinds.
+TEST(ReaderWindows, EditorColumnFiguresAreThoseOfTheCellsRead) {
+    struct Way {
+        const char* what;
+        std::string_view alphabet;
+        std::string_view fileName;
+        bool cgat;
+    };
+    const Way ways[] = {
+        {"digits and missing marks", "0123456789?-.*",     "m.ss",  false},
+        {"letter states",            "0123456789?-ABCKV*", "m.tnt", false},
+        {"nucleotides",              "acgt?-01",           "m.ss",  true },
+    };
+    const unsigned seed = 2312;
+    std::printf("seed %u\n", seed);
+    unsigned random = seed;
+    const auto next = [&random] { return random = random * 1103515245u + 12345u; };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const int ntax = 300, nchar = 53;
+        std::string text = "nstates num 32;\nxread\n" + std::to_string(nchar) + " " +
+                           std::to_string(ntax) + "\n";
+        for (int t = 0; t < ntax; ++t) {
+            text += "t" + std::to_string(t) + " ";
+            // Most rows plain; a third hold one window of the first kind only.
+            for (int c = 0; c < nchar; ++c)
+                text += way.alphabet[(next() >> 16) % (t % 3 == 0 && c >= 16 && c < 32
+                                                           ? 1
+                                                           : way.alphabet.size())];
+            text += "\n";
+        }
+        text += ";\n";
+        RecordingReader r(Flavour::editor);
+        r.cgat = way.cgat;
+        ASSERT_EQ(r.readAs(text, way.fileName).returnCode(), 0) << r.reader.lastMessage;
+        int total = 0;
+        for (int c = 0; c < nchar; ++c) {
+            int highest = 0, missing = 0;
+            for (int t = 0; t < ntax; ++t) {
+                const char cell = r.matrix.codes[t][c];
+                const std::string_view nucleotides = "cgat";
+                if (cell >= '0' && cell <= '9') highest = std::max(highest, cell - '0');
+                if (cell >= 'A' && cell <= 'V') highest = std::max(highest, cell - 'A' + 10);
+                if (nucleotides.find(cell) != std::string_view::npos)
+                    highest = std::max(highest, static_cast<int>(nucleotides.find(cell)));
+                if (std::string_view("?-.*").find(cell) != std::string_view::npos) ++missing;
+            }
+            SCOPED_TRACE(c);
+            EXPECT_EQ(r.matrix.characters[c].highestState, highest);
+            EXPECT_EQ(r.matrix.characters[c].missingCount, missing);
+            total += missing;
+        }
+        EXPECT_EQ(r.matrix.totalMissing, total);
+    }
+}
+
 // The published files, by their own rules and by Hennig86's.
 TEST(ReaderWindows, PublishedFilesReadAsOneCharacterAtATime) {
     const std::filesystem::path folder{SHARED_DATA_DIR};
-    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no shared data folder";
+    if (!test_data::sharedDataHere(folder)) GTEST_SKIP() << "no shared data folder";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".tnt") continue;
         for (Flavour f : {Flavour::tree, Flavour::editor}) {

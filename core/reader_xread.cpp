@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/lanes.h"
 #include "core/reader_context.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -227,7 +228,7 @@ int dialectState(ReadContext& ctx, const char* p) {
                       *p);
     } else if (state >= ctx.r.declaredStates) {
         std::snprintf(detail, sizeof detail,
-                      "STATE '%c' (%d) NEEDS «nstates num %d;» BEFORE xread", *p, state,
+                      "STATE '%c' (%d) NEEDS \"nstates num %d;\" BEFORE xread", *p, state,
                       state + 1);
     } else {
         return state;
@@ -442,7 +443,63 @@ struct ColumnTally {
     // Tree program: missing counts eight columns to a vector; a column
     // counts at most treeMaxTaxa, well inside its 16 bits.
     std::vector<std::uint16_t> missing16;
+    // Editor: highest states (at most 31) and missing counts sixteen columns
+    // to a vector, a byte each; the counts go into `missing` every 255 rows,
+    // before a byte could overflow.
+    std::vector<std::uint8_t> highest8;
+    std::vector<std::uint8_t> missing8;
+    int rowsInMissing8 = 0;
 };
+
+// The editor's tally of one cell, the plain reading of its rule.
+void tallyEditorCell(unsigned char cell, std::uint8_t& highest, std::uint8_t& missing) {
+    const int state = editorCellState(cell);
+    if (state == -1)
+        ++missing;
+    else if (state > highest)
+        highest = static_cast<std::uint8_t>(state);
+}
+
+void foldEditorMissing(ColumnTally& tally) {
+    for (std::size_t c = 0; c < tally.missing8.size(); ++c) {
+        tally.missing[c] += tally.missing8[c];
+        tally.missing8[c] = 0;
+    }
+    tally.rowsInMissing8 = 0;
+}
+
+// A row of editor cells, sixteen columns at a time where each cell is a
+// digit, a letter state or a missing mark (a compare is all bits, -1, in
+// a lane where it holds); a window holding anything else (a nucleotide, a
+// blank, a bracketed cell) is tallied cell by cell.
+void tallyEditorRow(const std::string& row, int cells, ColumnTally& tally) {
+    using Bytes = base::Lanes<std::uint8_t, 16>;
+    const auto* p = reinterpret_cast<const unsigned char*>(row.data());
+    std::uint8_t* highest = tally.highest8.data();
+    std::uint8_t* missing = tally.missing8.data();
+    const auto is = [](Bytes b, char c) {
+        return base::equal(b, base::splat<Bytes>(static_cast<std::uint8_t>(c)));
+    };
+    int c = 0;
+    for (; c + 16 <= cells; c += 16) {
+        const Bytes b = base::load<Bytes>(p + c);
+        const Bytes digit = b - '0', letter = b - 'A';
+        const Bytes isDigit = base::greater(base::splat<Bytes>(10), digit);
+        const Bytes isLetter = base::greater(base::splat<Bytes>(22), letter);
+        const Bytes isMissing = is(b, '?') | is(b, '-') | is(b, '.') | is(b, '*');
+        if (base::anyLane(~(isDigit | isLetter | isMissing))) {
+            for (int i = c; i < c + 16; ++i) tallyEditorCell(p[i], highest[i], missing[i]);
+            continue;
+        }
+        // A missing cell's state reads as 0, which no highest state is below.
+        const Bytes state = (digit & isDigit) | ((letter + 10) & isLetter);
+        const Bytes h = base::load<Bytes>(highest + c);
+        base::store(highest + c, base::select(base::greater(h, state), h, state));
+        base::store(missing + c, base::load<Bytes>(missing + c) - isMissing);
+    }
+    for (; c < cells; ++c) tallyEditorCell(p[c], highest[c], missing[c]);
+    if (++tally.rowsInMissing8 == 255) foldEditorMissing(tally);
+}
 
 void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
     if (m.form == CellForm::stateSets) {
@@ -470,18 +527,15 @@ void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
             missing[c] = static_cast<std::uint16_t>(missing[c] + isMissingCell);
         }
     } else {
-        const std::string& row = m.codes[taxon];
-        for (int c = 0; c < cells; ++c) {
-            const int state = editorCellState(static_cast<unsigned char>(row[c]));
-            if (state == -1)
-                ++tally.missing[c];
-            else if (state > tally.highest[c])
-                tally.highest[c] = state;
-        }
+        tallyEditorRow(m.codes[taxon], cells, tally);
     }
 }
 
-void foldTally(DataMatrix& m, const ColumnTally& tally) {
+void foldTally(DataMatrix& m, ColumnTally& tally) {
+    if (m.form != CellForm::stateSets) {
+        foldEditorMissing(tally);
+        for (std::size_t c = 0; c < tally.highest8.size(); ++c) tally.highest[c] = tally.highest8[c];
+    }
     for (int c = 0; c < m.nchar; ++c) {
         CharacterInfo& info = m.characters[c];
         const int highest =
@@ -744,8 +798,20 @@ Error readXread(ReadContext& ctx) {
         r.hooks.console(text);
     }
 
-    e = allocateMatrix(m, tree ? CellForm::stateSets : CellForm::codes, ntax, nchar,
-                       r.hooks.splitTableWork);
+    // Every cell takes a character of the file at least, so a file shorter
+    // than its declared matrix ends before its rows do: it is refused before
+    // the tables are made, which a few bytes could otherwise ask to be
+    // gigabytes.
+    const auto cellCount = static_cast<std::uint64_t>(ntax) * static_cast<std::uint64_t>(nchar);
+    const CellForm form = tree ? CellForm::stateSets : CellForm::codes;
+    if (withinLimits(form, ntax, nchar) && cellCount > static_cast<std::uint64_t>(s.end - s.p)) {
+        s.p = s.end;  // where the rows would have run out
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "THE FILE ENDS BEFORE ITS %d TAXA BY %d CHARACTERS",
+                      ntax, nchar);
+        return reportAt(ctx, Error::eofReadingMatrix, detail);
+    }
+    e = allocateMatrix(m, form, ntax, nchar, r.hooks.splitTableWork);
     if (e != Error::none) return report(ctx, e);
     r.lastNamedCharacter = -1;  // a cnames "{+" counts from the new matrix's first character
     if (hasTitle) {
@@ -773,7 +839,9 @@ Error readXread(ReadContext& ctx) {
     const auto columns = static_cast<std::size_t>(nchar);
     ColumnTally tally{
         std::vector<StateSet>(tree ? columns : 0, 0), std::vector<int>(tree ? 0 : columns, 0),
-        std::vector<int>(tree ? 0 : columns, 0), std::vector<std::uint16_t>(tree ? columns : 0, 0)};
+        std::vector<int>(tree ? 0 : columns, 0), std::vector<std::uint16_t>(tree ? columns : 0, 0),
+        std::vector<std::uint8_t>(tree ? 0 : columns, 0),
+        std::vector<std::uint8_t>(tree ? 0 : columns, 0)};
     ctx.wideCells.clear();
     const bool blocks = ctx.dialect && hasBlocks(s);
     if (blocks) {

@@ -20,6 +20,7 @@ namespace core {
 namespace {
 
 constexpr std::size_t bufferBytes = 64 * 1024;
+constexpr std::size_t writeBehindBytes = 4 * 1024 * 1024;
 constexpr mode_t fallbackUmask = 022;
 
 std::string folderOf(const std::string& path) {
@@ -117,6 +118,7 @@ SafeFile::SafeFile(SafeFile&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       failed_(other.failed_),
       written_(other.written_),
+      startedToDisk_(other.startedToDisk_),
       options_(other.options_) {}
 
 SafeFile& SafeFile::operator=(SafeFile&& other) noexcept {
@@ -128,6 +130,7 @@ SafeFile& SafeFile::operator=(SafeFile&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         failed_ = other.failed_;
         written_ = other.written_;
+        startedToDisk_ = other.startedToDisk_;
         options_ = other.options_;
     }
     return *this;
@@ -141,6 +144,7 @@ bool SafeFile::open(const std::string& path, SafeFileOptions options) {
     abandon();
     failed_ = false;
     written_ = 0;
+    startedToDisk_ = 0;
     buffer_.clear();
     options_ = options;
     if (path.empty() || path.back() == '/') return false;
@@ -173,8 +177,11 @@ bool SafeFile::open(const std::string& path, SafeFileOptions options) {
 
 bool SafeFile::write(std::string_view text) {
     if (fd_ < 0 || failed_) return false;
+    // A large piece (a block of rows) goes out as it is, not through the buffer.
+    if (buffer_.size() + text.size() >= bufferBytes) {
+        return flushBuffer() && writeOut(text.data(), text.size());
+    }
     buffer_.append(text);
-    if (buffer_.size() >= bufferBytes) return flushBuffer();
     return true;
 }
 
@@ -198,18 +205,18 @@ bool SafeFile::print(const char* format, ...) {
     return write(text);
 }
 
-bool SafeFile::flushBuffer() {
+bool SafeFile::writeOut(const char* bytes, std::size_t count) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
+    while (done < count && !failed_) {
         const std::size_t room =
             options_.failAfterBytes > written_ ? options_.failAfterBytes - written_ : 0;
-        std::size_t chunk = buffer_.size() - done;
+        std::size_t chunk = count - done;
         if (chunk > room) chunk = room;
         if (chunk == 0) {
             failed_ = true;  // the injected full disk
             break;
         }
-        const ssize_t n = ::write(fd_, buffer_.data() + done, chunk);
+        const ssize_t n = ::write(fd_, bytes + done, chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             failed_ = true;
@@ -218,8 +225,21 @@ bool SafeFile::flushBuffer() {
         done += static_cast<std::size_t>(n);
         written_ += static_cast<std::size_t>(n);
     }
-    buffer_.clear();
+    // A large file goes to the disk while the rest is still being made, so
+    // that the sync at the end has little left to wait for.
+    if (!failed_ && written_ - startedToDisk_ >= writeBehindBytes) {
+        (void)::sync_file_range(fd_, static_cast<off_t>(startedToDisk_),
+                                static_cast<off_t>(written_ - startedToDisk_),
+                                SYNC_FILE_RANGE_WRITE);
+        startedToDisk_ = written_;
+    }
     return !failed_;
+}
+
+bool SafeFile::flushBuffer() {
+    const bool ok = writeOut(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
 }
 
 bool SafeFile::commit() {

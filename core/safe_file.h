@@ -57,6 +57,7 @@ struct SafeFile {
 
 private:
     bool flushBuffer();
+    bool writeOut(const char* bytes, std::size_t count);
 
     std::string target_;
     std::string temporary_;
@@ -64,6 +65,7 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     std::size_t written_ = 0;
+    std::size_t startedToDisk_ = 0;  // bytes handed to the disk ahead of the sync
     SafeFileOptions options_;
 };
 

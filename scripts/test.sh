@@ -3,8 +3,11 @@
 # under the address and undefined-behaviour sanitizers, and the fuzz targets
 # for FUZZ_SECONDS each (60 unless set). Run it as yourself: missing Debian
 # packages are installed first (through sudo, or directly when run as root).
+# A stage that fails does not keep the others from running: each one's result
+# is listed at the end, and the script fails if any of them failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stages.sh
 
 bash scripts/install-deps.sh --as-needed
 # Build folders made by an earlier run as root cannot be written by you.
@@ -19,22 +22,29 @@ done
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
-echo "== release build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
+release_stage() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$jobs"
+  (cd build && ctest --output-on-failure -j"$jobs")
+}
 
-echo "== sanitizer build (address, undefined)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j"$jobs")
+sanitizer_stage() {
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build build-asan -j"$jobs"
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --output-on-failure -j"$jobs")
+}
 
-if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzz targets (${fuzz_seconds}s each)"
+fuzz_stage() {
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
       -DBUILD_BENCHMARKS=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzz_targets
   bash scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
+}
+
+run_stage "release build" release_stage
+run_stage "sanitizer build (address, undefined)" sanitizer_stage
+if [ -f fuzz/CMakeLists.txt ]; then
+  run_stage "fuzz targets (${fuzz_seconds}s each)" fuzz_stage
 fi
-echo "== all tests passed"
+finish_stages

@@ -14,6 +14,7 @@
 #include "core/command_parser.h"
 #include "core/reader.h"
 #include "core/settings_writer.h"
+#include "tests/shared_data.h"
 
 namespace arbrix {
 namespace {
@@ -338,7 +339,7 @@ TEST(SessionRoundTrip, RandomSessionsReadBackTheSame) {
 // the same cells, codes and trees, and the same length on every tree.
 TEST(SessionRoundTrip, RealMatricesSaveAndReadBackUnchanged) {
     const std::filesystem::path dataDir = SHARED_DATA_DIR;
-    if (!std::filesystem::is_directory(dataDir)) GTEST_SKIP() << "no shared data folder";
+    if (!test_data::sharedDataHere(dataDir)) GTEST_SKIP() << "no shared data folder";
     int saved = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
         if (entry.path().extension() != ".tnt") continue;

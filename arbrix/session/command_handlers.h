@@ -61,7 +61,9 @@ bool writeTableFor(Session& s, std::string_view command, std::string_view value)
 bool saveForeignTrees(Session& s, std::string_view value);
 // READ of a Newick or NEXUS file; false when the file is not one.
 bool readForeignTrees(Session& s, std::string_view value);
-enum class ForeignRead { notForeign, read, failed };
+// `changed`: the file was cut short or rewritten while it was read, and
+// none of its trees was taken.
+enum class ForeignRead { notForeign, read, failed, changed };
 ForeignRead readForeignTreeFile(Session& s, std::string_view value);
 
 }  // namespace arbrix

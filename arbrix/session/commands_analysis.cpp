@@ -5,9 +5,8 @@
 // other programs read (READ and TSAVE of Newick and NEXUS files, XSTEPS and
 // LIST to .csv and .json).
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "arbrix/reports/analysis_reports.h"
@@ -18,6 +17,7 @@
 #include "arbrix/session/session_support.h"
 #include "arbrix/tree/tree_edit.h"
 #include "arbrix/tree/tree_formats.h"
+#include "core/file_text.h"
 
 namespace arbrix {
 
@@ -173,14 +173,6 @@ void showLegend(Session& s) {
     });
 }
 
-std::string fileText(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 int cmd_EXACT(Session& s, std::string_view value) {
@@ -302,9 +294,10 @@ bool readForeignTrees(Session& s, std::string_view value) {
 
 ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
     const std::string path = trimmed(value);
-    bool ok = false;
-    const std::string text = fileText(path, ok);
-    if (!ok || (!isNexusText(text) && !isNewickText(text))) return ForeignRead::notForeign;
+    core::FileText file;
+    if (core::openFileText(path, file) != core::FileOpen::opened) return ForeignRead::notForeign;
+    const std::string_view text = file.view();
+    if (!isNexusText(text) && !isNewickText(text)) return ForeignRead::notForeign;
     if (!haveMatrix(s)) {
         showSessionMessage(s, "READ: A TREE FILE NEEDS A MATRIX READ FIRST");
         ringBell(s);
@@ -312,11 +305,27 @@ ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
     }
     std::vector<std::string> names(s.matrix.taxonNames.begin(),
                                    s.matrix.taxonNames.begin() + s.matrix.ntax);
-    const ForeignTrees read = readForeignTrees(text, names, s.matrix.ntax);
+    ForeignTrees read = readForeignTrees(text, names, s.matrix.ntax);
+    // What a file cut short or rewritten meanwhile held is not taken at all.
+    const bool changed = core::changedWhileRead(file);
+    if (changed) {
+        read.trees.clear();
+        read.error = core::changeDescription(file);
+    }
     int stored = 0;
     std::string leftOut;
     for (const ForeignTree& tree : read.trees) {
-        if (storeParsedTree(s.model, s.matrix, tree.tokens, tree.name) != core::Error::none) break;
+        // A tree the arrays cannot hold (more groups than a tree of these
+        // taxa has nodes) ends the reading as loudly as one not understood.
+        if (storeParsedTree(s.model, s.matrix, tree.tokens, tree.name) != core::Error::none) {
+            const auto groups = std::count(tree.tokens.begin(), tree.tokens.end(), -1);
+            read.error = "TREE " + tree.name +
+                         (groups > s.matrix.ntax - 1
+                              ? ": MORE GROUPS THAN A TREE OF " + std::to_string(s.matrix.ntax) +
+                                    " TAXA HAS"
+                              : ": A GROUP OUTSIDE THE WHOLE TREE");
+            break;
+        }
         ++stored;
         if (!tree.missingTaxa.empty() && leftOut.empty()) {
             leftOut = "TREE " + tree.name + " LEAVES OUT TAXA";
@@ -343,7 +352,7 @@ ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
     showSessionMessage(s, message);
     if (read.error.empty()) return ForeignRead::read;
     ringBell(s);
-    return ForeignRead::failed;
+    return changed ? ForeignRead::changed : ForeignRead::failed;
 }
 
 int key_exactLengths(Session& s) {

@@ -206,8 +206,10 @@ bool startProgram(Session& s) {
     ForeignRead foreign = ForeignRead::notForeign;
     if (!s.options.treeFile.empty() && s.matrix.matrixRead) {
         foreign = readForeignTreeFile(s, s.options.treeFile);
-        if (foreign == ForeignRead::failed) {
-            requestExit(s, core::code(core::Error::tread));
+        if (foreign == ForeignRead::failed || foreign == ForeignRead::changed) {
+            requestExit(s, core::code(foreign == ForeignRead::failed
+                                          ? core::Error::tread
+                                          : core::Error::fileChangedWhileRead));
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include "arbrix/tree/exact_length.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/reader.h"
+#include "tests/shared_data.h"
 
 namespace arbrix {
 namespace {
@@ -54,7 +55,7 @@ TEST(ExactLengthRealData, PublishedTreesScoreAsTheirSourcesGive) {
     };
     for (const Published& p : cases) {
         const fs::path file = fs::path(SHARED_DATA_DIR) / p.file;
-        if (!fs::exists(file)) GTEST_SKIP() << "no shared data folder";
+        if (!test_data::sharedDataHere(file)) GTEST_SKIP() << "no shared data folder";
         core::DataMatrix m;
         TreeModel model;
         core::Reader reader;

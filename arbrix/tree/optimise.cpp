@@ -168,7 +168,8 @@ void computeScoreBounds(const DataMatrix& m, const CharacterFit& f, TreeScore& s
 
 void optimiseAll(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore& score, TieRule rule,
                  std::vector<int>* changeCounts, const OptimiseOptions& options) {
-    optimiseRows(t, m, f, rule, changeCounts, options);
+    // A matrix of no taxa has no tree: its node table holds the sentinel row alone.
+    if (t.ntax > 0) optimiseRows(t, m, f, rule, changeCounts, options);
     ++f.optimisations;
     std::int64_t length = 0;
     std::int64_t weighted = 0;

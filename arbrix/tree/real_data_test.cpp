@@ -17,6 +17,7 @@
 
 #include "arbrix/tree/tree_model.h"
 #include "core/reader.h"
+#include "tests/shared_data.h"
 
 namespace arbrix {
 namespace {
@@ -105,7 +106,7 @@ int fitchSteps(const Tree& t, const core::NodeStates& ns, int c) {
 
 TEST(RealData, TheropodCranialUnderEitherAdditivity) {
     const fs::path file = dataDir / "mounce2014_allain2012_theropods_cranial.tnt";
-    if (!fs::exists(file)) GTEST_SKIP() << "no shared data folder";
+    if (!test_data::sharedDataHere(file)) GTEST_SKIP() << "no shared data folder";
     // Read as its name says (.tnt: nonadditive), the published figures L 183,
     // M 91, G 372; with every character additive (the Hennig86 default, by
     // override) L 206 and G 418 (from CI 0.441748 and RI 0.648318).
@@ -139,7 +140,7 @@ TEST(RealData, TheropodCranialUnderEitherAdditivity) {
 TEST(RealData, LandSnailsBinaryOnATreeOfPolytomies) {
     const fs::path matrix = dataDir / "zhang_thersites_morpho_crlf.tnt";
     const fs::path tree = dataDir / "zhang_thersites_ew_tree.tnt";
-    if (!fs::exists(matrix) || !fs::exists(tree)) GTEST_SKIP() << "no shared data folder";
+    if (!test_data::sharedDataHere(matrix) || !test_data::sharedDataHere(tree)) GTEST_SKIP() << "no shared data folder";
     Session s;
     ASSERT_EQ(s.read(matrix), 0);
     s.reader.running = true;  // as the READ command reads a further file

@@ -20,6 +20,10 @@ core::Error allocateTree(Tree& t, int ntax) {
     }
     t.ntax = ntax;
     t.root = std::max(0, 2 * ntax - 2);
+    // A tree from the start: commands of the data file may optimise before
+    // its trees are read (or the comb of a file without them is made), and
+    // a parent array of zeros is no tree to walk.
+    if (makePectinate(t)) rebuildChildren(t);
     return core::Error::none;
 }
 

@@ -1,5 +1,6 @@
 #include "nuxa/edit/compare.h"
 
+#include <algorithm>
 
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"
@@ -16,7 +17,7 @@ constexpr int lastListRow = 23;  // rows below the lines are cleared up to here
 
 // A key at a page's end; the input running out counts as Esc.
 int pageKey(TextScreen& s, int attr) {
-    put_text(s, "HIT RETURN TO CONTINUE", 24, 1, attr);
+    put_text(s, "HIT RETURN TO CONTINUE", std::min(24, s.page.rows - 1), 1, attr);
     const int key = read_key(s);
     if (key == noKey) return keyEsc;
     if (key == 0) (void)read_key(s);
@@ -41,8 +42,12 @@ bool cells_differ(const core::DataMatrix& m, const std::vector<int>& taxa, int c
 std::string compare_line(const core::DataMatrix& m, int c) {
     const std::string& name = m.characters[c].name;
     const std::string head = "Char " + std::to_string(c) + ": ";
-    const std::string padded = name.size() < 28 ? std::string(28 - name.size(), ' ') + name : name;
-    return (head + padded + " :").substr(0, lineWidth);
+    // The name is right-aligned in 28 columns while the number has one
+    // digit; a longer number or name takes its room from the name, so the
+    // closing ":" always stands before the cells.
+    const std::size_t room = lineWidth - std::min<std::size_t>(head.size() + 2, lineWidth);
+    const std::string shown = name.substr(0, room);
+    return head + std::string(room - shown.size(), ' ') + shown + " :";
 }
 
 void compare_taxa(TextScreen& s, const core::DataMatrix& m) {

@@ -28,6 +28,27 @@ TEST(Compare, DifferingLinesAreHilighted) {
     EXPECT_EQ(s.row(24, 1, 22), "HIT RETURN TO CONTINUE");
 }
 
+TEST(Compare, TheColonStandsBeforeTheCellsWhateverTheNumberOrName) {
+    core::DataMatrix m = makeMatrix({"A"}, {std::string(120, '0')});
+    m.characters[10].name = "wing";
+    m.characters[11].name = std::string(40, 'n');
+    m.characters[110].name = "eye";
+    struct Case {
+        int character;
+        std::string line;
+    };
+    const Case cases[] = {
+        {10,  "Char 10:                        wing :"},
+        {11,  "Char 11: nnnnnnnnnnnnnnnnnnnnnnnnnnn :"},
+        {110, "Char 110:                        eye :"},
+        {9,   "Char 9:                              :"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.character);
+        EXPECT_EQ(compare_line(m, c.character), c.line);
+    }
+}
+
 TEST(Compare, PagesAfterRow22AndStopsOnEsc) {
     // Two selected taxa: lines from row 3, so row 22 holds character 19.
     core::DataMatrix m = makeMatrix({"A", "B"}, {std::string(30, '0'), std::string(30, '1')});

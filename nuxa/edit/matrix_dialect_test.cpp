@@ -11,6 +11,7 @@
 
 #include "core/reader.h"
 #include "nuxa/edit/matrix_writer.h"
+#include "tests/shared_data.h"
 
 namespace nuxa {
 namespace {
@@ -65,7 +66,7 @@ TEST(EditorDialectSave, ReadsBackTheSameUnderEitherDefault) {
 // the same name: the same cells, codes and names.
 TEST(EditorDialectSave, RealMatricesReadBackUnchanged) {
     const std::filesystem::path dataDir = SHARED_DATA_DIR;
-    if (!std::filesystem::is_directory(dataDir)) GTEST_SKIP() << "no shared data folder";
+    if (!test_data::sharedDataHere(dataDir)) GTEST_SKIP() << "no shared data folder";
     int saved = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
         if (entry.path().extension() != ".tnt") continue;

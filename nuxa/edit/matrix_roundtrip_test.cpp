@@ -8,6 +8,7 @@
 #include "core/command_parser.h"
 #include "core/reader.h"
 #include "nuxa/edit/matrix_writer.h"
+#include "tests/shared_data.h"
 
 namespace nuxa {
 namespace {
@@ -157,7 +158,7 @@ TEST(MatrixRoundTrip, StateNamesAfterAnUnnamedStateKeepTheirPositions) {
 
 TEST(MatrixRoundTrip, RealDataFilesComeBackTheSame) {
     const std::filesystem::path dir = SHARED_DATA_DIR;
-    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no real data files";
+    if (!test_data::sharedDataHere(dir)) GTEST_SKIP() << "no real data files";
     int taken = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".tnt") continue;

@@ -19,7 +19,7 @@ SaveResult failWith(const WriterHooks& hooks, SaveResult result) {
 }  // namespace
 
 SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const WriterOptions& options,
-                      const WriterHooks& hooks) {
+                      const WriterHooks& hooks, std::uint64_t* fingerprint) {
     if (path.empty() && form == formSave) path = options.dataFileName;
     if (path.empty()) return SaveResult::nothingToDo;
     if (form == formSave && fileExists(path) && hooks.confirm &&
@@ -33,7 +33,8 @@ SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const Wri
     // submission leaves them out quietly, the file is only handed on.
     if (form < 5 && !m.treadSections.empty() && !treesWritten(m, form) && hooks.note)
         hooks.note("TREES NOT SAVED: A TAXON OF THEIRS WAS DELETED OR RENAMED");
-    out.write(matrixText(m, form, options));
+    writeMatrix(m, form, options, [&out](std::string_view text) { out.write(text); },
+                fingerprint);
     if (!out.commit()) return failWith(hooks, SaveResult::failed);
     return SaveResult::saved;
 }

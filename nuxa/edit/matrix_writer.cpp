@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "base/lanes.h"
 
 namespace nuxa {
 
@@ -51,38 +57,191 @@ void appendTitle(std::string& out, const core::DataMatrix& m) {
     out += "'\n";
 }
 
-void appendRows(std::string& out, const core::DataMatrix& m, int form,
-                const WriterOptions& options) {
+int nameColumnWidth(const core::DataMatrix& m) {
     int longest = m.longestNameLength;
     for (int t = 0; t < m.ntax; ++t)
         longest = std::max(longest, static_cast<int>(m.taxonNames[t].size()));
+    return longest;
+}
+
+void appendName(std::string& out, const std::string& name, int longest) {
+    const std::size_t at = out.size();
+    out += name;
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), ' ', '_');
+    out.append(static_cast<std::size_t>(longest - static_cast<int>(name.size()) + 1), ' ');
+}
+
+// One cell as written, bracketed cells included.
+void appendCell(std::string& out, const core::DataMatrix& m, char cell, int form, bool cgat) {
+    if (core::isBracketCode(cell)) {
+        // Written back as it was read; a submission takes it as "-", as it
+        // takes "*".
+        if (leavesOutDeactivated(form))
+            out += '-';
+        else
+            out += core::bracketText(m, cell);
+    } else {
+        out += writtenCell(cell, form, cgat);
+    }
+}
+
+}  // namespace
+
+void appendRowLiteral(std::string& out, const core::DataMatrix& m, int taxon, int form,
+                      const WriterOptions& options) {
+    appendName(out, m.taxonNames[taxon], nameColumnWidth(m));
+    int sinceGap = 0;
+    const std::string& row = m.codes[taxon];
+    for (int c = 0; c < m.nchar; ++c) {
+        if (sinceGap == options.inter) {
+            out.append(static_cast<std::size_t>(std::max(options.gap, 0)), ' ');
+            sinceGap = 0;
+        }
+        appendCell(out, m, row[c], form, options.cgat);
+        ++sinceGap;
+    }
+    out += '\n';
+}
+
+namespace {
+
+// A 64-bit hash of a text, four words at a time in four lanes so that the
+// multiplications do not wait on one another.
+struct Fingerprint {
+    std::uint64_t lane[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                             0x27D4EB2F165667C5ull};
+    std::uint64_t length = 0;
+
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
+        h ^= word;
+        h *= 0xFF51AFD7ED558CCDull;
+        return h ^ (h >> 29);
+    }
+    void add(std::string_view text) {
+        const char* p = text.data();
+        std::size_t n = text.size();
+        length += n;
+        for (; n >= 32; p += 32, n -= 32) {
+            for (int i = 0; i < 4; ++i) {
+                std::uint64_t word;
+                std::memcpy(&word, p + 8 * i, sizeof word);
+                lane[i] = mix(lane[i], word);
+            }
+        }
+        std::uint64_t last[4] = {n, 0, 0, 0};
+        std::memcpy(reinterpret_cast<char*>(last) + 1, p, n);
+        for (int i = 0; i < 4; ++i) lane[i] = mix(lane[i], last[i]);
+    }
+    std::uint64_t value() const {
+        std::uint64_t h = length;
+        for (const std::uint64_t l : lane) h = mix(h * 31, l);
+        return h;
+    }
+};
+
+// The fast writing of rows. Most cells are written as they are held (the
+// digits, "?" and "-"), so a run of cells is copied whole and only the
+// bytes that are written otherwise are put right after: a blank, "*" and
+// "." in a submission, the nucleotide letters with CGAT off, and the
+// bracketed cells, which change the length and send their run to the
+// literal way. Finding those bytes looks at sixteen cells at a time, a
+// compare giving all bits in each lane where it holds.
+using Bytes = base::Lanes<std::uint8_t, 16>;
+
+struct CellWriting {
+    std::array<char, 256> written{};  // each byte as written
+    Bytes specials[128]{};            // each byte written otherwise, in every lane
+    int specialCount = 0;
+    bool cgat = false;
+};
+
+CellWriting cellWriting(int form, bool cgat) {
+    CellWriting w;
+    w.cgat = cgat;
+    for (int b = 0; b < 256; ++b) {
+        w.written[static_cast<std::size_t>(b)] = writtenCell(static_cast<char>(b), form, cgat);
+        if (b < 0x80 && w.written[static_cast<std::size_t>(b)] != static_cast<char>(b))
+            w.specials[w.specialCount++] = base::splat<Bytes>(static_cast<std::uint8_t>(b));
+    }
+    return w;
+}
+
+// Whether any of the sixteen cells is written otherwise, or is a bracket code.
+bool anySpecial(const char* cells, const CellWriting& w) {
+    const Bytes b = base::load<Bytes>(reinterpret_cast<const std::uint8_t*>(cells));
+    Bytes hit = b & 0x80;
+    for (int i = 0; i < w.specialCount; ++i) hit |= base::equal(b, w.specials[i]);
+    return base::anyLane(hit);
+}
+
+// `count` cells from `cells`, written.
+void appendCells(std::string& out, const core::DataMatrix& m, const char* cells, int count,
+                 int form, const CellWriting& w) {
+    const std::size_t start = out.size();
+    out.append(cells, static_cast<std::size_t>(count));
+    char* const written = out.data() + start;
+    int c = 0;
+    bool brackets = false;
+    for (; c + 16 <= count && !brackets; c += 16) {
+        if (!anySpecial(cells + c, w)) continue;
+        for (int i = c; i < c + 16; ++i) {
+            if (core::isBracketCode(cells[i])) brackets = true;
+            written[i] = w.written[static_cast<unsigned char>(cells[i])];
+        }
+    }
+    for (int i = c; i < count && !brackets; ++i) {
+        if (core::isBracketCode(cells[i])) brackets = true;
+        written[i] = w.written[static_cast<unsigned char>(cells[i])];
+    }
+    if (!brackets) return;
+    // A bracketed cell: the run again, cell by cell.
+    out.resize(start);
+    for (int i = 0; i < count; ++i) appendCell(out, m, cells[i], form, w.cgat);
+}
+
+void appendRow(std::string& out, const core::DataMatrix& m, int taxon, int longest, int form,
+               const WriterOptions& options, const CellWriting& w) {
+    appendName(out, m.taxonNames[taxon], longest);
+    const char* cells = m.codes[taxon].data();
+    const auto gap = static_cast<std::size_t>(std::max(options.gap, 0));
+    if (options.inter <= 0) {
+        // INTER 0: the gap once before the cells; below 0, none at all.
+        if (options.inter == 0) out.append(gap, ' ');
+        appendCells(out, m, cells, m.nchar, form, w);
+    } else {
+        for (int c = 0; c < m.nchar; c += options.inter) {
+            if (c > 0) out.append(gap, ' ');
+            appendCells(out, m, cells + c, std::min(options.inter, m.nchar - c), form, w);
+        }
+    }
+    out += '\n';
+}
+
+// Rows go to the sink in blocks of about this size, so that a save of a
+// large matrix never holds its whole text.
+constexpr std::size_t rowBlockBytes = std::size_t{1} << 20;
+
+// `f`, when given, takes each row's name and cells as held.
+void writeRows(const core::DataMatrix& m, int form, const WriterOptions& options,
+               const TextSink& sink, Fingerprint* f) {
+    const CellWriting w = cellWriting(form, options.cgat);
+    const int longest = nameColumnWidth(m);
+    std::string block;
+    block.reserve(rowBlockBytes + static_cast<std::size_t>(m.nchar) + 256);
     for (int t = 0; t < m.ntax; ++t) {
         if (leavesOutDeactivated(form) && m.taxonDeactivated[t]) continue;
-        const std::string& name = m.taxonNames[t];
-        out += underscored(name);
-        out.append(static_cast<std::size_t>(longest - static_cast<int>(name.size()) + 1), ' ');
-        int sinceGap = 0;
-        const std::string& row = m.codes[t];
-        for (int c = 0; c < m.nchar; ++c) {
-            if (sinceGap == options.inter) {
-                out.append(static_cast<std::size_t>(std::max(options.gap, 0)), ' ');
-                sinceGap = 0;
-            }
-            if (core::isBracketCode(row[c])) {
-                // Written back as it was read; a submission takes it as "-",
-                // as it takes "*".
-                if (leavesOutDeactivated(form))
-                    out += '-';
-                else
-                    out += core::bracketText(m, row[c]);
-            } else {
-                out += writtenCell(row[c], form, options.cgat);
-            }
-            ++sinceGap;
+        appendRow(block, m, t, longest, form, options, w);
+        if (f != nullptr) {
+            f->add(m.taxonNames[t]);
+            f->add(std::string_view(m.codes[t].data(), static_cast<std::size_t>(m.nchar)));
         }
-        out += '\n';
+        if (block.size() >= rowBlockBytes) {
+            sink(block);
+            block.clear();
+        }
     }
-    out += ";\n";
+    block += ";\n";
+    sink(block);
 }
 
 void appendCodes(std::string& out, const core::DataMatrix& m) {
@@ -161,7 +320,15 @@ void appendOutgroup(std::string& out, const core::DataMatrix& m, int form) {
     out += ";\n";
 }
 
-void appendEditorPart(std::string& out, core::DataMatrix& m, int form,
+// The states of a character written in its cn entry: up to its last named
+// one; none when it has neither a name nor a named state.
+std::size_t writtenStates(const core::CharacterInfo& info) {
+    const auto named = std::find_if(info.stateNames.rbegin(), info.stateNames.rend(),
+                                    [](const std::string& state) { return !state.empty(); });
+    return static_cast<std::size_t>(named.base() - info.stateNames.begin());
+}
+
+void appendEditorPart(std::string& out, const core::DataMatrix& m, int form,
                       const WriterOptions& options) {
     for (const auto& block : m.commentBlocks) out += block;
     out += "#\n";
@@ -187,21 +354,31 @@ void appendEditorPart(std::string& out, core::DataMatrix& m, int form,
     for (const auto& block : m.treeSettingsBlocks) out += "$" + block + "$\n";
     out += "\n#\n$\n;\ncn ";
     for (int c = 0; c < m.nchar; ++c) {
-        core::CharacterInfo& info = m.characters[c];
+        const core::CharacterInfo& info = m.characters[c];
         // Every state up to the last named one, so that each name keeps its
         // position; an unnamed state in between, or a character named only
         // by its states, is a lone double quote, the word the reader passes
         // over.
-        const auto named = std::find_if(info.stateNames.rbegin(), info.stateNames.rend(),
-                                        [](const std::string& state) { return !state.empty(); });
-        const auto end = named.base();
-        if (info.name.empty() && end == info.stateNames.begin()) continue;
+        const std::size_t states = writtenStates(info);
+        if (info.name.empty() && states == 0) continue;
         out += "{" + std::to_string(c) + " " + (info.name.empty() ? "\"" : underscored(info.name));
-        for (auto state = info.stateNames.begin(); state != end; ++state) {
-            std::replace(state->begin(), state->end(), ' ', '_');
-            out += state->empty() ? std::string(" \"") : " " + *state;
+        for (std::size_t i = 0; i < states; ++i) {
+            const std::string& state = info.stateNames[i];
+            out += state.empty() ? std::string(" \"") : " " + underscored(state);
         }
         out += ";\n";
+    }
+}
+
+// The matrix shows what the file holds: state names written get their
+// blanks as underscores in memory too.
+void underscoreWrittenStateNames(core::DataMatrix& m) {
+    for (int c = 0; c < m.nchar; ++c) {
+        core::CharacterInfo& info = m.characters[c];
+        const std::size_t states = writtenStates(info);
+        if (info.name.empty() && states == 0) continue;
+        for (std::size_t k = 0; k < states; ++k)
+            std::replace(info.stateNames[k].begin(), info.stateNames[k].end(), ' ', '_');
     }
 }
 
@@ -238,15 +415,22 @@ namespace {
 std::optional<std::vector<int>> numbersAsWritten(const core::DataMatrix& m, int form,
                                                  const std::vector<std::string>& names) {
     const std::vector<int> written = writtenRows(m, form);
+    // Each name's taxon, or -2 where two taxa have that name.
+    std::unordered_map<std::string_view, int> byName;
+    byName.reserve(static_cast<std::size_t>(m.ntax));
+    for (int t = 0; t < m.ntax; ++t) {
+        const auto [at, fresh] = byName.emplace(m.taxonNames[t], t);
+        if (!fresh) at->second = -2;
+    }
     std::vector<int> number;
     for (const std::string& name : names) {
-        int found = -1;
-        for (int t = 0; t < m.ntax; ++t) {
-            if (m.taxonNames[t] != name) continue;
-            if (found >= 0) return std::nullopt;
-            found = t;
+        const auto found = byName.find(name);
+        if (found == byName.end()) {
+            number.push_back(-1);
+            continue;
         }
-        number.push_back(found < 0 ? -1 : written[found]);
+        if (found->second == -2) return std::nullopt;
+        number.push_back(written[found->second]);
     }
     return number;
 }
@@ -295,7 +479,10 @@ bool treesWritten(const core::DataMatrix& m, int form) {
     return treesAsWritten(m, form).has_value();
 }
 
-std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options) {
+namespace {
+
+// What comes before the rows: the count of states, xread, the title and the counts.
+std::string headText(const core::DataMatrix& m, int form) {
     std::string out;
     // Letter states need their count before the matrix.
     int highest = 0;
@@ -308,7 +495,12 @@ std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& optio
     out += "xread\n";
     appendTitle(out, m);
     out += std::to_string(m.nchar) + " " + std::to_string(writtenTaxonCount(m, form)) + "\n";
-    appendRows(out, m, form, options);
+    return out;
+}
+
+// What comes after the rows.
+std::string tailText(const core::DataMatrix& m, int form, const WriterOptions& options) {
+    std::string out;
     // The codes come before the trees, so that the tree program stores
     // each tree's length under the file's weights.
     appendCodes(out, m);
@@ -319,6 +511,66 @@ std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& optio
     out += "SAVED FROM NUXA SESSION USING FILE " + options.dataFileName + "\n";
     if (writesEditorPart(form)) appendEditorPart(out, m, form, options);
     return out;
+}
+
+
+}  // namespace
+
+namespace {
+
+// What stands beside the rows in a fingerprint: the rows as held and what
+// shapes them stand for the rows as written, which would be as long again
+// to make. The name of the file saved from is left out.
+void fingerprintHead(Fingerprint& f, const core::DataMatrix& m, int form,
+                     const WriterOptions& options) {
+    f.add(headText(m, form));
+    const int shape[] = {options.inter, options.gap, options.cgat ? 1 : 0, nameColumnWidth(m)};
+    f.add(std::string_view(reinterpret_cast<const char*>(shape), sizeof shape));
+    for (const std::string& text : m.cellTexts) f.add(text);
+}
+
+void fingerprintTail(Fingerprint& f, const core::DataMatrix& m, int form,
+                     WriterOptions options) {
+    options.dataFileName.clear();
+    f.add(tailText(m, form, options));
+}
+
+}  // namespace
+
+void writeMatrix(core::DataMatrix& m, int form, const WriterOptions& options,
+                 const TextSink& sink, std::uint64_t* fingerprint) {
+    // The editor's forms write every taxon and the same text as a save, so
+    // the fingerprint of what was written is made on the way.
+    Fingerprint f;
+    Fingerprint* const along = fingerprint != nullptr && form < 5 ? &f : nullptr;
+    if (along) fingerprintHead(f, m, formSave, options);
+    sink(headText(m, form));
+    writeRows(m, form, options, sink, along);
+    sink(tailText(m, form, options));
+    if (along) {
+        fingerprintTail(f, m, formSave, options);
+        *fingerprint = f.value();
+    }
+    if (writesEditorPart(form)) underscoreWrittenStateNames(m);
+}
+
+std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options) {
+    std::string out;
+    writeMatrix(m, form, options, [&out](std::string_view text) { out += text; });
+    return out;
+}
+
+std::uint64_t matrixFingerprint(const core::DataMatrix& m, int form,
+                                const WriterOptions& options) {
+    Fingerprint f;
+    fingerprintHead(f, m, form, options);
+    for (int t = 0; t < m.ntax; ++t) {
+        if (leavesOutDeactivated(form) && m.taxonDeactivated[t]) continue;
+        f.add(m.taxonNames[t]);
+        f.add(std::string_view(m.codes[t].data(), static_cast<std::size_t>(m.nchar)));
+    }
+    fingerprintTail(f, m, form, options);
+    return f.value();
 }
 
 }  // namespace nuxa

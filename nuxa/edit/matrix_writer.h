@@ -5,6 +5,7 @@
 // names). The same writer makes the files handed to Hennig86 and to the tree
 // program; the form says what is left out.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,6 +52,26 @@ bool treesWritten(const core::DataMatrix& m, int form);
 // in the matrix too, so the matrix shows what the file holds.
 std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options);
 
+// The same text handed to `sink` piece by piece, the rows in blocks of
+// about a megabyte, so that a save never holds the whole text of a large
+// matrix.
+// In the editor's own forms (below 5), `fingerprint` when given receives
+// matrixFingerprint(m, formSave, options) of the matrix as written, made on
+// the way.
+using TextSink = std::function<void(std::string_view text)>;
+void writeMatrix(core::DataMatrix& m, int form, const WriterOptions& options, const TextSink& sink,
+                 std::uint64_t* fingerprint = nullptr);
+
+// One taxon's row as written, a cell at a time: the plain reading of the
+// rules, which the fast writing of rows is tested against.
+void appendRowLiteral(std::string& out, const core::DataMatrix& m, int taxon, int form,
+                      const WriterOptions& options);
+
+// A hash of what the file would hold in this form, but for the name of the
+// file it was saved from, made without writing it and without touching the
+// matrix: equal fingerprints, same file (but for a hash collision).
+std::uint64_t matrixFingerprint(const core::DataMatrix& m, int form, const WriterOptions& options);
+
 // " 0.2 5": each maximal run of flagged indices as its first index, and
 // ".last" when it is longer than one.
 std::string indexList(int count, const std::function<bool(int)>& flagged);
@@ -75,7 +96,8 @@ enum class SaveResult { saved, nothingToDo, declined, failed };
 // name; an empty name after that writes nothing). The file is written beside
 // the target and renamed over it only when complete, so a failed save leaves
 // the old file as it was.
+// `fingerprint`, when given, receives the saved matrix's (see writeMatrix).
 SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const WriterOptions& options,
-                      const WriterHooks& hooks);
+                      const WriterHooks& hooks, std::uint64_t* fingerprint = nullptr);
 
 }  // namespace nuxa

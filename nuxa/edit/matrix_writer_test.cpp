@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <utility>
+
 namespace nuxa {
 namespace {
 
@@ -149,6 +152,92 @@ TEST(MatrixWriter, GroupsOfCellsSeparatedByGaps) {
         const std::string text = matrixText(m, formSave, withGaps(c.inter, c.gap));
         EXPECT_EQ(lineStartingWith(text, "T0 "), c.row);
     }
+}
+
+// The rows as the fast writer makes them, sixteen cells at a time, against
+// the literal reading of the rules, a cell at a time: every kind of cell on
+// both sides of the window boundaries, every form, gaps and CGAT.
+TEST(MatrixWriter, RowsAreWrittenAsTheLiteralRulesWriteThem) {
+    const std::string kinds = std::string("0123456789?-*. acgtA") + '\x80' + '\x81';
+    const unsigned seed = 87;
+    std::printf("seed %u\n", seed);
+    unsigned random = seed;
+    const auto next = [&random] { return (random = random * 1103515245u + 12345u) >> 16; };
+    for (const int nchar : {1, 15, 16, 17, 47, 130}) {
+        std::vector<std::string> rows;
+        for (int t = 0; t < 6; ++t) {
+            std::string row;
+            for (int c = 0; c < nchar; ++c) {
+                // Rows 0 and 1 plain digits and "?" but for one cell of another kind.
+                const bool plain = t < 2 && c != (t == 0 ? nchar - 1 : nchar / 2);
+                row += plain ? "0123456789?"[next() % 11] : kinds[next() % kinds.size()];
+            }
+            rows.push_back(row);
+        }
+        core::DataMatrix m = makeMatrix(rows);
+        m.cellTexts = {"[01]", "{12}"};
+        m.taxonDeactivated[3] = 1;
+        setTaxonName(m, 2, "a name with blanks");
+        for (const int form : {formSave, formExitSave, formTreeSubmission, formHennigSubmission}) {
+            for (const bool cgat : {false, true}) {
+                for (const auto& [inter, gap] : {std::pair{0, 0}, std::pair{0, 2}, std::pair{10, 1},
+                                                 std::pair{16, 3}, std::pair{-1, 4}}) {
+                    SCOPED_TRACE(std::to_string(nchar) + " cells, form " + std::to_string(form) +
+                                 (cgat ? ", CGAT" : "") + ", INTER " + std::to_string(inter) +
+                                 " GAP " + std::to_string(gap));
+                    WriterOptions options = withGaps(inter, gap);
+                    options.cgat = cgat;
+                    std::string literal;
+                    for (int t = 0; t < m.ntax; ++t)
+                        if (form < 5 || !m.taxonDeactivated[t])
+                            appendRowLiteral(literal, m, t, form, options);
+                    const std::string text = matrixText(m, form, options);
+                    const std::size_t first = text.find("\nTAXON0 ") + 1;
+                    EXPECT_EQ(text.substr(first, literal.size()), literal);
+                    EXPECT_EQ(text.substr(first + literal.size(), 2), ";\n");
+                }
+            }
+        }
+    }
+}
+
+TEST(MatrixWriter, TheFingerprintFollowsWhatTheFileWouldHold) {
+    core::DataMatrix m = makeMatrix({"0101", "1010", "0011", "1100"});
+    m.characters[0].name = "wing";
+    m.characters[0].stateNames[0] = "pale blue";
+    const std::uint64_t base = matrixFingerprint(m, formSave, {});
+    EXPECT_EQ(matrixFingerprint(m, formSave, {}), base);
+    EXPECT_EQ(m.characters[0].stateNames[0], "pale blue") << "the matrix is left as it is";
+    struct Change {
+        const char* what;
+        void (*make)(core::DataMatrix&);
+    };
+    const Change changes[] = {
+        {"a cell",        [](core::DataMatrix& x) { x.codes[2][1] = '?'; }},
+        {"a name",        [](core::DataMatrix& x) { core::setTaxonName(x, 1, "TAXON9"); }},
+        {"a weight",      [](core::DataMatrix& x) { x.characters[3].weight = 2; }},
+        {"a state name",  [](core::DataMatrix& x) { x.characters[0].stateNames[1] = "dark"; }},
+        {"a deactivation", [](core::DataMatrix& x) { x.taxonDeactivated[0] = 1; }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        core::DataMatrix changed = m;
+        c.make(changed);
+        EXPECT_NE(matrixFingerprint(changed, formSave, {}), base);
+    }
+    EXPECT_NE(matrixFingerprint(m, formSave, withGaps(10, 1)), base);
+    // The one made while writing is the same, whatever file it names.
+    for (const int form : {formSave, formExitSave}) {
+        std::uint64_t written = 0;
+        core::DataMatrix copy = m;
+        writeMatrix(copy, form, named("other.ss"), [](std::string_view) {}, &written);
+        EXPECT_EQ(written, matrixFingerprint(copy, formSave, {}));
+        EXPECT_EQ(written, base);
+    }
+    // A cell beyond the counted characters is in no file.
+    core::DataMatrix spare = m;
+    spare.codes[0][m.nchar] = '7';
+    EXPECT_EQ(matrixFingerprint(spare, formSave, {}), base);
 }
 
 TEST(MatrixWriter, HennigFormLeavesOutDeactivatedTaxaAndTheEditorsPart) {

@@ -46,6 +46,9 @@ std::string statistics_line(const core::DataMatrix& m, int taxon, const CellCoun
     const int real = m.nchar - counts.notReal();
     const int percent =
         m.nchar > 0 ? static_cast<int>(static_cast<long long>(real) * 100 / m.nchar) : 0;
+    // The percentage takes the label's last columns; a full "100" would
+    // run into the name, so the name gives up one more column for a blank.
+    if (percent >= 100) place(line, 11, " ");
     place(line, 12, formatted("%3d%c %2d", percent, '%', real));
     for (std::size_t k = 0; k < counts.states.size(); ++k)
         place(line, 23 + 4 * k, formatted("%3d", counts.states[k]));

@@ -39,6 +39,9 @@ TEST(Statistics, ATaxonsLineCountsEachClassInItsColumns) {
     EXPECT_EQ(k.notReal(), 3);
     EXPECT_EQ(statistics_line(m, 0, k),
               "0.Papilio ma 70%  7      2   1   0   0   0   0   0   0   0   1       1  1  1  3");
+    // A fully coded taxon: "100%" stands apart from the name.
+    const core::DataMatrix full = makeMatrix({"Papilio machaon"}, {"0123456789"});
+    EXPECT_EQ(statistics_line(full, 0, count_cells(full, 0)).substr(0, 19), "0.Papilio m 100% 10");
     // The header's column titles stand over the counts.
     const std::string line = statistics_line(m, 0, k);
     for (const char title : std::string("0123456789?-*")) {

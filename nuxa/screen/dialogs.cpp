@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/screen_glyphs.h"
 #include "nuxa/screen/screen_input.h"
 #include "platform/input/key_codes.h"
 
@@ -81,6 +82,12 @@ Ending runEditor(TextScreen& s, int row, int col, std::string& work, int attr, i
     }
 }
 
+// The program's messages may carry names and file names as read, in UTF-8;
+// the page holds code page 437 glyphs.
+std::string shown_text(std::string_view text) {
+    return core::screenGlyphs(text);
+}
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -157,14 +164,18 @@ FieldResult edit_field(TextScreen& s, int row, int col, std::string& buffer, int
 std::optional<std::string> prompt_box(TextScreen& s, int row, int col, std::string_view message) {
     s.answer.clear();
     draw_box(s, row, col, 3, 80 - col, s.colours.menu);
-    const int length = put_text(s, message, row + 1, col + 2, s.colours.hilight);
+    const int length = put_text(s, shown_text(message), row + 1, col + 2, s.colours.hilight);
     if (!edit_line(s, row + 1, col + 2 + length, s.answer)) return std::nullopt;
     const auto first = s.answer.find_first_not_of(" \t");
     return first == std::string::npos ? std::string() : s.answer.substr(first);
 }
 
-int message_box(TextScreen& s, int row, int col, std::string_view message) {
+int message_box(TextScreen& s, int row, int col, std::string_view text) {
     s.fullRedrawRequested = true;
+    // A box meant for the bottom of 25 rows keeps its message on a page of
+    // 24: the message row is never past the last row.
+    row = std::min(row, s.page.rows - 2);
+    const std::string message = shown_text(text);
     const int length = static_cast<int>(message.size());
     clear_rect(s, row, col, 3, std::min(80 - col, length + 3), s.colours.text);
     put_text(s, message, row + 1, col + 2, s.colours.hilight);
@@ -188,10 +199,40 @@ FieldResult edit_labelled(TextScreen& s, int row, int col, std::string& buffer,
     return edit_field(s, row + 1, fieldColumn, buffer, s.colours.text, 79 - fieldColumn);
 }
 
+std::vector<std::string> status_rows(std::string_view message, int width) {
+    std::vector<std::string> rows;
+    const auto room = static_cast<std::size_t>(std::max(width, 4));
+    while (message.size() > room && static_cast<int>(rows.size()) < mostStatusRows) {
+        std::size_t cut = message.rfind(' ', room);
+        if (cut == std::string_view::npos || cut == 0) cut = room;
+        rows.emplace_back(message.substr(0, cut));
+        message.remove_prefix(cut);
+        while (!message.empty() && message.front() == ' ') message.remove_prefix(1);
+    }
+    if (static_cast<int>(rows.size()) == mostStatusRows && !message.empty()) {
+        std::string& last = rows.back();
+        last = last.substr(0, room - 3) + "...";
+    } else {
+        rows.emplace_back(message);
+    }
+    return rows;
+}
+
+int draw_status(TextScreen& s, std::string_view message) {
+    const std::vector<std::string> rows = status_rows(shown_text(message), s.page.columns);
+    const int first = s.page.rows - static_cast<int>(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        put_field(s, rows[i], first + static_cast<int>(i), 0, s.colours.hilight, s.page.columns,
+                  ' ');
+    return static_cast<int>(rows.size());
+}
+
 void status_message(TextScreen& s, std::string_view message) {
+    (void)draw_status(s, message);
+    const std::vector<std::string> rows = status_rows(shown_text(message), s.page.columns);
     const int last = s.page.rows - 1;
-    put_field(s, message, last, 0, s.colours.hilight, s.page.columns, ' ');
-    set_cursor(s, last, std::min(static_cast<int>(message.size()) + 1, 79));
+    set_cursor(s, last,
+               std::min(static_cast<int>(rows.back().size()) + 1, s.page.columns - 1));
 }
 
 }  // namespace nuxa

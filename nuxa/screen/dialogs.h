@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nuxa/screen/text_screen.h"
 
@@ -42,7 +43,17 @@ FieldResult edit_labelled(TextScreen& s, int row, int col, std::string& buffer,
                           std::string_view label);
 
 // The message on the last row in the hilight colour, the cursor after it.
+// A message longer than the row runs on from the rows above, broken at
+// blanks, so that nothing of it is cut off unseen; one too long even for
+// `mostStatusRows` rows ends in "...". Text in UTF-8 (a name or a file
+// name in it) is drawn in the screen's own glyphs.
 void status_message(TextScreen& s, std::string_view message);
+// The same without moving the cursor: a message drawn again over a grid.
+// The number of rows it took.
+int draw_status(TextScreen& s, std::string_view message);
+inline constexpr int mostStatusRows = 4;
+// The rows a message takes on a screen `width` columns wide.
+std::vector<std::string> status_rows(std::string_view message, int width);
 
 // The single-line editor: true when accepted with Enter (the buffer then
 // holds the text without its trailing blanks), false on Esc or Alt (the

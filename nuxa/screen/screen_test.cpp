@@ -203,7 +203,27 @@ TEST(StatusMessage, LastRowInTheHilightColourWithTheCursorAfterIt) {
     EXPECT_EQ(t.attr(24, 79), 31);
     EXPECT_EQ(t.page.cursorColumn, 6);
     status_message(t.screen, std::string(100, 'x'));
-    EXPECT_EQ(t.page.cursorColumn, 79);
+    EXPECT_EQ(t.text(23, 0, 80), std::string(80, 'x'));
+    EXPECT_EQ(t.text(24, 0, 21), std::string(20, 'x') + " ");
+    EXPECT_EQ(t.page.cursorColumn, 21);
+}
+
+TEST(StatusMessage, ALongMessageRunsOnOverTheRowsAboveNeverCutUnseen) {
+    ScriptedScreen t;
+    // Broken at blanks; UTF-8 punctuation in a name as the page's glyphs.
+    const std::string words = "ERROR 14: XREAD : XREAD @ A  LINE 5, TAXON A: STATE 'A' (10) "
+                              "NEEDS \xc2\xabnstates num 11;\xc2\xbb BEFORE xread";
+    status_message(t.screen, words);
+    EXPECT_EQ(t.text(23, 0, 80),
+              "ERROR 14: XREAD : XREAD @ A  LINE 5, TAXON A: STATE 'A' (10) NEEDS \xaenstates num ");
+    EXPECT_EQ(t.text(24, 0, 18), "11;\xaf BEFORE xread ");
+    EXPECT_EQ(t.attr(23, 0), 31);
+    EXPECT_EQ(t.page.cursorRow, 24);
+
+    const std::vector<std::string> rows = status_rows(std::string(1000, 'x'), 80);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(mostStatusRows));
+    EXPECT_EQ(rows.back(), std::string(77, 'x') + "...");
+    EXPECT_EQ(status_rows("", 80), std::vector<std::string>{""});
 }
 
 struct EditCase {

@@ -335,6 +335,12 @@ int cmd_READ(Session& s, std::string_view value) {
     const bool held = s.interactive && s.matrixPresent;
     PendingStep pending = held ? begin_whole_change(s) : PendingStep{};
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, std::string(value));
+    // A file cut short or rewritten while it was read takes nothing away.
+    if (held && outcome.error == core::Error::fileChangedWhileRead && pending.step.wholeBefore) {
+        s.matrix = std::move(*pending.step.wholeBefore);
+        request_redraw(s.view);
+        return 0;
+    }
     if (held && !s.ending) commit_change(s, std::move(pending));
     if (!held && s.matrix.matrixRead) forget_edits(s);
     if (outcome.nonData) {

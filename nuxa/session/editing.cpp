@@ -10,6 +10,7 @@
 #include "nuxa/edit/moves.h"
 #include "nuxa/edit/selection.h"
 #include "nuxa/session/keys.h"
+#include "nuxa/session/program.h"
 #include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/session_io.h"
 
@@ -44,9 +45,12 @@ void moveCharacters(Session& s, MoveWhere where) {
 
 void rename_current_taxon(Session& s) {
     GridView& v = s.view;
-    std::string name = s.matrix.taxonNames[v.currentTaxon];
+    // The field starts empty: typing over the old name in place would keep
+    // its tail after a shorter one. The old name stays in sight on its row,
+    // and an empty answer keeps it.
+    std::string name;
     const bool accepted = ask_field(s, std::max(v.cursorRow - 1, 0), 0, name, "TAXON NAME: ");
-    if (!accepted || s.ending) return;
+    if (!accepted || name.empty() || s.ending) return;
     PendingStep p = begin_change(s);
     (void)rename_taxon(s.matrix, v.currentTaxon, name, &p.step.log);
     commit_change(s, std::move(p));
@@ -219,6 +223,10 @@ void add_characters(Session& s, int n) {
     const int added = add_characters(s.matrix, n);
     commit_change(s, std::move(p));
     if (added == 0) return;
+    // The grid and its count of characters are drawn again first: the
+    // message waits for Enter over the matrix as it now is.
+    request_redraw(s.view);
+    update_display(s);
     post_status(s, std::to_string(added) + " ZEROED CHARS SPRITZED ON END OF FILE");
     wait_for_enter(s);
     s.statusMessage.clear();  // seen and answered

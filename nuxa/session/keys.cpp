@@ -6,6 +6,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/reader.h"
 #include "core/settings.h"
 #include "nuxa/edit/grid_view.h"
 #include "nuxa/screen/dialogs.h"
@@ -23,7 +24,7 @@ namespace nuxa {
 
 namespace {
 
-constexpr int keyBackspace = 8, keyEnter = 13, keyEsc = 27;
+constexpr int keyBackspace = 8;
 constexpr int ctrlA = 1, ctrlK = 11, ctrlR = 18, ctrlY = 25, ctrlZ = 26;
 
 bool fileExists(const std::string& path) {
@@ -71,14 +72,40 @@ void menu_exit(Session& s) {
     leave_program(s, 0);
 }
 
-void freeMatrixAndView(Session& s) {
-    core::freeMatrix(s.matrix);
-    s.matrix.form = core::CellForm::codes;
+// The view and the edits start afresh for a matrix just read or made.
+void resetForNewMatrix(Session& s) {
     s.matrixPresent = false;
     forget_edits(s);
     reset_view(s.view);
     s.labelsFittedTo = -1;  // the new matrix's names
     clear_screen(s.screen);
+}
+
+void freeMatrixAndView(Session& s) {
+    core::freeMatrix(s.matrix);
+    s.matrix.form = core::CellForm::codes;
+    resetForNewMatrix(s);
+}
+
+// Why a file read at File Open cannot replace the matrix on the screen;
+// empty when it read whole.
+std::string whyNotOpened(const core::ReadOutcome& outcome, const core::DataMatrix& m,
+                         const std::string& firstError) {
+    if (outcome.nonData) {
+        std::string text = outcome.nonDataMessage;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    // A file cut short or rewritten trips the sections it cuts before the
+    // reader finds out why; the change is the reason to give.
+    if (outcome.error == core::Error::fileChangedWhileRead)
+        return "ERROR " + std::to_string(static_cast<int>(outcome.error)) + ": " +
+               std::string(core::errorText(outcome.error, core::Flavour::editor));
+    if (!firstError.empty()) return firstError;
+    if (outcome.error != core::Error::none)
+        return std::string(core::errorText(outcome.error, core::Flavour::editor));
+    if (!m.matrixRead) return "NO xread IN IT";
+    return {};
 }
 
 void menu_open(Session& s) {
@@ -89,18 +116,34 @@ void menu_open(Session& s) {
         (void)ask_key(s, 10, 0, "FILE DOES NOT EXIST");
         return;
     }
-    s.dataFileName = name;
-    freeMatrixAndView(s);
+    // The open matrix stands aside while the file is read and comes back as
+    // it was when the file does not read whole: a fault in a file must not
+    // cost the user the matrix on the screen. The reader's first error is
+    // kept to say why.
+    core::DataMatrix open = std::move(s.matrix);
+    const core::Reader readerBefore = s.reader;
+    s.matrix = core::DataMatrix{};
+    s.matrix.form = core::CellForm::codes;
+    std::string firstError;
+    s.reader.hooks.showMessage = [&firstError](std::string_view message) {
+        if (firstError.empty()) firstError = core::oneRowMessage(message);
+    };
+    clear_screen(s.screen);
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, name);
-    if (outcome.nonData) {
-        console_write(s, outcome.nonDataMessage);
-        s.leavingMessage = outcome.nonDataMessage;
-        leave_program(s, 3);
-        s.farewell = false;
+    s.reader.hooks = readerBefore.hooks;
+    if (s.ending) return;
+    const std::string why = whyNotOpened(outcome, s.matrix, firstError);
+    if (!why.empty()) {
+        s.matrix = std::move(open);
+        s.reader = readerBefore;
+        request_redraw(s.view);
+        post_status(s, "FILE " + name + " NOT OPENED, THE MATRIX STAYS AS IT WAS: " + why, 1);
         return;
     }
-    s.matrixPresent = s.matrix.matrixRead;
-    forget_edits(s);
+    open = core::DataMatrix{};  // its memory goes back before the new one is used
+    s.dataFileName = name;
+    resetForNewMatrix(s);
+    s.matrixPresent = true;
     remember_saved_matrix(s);
     request_redraw(s.view);
 }
@@ -438,7 +481,9 @@ void handle_click(Session& s, int x, int y, int buttons) {
 }
 
 void command_line(Session& s) {
-    const auto answer = ask_line(s, 21, 0, "ENTER COMMAND: ");
+    // The prompt stands above a message that runs over several rows.
+    const int row = s.statusRows > 1 ? std::min(21, s.page.rows - 3 - s.statusRows) : 21;
+    const auto answer = ask_line(s, row, 0, "ENTER COMMAND: ");
     if (!answer) {
         s.commandLineMode = false;
         return;

@@ -29,7 +29,6 @@ namespace nuxa {
 namespace {
 
 constexpr int idlePollsBeforeSaver = 400000;
-constexpr int keyEsc = 27;
 
 GridStyle gridStyle(const Session& s) {
     const ColourScheme& k = s.screen.colours;
@@ -170,9 +169,9 @@ void update_display(Session& s) {
     }
     // The grid repaints the status line; a message posted since the last
     // update goes back over it for as long as the next key is awaited.
+    s.statusRows = 1;
     if (!s.statusMessage.empty()) {
-        put_field(s.screen, s.statusMessage, s.page.rows - 1, 0, s.screen.colours.hilight,
-                  s.page.columns, ' ');
+        s.statusRows = draw_status(s.screen, s.statusMessage);
         s.statusMessage.clear();
     }
 }
@@ -257,8 +256,6 @@ void main_loop(Session& s) {
             command_line(s);
             continue;
         }
-        // A key script on a terminal shows each state it waits in.
-        if (s.terminal) platform::present(*s.terminal, s.page, &s.input.devices.mouse);
         show_mouse(s.screen);
         int idle = 0;
         const int resizes = s.page.resizeCount;
@@ -330,7 +327,7 @@ int run_program(Session& s, const std::vector<std::string>& args) {
         }
         s.screen.transcript = transcript.get();
     }
-    std::unique_ptr<platform::InputSource> source;
+    std::unique_ptr<platform::InputSource> source, script;
     platform::CursesPresenter presenter;
     if (!o.headless) {
         std::string message;
@@ -344,14 +341,19 @@ int run_program(Session& s, const std::vector<std::string>& args) {
         platform::resizePage(s.page, rows, columns);
     }
     if (!o.keysFile.empty()) {
-        platform::KeyScript script;
-        if (!platform::loadKeyScript(o.keysFile, script, error)) {
+        platform::KeyScript keys;
+        if (!platform::loadKeyScript(o.keysFile, keys, error)) {
             if (s.terminal) platform::closeCurses(presenter);
             std::fprintf(stderr, "nuxa: %s\n", error.c_str());
             return 2;
         }
-        source = std::make_unique<platform::ScriptSource>(std::move(script),
+        source = std::make_unique<platform::ScriptSource>(std::move(keys),
                                                           platform::screenshotTaker(s.page));
+        // On a terminal the script is shown what it answers, as a user is.
+        if (s.terminal) {
+            script = std::move(source);
+            source = std::make_unique<platform::PresentedScriptSource>(*script, presenter, s.page);
+        }
     } else if (s.terminal) {
         source = std::make_unique<platform::TerminalSource>(presenter, s.page);
     }

@@ -12,6 +12,7 @@
 #include "nuxa/session/editing.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/utils/program_lookup.h"
 
 namespace nuxa {
 
@@ -43,6 +44,27 @@ ChildTerminal childTerminal(Session& s) {
         request_redraw(s.view);
     };
     return t;
+}
+
+std::string hennigPath(const Session& s) {
+    return s.settings.henpath.empty() ? std::string("ss") : s.settings.henpath;
+}
+
+// The program a submission or a Run is about to start, found as the editor
+// finds them all; when there is none, the user is told which program and
+// how to set its path, and nothing is written or started.
+std::optional<std::string> startable(Session& s, SubmitTarget target) {
+    const bool tree = target == SubmitTarget::treeProgram;
+    const std::string& path = tree ? s.treeProgramPath : hennigPath(s);
+    std::string found = locate_program(path);
+    if (!found.empty()) return found;
+    post_status(s,
+                tree ? "ARBRIX NOT FOUND: " + path +
+                           ". SET ARBXPATH, OR ITS PATH WITH ARBRIX Path OR PATHC"
+                     : "HENNIG86 NOT FOUND: " + path +
+                           ". SET HENPATH, OR ITS PATH WITH SS Path OR HENPATH",
+                1);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -96,11 +118,13 @@ void session_statistics(Session& s) {
 void session_submit(Session& s, SubmitTarget target) {
     if (refusedFromDataFile(s, target == SubmitTarget::hennig86 ? "SS" : "ARBRIX")) return;
     if (!haveMatrix(s)) return;
+    const auto program = startable(s, target);
+    if (!program) return;
     SubmitRequest r;
     r.target = target;
-    r.hennigPath = s.settings.henpath.empty() ? std::string("ss") : s.settings.henpath;
+    r.hennigPath = target == SubmitTarget::hennig86 ? *program : hennigPath(s);
     r.hennigArguments = s.henargs;
-    r.treeProgramPath = s.treeProgramPath;
+    r.treeProgramPath = target == SubmitTarget::treeProgram ? *program : s.treeProgramPath;
     r.temporaryPrefix = s.temporaryDirectory;
     r.writer = writer_options(s);
     r.writerHooks = writer_hooks(s);
@@ -111,14 +135,17 @@ void session_submit(Session& s, SubmitTarget target) {
 
 void session_run_tree_program(Session& s, std::string_view argument) {
     if (refusedFromDataFile(s, "ARBRIX")) return;
-    run_tree_program(s.screen, s.treeProgramPath, argument, childTerminal(s));
+    const auto program = startable(s, SubmitTarget::treeProgram);
+    if (!program) return;
+    run_tree_program(s.screen, *program, argument, childTerminal(s));
     request_redraw(s.view);
 }
 
 void session_run_hennig(Session& s, std::string_view argument) {
     if (refusedFromDataFile(s, "SS")) return;
-    const std::string path = s.settings.henpath.empty() ? std::string("ss") : s.settings.henpath;
-    run_hennig(s.screen, path, argument, childTerminal(s));
+    const auto program = startable(s, SubmitTarget::hennig86);
+    if (!program) return;
+    run_hennig(s.screen, *program, argument, childTerminal(s));
     request_redraw(s.view);
 }
 

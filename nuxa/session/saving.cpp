@@ -37,11 +37,14 @@ SaveResult save_matrix(Session& s, const std::string& path, int form) {
         return SaveResult::failed;
     }
     const WriterHooks hooks = writer_hooks(s);
-    const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks);
+    // The fingerprint of what was written is made on the way, so that a save
+    // of a large matrix does not go over it again.
+    std::uint64_t written = 0;
+    const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks, &written);
     // A copy written elsewhere leaves the data file as it was.
     if (result == SaveResult::saved && (path.empty() || path == s.dataFileName)) {
         mark_saved(s.history);
-        remember_saved_matrix(s);
+        remember_saved_fingerprint(s, written);
     }
     request_redraw(s.view);
     return result;

@@ -3,6 +3,7 @@
 // of the grid, the menus, the values its commands set, and the state of the
 // run (starting or interactive, ending and with which code).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,8 +79,9 @@ struct Session {
     // The last status-line message: drawn again over the grid by the next
     // screen update, so it stays in sight until the next key.
     std::string statusMessage;
+    int statusRows = 1;  // rows the message drawn last took, the status line's included
     // What the last read or save of the whole matrix held (unsaved_edits.h).
-    std::size_t savedFingerprint = 0;
+    std::uint64_t savedFingerprint = 0;
     // The page size (by its resize count) the label width was fitted to; -1
     // fits it again at the next screen update, as after a new matrix.
     int labelsFittedTo = -1;

@@ -1,7 +1,6 @@
 #include "nuxa/session/unsaved_edits.h"
 
-#include <functional>
-#include <string>
+#include <cstdint>
 
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/saving.h"
@@ -12,23 +11,21 @@ namespace nuxa {
 namespace {
 
 // What a save would write, but for the line naming the file it came from.
-std::size_t fingerprint(Session& s) {
+std::uint64_t fingerprint(const Session& s) {
     if (!s.matrixPresent) return 0;
-    // The writer turns blanks in state names into underscores as it writes;
-    // a look at the matrix must leave it as it is.
-    core::DataMatrix& m = s.matrix;
-    const std::vector<core::CharacterInfo> characters = m.characters;
     WriterOptions options = writer_options(s);
     options.dataFileName.clear();
-    const std::size_t hash = std::hash<std::string>{}(matrixText(m, formSave, options));
-    m.characters = characters;
-    return hash;
+    return matrixFingerprint(s.matrix, formSave, options);
 }
 
 }  // namespace
 
 void remember_saved_matrix(Session& s) {
     s.savedFingerprint = fingerprint(s);
+}
+
+void remember_saved_fingerprint(Session& s, std::uint64_t fingerprint) {
+    s.savedFingerprint = fingerprint;
 }
 
 bool matrix_differs_from_file(Session& s) {

@@ -10,6 +10,8 @@ namespace nuxa {
 
 // The matrix as it stands is the data file's: just read, made new, or saved.
 void remember_saved_matrix(Session& s);
+// The same with the matrix's fingerprint already made (by the save itself).
+void remember_saved_fingerprint(Session& s, std::uint64_t fingerprint);
 // The matrix differs from the data file as last read or saved.
 bool matrix_differs_from_file(Session& s);
 

@@ -1,6 +1,7 @@
 #include "platform/system/processes.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,33 @@ std::string findProgram(const std::string& program) {
         dirs.remove_prefix(colon + 1);
     }
     return {};
+}
+
+std::string ownProgramFolder() {
+    std::vector<char> path(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0) return {};
+    const std::string file(path.data(), static_cast<std::size_t>(n));
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string findProgramBeside(const std::string& program,
+                              const std::vector<std::string>& folders) {
+    if (program.empty() || program.find('/') != std::string::npos) return findProgram(program);
+    const std::string own = ownProgramFolder();
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        const bool relative = folder.front() != '/';
+        if (relative && own.empty()) continue;
+        const std::string candidate = (relative ? own + "/" + folder : folder) + "/" + program;
+        // A folder of that name is no program, though it can be entered.
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return findProgram(program);
 }
 
 }  // namespace platform

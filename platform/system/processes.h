@@ -32,4 +32,13 @@ int runChildWithArguments(const std::string& program, const std::string& name,
 // and is executable); empty when none.
 std::string findProgram(const std::string& program);
 
+// The folder of the running program's own file; empty when it cannot be told.
+std::string ownProgramFolder();
+
+// The path of `program` when named without a folder: first in each of
+// `folders` (a relative one taken from the running program's own folder,
+// so "." is beside it), then on PATH. A name with a folder in it is taken
+// as it stands, when executable. Empty when none of them holds it.
+std::string findProgramBeside(const std::string& program, const std::vector<std::string>& folders);
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/textpage/terminal_source.h"
 
+#include <time.h>
+
 #include "platform/input/key_codes.h"
 
 namespace platform {
@@ -50,6 +52,16 @@ PollResult TerminalSource::poll(InputDevices& devices) {
     return deliver(devices, readTerminal(presenter_, terminalPollMicroseconds))
                ? PollResult::delivered
                : PollResult::nothing;
+}
+
+PollResult PresentedScriptSource::poll(InputDevices& devices) {
+    present(presenter_, page_, &devices.mouse);
+    const PollResult result = script_.poll(devices);
+    if (result == PollResult::nothing) {
+        const timespec wait{0, terminalPollMicroseconds * 1000};
+        ::nanosleep(&wait, nullptr);
+    }
+    return result;
 }
 
 void TerminalSource::pump(InputDevices& devices) {

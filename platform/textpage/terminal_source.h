@@ -28,4 +28,23 @@ private:
     TextPage& page_;
 };
 
+// A key script driving the program on the real terminal: every poll
+// presents the page first, as the terminal's own source does, so that a
+// question is on the terminal before its scripted answer is read. An idle
+// poll (<Idle N>) takes the moment a real one would, so the screen stays in
+// view long enough to be looked at; the terminal's own keys give way to the
+// script.
+class PresentedScriptSource : public InputSource {
+public:
+    PresentedScriptSource(InputSource& script, CursesPresenter& presenter, TextPage& page)
+        : script_(script), presenter_(presenter), page_(page) {}
+    PollResult poll(InputDevices& devices) override;
+    void pump(InputDevices& devices) override { script_.pump(devices); }
+
+private:
+    InputSource& script_;
+    CursesPresenter& presenter_;
+    TextPage& page_;
+};
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/e2e/arbrix_harness.h"
+#include "tests/shared_data.h"
 
 namespace arbrix_e2e {
 namespace {
@@ -27,7 +28,7 @@ std::string readWhole(const std::string& path) {
 std::string theropods() {
     const std::string path =
         std::string(SHARED_DATA_DIR) + "/mounce2014_allain2012_theropods_cranial.tnt";
-    if (!std::filesystem::exists(path)) return {};
+    if (!test_data::sharedDataHere(path)) return {};
     std::string text = readWhole(path);
     const std::size_t proc = text.rfind("proc");
     if (proc == std::string::npos) return {};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/e2e/arbrix_harness.h"
+#include "tests/shared_data.h"
 
 namespace arbrix_e2e {
 namespace {
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 const fs::path dataDir{SHARED_DATA_DIR};
 
 TEST(ArbrixDialect, EveryPublishedMatrixOpens) {
-    if (!fs::is_directory(dataDir)) GTEST_SKIP() << "no real data here";
+    if (!test_data::sharedDataHere(dataDir)) GTEST_SKIP() << "no real data here";
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dataDir)) {
         const std::string name = entry.path().filename().string();
@@ -37,7 +38,7 @@ TEST(ArbrixDialect, EveryPublishedMatrixOpens) {
 }
 
 TEST(ArbrixDialect, CheckedTreesScoreTheirPublishedFigures) {
-    if (!fs::is_directory(dataDir)) GTEST_SKIP() << "no real data here";
+    if (!test_data::sharedDataHere(dataDir)) GTEST_SKIP() << "no real data here";
     struct Case {
         const char* matrix;
         const char* trees;  // a tree file's text, or empty for a file of its own

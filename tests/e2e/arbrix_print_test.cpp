@@ -14,6 +14,7 @@
 
 #include "arbrix/print/pcl_decoder_test_support.h"
 #include "tests/e2e/arbrix_harness.h"
+#include "tests/shared_data.h"
 
 namespace arbrix_e2e {
 namespace {
@@ -311,7 +312,7 @@ TEST(ArbrixPrinting, DownloadCopiesTheFileInProcessAndIsRefusedFromADataFile) {
 TEST(ArbrixPrinting, APublishedMatrixPrintsEveryTaxonOnItsPagesAndItsFigures) {
     const std::string path =
         std::string(SHARED_DATA_DIR) + "/mounce2014_allain2012_theropods_cranial.tnt";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real data here";
+    if (!test_data::sharedDataHere(path)) GTEST_SKIP() << "no real data here";
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/e2e/arbrix_harness.h"
+#include "tests/shared_data.h"
 
 namespace arbrix_e2e {
 namespace {
@@ -22,7 +23,7 @@ std::string readWhole(const std::string& path) {
 TEST(ArbrixRealData, TheropodCranialMatrixScoresItsPublishedTree) {
     const std::string path =
         std::string(SHARED_DATA_DIR) + "/mounce2014_allain2012_theropods_cranial.tnt";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real data here";
+    if (!test_data::sharedDataHere(path)) GTEST_SKIP() << "no real data here";
     // The tree comes from the study's own tree file; it goes in before proc.
     const std::string tree =
         "tread (0 (1 ((5 (4 (2 3))) ((6 7) (((8 (16 (15 (20 (18 (17 19)))))) (21 22)) "

@@ -10,20 +10,6 @@
 namespace arbrix_e2e {
 namespace {
 
-bool onPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::string_view rest = path;
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string dir(rest.substr(0, colon));
-        if (std::filesystem::exists(dir + "/" + program)) return true;
-        if (colon == std::string_view::npos) break;
-        rest.remove_prefix(colon + 1);
-    }
-    return false;
-}
-
 // Starts a private X server, arbrix in its window on the example, waits until
 // the window shows a picture, takes the screen with `import`, sends q and y,
 // and ends with arbrix's own return code. The picture's colours go to the
@@ -56,7 +42,7 @@ wait $program
 
 TEST(ArbrixWindow, ShowsTheCladogramInItsWindowAndEndsOnQAndY) {
     for (const char* program : {"Xvfb", "xdotool", "import", "convert"}) {
-        if (!onPath(program)) GTEST_SKIP() << program << " is not installed";
+        if (!e2e::programOnPath(program)) GTEST_SKIP() << program << " is not installed";
     }
     e2e::TempFolder dir;
     std::filesystem::copy_file(std::string(PROJECT_SOURCE_DIR) + "/examples/moths.ss",

@@ -72,7 +72,7 @@ TEST(NuxaDescribe, CompareStatisticsAndCondenseFromTheMenusAndCommands) {
     EXPECT_EQ(attr(c, 3, 1), 31);
     const auto s = shot(dir, "s.txt");
     EXPECT_EQ(text(s, 0, 0, 6), "TAXON ");
-    EXPECT_EQ(text(s, 1, 0, 19), "0.T0........100%  5");
+    EXPECT_EQ(text(s, 1, 0, 19), "0.T0....... 100%  5");
     EXPECT_EQ(text(shot(dir, "t.txt"), 3, 0, 16), "TOTAL CELLS = 20");
     EXPECT_EQ(text(shot(dir, "x.txt"), 0, 0, 12), "COMPARING...");
     const auto g = shot(dir, "g.txt");
@@ -172,6 +172,61 @@ TEST(NuxaSubmit, LetterStatesReachTheTreeProgram) {
     EXPECT_TRUE(dir.read("args.txt").starts_with("--dialect ")) << dir.read("args.txt");
     EXPECT_TRUE(contains(dir.read("arbrix.txt"), "RETURN CODE: 0")) << dir.read("arbrix.txt");
     EXPECT_TRUE(contains(dir.read("out.tnt"), "T0 0A1\n")) << dir.read("out.tnt");
+}
+
+TEST(NuxaSubmit, AProgramNotFoundIsNamedWithHowToSetItsPath) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 3));
+    // Neither program is beside the editor, in the build tree or on PATH:
+    // each way of starting one says which is missing, writes no file and
+    // starts nothing.
+    const e2e::RunResult r = runNuxa(
+        dir,
+        "<A-c>s<Shot submit.txt><A-c>r<Shot run.txt><A-s>s<Shot ss.txt>"
+        "<F10>ARBRIX x<Enter><Shot typed.txt><Esc>qyn",
+        {"m.ss"},
+        environment(dir, {"ARBXPATH=no-such-tree-program", "HENPATH=no-such-search-program"}));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    // The whole message, over the rows it needs above the status line.
+    const auto shown = [&](const std::string& name) {
+        const auto page = shot(dir, name);
+        std::string all;
+        for (int row = 23; row < 25; ++row) {
+            std::string line = text(page, row, 0, 80);
+            while (line.ends_with(' ')) line.pop_back();
+            all += (all.empty() ? "" : " ") + line;
+        }
+        return all;
+    };
+    for (const char* name : {"submit.txt", "run.txt", "typed.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(shown(name),
+                  "ARBRIX NOT FOUND: no-such-tree-program. SET ARBXPATH, OR ITS PATH WITH ARBRIX "
+                  "Path OR PATHC");
+    }
+    EXPECT_TRUE(shown("ss.txt").ends_with(
+        "HENNIG86 NOT FOUND: no-such-search-program. SET HENPATH, OR ITS PATH WITH SS Path OR "
+        "HENPATH"))
+        << shown("ss.txt");
+    EXPECT_TRUE(emptyFolder(dir.file("tmp"))) << "no submission file was written";
+}
+
+// Installed, the programs stand in one folder: the editor starts the tree
+// program beside it, whatever PATH holds.
+TEST(NuxaSubmit, TheTreeProgramBesideTheEditorIsFoundFirst) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 3));
+    std::filesystem::create_directories(dir.file("bin"));
+    std::filesystem::copy_file(NUXA_EXE, dir.file("bin/nuxa"));
+    executable(dir, "bin/arbrix", "#!/bin/sh\necho \"$0 $*\" > ran.txt\n");
+    dir.write("keys.txt", "<A-c>sqyn");
+    e2e::RunOptions options;
+    options.workingDirectory = dir.path;
+    options.environment = environment(dir, {"NUXADIR="});
+    const e2e::RunResult r = e2e::runProgram(
+        dir.file("bin/nuxa"), {"--headless", "--keys", "keys.txt", "m.ss"}, options);
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_TRUE(contains(dir.read("ran.txt"), "tempxxx.ss")) << dir.read("ran.txt");
 }
 
 TEST(NuxaSubmit, TheRemainingItemsAndCommands) {

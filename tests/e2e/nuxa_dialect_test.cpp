@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/nuxa_harness.h"
+#include "tests/shared_data.h"
 
 namespace nuxa_e2e {
 namespace {
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 
 TEST(NuxaDialect, EveryPublishedMatrixOpens) {
     const fs::path dataDir{SHARED_DATA_DIR};
-    if (!fs::is_directory(dataDir)) GTEST_SKIP() << "no real data here";
+    if (!test_data::sharedDataHere(dataDir)) GTEST_SKIP() << "no real data here";
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dataDir)) {
         if (entry.path().extension() != ".tnt") continue;

@@ -9,6 +9,7 @@
 #include "core/command_parser.h"
 #include "core/reader.h"
 #include "tests/e2e/nuxa_harness.h"
+#include "tests/shared_data.h"
 
 namespace {
 
@@ -159,7 +160,10 @@ TEST(NuxaEditing, AddCharactersSaysSoAndWaitsForEnter) {
     const e2e::RunResult r =
         runNuxa(dir, "<F10>ADDC 3<Enter><Shot s.txt><Enter><Esc><Shot t.txt>qyn", {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
-    EXPECT_EQ(text(shot(dir, "s.txt"), 24, 0, 39), "3 ZEROED CHARS SPRITZED ON END OF FILE ");
+    const platform::TextPage waiting = shot(dir, "s.txt");
+    EXPECT_EQ(text(waiting, 24, 0, 39), "3 ZEROED CHARS SPRITZED ON END OF FILE ");
+    // While the message waits, the header already counts the new characters.
+    EXPECT_EQ(text(waiting, 1, 0, 4), "9 5 ");
     EXPECT_EQ(text(shot(dir, "t.txt"), 1, 0, 4), "9 5 ");
 }
 
@@ -223,7 +227,7 @@ TEST(NuxaEditing, AltEEditsTheTaxonNameOrTheCharactersNames) {
         save("out.ss") + "qyn";
     const e2e::RunResult r = runNuxa(dir, keys, {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
-    EXPECT_EQ(text(shot(dir, "rename.txt"), 2, 2, 15), "TAXON NAME: A  ");
+    EXPECT_EQ(text(shot(dir, "rename.txt"), 2, 2, 15), "TAXON NAME:    ");
     const auto screen = shot(dir, "screen.txt");
     EXPECT_EQ(text(screen, 0, 33, 14), "EDIT CHARACTER");
     EXPECT_EQ(text(screen, 2, 0, 13), "Character 0: ");
@@ -243,6 +247,24 @@ TEST(NuxaEditing, AltEEditsTheTaxonNameOrTheCharactersNames) {
     EXPECT_EQ(m.characters[1].name, "size");
     EXPECT_EQ(m.characters[1].stateNames[0], "small");
     EXPECT_EQ(text(shot(dir, "grid.txt"), 1, 0, 4), "6 5 ");
+}
+
+TEST(NuxaEditing, ANewTaxonNameReplacesTheOldOneWhole) {
+    e2e::TempFolder dir;
+    std::string data = sixBySix;
+    data.replace(data.find("\nA "), 3, "\nLonger_first_name ");
+    dir.write("m.ss", data);
+    // A shorter name keeps nothing of the old one; an empty answer and Esc
+    // keep the name as it was.
+    const std::string keys = "<A-e>Bo<Enter><Down><A-e><Enter><Down><A-e>Zed<Esc>" +
+                             save("out.ss") + "qyn";
+    const e2e::RunResult r = runNuxa(dir, keys, {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    const core::DataMatrix m = readBack(dir, "out.ss");
+    ASSERT_GE(m.ntax, 3);
+    EXPECT_EQ(m.taxonNames[0], "Bo");
+    EXPECT_EQ(m.taxonNames[1], "B");
+    EXPECT_EQ(m.taxonNames[2], "C");
 }
 
 TEST(NuxaEditing, DiagonalNamesAreBlankedToTheirTwelveCells) {
@@ -327,7 +349,7 @@ TEST(NuxaEditing, TwoHundredChangesUndoneAndRedone) {
 // after whole-matrix changes and as many undos.
 TEST(NuxaEditing, RealMatricesComeBackAfterChangesUndone) {
     namespace fs = std::filesystem;
-    if (!fs::exists(SHARED_DATA_DIR)) GTEST_SKIP() << "no real data here";
+    if (!test_data::sharedDataHere(SHARED_DATA_DIR)) GTEST_SKIP() << "no real data here";
     const std::string changes =
         "x<C-a><A-v>d<Down><C-a>s<A-t>e<F10>XQ 10<Enter>MOP<Enter>FILL ?<Enter><Esc><A-v>c";
     std::string undos;

@@ -127,13 +127,59 @@ TEST(NuxaMenu, AnExitSaveThatFailsKeepsTheEditorOpen) {
     EXPECT_EQ(text(a, 2, 15, 5), "91201");  // the edit is still there
 }
 
-TEST(NuxaMenu, OpeningANonDataFileEndsWithItsMessageOnTheErrorStream) {
-    e2e::TempFolder dir;
-    dir.write("m.ss", matrixFile(4, 5));
-    dir.write("bad.ss", "xread\n3 4\nA 01x\nB 011\nC 000\nD 111\n;\n");
-    const e2e::RunResult r = runNuxa(dir, "<A-f>obad.ss<Enter>", {"m.ss"});
-    EXPECT_EQ(r.returnCode, 3);
-    EXPECT_TRUE(r.err.starts_with("NON-DATA: 'x' ENCOUNTERED IN DATA FOR TAXON 0\n")) << r.err;
+TEST(NuxaMenu, AFileThatDoesNotReadLeavesTheOpenMatrixAsItWas) {
+    struct Case {
+        const char* name;
+        std::string file, text;
+        std::string keys;  // after the name: an error waits for Enter on the console first
+        std::string why;   // the message after the file's name
+    };
+    const Case cases[] = {
+        {"a letter in a row", "bad.ss", "xread\n3 4\nA 01x\nB 011\nC 000\nD 111\n;\n", "",
+         "NON-DATA: 'x' ENCOUNTERED IN DATA FOR TAXON 0"},
+        {"a letter state without its count", "bad.tnt",
+         "xread\n3 4\nA 01A\nB 011\nC 000\nD 111\n;\n", "<Enter>",
+         "ERROR 14: XREAD : XREAD @ A  LINE 3, TAXON A: STATE 'A' (10) NEEDS \"nstates num 11;\" "
+         "BEFORE xread"},
+        {"an error after the matrix", "bad.ss",
+         "xread\n3 4\nA 012\nB 011\nC 000\nD 111\n;\nccode + 9;\n", "<Enter>",
+         "ERROR 15: SCOPE OUT OF BOUNDS : CCODE @ ;  LINE 8, KEYWORD ccode"},
+        {"no matrix at all", "bad.ss", "ccode + 0;\n", "", "NO xread IN IT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::TempFolder dir;
+        dir.write("m.ss", matrixFile(4, 5));
+        dir.write(c.file, c.text);
+        // An edit first, let go at the question before the file is read: it
+        // stays all the same, since the open matrix stays.
+        const e2e::RunResult r = runNuxa(dir,
+                                         "9<A-f>on" + c.file + "<Enter>" + c.keys +
+                                             "<Shot a.txt><F10>SAVE out.ss<Enter><Esc>qyn",
+                                         {"m.ss"});
+        EXPECT_EQ(r.returnCode, 0) << r.err;
+        const auto a = shot(dir, "a.txt");
+        EXPECT_EQ(text(a, 2, 0, 5), "[0.T0");
+        EXPECT_EQ(text(a, 2, 15, 5), "91201");
+        std::string message;
+        for (int row = 20; row < 25; ++row) {
+            std::string line = text(a, row, 0, 80);
+            if (!line.starts_with("FILE") && message.empty()) continue;
+            while (line.ends_with(' ')) line.pop_back();
+            message += (message.empty() ? "" : " ") + line;
+        }
+        // Rows are broken at blanks: compared with every run of blanks as one.
+        const auto words = [](std::string t) {
+            for (std::size_t at; (at = t.find("  ")) != std::string::npos;) t.erase(at, 1);
+            return t;
+        };
+        EXPECT_TRUE(words(message).starts_with(
+            words("FILE " + c.file + " NOT OPENED, THE MATRIX STAYS AS IT WAS: " + c.why)))
+            << message;
+        EXPECT_NE(dir.read("out.ss").find("T0 91201\n"), std::string::npos) << dir.read("out.ss");
+        EXPECT_NE(dir.read("out.ss").find("USING FILE m.ss"), std::string::npos)
+            << "still the data file's name";
+    }
 }
 
 }  // namespace

@@ -425,3 +425,197 @@ TEST(NuxaTmux, DescriptionsOnTheScreenPageByPage) {
     ASSERT_TRUE(w.waitForFile("rc.txt"));
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
 }
+
+namespace {
+
+// Polls the pane until `ready` says yes, up to a deadline.
+template <typename Ready>
+bool waitUntil(Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return false;
+}
+
+// One step of a walk through the editor's questions: keys sent with
+// send-keys, then the text that must be on the terminal before anything
+// more is sent (empty: none). A question's answer is the next step's keys.
+struct Step {
+    const char* keys;
+    const char* shows;
+    bool fresh = true;  // off: the text may stand from before (the command prompt)
+};
+
+// Every question and message box the editor asks from the grid, its menus and
+// its command line, in one walk: each is read off the terminal before its
+// answer is typed, and (unless the step before shows the same text) it was
+// not there before the keys that bring it were sent.
+const Step everyQuestion[] = {
+    {"q",                          "ARE YOU SURE YOU WANT TO EXIT?"                  },
+    {"n",                          ""                                                },
+    {"M-f",                        "save As"                                         },
+    {"s",                          "FILE m.ss EXISTS: write over? (y or n):"         },
+    {"n",                          "NOT"                                             },
+    {"M-f",                        "save As"                                         },
+    {"a",                          "Enter filename to save:"                         },
+    {"Escape",                     ""                                                },
+    {"M-f",                        "save As"                                         },
+    {"v",                          "Enter filename to view:"                         },
+    {"Escape",                     ""                                                },
+    {"M-f",                        "save As"                                         },
+    {"o",                          "ENTER FILE TO OPEN:"                             },
+    {"none.ss Enter",              "FILE DOES NOT EXIST"                             },
+    {"x",                          ""                                                },
+    {"M-f",                        "save As"                                         },
+    {"o",                          "ENTER FILE TO OPEN:"                             },
+    {"bad.ss Enter",               "FILE bad.ss NOT OPENED"                          },
+    {"Right",                      ""                                                },
+    {"M-f",                        "save As"                                         },
+    {"n",                          "ENTER FILE NAME TO CREATE:"                      },
+    {"m.ss Enter",                 "FILE EXISTS - CANNOT CREATE"                     },
+    {"x",                          ""                                                },
+    {"M-f",                        "save As"                                         },
+    {"p",                          "Printer"                                         },
+    {"f",                          "Enter File Name for Print Output:"               },
+    {"Escape",                     ""                                                },
+    {"M-s",                        "Submit matrix"                                   },
+    {"a",                          "ENTER NEW ARGUMENTS FOR HENNIG86:"               },
+    {"Escape",                     ""                                                },
+    {"M-s",                        "Submit matrix"                                   },
+    {"p",                          "ENTER NEW PATH FOR HENNIG86:"                    },
+    {"Escape",                     ""                                                },
+    {"M-s",                        "Submit matrix"                                   },
+    {"v",                          ">> WILL BE SUBMITTED: HIT ANY KEY"               },
+    {"x",                          "HIT ANY KEY"                                     },
+    {"x",                          ""                                                },
+    {"M-c",                        "Submit matrix"                                   },
+    {"p",                          "ENTER NEW PATH FOR ARBRIX:"                      },
+    {"Escape",                     ""                                                },
+    {"M-c",                        "Submit matrix"                                   },
+    {"s",                          "ARBRIX NOT FOUND: no-such-tree-program"          },
+    {"Right",                      ""                                                },
+    {"M-t",                        "Statistics"                                      },
+    {"s",                          "HIT ENTER TO CONTINUE"                           },
+    {"Enter",                      "HIT RETURN TO CONTINUE"                          },
+    {"Enter",                      ""                                                },
+    {"M-t",                        "Statistics"                                      },
+    {"f",                          "NO TAXA SELECTED - HIT RETURN"                   },
+    {"Enter",                      ""                                                },
+    {"M-d",                        "Comp sel taxa"                                   },
+    {"c",                          "HIT RETURN TO CONTINUE"                          },
+    {"Enter",                      ""                                                },
+    {"M-d",                        "Comp sel taxa"                                   },
+    {"d",                          "ENTER FILE NAME FOR OUTPUT (return for screen):" },
+    {"Enter",                      "DESCRIPTIONS OF SELECTED TERMINALS"              },
+    {"Enter",                      ""                                                },
+    {"M-u",                        "Spin"                                            },
+    {"s",                          "ENTER NUMBER OF SPINS:"                          },
+    {"Escape",                     ""                                                },
+    {"x",                          ""                                                },
+    {"/",                          "ENTER NEW WEIGHT FOR CHARACTER"                  },
+    {"Escape",                     ""                                                },
+    {"x",                          ""                                                },
+    {"M-e",                        "TAXON NAME:"                                     },
+    {"Escape",                     ""                                                },
+    {"F10",                        "ENTER COMMAND:"                                  },
+    {"'ADDC 1' Enter",             "1 ZEROED CHARS SPRITZED ON END OF FILE"          },
+    {"Enter",                      "ENTER COMMAND:",                             false},
+    {"'ADDT 1' Enter",             "ENTER NEW NAME FOR TAXON 4:"                     },
+    {"Zed Enter",                  "ENTER COMMAND:",                             false},
+    {"'SAVE m.ss' Enter",          "FILE m.ss EXISTS: write over? (y or n):"         },
+    {"n",                          "ENTER COMMAND:",                             false},
+    {"TI Enter",                   "'Test matrix'"                                   },
+    {"Enter",                      "ENTER COMMAND:",                             false},
+    {"Escape",                     ""                                                },
+    {"M-f",                        "save As"                                         },
+    {"n",                          "MATRIX EDITED: SAVE CURRENT FILE FIRST? (y or n)"},
+    {"n",                          "ENTER FILE NAME TO CREATE:"                      },
+    {"new.ss Enter",               "ENTER NUMBER OF TAXA (4-200):"                   },
+    {"5 Enter",                    "ENTER NUMBER OF CHARACTERS (1-200):"             },
+    {"3 Enter",                    "[4.TAXON4"                                       },
+    {"M-f",                        "save As"                                         },
+    {"x",                          "SAVE CURRENT FILE?"                              },
+};
+
+}  // namespace
+
+TEST(NuxaTmux, EveryQuestionIsOnTheTerminalBeforeItsAnswerIsTyped) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{100, 30}}) {
+        SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+        e2e::TempFolder dir;
+        dir.write("m.ss", matrixFile(4, 5));
+        dir.write("bad.ss", "xread\n2 4\nA 0x\nB 11\nC 00\nD 10\n;\n");
+        TmuxWindow w(dir, columns, "m.ss", rows, "ARBXPATH=no-such-tree-program");
+        ASSERT_TRUE(w.waitFor(rows - 1, "m.ss----")) << w.capture()[rows - 1];
+        const char* shown = "";
+        for (const Step& step : everyQuestion) {
+            SCOPED_TRACE(std::string(step.keys) + " -> " + step.shows);
+            const std::string wanted = step.shows;
+            // A question still on the screen from before proves nothing.
+            if (!wanted.empty() && step.fresh &&
+                std::string(shown).find(wanted) == std::string::npos) {
+                ASSERT_TRUE(waitUntil([&] { return !w.anyRowHolds(wanted); }))
+                    << "already on the terminal before its keys";
+            }
+            w.keys(step.keys);
+            if (!wanted.empty()) {
+                ASSERT_TRUE(waitUntil([&] { return w.anyRowHolds(wanted); })) << [&] {
+                    std::string all;
+                    for (const auto& row : w.capture()) all += row + "\n";
+                    return all;
+                }();
+            } else {
+                // Back on the grid: the question gone (Esc alone is known
+                // only after its delay, so nothing is sent before).
+                const std::string answered = shown;
+                ASSERT_TRUE(waitUntil([&] {
+                    return w.capture()[0].starts_with("File   Edit") &&
+                           (answered.empty() || !w.anyRowHolds(answered));
+                }));
+            }
+            shown = step.shows;
+        }
+        w.keys("n");  // not saved, and the editor ends
+        ASSERT_TRUE(w.waitForFile("rc.txt"));
+        EXPECT_EQ(dir.read("rc.txt"), "0\n");
+        EXPECT_EQ(dir.read("m.ss"), matrixFile(4, 5)) << "every save was declined";
+    }
+}
+
+TEST(NuxaTmux, TheDataFileQuestionIsOnTheTerminalBeforeTheName) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    TmuxWindow w(dir, 80, "", 24);
+    ASSERT_TRUE(waitUntil([&] { return w.anyRowHolds("ENTER NAME OF DATA FILE:"); }));
+    EXPECT_TRUE(w.anyRowHolds("m.ss")) << "the listing of data files";
+    w.keys("m.ss Enter");
+    ASSERT_TRUE(w.waitFor(23, "m.ss----")) << w.capture()[23];
+    w.keys("q");
+    ASSERT_TRUE(waitUntil([&] { return w.anyRowHolds("ARE YOU SURE YOU WANT TO EXIT?"); }));
+    w.keys("y");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+}
+
+// A key script on the terminal answers as a user would: each question is on
+// the terminal while the script waits before its answer.
+TEST(NuxaTmux, AScriptedAnswerIsReadOnlyOnceItsQuestionIsOnTheTerminal) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 5));
+    // Each idle poll on a terminal takes a moment: 6000 of them are seconds.
+    dir.write("keys.txt", "9q<Idle 6000>y<Idle 6000>n");
+    TmuxWindow w(dir, 80, "--keys keys.txt m.ss", 24);
+    for (const char* question :
+         {"ARE YOU SURE YOU WANT TO EXIT?", "MATRIX EDITED: SAVE CURRENT FILE FIRST? (y or n)"}) {
+        SCOPED_TRACE(question);
+        EXPECT_TRUE(waitUntil([&] { return w.anyRowHolds(question); }));
+    }
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+    EXPECT_EQ(dir.read("m.ss"), matrixFile(4, 5)) << "the edit was let go, as answered";
+}

@@ -121,14 +121,15 @@ TEST(NuxaUtilities, ViewerFromTheFileMenuAndPrintToAFile) {
     EXPECT_EQ(dir.read("out.txt"), "T0 0120\nT1 1201\nT2 2012\nT3 0120\n");
 }
 
-TEST(NuxaUtilities, OpeningANonDataFileEndsWithCodeThreeAndNoFarewell) {
+TEST(NuxaUtilities, OpeningANonDataFileSaysSoAndTheEditorGoesOn) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 4));
     dir.write("letters.ss", "xread\n2 2\nA 0x\nB 11\n;\n");
-    const e2e::RunResult r = runNuxa(dir, "<A-f>oletters.ss<Enter>", {"m.ss"});
-    EXPECT_EQ(r.returnCode, 3);
-    EXPECT_EQ(r.err.find("ENDED GRACEFULLY"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("NON-DATA"), std::string::npos) << r.err;
+    const e2e::RunResult r = runNuxa(dir, "<A-f>oletters.ss<Enter>qy", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_NE(r.err.find("ENDED GRACEFULLY"), std::string::npos) << r.err;
+    EXPECT_NE(dir.read("transcript.txt").find("NOT OPENED, THE MATRIX STAYS AS IT WAS: NON-DATA: 'x'"),
+              std::string::npos);
 }
 
 TEST(NuxaUtilities, TheScreenSaverStartsAfterTheIdleCountAndWithTheEqualsKey) {

@@ -32,7 +32,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const RunOptions& options) {
     RunResult result;
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+    // Close-on-exec, so that a program started by another thread at the same
+    // time holds none of these pipes open.
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         closePipe(in), closePipe(out), closePipe(err);
         return result;
     }
@@ -161,7 +163,23 @@ std::string TempFolder::read(const std::string& name) const {
 }
 
 bool TempFolder::exists(const std::string& name) const {
-    return std::filesystem::exists(file(name));
+    std::error_code ec;
+    return std::filesystem::exists(file(name), ec);
+}
+
+bool programOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        const std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return false;
 }
 
 }  // namespace e2e

@@ -25,6 +25,11 @@ struct RunOptions {
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
 
+// Whether `program` is an executable file in a folder of PATH. A folder
+// that cannot be looked into (no permission, a loop of links) counts as
+// holding nothing; it never ends the test.
+bool programOnPath(const std::string& program);
+
 // Whether a program's output holds a text, and how many times.
 inline bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
