@@ -290,7 +290,7 @@ void resetSettings(Settings& s, Flavour flavour) {
     for (const auto& row : t.colourRoles) s.*row.field = row.byDefault;
     for (const auto& row : t.stateColours) s.*row.field = row.byDefault;
     s.cback = 0;
-    s.henpath = "ss";
+    s.henpath = defaultSearchProgram;
     s.pinit.clear();
     // The start values, not the ones derived from the defaults: the snip
     // margin starts at 60 dots although RM starts at 0.

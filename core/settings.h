@@ -16,6 +16,12 @@
 
 namespace core {
 
+// The search program the SS commands start when HENPATH is not set: our
+// own (arbrix-search, built and installed beside the programs), which reads
+// the argument "p FILE commands" as Hennig86 did. The programs still tell
+// it its name is "ss".
+constexpr const char* defaultSearchProgram = "arbrix-search";
+
 struct Settings {
     // Tree program, integer entries 0 to 11 (SPEED is entry 9 of both programs).
     int maxtree = 0, hom = 0, hind = 0, mctree = 0, dichot = 0, shownode = 0;

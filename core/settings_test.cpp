@@ -171,7 +171,7 @@ TEST(Settings, ResetGivesEachProgramItsDefaults) {
     EXPECT_FLOAT_EQ(s.tp, 16.6f);
     EXPECT_EQ(s.chi, 15);
     EXPECT_EQ(s.cs7, 14);
-    EXPECT_EQ(s.henpath, "ss");
+    EXPECT_EQ(s.henpath, defaultSearchProgram);
     EXPECT_EQ(s.topMarginDots, 300);
 
     s.naked = 1;

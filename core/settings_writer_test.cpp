@@ -110,7 +110,7 @@ TEST(SettingsWriter, LinesComeInTheirOrderAndForm) {
     EXPECT_NE(lines.find("SOX 0;\nSQUEEZE 0.00;\nTP 16.60;\n"), std::string::npos);
     EXPECT_NE(lines.find("RM 0.00;\nCFH RED;\n"), std::string::npos);
     EXPECT_NE(lines.find("CSM MAGENTA;\nCS0 WHITE;\n"), std::string::npos);
-    EXPECT_TRUE(lines.ends_with("CS9 LRED;\nCBACK BLACK;\nHENPATH ss;\n;\n"));
+    EXPECT_TRUE(lines.ends_with("CS9 LRED;\nCBACK BLACK;\nHENPATH arbrix-search;\n;\n"));
 
     s.henpath.clear();
     s.pinit = "(s3T";

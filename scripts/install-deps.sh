@@ -30,6 +30,7 @@ packages=(
   xvfb xauth xdotool imagemagick tmux clang libclang-rt-14-dev poppler-utils
   python3
   r-cran-ape
+  phylip r-cran-phangorn
 )
 
 missing=()

@@ -165,24 +165,26 @@ Table changeTable(const ReportContext& rc) {
 
 Table keptTreeTable(const KeptTreesSummary& summary) {
     Table t;
-    t.columns = {"tree", "name", "length", "weighted_length", "ci", "ri", "shortest"};
+    t.columns = {"tree", "name", "length", "weighted_length", "ci", "ri", "shortest", "exact_length",
+                 "exact_weighted_length"};
     for (const KeptTreeFigures& f : summary.trees) {
         const bool shortest = std::find(summary.shortest.begin(), summary.shortest.end(),
                                         f.index) != summary.shortest.end();
         t.rows.push_back({numberCell(f.index), textCell(f.name), numberCell(f.length),
                           numberCell(f.weightedLength), optionalNumber(f.ci),
-                          optionalNumber(f.ri), numberCell(shortest ? 1 : 0)});
+                          optionalNumber(f.ri), numberCell(shortest ? 1 : 0),
+                          numberCell(f.exactLength), numberCell(f.exactWeightedLength)});
     }
     return t;
 }
 
 Table placementTable(const std::vector<Placement>& places) {
     Table t;
-    t.columns = {"rank", "destination", "length", "weighted_length"};
+    t.columns = {"rank", "destination", "length", "weighted_length", "exact_weighted_length"};
     int rank = 1;
     for (const Placement& p : places)
         t.rows.push_back({numberCell(rank++), numberCell(p.destination), numberCell(p.length),
-                          numberCell(p.weightedLength)});
+                          numberCell(p.weightedLength), numberCell(p.exactWeightedLength)});
     return t;
 }
 
@@ -256,6 +258,8 @@ void showKeptTreesSummary(const ReportContext& rc, const ReportIo& io,
         if (std::find(summary.shortest.begin(), summary.shortest.end(), f.index) !=
             summary.shortest.end())
             line += "  *";
+        appendf(line, "  (EXACT L=%lld Lw=%lld)", static_cast<long long>(f.exactLength),
+                static_cast<long long>(f.exactWeightedLength));
         print(io, line + "\n");
     }
     std::string shortest;
@@ -293,8 +297,8 @@ std::string placementLines(const ReportContext&, const std::vector<Placement>& p
     std::string text;
     for (int i = first; i < first + count && i < static_cast<int>(places.size()); ++i) {
         const Placement& p = places[static_cast<std::size_t>(i)];
-        appendf(text, "%3d. BRANCH OF NODE %d  L=%d  Lw=%d\n", i + 1, p.destination,
-                p.length, p.weightedLength);
+        appendf(text, "%3d. BRANCH OF NODE %d  L=%d  Lw=%d  (EXACT Lw=%lld)\n", i + 1, p.destination,
+                p.length, p.weightedLength, static_cast<long long>(p.exactWeightedLength));
     }
     return text;
 }

@@ -54,6 +54,8 @@ int cmd_SUPPORT(Session& s, std::string_view value);
 // TREES MAJORITY [cut-off] [COMPATIBLE] and TREES SEMISTRICT, each [KEEP]
 // [name.csv|name.json]; false when the value asks for neither.
 bool keptTreesConsensus(Session& s, std::string_view value);
+// The tree search (commands_search.cpp).
+int cmd_SEARCH(Session& s, std::string_view value);
 // XSTEPS and LIST to a .csv or .json name write a table; false when the
 // name is not such a name (the report goes on as usual).
 bool writeTableFor(Session& s, std::string_view command, std::string_view value);

@@ -141,6 +141,7 @@ constexpr Command commandTable[] = {
     {"UNDO",       4,  false, cmd_UNDO      },
     {"REDO",       4,  false, cmd_REDO      },
     {"LEGEND",     3,  false, cmd_LEGEND    },
+    {"SEARCH",     6,  false, cmd_SEARCH    }, // in full: scripts rely on the name
     {"PRINTTREE",  6,  false, cmd_PRINTTREE }, // after PRINT-INIT, whose prefix it shares
     {"SUPPORT",    3,  false, cmd_SUPPORT   },
 };

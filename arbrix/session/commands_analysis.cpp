@@ -178,7 +178,7 @@ void showLegend(Session& s) {
 int cmd_EXACT(Session& s, std::string_view value) {
     if (!haveMatrix(s)) return 0;
     ExactFit exact;
-    computeExactFit(s.model.tree, s.matrix, exact);
+    computeExactFit(s.model.tree, s.matrix, exact, &s.model.exact);
     const std::string path = trimmed(value);
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         if (tableFormatOf(path) != TableFormat::none)
@@ -270,7 +270,7 @@ bool writeTableFor(Session& s, std::string_view command, std::string_view value)
             (void)writeTable(io, path, changeTable(rc), "changes");
         } else {
             ExactFit exact;
-            computeExactFit(s.model.tree, s.matrix, exact);
+            computeExactFit(s.model.tree, s.matrix, exact, &s.model.exact);
             (void)writeTable(io, path, characterTable(rc, exact), "characters");
         }
     });

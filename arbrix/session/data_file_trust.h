@@ -56,10 +56,9 @@ inline constexpr core::TrustEntry dataFileTrust[] = {
     {"UNDO",       core::FromDataFile::refused             }, // the user's edits
     {"REDO",       core::FromDataFile::refused             },
     {"LEGEND",     core::FromDataFile::refused             },
+    {"SEARCH",     core::FromDataFile::refused             }, // holds the program while it runs, fills the store
     {"PRINTTREE",  core::FromDataFile::refused             },
     {"SUPPORT",    core::FromDataFile::runsButWritesNothing}, // the labels shown; no report or table
-    // SEARCH, when it comes, stands here refused: a search holds the
-    // program for as long as it runs.
 };
 
 }  // namespace arbrix

@@ -39,6 +39,8 @@ int key_tryPlaces(Session& s);     // t
 int key_legend(Session& s);        // l
 int key_undo(Session& s);          // Ctrl-Z
 int key_redo(Session& s);          // Ctrl-Y
+// commands_search.cpp: the tree search.
+int key_search(Session& s);  // f
 
 // commands_support.cpp: the support labels at the nodes.
 int key_support(Session& s);  // b

@@ -141,6 +141,7 @@ constexpr KeyAction keyTable[] = {
     {'c',       key_collapse       },
     {'d',       key_pickDestination},
     {'e',       key_exactLengths   },
+    {'f',       key_search         },
     {'g',       key_listTrees      },
     {'k',       key_keep           },
     {'l',       key_legend         },

@@ -3,8 +3,10 @@
 // optimise.h can leave a nonadditive character with more steps than its most
 // parsimonious reconstruction needs; these figures are the least possible
 // steps on the current tree (Fitch's count for nonadditive characters,
-// Farris's for additive ones), worked out by dynamic programming over the
-// states of each character, so that a user can see where the two differ.
+// Farris's for additive ones), so that a user can see where the two differ.
+// computeExactFit counts them with the search's packed engine, sixty-four
+// characters at a time; the single-character functions are the literal
+// dynamic programming over a character's states that it is tested against.
 //
 // Cells read as their authors meant them in the figures published today: a
 // polymorphic cell is an uncertainty (the node may take any of its states),
@@ -13,9 +15,11 @@
 // same reading: m is the fewest steps any tree needs, g the steps on a bush.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "arbrix/search/packed_matrix.h"
 #include "arbrix/tree/tree.h"
 #include "core/data_matrix.h"
 
@@ -37,8 +41,18 @@ int exactSteps(const Tree& t, const core::DataMatrix& m, int c);
 int exactMinimumSteps(const core::DataMatrix& m, int c);
 int exactBushSteps(const core::DataMatrix& m, int c);
 
-// Every character at once, with the totals over active characters.
-void computeExactFit(const Tree& t, const core::DataMatrix& m, ExactFit& fit);
+// What the count keeps between calls: the matrix packed and the bounds m
+// and g, which depend on the cells and the additivity alone. Made afresh
+// whenever the matrix's fingerprint differs from the one they were made for.
+struct ExactCache {
+    std::uint64_t fingerprint = 0;
+    std::shared_ptr<const search::PackedMatrix> packed;
+    std::vector<std::int32_t> minimumSteps, bushSteps;
+};
+
+// Every character at once, with the totals over active characters; with a
+// cache, the packing and the bounds are done once for a matrix.
+void computeExactFit(const Tree& t, const core::DataMatrix& m, ExactFit& fit, ExactCache* cache = nullptr);
 
 // The indices from the exact totals, as fractions; no value where the
 // formula has none (no length, or g equal to m).

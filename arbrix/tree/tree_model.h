@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "arbrix/tree/exact_length.h"
 #include "arbrix/tree/optimise.h"
 #include "arbrix/tree/support_values.h"
 #include "arbrix/tree/tree.h"
@@ -23,6 +24,7 @@ struct TreeModel {
     TreeScore score;
     std::vector<std::uint8_t> selected;  // per node: 1 = selected
     SupportValues support;               // of groups, whichever tree holds them
+    ExactCache exact;                    // the exact count's packed matrix and bounds
     // How relayout and refreshBounds run their passes: the session points
     // it at its pool. A copy made for another thread takes its own.
     OptimiseOptions optimise;

@@ -1,6 +1,7 @@
 #include "arbrix/tree/tree_summary.h"
 
 #include "arbrix/tree/consensus.h"
+#include "arbrix/tree/exact_length.h"
 
 namespace arbrix {
 
@@ -32,6 +33,10 @@ bool summariseKeptTrees(TreeModel& model, core::DataMatrix& m, KeptTreesSummary&
         f.weightedLength = model.score.weightedLength;
         f.ci = treeCI(model.score);
         f.ri = treeRI(model.score);
+        ExactFit exact;
+        computeExactFit(model.tree, m, exact, &model.exact);
+        f.exactLength = exact.length;
+        f.exactWeightedLength = exact.weightedLength;
         for (int c = 0; c < m.nchar; ++c) {
             const std::int32_t steps = model.fit.steps[c];
             const auto at = static_cast<std::size_t>(c);

@@ -18,6 +18,8 @@ struct KeptTreeFigures {
     std::int32_t length = 0;
     std::int32_t weightedLength = 0;
     std::optional<int> ci, ri;
+    std::int64_t exactLength = 0;  // the exact count (EXACT) of the tree
+    std::int64_t exactWeightedLength = 0;
 };
 
 struct KeptTreesSummary {

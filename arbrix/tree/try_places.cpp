@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "arbrix/search/tree_length.h"
 #include "arbrix/tree/tree_edit.h"
 
 namespace arbrix {
@@ -23,11 +24,14 @@ std::vector<int> candidatesFor(const Tree& t, int node) {
     return out;
 }
 
-Placement score(const Tree& base, TreeModel& scratch, core::DataMatrix& m, int node, int d) {
+Placement score(const Tree& base, TreeModel& scratch, core::DataMatrix& m, int node, int d,
+                const search::PackedMatrix& exact) {
     scratch.tree = base;
     (void)moveSubtree(scratch.tree, node, d);
     relayout(scratch, m);
-    return {d, scratch.score.length, scratch.score.weightedLength};
+    const search::RootedTree moved =
+        search::rootedFromParents(scratch.tree.ntax, scratch.tree.root, scratch.tree.parent);
+    return {d, scratch.score.length, scratch.score.weightedLength, search::lengthOfTree(exact, moved)};
 }
 
 }  // namespace
@@ -38,6 +42,9 @@ std::vector<Placement> tryEveryPlace(TreeModel& model, core::DataMatrix& m, int 
     if (node < 0 || node >= base.root) return out;
     const std::vector<int> candidates = candidatesFor(base, node);
     out.resize(candidates.size());
+    // The exact count of each moved tree by the search's engine, weighted
+    // and over the active characters as the search counts them.
+    const search::PackedMatrix exact = search::packMatrix(m, search::searchRequest(m));
 
     const std::size_t tableBytes =
         m.nodeStates.sets.size() * sizeof(core::StateSet) +
@@ -52,7 +59,7 @@ std::vector<Placement> tryEveryPlace(TreeModel& model, core::DataMatrix& m, int 
         scratch.fit = model.fit;
         scratch.score = model.score;
         for (std::size_t i = 0; i < candidates.size(); ++i)
-            out[i] = score(base, scratch, m, node, candidates[i]);
+            out[i] = score(base, scratch, m, node, candidates[i], exact);
     } else {
         std::vector<std::thread> pool;
         for (int w = 0; w < workers; ++w) {
@@ -65,7 +72,7 @@ std::vector<Placement> tryEveryPlace(TreeModel& model, core::DataMatrix& m, int 
                 scratch.score = model.score;
                 for (std::size_t i = static_cast<std::size_t>(w); i < candidates.size();
                      i += static_cast<std::size_t>(workers))
-                    out[i] = score(base, scratch, copy, node, candidates[i]);
+                    out[i] = score(base, scratch, copy, node, candidates[i], exact);
             });
         }
         for (std::thread& t : pool) t.join();

@@ -14,6 +14,7 @@ struct Placement {
     int destination = 0;  // the node, in the tree as it is, whose branch takes the subtree
     std::int32_t length = 0;
     std::int32_t weightedLength = 0;
+    std::int64_t exactWeightedLength = 0;  // the exact count (EXACT) of the moved tree
 };
 
 // Every branch outside the subtree of `node` that a move accepts, scored and

@@ -47,7 +47,7 @@ ChildTerminal childTerminal(Session& s) {
 }
 
 std::string hennigPath(const Session& s) {
-    return s.settings.henpath.empty() ? std::string("ss") : s.settings.henpath;
+    return s.settings.henpath.empty() ? std::string(core::defaultSearchProgram) : s.settings.henpath;
 }
 
 // The program a submission or a Run is about to start, found as the editor

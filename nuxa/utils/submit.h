@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/data_matrix.h"
+#include "core/settings.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/screen/text_screen.h"
 
@@ -53,7 +54,7 @@ enum class SubmitTarget { hennig86, treeProgram };
 
 struct SubmitRequest {
     SubmitTarget target = SubmitTarget::hennig86;
-    std::string hennigPath = "ss";
+    std::string hennigPath = core::defaultSearchProgram;
     std::string hennigArguments;
     std::string treeProgramPath = "arbrix";
     std::string temporaryPrefix;

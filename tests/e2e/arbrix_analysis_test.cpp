@@ -136,9 +136,10 @@ TEST(ArbrixTables, CsvAndJsonOfCharactersChangesTreesAndPlacesReadBack) {
     EXPECT_GT(steps, 0);
     EXPECT_EQ(readCsv(dir.read("trees.csv"))[0],
               (std::vector<std::string>{"tree", "name", "length", "weighted_length", "ci", "ri",
-                                        "shortest"}));
+                                        "shortest", "exact_length", "exact_weighted_length"}));
     EXPECT_EQ(readCsv(dir.read("places.csv"))[0],
-              (std::vector<std::string>{"rank", "destination", "length", "weighted_length"}));
+              (std::vector<std::string>{"rank", "destination", "length", "weighted_length",
+                                        "exact_weighted_length"}));
 
     // The JSON files are valid JSON, each with one row a character or change.
     for (const char* name : {"chars.json", "changes.json"}) {

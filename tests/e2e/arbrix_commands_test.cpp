@@ -162,7 +162,7 @@ TEST(ArbrixCommands, SsStartsTheProgramAtTheHennigPathWithItsOneArgument) {
 }
 
 // The program sees its own name "ss" as argv[0] whether HENPATH names its
-// path or it is found on PATH. Python keeps the argv it was started with, so
+// path or the default, arbrix-search, is found on PATH. Python keeps the argv it was started with, so
 // a python named by a link records it.
 TEST(ArbrixCommands, SsTellsTheProgramItsOwnName) {
     const std::string python = "/usr/bin/python3";
@@ -175,7 +175,7 @@ TEST(ArbrixCommands, SsTellsTheProgramItsOwnName) {
         dir.write("record.py",
                   "import sys\nopen('got.txt', 'w').write(' '.join(sys.orig_argv) + '\\n')\n");
         ASSERT_EQ(mkdir(dir.file("bin").c_str(), 0755), 0);
-        ASSERT_EQ(symlink(python.c_str(), dir.file(onPath ? "bin/ss" : "bin/hen").c_str()), 0);
+        ASSERT_EQ(symlink(python.c_str(), dir.file(onPath ? "bin/arbrix-search" : "bin/hen").c_str()), 0);
         const std::string henpath = onPath ? "" : "HENPATH " + dir.file("bin/hen") + "<Enter>";
         dir.write("keys.txt", "<F10>" + henpath + "SS record.py<Enter>QUIT<Enter>");
         e2e::RunOptions options;

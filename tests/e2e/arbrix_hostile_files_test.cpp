@@ -72,6 +72,7 @@ std::vector<Line> everyCommand() {
         {"UNDO",       "UNDO;",                       true,  ""               },
         {"REDO",       "REDO;",                       true,  ""               },
         {"LEGEND",     "LEGEND;",                     true,  ""               },
+        {"SEARCH",     "SEARCH;",                     true,  ""               },
         {"PRINTTREE",  "PRINTTREE;",                  true,  "w-pfile.pcl"    },
         {"SUPPORT",    "SUPPORT GC;",                 false, ""               },
         {"SUPPORT",    "SUPPORT w-support.csv;",      true,  "w-support.csv"  },
@@ -110,7 +111,7 @@ std::string typedLines(std::initializer_list<std::string> lines) {
 // marker when they run.
 struct Scene : e2e::HostileFolder {
     Scene() {
-        script("bin/ss", "touch m-default-ss");
+        script("bin/arbrix-search", "touch m-default-ss");
         script("work/evil-ss", "touch m-evil-ss");
         write("font.sfp", "FONTDATA");
         write("fine.arx", "NAKED 1;\n");

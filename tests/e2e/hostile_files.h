@@ -60,11 +60,13 @@ struct HostileFolder {
     Listing listing() const {
         return folderListing(dir.path, {"keys.txt", "transcript.txt", "batch.txt"});
     }
-    // The editor finds the tree program beside itself (in the build tree)
-    // before PATH, so the stand-in in bin is named as a user names theirs.
+    // The editor finds the tree program and the search program beside
+    // itself (in the build tree) before PATH, so the stand-ins in bin are
+    // named as a user names theirs.
     std::vector<std::string> environment() const {
         return {"PATH=" + dir.file("bin") + ":/usr/bin:/bin", "TMPDIR=" + dir.file("tmp"),
-                "PRN=prn.pcl", "ARBXPATH=" + dir.file("bin/arbrix")};
+                "PRN=prn.pcl", "ARBXPATH=" + dir.file("bin/arbrix"),
+                "HENPATH=" + dir.file("bin/arbrix-search")};
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/command_parser.h"
 #include "core/reader.h"
+#include "core/settings.h"
 #include "tests/e2e/nuxa_harness.h"
 
 namespace {
@@ -94,11 +95,13 @@ TEST(NuxaSubmit, ToTheSearchProgramInItsOwnFormAndTheFileGoesAfter) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(5, 4));
     executable(dir, "ss.sh", standIn);
+    std::string deleteKeys;
+    for (std::size_t i = 0; i < std::string_view(core::defaultSearchProgram).size(); ++i) deleteKeys += "<Del>";
     // CGAT on and an "a" typed in T0; T4 deactivated; arguments through
-    // SS Args; the path through SS Path (the field starts on "ss").
+    // SS Args; the path through SS Path (the field starts on "arbrix-search").
     const e2e::RunResult r = runNuxa(dir,
                                      "<F10>CGAT 1<Enter><Esc>a<C-PgDn><A-o>dc"
-                                     "<A-s>amh*%bb*<Enter><A-s>p<Del><Del>./ss.sh<Enter>"
+                                     "<A-s>amh*%bb*<Enter><A-s>p" + deleteKeys + "./ss.sh<Enter>"
                                      "<A-s>s<Shot s.txt>qyn",
                                      {"m.ss"}, environment(dir));
     EXPECT_EQ(r.returnCode, 0) << r.err;

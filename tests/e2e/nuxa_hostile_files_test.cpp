@@ -124,7 +124,7 @@ constexpr const char* leave = "qyn";
 struct Scene : e2e::HostileFolder {
     Scene() {
         fs::create_directories(work + "/spool");
-        script("bin/ss", "touch m-default-ss");
+        script("bin/arbrix-search", "touch m-default-ss");
         script("bin/arbrix", "touch m-default-arbrix");
         script("work/evil-ss", "touch m-evil-ss");
         script("work/evil-arbrix", "touch m-evil-arbrix");
@@ -255,7 +255,7 @@ TEST(NuxaHostileFiles, TheUsersSubmissionsStartTheUsersPrograms) {
         SCOPED_TRACE(c.way);
         Scene scene;
         // The programs on PATH record what they were given.
-        scene.script("bin/ss", "echo \"ss $*\" >> runs.txt");
+        scene.script("bin/arbrix-search", "echo \"ss $*\" >> runs.txt");
         scene.script("bin/arbrix", "echo \"arbrix $*\" >> runs.txt");
         scene.place({{"m.ss", c.dataFile}, {"m.nux", c.ownSettings}, {"other.ss", c.other}});
         // SS Submit, ARBRIX Submit, and SS typed.

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/e2e/nuxa_harness.h"
@@ -425,6 +427,56 @@ TEST(NuxaTmux, DescriptionsOnTheScreenPageByPage) {
     ASSERT_TRUE(w.waitForFile("rc.txt"));
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
 }
+
+#ifdef SEARCH_PROGRAM_EXE
+// SS Submit with HENPATH empty starts our search program, found beside
+// nuxa (where it is built and installed), not on PATH: it reads the matrix, runs the
+// SS Args, saves the trees where they say, waits for more commands at the
+// terminal, and quit brings the grid back. The tree program then shows the
+// trees saved with the matrix.
+TEST(NuxaTmux, SubmitSearchesWithOurProgramAndTheTreeProgramShowsTheTrees) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    std::ifstream example(std::string(PROJECT_SOURCE_DIR) + "/examples/moths.ss");
+    std::stringstream text;
+    text << example.rdbuf();
+    dir.write("m.ss", text.str());
+    TmuxWindow w(dir, 80, "m.ss", 25, "HENPATH= PATH=/usr/bin:/bin");
+    auto eventually = [&w](const std::string& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!w.anyRowHolds(wanted) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return w.anyRowHolds(wanted);
+    };
+    ASSERT_TRUE(w.waitFor(24, "m.ss")) << w.capture()[24];
+    w.keys("M-s");
+    ASSERT_TRUE(w.waitFor(2, "Submit")) << w.capture()[2];
+    w.keys("a");
+    ASSERT_TRUE(eventually("ENTER NEW ARGUMENTS FOR HENNIG86:"));
+    w.keys("'mh*%tsave found.tre' Enter");
+    ASSERT_TRUE(w.waitFor(24, "m.ss")) << w.capture()[24];
+    w.keys("M-s");
+    ASSERT_TRUE(w.waitFor(2, "Submit")) << w.capture()[2];
+    w.keys("s");
+    ASSERT_TRUE(eventually("arbrix-search>"));
+    EXPECT_TRUE(w.anyRowHolds("MHENNIG*: 1 TREE OF LENGTH 20"));
+    EXPECT_TRUE(w.anyRowHolds("1 TREE SAVED TO found.tre"));
+    w.keys("quit Enter");
+    ASSERT_TRUE(w.waitFor(24, "m.ss")) << w.capture()[24];
+    w.keys("q");
+    ASSERT_TRUE(w.waitFor(11, "ARE YOU SURE YOU WANT TO EXIT?"));
+    w.keys("y");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    ASSERT_TRUE(dir.exists("found.tre"));
+    dir.write("show.txt", "TREES\n");
+    e2e::RunOptions options;
+    options.workingDirectory = dir.path;
+    options.timeoutSeconds = 30;
+    const auto shown = e2e::runProgram(ARBRIX_EXE, {"--batch", "show.txt", "m.ss", "found.tre"}, options);
+    EXPECT_EQ(shown.returnCode, 0) << shown.out;
+    EXPECT_NE(shown.out.find("\"arbrix-search, length 20\""), std::string::npos) << shown.out;
+}
+#endif
 
 namespace {
 
