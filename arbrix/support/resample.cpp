@@ -76,6 +76,17 @@ bool informativeSplit(const TaxonSet& side, int ntax) {
     return n >= 2 && n <= ntax - 2;
 }
 
+std::vector<TaxonSet> informativeSplits(const Tree& t, int reference) {
+    std::vector<TaxonSet> out;
+    for (const TaxonSet& g : groupsOf(t)) {
+        TaxonSet side = splitSide(g, t.ntax, reference);
+        if (informativeSplit(side, t.ntax)) out.push_back(std::move(side));
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 ResampleCounts runReplicates(const ResampleOptions& o, const std::vector<int>& weights, int ntax,
                              int reference, const ReplicateSearch& search,
                              ResampleProgress& progress, const std::atomic<bool>& stop) {

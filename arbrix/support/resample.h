@@ -59,6 +59,10 @@ std::uint64_t replicateSearchSeed(const ResampleOptions& o, int index);
 TaxonSet splitSide(const TaxonSet& group, int ntax, int reference);
 // A split with at least two taxa on each side.
 bool informativeSplit(const TaxonSet& side, int ntax);
+// The groups of a tree as such splits, each once (the two sides of the
+// root are one branch), as their sides without `reference`. The child
+// lists must be current.
+std::vector<TaxonSet> informativeSplits(const Tree& t, int reference);
 
 // One replicate's search: the weights and the seed in, the groups of the
 // consensus of its shortest trees out (any rooting). Called from several

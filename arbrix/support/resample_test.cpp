@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "arbrix/support/engine_searches.h"
 #include "arbrix/support/support_test_support.h"
 
 namespace arbrix::support {
@@ -148,28 +149,35 @@ TEST(Resample, FrequenciesAreWithinSamplingErrorOfTheValuesByEnumeration) {
                     jackknifeExact += binomial(a, kinds[0], 0.64) * binomial(b, kinds[1], 0.64) *
                                       binomial(c, kinds[2], 0.64);
     const std::vector<int> weights(static_cast<std::size_t>(n), 1);
-    for (const auto& [method, exact] : {
-             std::pair{ResampleMethod::bootstrap, bootstrapExact},
-             std::pair{ResampleMethod::jackknife, jackknifeExact}
-    }) {
-        SCOPED_TRACE(methodName(method));
-        ResampleOptions o;
-        o.method = method;
-        o.replicates = 2000;
-        o.threads = 4;
-        o.seed = 20240611;
-        std::printf("seed %llu\n", static_cast<unsigned long long>(o.seed));
-        ResampleProgress progress;
-        const std::atomic<bool> stop{false};
-        const ResampleCounts counts =
-            runReplicates(o, weights, 4, 0, exhaustiveSearch(m), progress, stop);
-        EXPECT_EQ(counts.replicates, 2000);
-        EXPECT_FALSE(counts.stopped);
-        std::printf("exact %.2f%%, counted %.2f%%\n", 100 * exact,
-                    groupFrequency(counts, setOf(4, "AB")));
-        const double error = 100 * std::sqrt(exact * (1 - exact) / o.replicates);
-        EXPECT_NEAR(groupFrequency(counts, setOf(4, "AB")), 100 * exact, 4 * error);
-        EXPECT_NEAR(groupFrequency(counts, setOf(4, "CD")), 100 * exact, 4 * error);
+    // Each replicate searched exhaustively, and by the tree search itself.
+    const ReplicateSearch searches[] = {exhaustiveSearch(m),
+                                        replicateSearch(m, quickReplicateSearch, 0)};
+    const std::pair<ResampleMethod, double> methods[] = {
+        {ResampleMethod::bootstrap, bootstrapExact},
+        {ResampleMethod::jackknife, jackknifeExact}
+    };
+    for (const auto& [method, exact] : methods) {
+        for (int which = 0; which < 2; ++which) {
+            SCOPED_TRACE(std::string(methodName(method)) +
+                         (which == 0 ? " exhaustive" : " search"));
+            ResampleOptions o;
+            o.method = method;
+            o.replicates = 2000;
+            o.threads = 4;
+            o.seed = 20240611;
+            std::printf("seed %llu\n", static_cast<unsigned long long>(o.seed));
+            ResampleProgress progress;
+            const std::atomic<bool> stop{false};
+            const ResampleCounts counts =
+                runReplicates(o, weights, 4, 0, searches[which], progress, stop);
+            EXPECT_EQ(counts.replicates, 2000);
+            EXPECT_FALSE(counts.stopped);
+            std::printf("exact %.2f%%, counted %.2f%%\n", 100 * exact,
+                        groupFrequency(counts, setOf(4, "AB")));
+            const double error = 100 * std::sqrt(exact * (1 - exact) / o.replicates);
+            EXPECT_NEAR(groupFrequency(counts, setOf(4, "AB")), 100 * exact, 4 * error);
+            EXPECT_NEAR(groupFrequency(counts, setOf(4, "CD")), 100 * exact, 4 * error);
+        }
     }
 }
 

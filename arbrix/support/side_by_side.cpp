@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "arbrix/search/mix.h"
+
 namespace arbrix::support {
 
 void sideBySide(int count, int threads, const std::atomic<bool>& stop,
@@ -23,11 +25,8 @@ void sideBySide(int count, int threads, const std::atomic<bool>& stop,
 }
 
 std::uint64_t itemSeed(std::uint64_t seed, std::uint64_t purpose, int index) {
-    std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + purpose * 0xD1B54A32D192ED03ull +
-                      static_cast<std::uint64_t>(index) + 1;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
+    return search::mixBits(seed * 0x9E3779B97F4A7C15ull + purpose * 0xD1B54A32D192ED03ull +
+                           static_cast<std::uint64_t>(index));
 }
 
 }  // namespace arbrix::support
