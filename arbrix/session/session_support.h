@@ -4,6 +4,7 @@
 // of the tree's shape, the trust of the command being run, and the pointer
 // actions of the tree screen.
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ bool screenShown(const Session& s);
 std::string trimmed(std::string_view text);
 // The first word of a value and the rest after it, both trimmed.
 std::pair<std::string, std::string> firstWord(std::string_view value);
+
+// Runs `job` on a thread of its own; on the screen, shows `progress` (given
+// the seconds so far, and whether Esc has asked the job to stop) on the
+// message row every tenth of a second, and sets the job's stop on Esc. In a
+// batch run the job runs on this thread. Returns the seconds it took.
+double runWatched(Session& s, const std::function<void(const std::atomic<bool>& stop)>& job,
+                  const std::function<std::string(double seconds, bool stopping)>& progress);
 
 // After a change of the tree's shape: laid out, optimised and placed afresh,
 // the highlight back on the root.
