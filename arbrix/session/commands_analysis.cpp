@@ -229,18 +229,8 @@ int cmd_TREES(Session& s, std::string_view value) {
             showMessage(io, "");
         }
     });
-    if (keep) {
-        if (!keepTree(s.model.store, summary.consensus, "strict consensus", 0)) {
-            showSessionMessage(s, keepFailedMessage);
-            ringBell(s);
-            return 0;
-        }
-        // The consensus becomes the tree shown, scored as any kept tree is.
-        const int index = s.model.store.count - 1;
-        (void)recallTree(s.model.store, s.model.tree, index);
-        takeNewShape(s);
-        s.model.store.entries[index].length = s.model.score.length;
-    }
+    // The consensus becomes the tree shown, scored as any kept tree is.
+    if (keep) (void)keepAndShowTree(s, summary.consensus, "strict consensus");
     return 0;
 }
 

@@ -88,18 +88,16 @@ std::string consensusHeading(const ConsensusRequest& r, const Consensus& c) {
     return text;
 }
 
-// The labels show the kind a command just computed, unless the user chose
-// another kind that has values.
-void showComputedKind(Session& s, SupportKind kind) {
+}  // namespace
+
+void showComputedSupport(Session& s, SupportKind kind) {
     const SupportKind shown = s.model.support.labels;
     if (shown == SupportKind::none || !hasSupport(s.model.support, shown))
         s.model.support.labels = kind;
     s.display.fullRedraw = true;
 }
 
-// Keeps `t` as a tree of its own under `name` and shows it, scored as any
-// kept tree is; false (and the message) when the store is full.
-bool keepAndShow(Session& s, const Tree& t, const std::string& name) {
+bool keepAndShowTree(Session& s, const Tree& t, std::string_view name) {
     if (!keepTree(s.model.store, t, name, 0)) {
         showSessionMessage(s, keepFailedMessage);
         ringBell(s);
@@ -111,8 +109,6 @@ bool keepAndShow(Session& s, const Tree& t, const std::string& name) {
     s.model.store.entries[index].length = s.model.score.length;
     return true;
 }
-
-}  // namespace
 
 bool keptTreesConsensus(Session& s, std::string_view value) {
     auto [first, rest] = firstWord(value);
@@ -150,7 +146,7 @@ bool keptTreesConsensus(Session& s, std::string_view value) {
                    "GROUPS COUNTED OVER " + std::to_string(trees.size()) + " KEPT TREE" +
                        (trees.size() == 1 ? "" : "S"),
                    frequencies);
-    showComputedKind(s, SupportKind::frequency);
+    showComputedSupport(s, SupportKind::frequency);
     bool keep = r.keep;
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         if (!r.path.empty()) {
@@ -169,7 +165,7 @@ bool keptTreesConsensus(Session& s, std::string_view value) {
         std::string name = r.semistrict ? "semistrict consensus" : "majority-rule consensus";
         if (!r.semistrict && r.cutOff != 50) name += " " + std::to_string(r.cutOff) + "%";
         if (!r.semistrict && r.compatibleLower) name += " with compatible groups";
-        (void)keepAndShow(s, c.tree, name);
+        (void)keepAndShowTree(s, c.tree, name);
     }
     return true;
 }

@@ -59,6 +59,8 @@ inline constexpr core::TrustEntry dataFileTrust[] = {
     {"SEARCH",     core::FromDataFile::refused             }, // holds the program while it runs, fills the store
     {"PRINTTREE",  core::FromDataFile::refused             },
     {"SUPPORT",    core::FromDataFile::runsButWritesNothing}, // the labels shown; no report or table
+    {"RESAMPLE",   core::FromDataFile::refused             }, // long searches, reports and tables
+    {"BREMER",     core::FromDataFile::refused             },
 };
 
 }  // namespace arbrix

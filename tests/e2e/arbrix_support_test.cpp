@@ -226,5 +226,71 @@ TEST(ArbrixSupport, ThePrintedLabelEndsAtItsNodeAboveItsBranchInPclAndPdf) {
     }
 }
 
+// Eight taxa, each group of (A B ((C D) ((E F) (G H)))) carried by its own
+// characters and none contradicted: (C D E F G H) by one, (C D) by two,
+// (E F G H) and (E F) by one each, (G H) by three.
+const std::string eightTaxa =
+    "xread\n'eight'\n8 8\n"
+    "A 00000000\nB 00000000\nC 11100000\nD 11100000\n"
+    "E 10011000\nF 10011000\nG 10010111\nH 10010111\n;\ncc - .;\n"
+    "proc /;\n";
+
+TEST(ArbrixSupport, ResampleGivesTheSameTableOnOneThreadAndOnEightAndSaysHowItSearched) {
+    TempFolder dir;
+    dir.write("eight.ss", eightTaxa);
+    const auto r = runBatch(dir,
+                            "SEARCH\nRESAMPLE JACKKNIFE 60 THREADS=1 one.csv\n"
+                            "RESAMPLE JACKKNIFE 60 THREADS=8 eight.csv\n"
+                            "RESAMPLE BOOTSTRAP 30 SEED=3\nRESAMPLE SYMMETRIC 30 P=20 CONSENSUS\n"
+                            "RESAMPLE FOO\n",
+                            "eight.ss");
+    EXPECT_EQ(r.returnCode, 40) << r.out << r.err;
+    const std::string one = dir.read("one.csv");
+    EXPECT_EQ(one, dir.read("eight.csv"));
+    EXPECT_TRUE(one.starts_with("node,taxa,frequency,gc,bremer,bremer_above,relative_bremer\n")) << one;
+    EXPECT_TRUE(contains(one, ",G;H,")) << one;
+    EXPECT_TRUE(contains(r.out, "JACKKNIFE (P=36%), 60 REPLICATES, SEED 1, 1 THREAD,")) << r.out;
+    EXPECT_TRUE(contains(r.out, "EACH CHARACTER LEFT OUT WITH PROBABILITY 36%")) << r.out;
+    EXPECT_TRUE(contains(r.out, "EACH REPLICATE SEARCHED: 3 WAGNER TREES BY RANDOM ADDITION")) << r.out;
+    EXPECT_TRUE(contains(r.out, "BOOTSTRAP, 30 REPLICATES, SEED 3")) << r.out;
+    EXPECT_TRUE(contains(r.out, "EACH CHARACTER LEFT OUT WITH PROBABILITY 10% AND COUNTED TWICE WITH 10%"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "GROUPS OF THE REPLICATES' MAJORITY-RULE CONSENSUS (KEPT AS TREE")) << r.out;
+    EXPECT_TRUE(contains(r.out, "RESAMPLE: OPTION FOO NOT UNDERSTOOD")) << r.out;
+}
+
+TEST(ArbrixSupport, BremerSaysItsMethodAndBoundsAndMatchesTheCharactersOfAClearCase) {
+    TempFolder dir;
+    dir.write("eight.ss", eightTaxa);
+    const auto r = runBatch(dir, "SEARCH EXACT\nBREMER EXACT b.csv\nBREMER\nSUPPORT BREMER\nTSAVE b.nex\n",
+                            "eight.ss");
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    const std::string table = dir.read("b.csv");
+    // Without contradiction a group is lost when each of its characters
+    // takes one step more: its Bremer support is their number.
+    for (const char* row : {",C;D;E;F;G;H,,,1,0,100.000\n", ",C;D,,,2,0,100.000\n",
+                            ",E;F;G;H,,,1,0,100.000\n", ",E;F,,,1,0,100.000\n",
+                            ",G;H,,,3,0,100.000\n"})
+        EXPECT_TRUE(contains(table, row)) << row << table;
+    EXPECT_TRUE(contains(r.out, "EVERY TREE LACKING A GROUP WAS LOOKED AT: THE VALUES ARE EXACT")) << r.out;
+    EXPECT_TRUE(contains(r.out, "A SHORTER TREE LACKING A GROUP MAY EXIST: EACH VALUE IS AN UPPER BOUND"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "BY CONVERSE-CONSTRAINT") || contains(r.out, "CONVERSE-CONSTRAINT SEARCHES"))
+        << r.out;
+    EXPECT_TRUE(contains(dir.read("b.nex"), "bremer=3")) << dir.read("b.nex");
+}
+
+TEST(ArbrixSupport, EscStopsResamplingOnTheScreenAndTheRunGoesOn) {
+    TempFolder dir;
+    dir.write("eight.ss", eightTaxa);
+    const auto r = runArbrix(dir, "<F10>RESAMPLE 100000<Enter><Esc><Enter><Enter>qy", {"eight.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+    const std::string t = dir.read("transcript.txt");
+    EXPECT_TRUE(contains(t, "(ESC STOPS)") || contains(t, "STOPPING")) << t;
+    EXPECT_TRUE(contains(t, "OF 100000 REPLICATES: THE VALUES ARE OF THOSE") ||
+                contains(t, "RESAMPLE: STOPPED BEFORE A REPLICATE FINISHED"))
+        << t;
+}
+
 }  // namespace
 }  // namespace arbrix_e2e
