@@ -46,7 +46,7 @@ std::string percentText(const std::optional<double>& v) {
 Table supportTable(const ReportContext& rc, const Tree& t) {
     Table table;
     table.columns = {"node",   "taxa",         "frequency",      "gc",
-                     "bremer", "bremer_above", "relative_bremer"};
+                     "bremer", "relative_bremer"};
     for (const TreeGroup& g : treeGroups(rc.model.support, t)) {
         std::vector<TableCell> row = {numberCell(g.node),
                                       textCell(groupNames(rc.matrix, g.taxa, ";"))};
@@ -55,7 +55,6 @@ Table supportTable(const ReportContext& rc, const Tree& t) {
         row.push_back(v.frequency ? realCell(*v.frequency) : emptyCell());
         row.push_back(v.gc ? realCell(*v.gc) : emptyCell());
         row.push_back(v.bremer ? numberCell(*v.bremer) : emptyCell());
-        row.push_back(v.bremer ? numberCell(v.bremerAbove ? 1 : 0) : emptyCell());
         row.push_back(v.relativeBremer ? realCell(*v.relativeBremer) : emptyCell());
         table.rows.push_back(std::move(row));
     }

@@ -16,9 +16,8 @@ namespace arbrix {
 
 // One row a group of the tree (every internal node below the root that has
 // children), in node order: node, taxa (the names as shown, separated by
-// ";"), frequency, gc, relative_bremer (percent, three decimals), bremer and
-// bremer_above (1 when the group outlasted every tree examined and the
-// value is a lower bound); a value not known is an empty cell.
+// ";"), frequency, gc (percent, three decimals), bremer (extra steps) and
+// relative_bremer (percent); a value not known is an empty cell.
 Table supportTable(const ReportContext& rc, const Tree& t);
 
 // The heading lines, then one line a group: its node number (with TPLUS),

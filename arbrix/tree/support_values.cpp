@@ -46,11 +46,10 @@ void setBremer(SupportValues& v, int ntax, std::string_view origin,
                const std::map<TaxonSet, GroupValues>& values) {
     takeMatrix(v, ntax);
     for (auto& [taxa, g] : v.groups)
-        g.bremer.reset(), g.relativeBremer.reset(), g.bremerAbove = false;
+        g.bremer.reset(), g.relativeBremer.reset();
     for (const auto& [taxa, g] : values) {
         GroupValues& to = v.groups[taxa];
         to.bremer = g.bremer;
-        to.bremerAbove = g.bremerAbove;
         to.relativeBremer = g.relativeBremer;
     }
     v.bremerOrigin = std::string(origin);
@@ -82,7 +81,7 @@ std::string supportLabel(const GroupValues& g, SupportKind kind) {
             return g.gc ? std::to_string(std::lround(*g.gc)) : "";
         case SupportKind::bremer:
             if (!g.bremer) return "";
-            return (g.bremerAbove ? ">" : "") + std::to_string(*g.bremer);
+            return std::to_string(*g.bremer);
         case SupportKind::none:
             break;
     }
@@ -125,7 +124,6 @@ NodeLabels supportFileLabels(const SupportValues& v, const Tree& t, bool comment
         if (g->frequency) c += ",frequency=" + percent(*g->frequency);
         if (g->gc) c += ",gc=" + percent(*g->gc);
         if (g->bremer) c += ",bremer=" + std::to_string(*g->bremer);
-        if (g->bremer && g->bremerAbove) c += ",bremer_above=1";
         if (g->relativeBremer) c += ",relative_bremer=" + percent(*g->relativeBremer);
         out.comment[node] = c;
     }

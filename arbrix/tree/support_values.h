@@ -27,7 +27,6 @@ struct GroupValues {
     std::optional<double>
         gc;  // percent: frequency less that of the most frequent contradicting group
     std::optional<std::int64_t> bremer;  // extra steps (weighted) at which the group is first lost
-    bool bremerAbove = false;            // not lost within `bremer` extra steps: more than that
     std::optional<double>
         relativeBremer;  // percent: favourable less contradicting evidence, of the favourable
 };
@@ -59,8 +58,8 @@ const GroupValues* supportOf(const SupportValues& v, const TaxonSet& taxa);
 
 bool hasSupport(const SupportValues& v, SupportKind kind);
 
-// The label of one value: "87", "-12", "3", ">5" (a Bremer value above its
-// bound); empty when the group has no such value.
+// The label of one value, rounded: "87", "-12", "3"; empty when the group
+// has no such value.
 std::string supportLabel(const GroupValues& g, SupportKind kind);
 
 // Per node of the tree, the label of kind `kind` (empty for terminals, the
@@ -70,8 +69,7 @@ std::vector<std::string> supportLabels(const SupportValues& v, const Tree& t, Su
 // The labels of a tree in a tree file: every group's value of the kind
 // supportKindForFiles picks as its label and, with `comments` (NEXUS), every
 // value known of it in a comment: "&support=87,frequency=87.0,gc=75.0,
-// bremer=2" (percent with one decimal; bremer_above=1 when the Bremer value
-// is a lower bound, relative_bremer in percent).
+// bremer=2" (percent with one decimal; relative_bremer in percent too).
 NodeLabels supportFileLabels(const SupportValues& v, const Tree& t, bool comments);
 
 // The key's next choice: the kinds that have values in turn, then none.

@@ -65,16 +65,16 @@ TEST(ArbrixSupport, TreesMajorityAndSemistrictReportKeepAndWriteTheirGroups) {
     // Kept as tree 3 and shown: the later tables count four kept trees, and
     // (A B) stands in three of them. Semistrict keeps what no tree contradicts.
     EXPECT_EQ(dir.read("semi.csv"),
-              "node,taxa,frequency,gc,bremer,bremer_above,relative_bremer\n"
-              "5,D;E,100.000,,,,\n"
-              "6,A;B;C,100.000,,,,\n");
+              "node,taxa,frequency,gc,bremer,relative_bremer\n"
+              "5,D;E,100.000,,,\n"
+              "6,A;B;C,100.000,,,\n");
     EXPECT_TRUE(contains(dir.read("maj.json"),
                          "{\"node\": 5, \"taxa\": \"A;B\", \"frequency\": 75.000, \"gc\": null"));
     EXPECT_EQ(dir.read("shown.csv"),
-              "node,taxa,frequency,gc,bremer,bremer_above,relative_bremer\n"
-              "5,A;B,75.000,,,,\n"
-              "6,D;E,100.000,,,,\n"
-              "7,A;B;C,100.000,,,,\n");
+              "node,taxa,frequency,gc,bremer,relative_bremer\n"
+              "5,A;B,75.000,,,\n"
+              "6,D;E,100.000,,,\n"
+              "7,A;B;C,100.000,,,\n");
 }
 
 TEST(ArbrixSupport, NewickAndNexusCarryTheValuesAndAreReadBack) {
@@ -247,7 +247,7 @@ TEST(ArbrixSupport, ResampleGivesTheSameTableOnOneThreadAndOnEightAndSaysHowItSe
     EXPECT_EQ(r.returnCode, 40) << r.out << r.err;
     const std::string one = dir.read("one.csv");
     EXPECT_EQ(one, dir.read("eight.csv"));
-    EXPECT_TRUE(one.starts_with("node,taxa,frequency,gc,bremer,bremer_above,relative_bremer\n")) << one;
+    EXPECT_TRUE(one.starts_with("node,taxa,frequency,gc,bremer,relative_bremer\n")) << one;
     EXPECT_TRUE(contains(one, ",G;H,")) << one;
     EXPECT_TRUE(contains(r.out, "JACKKNIFE (P=36%), 60 REPLICATES, SEED 1, 1 THREAD,")) << r.out;
     EXPECT_TRUE(contains(r.out, "EACH CHARACTER LEFT OUT WITH PROBABILITY 36%")) << r.out;
@@ -268,9 +268,9 @@ TEST(ArbrixSupport, BremerSaysItsMethodAndBoundsAndMatchesTheCharactersOfAClearC
     const std::string table = dir.read("b.csv");
     // Without contradiction a group is lost when each of its characters
     // takes one step more: its Bremer support is their number.
-    for (const char* row : {",C;D;E;F;G;H,,,1,0,100.000\n", ",C;D,,,2,0,100.000\n",
-                            ",E;F;G;H,,,1,0,100.000\n", ",E;F,,,1,0,100.000\n",
-                            ",G;H,,,3,0,100.000\n"})
+    for (const char* row : {",C;D;E;F;G;H,,,1,100.000\n", ",C;D,,,2,100.000\n",
+                            ",E;F;G;H,,,1,100.000\n", ",E;F,,,1,100.000\n",
+                            ",G;H,,,3,100.000\n"})
         EXPECT_TRUE(contains(table, row)) << row << table;
     EXPECT_TRUE(contains(r.out, "EVERY TREE LACKING A GROUP WAS LOOKED AT: THE VALUES ARE EXACT")) << r.out;
     EXPECT_TRUE(contains(r.out, "A SHORTER TREE LACKING A GROUP MAY EXIST: EACH VALUE IS AN UPPER BOUND"))
