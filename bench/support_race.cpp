@@ -32,17 +32,6 @@ double since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-Tree treeOf(const search::RootedTree& r) {
-    Tree t;
-    (void)allocateTree(t, r.ntax);
-    const std::vector<int> parent = search::parentsOf(r);
-    std::copy(parent.begin(), parent.end(), t.parent.begin());
-    t.root = r.root;
-    rebuildChildren(t);
-    computeLeafCounts(t);
-    return t;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +82,7 @@ int main(int argc, char** argv) {
         search::SearchProgress sp;
         const std::atomic<bool> stop{false};
         const search::SearchResult found = search::runSearch(m, so, sp, stop);
-        const Tree tree = treeOf(found.trees.front());
+        const Tree tree = support::treeOfSearch(found.trees.front());
         support::BremerRequest request;
         request.groups = support::informativeSplits(tree, 0);
         ExactFit fit;

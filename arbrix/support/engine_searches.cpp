@@ -24,7 +24,9 @@ search::SearchOptions optionsFor(const SearchStrength& s, std::uint64_t seed, in
     return o;
 }
 
-Tree treeOf(const search::RootedTree& r) {
+}  // namespace
+
+Tree treeOfSearch(const search::RootedTree& r) {
     Tree t;
     (void)allocateTree(t, r.ntax);
     const std::vector<int> parent = search::parentsOf(r);
@@ -34,8 +36,6 @@ Tree treeOf(const search::RootedTree& r) {
     computeLeafCounts(t);
     return t;
 }
-
-}  // namespace
 
 std::string describeStrength(const SearchStrength& s, bool replicate) {
     if (s.exact) return "BRANCH AND BOUND OVER EVERY TREE LACKING THE GROUP";
@@ -66,7 +66,7 @@ ReplicateSearch replicateSearch(const core::DataMatrix& m, const SearchStrength&
         search::SearchProgress progress;
         const search::SearchResult r = search::runSearch(m, o, progress, stop);
         std::vector<Tree> trees;
-        for (const search::RootedTree& t : r.trees) trees.push_back(treeOf(t));
+        for (const search::RootedTree& t : r.trees) trees.push_back(treeOfSearch(t));
         if (trees.empty()) return std::vector<TaxonSet>{};
         return groupsOf(strictConsensusOf(trees, m.ntax).tree);
     };
@@ -85,7 +85,7 @@ ConverseSearch converseSearch(const core::DataMatrix& m, const SearchStrength& s
         if (r.trees.empty() || stop.load()) return out;
         out.length = r.length;
         ExactFit fit;
-        computeExactFit(treeOf(r.trees.front()), m, fit);
+        computeExactFit(treeOfSearch(r.trees.front()), m, fit);
         out.steps.assign(static_cast<std::size_t>(m.nchar), 0);
         for (int c = 0; c < m.nchar; ++c)
             if (!m.characters[c].deactivated)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "arbrix/search/rooted_tree.h"
 #include "arbrix/support/bremer.h"
 #include "arbrix/support/resample.h"
 #include "core/data_matrix.h"
@@ -36,6 +37,10 @@ ReplicateSearch replicateSearch(const core::DataMatrix& m, const SearchStrength&
 // A converse-constraint search on one thread; the steps are weighted, per
 // character (inactive ones 0).
 ConverseSearch converseSearch(const core::DataMatrix& m, const SearchStrength& s, int outgroup);
+
+// A tree the search found, as a tree of the program's (child lists and leaf
+// counts built).
+Tree treeOfSearch(const search::RootedTree& r);
 
 // Weights of the matrix as the search counts them: each active
 // character's weight, 0 for inactive ones.
