@@ -99,12 +99,15 @@ Error allocateEditorForm(DataMatrix& m, int ntax, int nchar) {
 Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar,
                      const TableWorkSplitter& split) {
     if (!withinLimits(form, ntax, nchar)) return Error::insufficientMemory;
-    // The title stands before the counts in the file, so it outlives the resize.
+    // The title stands before the counts in the file, and so may commands
+    // the editor keeps: they outlive the resize.
     std::string title = std::move(m.title);
     std::vector<std::string> titleLines = std::move(m.titleLines);
+    std::vector<DataMatrix::KeptCommand> kept = std::move(m.keptCommands);
     freeMatrix(m);
     m.title = std::move(title);
     m.titleLines = std::move(titleLines);
+    m.keptCommands = std::move(kept);
     m.form = form;
     const Error e = form == CellForm::stateSets ? allocateTreeForm(m, ntax, nchar, split)
                                                 : allocateEditorForm(m, ntax, nchar);
@@ -139,6 +142,34 @@ void setTaxonName(DataMatrix& m, int taxon, std::string_view name) {
     if (name.size() > maxNameLength) name = name.substr(0, maxNameLength);
     m.taxonNames[taxon] = std::string(name);
     m.longestNameLength = std::max(m.longestNameLength, static_cast<int>(name.size()));
+}
+
+int findOrAddCharacterSet(DataMatrix& m, std::string_view partition, std::string_view name) {
+    for (std::size_t k = 0; k < m.characterSets.size(); ++k)
+        if (m.characterSets[k].partition == partition && m.characterSets[k].name == name)
+            return static_cast<int>(k);
+    if (m.characterSets.size() >= maxCharacterSets) return -1;
+    m.characterSets.push_back({std::string(name), std::string(partition)});
+    return static_cast<int>(m.characterSets.size() - 1);
+}
+
+void addToCharacterSet(DataMatrix& m, int c, int k) {
+    std::vector<std::uint16_t>& sets = m.characters[static_cast<std::size_t>(c)].sets;
+    const auto value = static_cast<std::uint16_t>(k);
+    const auto at = std::lower_bound(sets.begin(), sets.end(), value);
+    if (at == sets.end() || *at != value) sets.insert(at, value);
+}
+
+bool inCharacterSet(const DataMatrix& m, int c, int k) {
+    const std::vector<std::uint16_t>& sets = m.characters[static_cast<std::size_t>(c)].sets;
+    return std::binary_search(sets.begin(), sets.end(), static_cast<std::uint16_t>(k));
+}
+
+const std::string& wholeTaxonName(const DataMatrix& m, int taxon) {
+    const std::string& name = m.taxonNames[static_cast<std::size_t>(taxon)];
+    for (const auto& [cut, whole] : m.longTaxonNames)
+        if (cut == name) return whole;
+    return name;
 }
 
 void setStateCell(DataMatrix& m, int taxon, int c, StateSet s) {

@@ -10,6 +10,8 @@
 
 #include "core/file_text.h"
 #include "core/reader_context.h"
+#include "core/newick_trees.h"
+#include "core/nexus_read.h"
 #include "core/reader_keywords.h"
 
 namespace core {
@@ -105,7 +107,7 @@ std::string locationOf(const ReadContext& ctx, std::string_view detail) {
     long line = 1;
     for (const char* q = s.begin; q < at; ++q) line += *q == '\n';
     std::string text = "LINE " + std::to_string(line);
-    if (s.section == Section::xread && ctx.taxon != nullptr) {
+    if ((s.section == Section::xread || s.section == Section::nexus) && ctx.taxon != nullptr) {
         std::string name = *ctx.taxon;
         for (char& c : name)
             if (c == ' ') c = '_';
@@ -450,11 +452,28 @@ Error runKeyword(ReadContext& ctx, Keyword keyword, KeywordAction action) {
             return readCnamesSection(ctx);
         case Keyword::smatrix:
             return readSmatrix(ctx);
+        case Keyword::xgroup:
+            return readXgroup(ctx);
+        case Keyword::blocks:
+            return readBlocksCommand(ctx);
         default: {
             const Error e = skipToSemicolon(ctx.s, false);
             return e == Error::none ? e : report(ctx, e);
         }
     }
+}
+
+// Editor: a command it passed over or does not edit (the later dialect's
+// own, Hennig86's search commands, step matrices), kept whole to be written
+// back where it stood: before the matrix or after it.
+void keepCommand(ReadContext& ctx, const char* start, bool kept) {
+    if (!kept || ctx.r.flavour != Flavour::editor || ctx.stop || ctx.r.procRead || ctx.matrixHeld)
+        return;
+    const char* end = ctx.s.p;
+    if (end <= start || end[-1] != ';') return;  // only a whole command
+    ctx.m.keptCommands.push_back(
+        {ctx.m.matrixRead ? DataMatrix::Place::afterMatrix : DataMatrix::Place::beforeMatrix,
+         std::string(start, static_cast<std::size_t>(end - start))});
 }
 
 void fileLoop(ReadContext& ctx) {
@@ -467,6 +486,7 @@ void fileLoop(ReadContext& ctx) {
             readQuotedText(ctx, ctx.m.title, 254);
             continue;
         }
+        const char* start = s.p;
         const Error e = readWord(s, word, true);
         if (e != Error::none) {
             report(ctx, e);
@@ -481,10 +501,15 @@ void fileLoop(ReadContext& ctx) {
                                          : KeywordAction::notRecognised;
         if (action == KeywordAction::notRecognised) {
             passOverArguments(ctx);
+            keepCommand(ctx, start, true);
             continue;
         }
         const bool echoed = ctx.m.matrixRead;
         (void)runKeyword(ctx, row->keyword, action);
+        keepCommand(ctx, start,
+                    (action == KeywordAction::skip && row->keyword != Keyword::tread &&
+                     row->keyword != Keyword::xread) ||
+                        row->keyword == Keyword::smatrix);
         if (echoed) echo(ctx, "\n");
     }
 }
@@ -519,9 +544,15 @@ ReadOutcome readText(Reader& r, DataMatrix& m, std::string_view text, std::strin
     r.rules = rulesFor(fileName, r.dialectChoice, r.nonadditiveChoice);
     r.declaredStates = maxStates;
     ctx.dialect = r.rules.dialect;
-    fileLoop(ctx);
-    // A file without proc: its names go after the tail of the one before.
-    if (!ctx.namesBeforeProc.empty()) ctx.r.tail += namesBlock(ctx);
+    ctx.matrixHeld = m.matrixRead;
+    // A NEXUS file is known by its first word, whatever its name.
+    if (isNexusText(text)) {
+        readNexus(ctx);
+    } else {
+        fileLoop(ctx);
+        // A file without proc: its names go after the tail of the one before.
+        if (!ctx.namesBeforeProc.empty()) ctx.r.tail += namesBlock(ctx);
+    }
     if (!ctx.stop) tellStepMatrices(ctx);
     return outcomeOf(ctx);
 }

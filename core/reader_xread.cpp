@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/reader_cells.h"
 #include "base/lanes.h"
 #include "core/reader_context.h"
 
@@ -24,20 +25,6 @@
 namespace core {
 
 namespace {
-
-// What one character of a row does: a cell stores its set and moves
-// to the next column; anything else stores nothing lasting (the column's slot
-// is written again by the cell that fills it) and keeps the column. So the
-// loop over a row has no branch but the end of input and NON-DATA. In the
-// later dialect a bracket, a letter the table cannot hold and a ";" are
-// `special`: they leave the loop for a reader of their own.
-struct CellAction {
-    StateSet set = missingSet;
-    std::uint8_t advance = 0;  // 1 for a cell
-    bool nonData = false;      // a letter or ";": the program ends at once
-    bool special = false;
-};
-using CellTable = std::array<CellAction, 256>;
 
 // Both programs take "*" as a missing entry: the editor writes it for a
 // polymorphic entry into its own files, and passing it over would shift the
@@ -85,24 +72,11 @@ CellTable makeDialectTable(bool nucleotides) {
     return t;
 }
 
-// A plain cell is a byte the table takes as one whole cell and nothing
-// more: a digit or a missing entry (and a nucleotide letter for the editor).
-// Where sixteen bytes in a row are plain, as over most of a large matrix, they
-// are read in one step. Whether a byte is plain is found from its two nibbles
-// (a byte is plain when the classes of its low and its high nibble share a
-// bit), and its set from its low nibble alone; both are worked out from the
-// table in force, so that the windows read exactly what the table reads.
-struct PlainWindows {
-    bool on = false;                     // the windows are read at all
-    std::array<std::uint8_t, 16> byLow;  // class bits of each low nibble
-    std::array<std::uint8_t, 16> byHigh;
-    std::array<std::uint8_t, 16> setLow;  // the set of a plain byte by its low nibble
-    std::array<std::uint8_t, 16> setHigh;
-};
-
 constexpr bool isPlain(const CellAction& a) {
     return a.advance == 1 && !a.nonData && !a.special;
 }
+
+}  // namespace
 
 PlainWindows makePlainWindows(const CellTable& t, bool stateSets, bool wanted) {
     PlainWindows v{};
@@ -182,6 +156,16 @@ int readPlainWindows(const PlainWindows&, const char*, int, void*) {
     return 0;
 }
 #endif
+
+int readPlainSets(const PlainWindows& v, const char* p, int count, StateSet* out) {
+    return readPlainWindows<true>(v, p, count, out);
+}
+
+int readPlainCodes(const PlainWindows& v, const char* p, int count, char* out) {
+    return readPlainWindows<false>(v, p, count, out);
+}
+
+namespace {
 
 // The state an editor cell stands for, -1 for a missing entry, -2 for none.
 constexpr int editorCellState(unsigned char c) {
@@ -433,23 +417,20 @@ Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, const PlainWi
     return Error::none;
 }
 
-// The column figures of the cells read: highest state and missing count per
-// character, and the matrix's total. Each row is tallied right after it is
-// read, while it is still in the cache, which keeps the row loop free of it.
-struct ColumnTally {
-    std::vector<StateSet> seen;  // tree program: the states seen in coded cells
-    std::vector<int> highest;    // editor
-    std::vector<int> missing;
-    // Tree program: missing counts eight columns to a vector; a column
-    // counts at most treeMaxTaxa, well inside its 16 bits.
-    std::vector<std::uint16_t> missing16;
-    // Editor: highest states (at most 31) and missing counts sixteen columns
-    // to a vector, a byte each; the counts go into `missing` every 255 rows,
-    // before a byte could overflow.
-    std::vector<std::uint8_t> highest8;
-    std::vector<std::uint8_t> missing8;
-    int rowsInMissing8 = 0;
-};
+}  // namespace
+
+ColumnTally columnTallyFor(const DataMatrix& m) {
+    const bool tree = m.form == CellForm::stateSets;
+    const auto columns = static_cast<std::size_t>(m.nchar);
+    return ColumnTally{std::vector<StateSet>(tree ? columns : 0, 0),
+                       std::vector<int>(tree ? 0 : columns, 0),
+                       std::vector<int>(tree ? 0 : columns, 0),
+                       std::vector<std::uint16_t>(tree ? columns : 0, 0),
+                       std::vector<std::uint8_t>(tree ? 0 : columns, 0),
+                       std::vector<std::uint8_t>(tree ? 0 : columns, 0)};
+}
+
+namespace {
 
 // The editor's tally of one cell, the plain reading of its rule.
 void tallyEditorCell(unsigned char cell, std::uint8_t& highest, std::uint8_t& missing) {
@@ -501,6 +482,8 @@ void tallyEditorRow(const std::string& row, int cells, ColumnTally& tally) {
     if (++tally.rowsInMissing8 == 255) foldEditorMissing(tally);
 }
 
+}  // namespace
+
 void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
     if (m.form == CellForm::stateSets) {
         const StateSet* sets = m.nodeStates.row(taxon);
@@ -547,6 +530,8 @@ void foldTally(DataMatrix& m, ColumnTally& tally) {
     }
 }
 
+namespace {
+
 // A taxon name runs to white space; an underscore stands for a blank.
 void readTaxonName(ReadContext& ctx, int taxon) {
     Scanner& s = ctx.s;
@@ -560,9 +545,8 @@ void readTaxonName(ReadContext& ctx, int taxon) {
     setTaxonName(ctx.m, taxon, name);
 }
 
-// The editor holds its title as up to 20 lines of 80 places; a line ends
-// with its line feed, or without one where it fills all 80 places. What does
-// not fit is dropped.
+}  // namespace
+
 std::vector<std::string> splitTitleLines(std::string_view text) {
     std::vector<std::string> lines;
     while (!text.empty() && lines.size() < static_cast<std::size_t>(editorTitleLines)) {
@@ -576,6 +560,8 @@ std::vector<std::string> splitTitleLines(std::string_view text) {
     }
     return lines;
 }
+
+namespace {
 
 // A matrix is already held: pass over this one, its quoted title included,
 // since a ";" in the title must not end the section early.
@@ -766,6 +752,27 @@ Error readBlocks(ReadContext& ctx, const CellTable& cells, const PlainWindows& w
 
 }  // namespace
 
+Error storeWideCells(ReadContext& ctx) {
+    DataMatrix& m = ctx.m;
+    if (ctx.wideCells.empty()) return Error::none;
+    // States above 15: the whole terminal table again in 32 bits.
+    const auto columns = static_cast<std::size_t>(m.nchar);
+    try {
+        m.wideSets.assign(static_cast<std::size_t>(m.ntax) * columns, wideMissingSet);
+    } catch (const std::bad_alloc&) {
+        return report(ctx, Error::insufficientMemory);
+    }
+    for (int t = 0; t < m.ntax; ++t) {
+        const StateSet* sets = m.nodeStates.row(t);
+        std::uint32_t* wide = m.wideSets.data() + static_cast<std::size_t>(t) * columns;
+        for (std::size_t c = 0; c < columns; ++c)
+            wide[c] = sets[c] == missingSet ? wideMissingSet : sets[c];
+    }
+    for (const auto& [at, set] : ctx.wideCells) m.wideSets[at] = set;
+    m.wideStates = true;
+    return Error::none;
+}
+
 Error readXread(ReadContext& ctx) {
     Scanner& s = ctx.s;
     DataMatrix& m = ctx.m;
@@ -836,12 +843,7 @@ Error readXread(ReadContext& ctx) {
         ctx.dialect ? dialectCells : nucleotides ? nucleotideCells : plainCells;
     const PlainWindows windows = makePlainWindows(cells, tree, r.plainWindows);
     e = Error::none;
-    const auto columns = static_cast<std::size_t>(nchar);
-    ColumnTally tally{
-        std::vector<StateSet>(tree ? columns : 0, 0), std::vector<int>(tree ? 0 : columns, 0),
-        std::vector<int>(tree ? 0 : columns, 0), std::vector<std::uint16_t>(tree ? columns : 0, 0),
-        std::vector<std::uint8_t>(tree ? 0 : columns, 0),
-        std::vector<std::uint8_t>(tree ? 0 : columns, 0)};
+    ColumnTally tally = columnTallyFor(m);
     ctx.wideCells.clear();
     const bool blocks = ctx.dialect && hasBlocks(s);
     if (blocks) {
@@ -887,22 +889,8 @@ Error readXread(ReadContext& ctx) {
     foldTally(m, tally);
     if (e != Error::none || ctx.stop) return e;
     ctx.taxon = nullptr;
-    if (!ctx.wideCells.empty()) {
-        // States above 15: the whole terminal table again in 32 bits.
-        try {
-            m.wideSets.assign(static_cast<std::size_t>(ntax) * columns, wideMissingSet);
-        } catch (const std::bad_alloc&) {
-            return report(ctx, Error::insufficientMemory);
-        }
-        for (int t = 0; t < ntax; ++t) {
-            const StateSet* sets = m.nodeStates.row(t);
-            std::uint32_t* wide = m.wideSets.data() + static_cast<std::size_t>(t) * columns;
-            for (int c = 0; c < nchar; ++c)
-                wide[c] = sets[c] == missingSet ? wideMissingSet : sets[c];
-        }
-        for (const auto& [at, set] : ctx.wideCells) m.wideSets[at] = set;
-        m.wideStates = true;
-    }
+    e = storeWideCells(ctx);
+    if (e != Error::none) return e;
 
     if (s.peek() == ';') {
         s.advance();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "arbrix/reports/partition_fit.h"
 #include "arbrix/reports/report_file.h"
 #include "arbrix/reports/report_text.h"
 
@@ -218,6 +219,13 @@ void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFi
     std::vector<int> differ;
     for (int c = 0; c < rc.matrix.nchar; ++c)
         if (rc.model.fit.steps[c] != exact.steps[c]) differ.push_back(c);
+    // The figures of each named set of characters, where the file gave any.
+    const std::vector<PartFit> parts = partitionFits(rc.matrix, exact);
+    int lines = 6;
+    if (!parts.empty()) {
+        text += partitionLines(parts).substr(1) + "\n";
+        lines += static_cast<int>(parts.size()) + 2;
+    }
     if (differ.empty()) {
         text += "THE TWO COUNTS AGREE ON EVERY CHARACTER\n";
     } else {
@@ -225,7 +233,6 @@ void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFi
                 differ.size() == 1 ? "" : "S");
     }
     print(io, text);
-    int lines = 6;
     for (const int c : differ) {
         pageBreak(io, lines, paged);
         std::string line;

@@ -11,6 +11,7 @@
 
 #include "arbrix/reports/analysis_reports.h"
 #include "arbrix/reports/foreign_tree_file.h"
+#include "arbrix/reports/partition_fit.h"
 #include "arbrix/reports/report_text.h"
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/key_handlers.h"
@@ -182,7 +183,7 @@ int cmd_EXACT(Session& s, std::string_view value) {
     const std::string path = trimmed(value);
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         if (tableFormatOf(path) != TableFormat::none)
-            (void)writeTable(io, path, characterTable(rc, exact), "characters");
+            (void)writeExactTables(rc, io, path, exact);
         else
             showExactLengths(rc, io, exact, screenShown(s));
     });

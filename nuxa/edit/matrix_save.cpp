@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "core/nexus_writer.h"
 #include "nuxa/edit/matrix_writer.h"
 
 namespace nuxa {
@@ -33,9 +34,19 @@ SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const Wri
     // submission leaves them out quietly, the file is only handed on.
     if (form < 5 && !m.treadSections.empty() && !treesWritten(m, form) && hooks.note)
         hooks.note("TREES NOT SAVED: A TAXON OF THEIRS WAS DELETED OR RENAMED");
-    writeMatrix(m, form, options, [&out](std::string_view text) { out.write(text); },
-                fingerprint);
+    const bool nexus = form < 5 && (options.nexus || core::isNexusFileName(path));
+    if (nexus) {
+        out.write(matrixNexusText(m, options));
+        if (fingerprint != nullptr) *fingerprint = matrixFingerprint(m, formSave, options);
+    } else {
+        writeMatrix(m, form, options, [&out](std::string_view text) { out.write(text); },
+                    fingerprint);
+    }
     if (!out.commit()) return failWith(hooks, SaveResult::failed);
+    if (form < 5 && hooks.note) {
+        const std::string leftOut = nexus ? core::nexusLeavesOut(m) : core::hennig86LeavesOut(m, true, true);
+        if (!leftOut.empty()) hooks.note(leftOut);
+    }
     return SaveResult::saved;
 }
 

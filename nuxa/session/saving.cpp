@@ -30,17 +30,19 @@ WriterHooks writer_hooks(Session& s) {
     return hooks;
 }
 
-SaveResult save_matrix(Session& s, const std::string& path, int form) {
+SaveResult save_matrix(Session& s, const std::string& path, int form, bool nexus) {
     // Without a matrix a save would replace the file with an empty one.
     if (!s.matrixPresent) {
         post_status(s, "NOT", 1);
         return SaveResult::failed;
     }
     const WriterHooks hooks = writer_hooks(s);
+    WriterOptions options = writer_options(s);
+    options.nexus = nexus;
     // The fingerprint of what was written is made on the way, so that a save
     // of a large matrix does not go over it again.
     std::uint64_t written = 0;
-    const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks, &written);
+    const SaveResult result = saveMatrix(s.matrix, path, form, options, hooks, &written);
     // A copy written elsewhere leaves the data file as it was.
     if (result == SaveResult::saved && (path.empty() || path == s.dataFileName)) {
         mark_saved(s.history);

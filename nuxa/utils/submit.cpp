@@ -84,11 +84,12 @@ void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request) {
     (void)saveMatrix(m, file.path, forTreeProgram ? formTreeSubmission : formHennigSubmission,
                      options, request.writerHooks);
     if (forTreeProgram) {
-        // Letter states (10 and up) are read only by the later dialect's rules,
-        // which a .ss name does not bring on by itself.
+        // Letter states (10 and up) and named character sets (xgroup,
+        // blocks) are read only by the later dialect's rules, which a .ss
+        // name does not bring on by itself.
         int highest = 0;
         for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
-        if (highest >= core::maxStates) {
+        if (highest >= core::maxStates || !m.characterSets.empty()) {
             if (request.terminal.handOver) request.terminal.handOver();
             (void)platform::runChildWithArguments(request.treeProgramPath,
                                                   std::string(treeProgramName),

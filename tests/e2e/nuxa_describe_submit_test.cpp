@@ -177,6 +177,24 @@ TEST(NuxaSubmit, LetterStatesReachTheTreeProgram) {
     EXPECT_TRUE(contains(dir.read("out.tnt"), "T0 0A1\n")) << dir.read("out.tnt");
 }
 
+// The named character sets of a NEXUS file go to the tree program too, whose
+// EXACT then gives each set's figures.
+TEST(NuxaSubmit, CharacterSetsReachTheTreeProgram) {
+    e2e::TempFolder dir;
+    dir.write("m.nex", "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=4 NCHAR=3; MATRIX\nT0 011\nT1 100\n"
+                       "T2 011\nT3 110\n;\nEND;\nBEGIN SETS; CHARSET head = 1-2; END;\n");
+    dir.write("batch.txt", "EXACT\n");
+    executable(dir, "arbx.sh",
+               "#!/bin/sh\necho \"$*\" > args.txt\nexec '" + std::string(ARBRIX_EXE) +
+                   "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+    const e2e::RunResult r =
+        runNuxa(dir, "<A-c>sqyn", {"m.nex"}, environment(dir, {"ARBXPATH=./arbx.sh"}));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_TRUE(dir.read("args.txt").starts_with("--dialect ")) << dir.read("args.txt");
+    EXPECT_TRUE(contains(dir.read("arbrix.txt"), "BY CHARACTER SET (EXACT COUNT):\n  xgroup head "))
+        << dir.read("arbrix.txt");
+}
+
 TEST(NuxaSubmit, AProgramNotFoundIsNamedWithHowToSetItsPath) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 3));
