@@ -28,8 +28,9 @@ struct ReadContext {
 
     // The later dialect is in force for this text.
     bool dialect = false;
-    // A matrix was held before this text was read (the editor's READ): the
-    // text adds codes and names to it, not commands of its own.
+    // A matrix was held before this text was read (a READ): the text adds
+    // codes and names to it, not commands of its own; its xread is passed
+    // over, and the title and the tail stay those of the matrix's file.
     bool matrixHeld = false;
     // For the line after an error message: the keyword being read, or the
     // taxon whose row is being read.

@@ -9,6 +9,7 @@
 #include "arbrix/reports/partition_fit.h"
 #include "arbrix/reports/report_file.h"
 #include "arbrix/reports/report_text.h"
+#include "arbrix/tree/wide_sets.h"
 
 namespace arbrix {
 
@@ -60,26 +61,6 @@ Table characterTable(const ReportContext& rc, const ExactFit& exact) {
 }
 
 namespace {
-
-// A node's set of character c in 32 bits: a file with states above 15 keeps
-// its cells and the optimised internal rows so (the 16-bit table has lost
-// those states); any other file widens its 16-bit set, missing to missing.
-core::WideStateSet wideSetAt(const core::DataMatrix& m, int node, int c) {
-    const core::NodeStates& ns = m.nodeStates;
-    if (m.wideStates) {
-        if (node < m.ntax) return core::wideCell(m, node, c);
-        const std::size_t at =
-            static_cast<std::size_t>(node - m.ntax) * static_cast<std::size_t>(ns.columns) +
-            static_cast<std::size_t>(c);
-        if (at < ns.wideInternal.size()) return ns.wideInternal[at];
-    }
-    const core::StateSet narrow = ns.at(node, c);
-    return core::isMissing(narrow) ? core::wideMissingSet : narrow;
-}
-
-int lowestWideState(core::WideStateSet s) {
-    return s == 0 ? 0 : __builtin_ctz(s);
-}
 
 // The steps of a branch as the optimisation counts them: none when the sets
 // share a state, else one for a nonadditive character and the distance

@@ -50,7 +50,7 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
     const int ntax = rc.model.tree.ntax;
     const std::vector<NamedTree> trees = treesToWrite(rc, form == ForeignTreeForm::nexus);
     core::SafeFile file;
-    if (!openReportFile(path, io, file)) {
+    if (!openDataFile(path, io, file)) {
         showNot(io);
         return false;
     }
@@ -69,7 +69,7 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
 
 bool writeNexusSession(const ReportContext& rc, const ReportIo& io, const std::string& path) {
     core::SafeFile file;
-    if (!openReportFile(path, io, file)) {
+    if (!openDataFile(path, io, file)) {
         showNot(io);
         return false;
     }

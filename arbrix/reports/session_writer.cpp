@@ -165,7 +165,8 @@ std::string sessionTail(std::string_view tail, bool saveSettings, const core::Se
     forEachLine(tail, [&](std::string_view line) {
         if (line.starts_with('$')) {
             inBlock = !inBlock;
-        } else if (inBlock && (line.starts_with("cn") || line.starts_with('{'))) {
+        } else if (inBlock && (line.starts_with("cn") || line.starts_with("CN") ||
+                               line.starts_with('{'))) {
             out += line;
             if (!line.ends_with('\n')) out += '\n';
         }
@@ -182,7 +183,7 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
         target = std::string(rc.dataFileName);
     }
     core::SafeFile file;
-    if (!openReportFile(target, io, file)) {
+    if (!openDataFile(target, io, file)) {
         showNot(io);
         return false;
     }
@@ -291,7 +292,7 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
         }
     }
     core::SafeFile file;
-    if (!openReportFile(path, io, file)) {
+    if (!openDataFile(path, io, file)) {
         showNot(io);
         return false;
     }

@@ -83,7 +83,9 @@ std::string indexList(int count, const std::function<bool(int)>& flagged);
 
 // What a save needs from the screen.
 struct WriterHooks {
-    // "FILE %s EXISTS: write over? (y or n):" for form 0; true to write over.
+    // "FILE %s EXISTS: write over? (y or n):" for form 0, and for every form
+    // the question before a data file goes to a settings file's name
+    // (core::settingsFileQuestion); true to write.
     std::function<bool(std::string_view question)> confirm;
     std::function<void(std::string_view text)> console;
     // "ACTIVATED TAXA FEWER THAN 4": shown and answered, the file still written.

@@ -1,5 +1,7 @@
 #include "nuxa/session/saving.h"
 
+#include <algorithm>
+
 #include "nuxa/session/colours.h"
 #include "nuxa/session/session_io.h"
 #include "nuxa/session/unsaved_edits.h"
@@ -20,7 +22,10 @@ WriterOptions writer_options(const Session& s) {
 WriterHooks writer_hooks(Session& s) {
     WriterHooks hooks;
     hooks.confirm = [&s](std::string_view question) {
-        const int key = ask_key(s, 10, 10, question);
+        // Moved left as far as a long question (a long file name) needs to
+        // stay on the 80 columns whole.
+        const int column = std::clamp(78 - static_cast<int>(question.size()), 0, 10);
+        const int key = ask_key(s, 10, column, question);
         return key == 'y' || key == 'Y';
     };
     hooks.console = [&s](std::string_view text) { console_write(s, text); };

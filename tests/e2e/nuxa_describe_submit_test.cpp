@@ -195,6 +195,20 @@ TEST(NuxaSubmit, CharacterSetsReachTheTreeProgram) {
         << dir.read("arbrix.txt");
 }
 
+// A ";" typed at the end of a line ends the command, as in a settings
+// file, but SS hands its text to the search program, whose commands end so.
+TEST(NuxaSubmit, TypedSsKeepsItsSemicolonsAndArbrixsFileLosesIt) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 3));
+    executable(dir, "rec.sh", "#!/bin/sh\necho \"$#:$*\" >> runs.txt\n");
+    const e2e::RunResult r = runNuxa(dir,
+                                     "<F10>HENPATH ./rec.sh;<Enter>SS mh*; bb*;<Enter>"
+                                     "PATHC ./rec.sh ;<Enter>ARBRIX moths.ss;<Enter><Esc>qyn",
+                                     {"m.ss"}, environment(dir));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_EQ(dir.read("runs.txt"), "1:mh*; bb*;\n1:moths.ss\n");
+}
+
 TEST(NuxaSubmit, AProgramNotFoundIsNamedWithHowToSetItsPath) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 3));
@@ -230,6 +244,36 @@ TEST(NuxaSubmit, AProgramNotFoundIsNamedWithHowToSetItsPath) {
         "HENPATH"))
         << shown("ss.txt");
     EXPECT_TRUE(emptyFolder(dir.file("tmp"))) << "no submission file was written";
+}
+
+// A program that is there but does not run, or is ended by a signal, is
+// named on the status line with why, whichever way it was started.
+TEST(NuxaSubmit, AProgramThatDoesNotRunSaysWhy) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 3));
+    dir.write("plain.sh", "#!/bin/sh\n");  // not executable
+    executable(dir, "killed.sh", "#!/bin/sh\nkill -9 $$\n");
+    const e2e::RunResult r =
+        runNuxa(dir,
+                "<A-c>s<Shot submit.txt><A-c>r<Shot run.txt><A-s>s<Shot ss.txt>"
+                "<F10>ARBRIX x<Enter><Shot typed.txt><Esc>qyn",
+                {"m.ss"}, environment(dir, {"ARBXPATH=./killed.sh", "HENPATH=./plain.sh"}));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    const auto shown = [&](const std::string& name) {
+        const auto page = shot(dir, name);
+        std::string all;
+        for (int row = 23; row < 25; ++row) all += text(page, row, 0, 80);
+        return all;
+    };
+    for (const char* name : {"submit.txt", "run.txt", "typed.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(contains(shown(name), "ARBRIX WAS ENDED BY SIGNAL 9 (KILLED): ./killed.sh"))
+            << shown(name);
+    }
+    EXPECT_TRUE(contains(shown("ss.txt"),
+                         "HENNIG86 DID NOT START: ./plain.sh: NOT EXECUTABLE (chmod +x ./plain.sh)"))
+        << shown("ss.txt");
+    EXPECT_TRUE(emptyFolder(dir.file("tmp"))) << "the submission file is gone";
 }
 
 // Installed, the programs stand in one folder: the editor starts the tree
