@@ -12,6 +12,7 @@
 
 #include "base/lanes.h"
 #include "core/set_commands.h"
+#include "nuxa/edit/hennig86_cells.h"
 
 namespace nuxa {
 
@@ -32,7 +33,9 @@ std::string underscored(std::string_view text) {
     return out;
 }
 
-char writtenCell(char cell, int form, bool cgat) {
+// `hennig86`: in Hennig86's forms, which the submission to Hennig86 always
+// takes; there a letter state, which those rules cannot read, is missing.
+char writtenCell(char cell, int form, bool cgat, bool hennig86) {
     switch (cell) {
         case ' ':
             return '-';
@@ -42,6 +45,8 @@ char writtenCell(char cell, int form, bool cgat) {
         default:
             break;
     }
+    if ((hennig86 || form == formHennigSubmission) && cell >= 'A' && cell <= 'V')
+        return leavesOutDeactivated(form) ? '-' : '?';
     if (!cgat) {
         // Nucleotides stand for states 0 to 3 in the order c, g, a, t.
         constexpr std::string_view nucleotides = "cgat";
@@ -73,16 +78,22 @@ void appendName(std::string& out, const std::string& name, int longest) {
 }
 
 // One cell as written, bracketed cells included.
-void appendCell(std::string& out, const core::DataMatrix& m, char cell, int form, bool cgat) {
+void appendCell(std::string& out, const core::DataMatrix& m, char cell, int form, bool cgat,
+                bool hennig86) {
     if (core::isBracketCode(cell)) {
-        // Written back as it was read; a submission takes it as "-", as it
-        // takes "*".
-        if (leavesOutDeactivated(form))
-            out += '-';
-        else
+        // Written back as it was read, also for the tree program, which is
+        // told to read its file by the dialect; Hennig86 takes a cell of
+        // several states as "-", as it takes "*".
+        if (form == formHennigSubmission) {
+            const char code = hennig86Code(m, cell);
+            out += code == '*' || code == '?' ? '-' : code;
+        } else if (hennig86) {
+            out += hennig86Code(m, cell);
+        } else {
             out += core::bracketText(m, cell);
+        }
     } else {
-        out += writtenCell(cell, form, cgat);
+        out += writtenCell(cell, form, cgat, hennig86);
     }
 }
 
@@ -98,7 +109,7 @@ void appendRowLiteral(std::string& out, const core::DataMatrix& m, int taxon, in
             out.append(static_cast<std::size_t>(std::max(options.gap, 0)), ' ');
             sinceGap = 0;
         }
-        appendCell(out, m, row[c], form, options.cgat);
+        appendCell(out, m, row[c], form, options.cgat, options.hennig86Forms);
         ++sinceGap;
     }
     out += '\n';
@@ -154,13 +165,16 @@ struct CellWriting {
     Bytes specials[128]{};            // each byte written otherwise, in every lane
     int specialCount = 0;
     bool cgat = false;
+    bool hennig86 = false;
 };
 
-CellWriting cellWriting(int form, bool cgat) {
+CellWriting cellWriting(int form, bool cgat, bool hennig86) {
     CellWriting w;
     w.cgat = cgat;
+    w.hennig86 = hennig86;
     for (int b = 0; b < 256; ++b) {
-        w.written[static_cast<std::size_t>(b)] = writtenCell(static_cast<char>(b), form, cgat);
+        w.written[static_cast<std::size_t>(b)] =
+            writtenCell(static_cast<char>(b), form, cgat, hennig86);
         if (b < 0x80 && w.written[static_cast<std::size_t>(b)] != static_cast<char>(b))
             w.specials[w.specialCount++] = base::splat<Bytes>(static_cast<std::uint8_t>(b));
     }
@@ -197,7 +211,7 @@ void appendCells(std::string& out, const core::DataMatrix& m, const char* cells,
     if (!brackets) return;
     // A bracketed cell: the run again, cell by cell.
     out.resize(start);
-    for (int i = 0; i < count; ++i) appendCell(out, m, cells[i], form, w.cgat);
+    for (int i = 0; i < count; ++i) appendCell(out, m, cells[i], form, w.cgat, w.hennig86);
 }
 
 void appendRow(std::string& out, const core::DataMatrix& m, int taxon, int longest, int form,
@@ -225,7 +239,7 @@ constexpr std::size_t rowBlockBytes = std::size_t{1} << 20;
 // `f`, when given, takes each row's name and cells as held.
 void writeRows(const core::DataMatrix& m, int form, const WriterOptions& options,
                const TextSink& sink, Fingerprint* f) {
-    const CellWriting w = cellWriting(form, options.cgat);
+    const CellWriting w = cellWriting(form, options.cgat, options.hennig86Forms);
     const int longest = nameColumnWidth(m);
     std::string block;
     block.reserve(rowBlockBytes + static_cast<std::size_t>(m.nchar) + 256);
@@ -245,7 +259,7 @@ void writeRows(const core::DataMatrix& m, int form, const WriterOptions& options
     sink(block);
 }
 
-void appendCodes(std::string& out, const core::DataMatrix& m) {
+void appendCodes(std::string& out, const core::DataMatrix& m, bool additiveListed) {
     const auto& ch = m.characters;
     // Every weight value is listed once, in the order it first occurs; a
     // weight is a byte, so the record covers all of them.
@@ -263,7 +277,8 @@ void appendCodes(std::string& out, const core::DataMatrix& m) {
     if (any) out += ";\n";
     // A matrix read by the later dialect may be read back with nonadditive
     // as the default: its additive characters are listed too.
-    if (m.readingRules.starts_with("DIALECT") || m.readingRules.starts_with("NEXUS")) {
+    if (additiveListed || m.readingRules.starts_with("DIALECT") ||
+        m.readingRules.starts_with("NEXUS")) {
         const std::string additive =
             indexList(m.nchar, [&](int i) { return ch[i].nonadditive == 0; });
         if (!additive.empty()) out += "cc +" + additive + ";\n";
@@ -323,11 +338,13 @@ void appendOutgroup(std::string& out, const core::DataMatrix& m, int form) {
 
 // The commands of the data file the editor neither edits nor runs, where
 // they stood; in the saves only, the submissions hand on the matrix alone.
+// In Hennig86's forms, without those that Hennig86's rules would misread.
 void appendKeptCommands(std::string& out, const core::DataMatrix& m, int form,
-                        core::DataMatrix::Place place) {
+                        const WriterOptions& options, core::DataMatrix::Place place) {
     if (form > 4) return;
     for (const auto& kept : m.keptCommands)
-        if (kept.place == place) out += kept.text + "\n";
+        if (kept.place == place && !(options.hennig86Forms && core::misreadByHennig86(kept)))
+            out += kept.text + "\n";
 }
 
 // The states of a character written in its cn entry: up to its last named
@@ -492,17 +509,18 @@ bool treesWritten(const core::DataMatrix& m, int form) {
 namespace {
 
 // What comes before the rows: the count of states, xread, the title and the counts.
-std::string headText(const core::DataMatrix& m, int form) {
+std::string headText(const core::DataMatrix& m, int form, const WriterOptions& options) {
     std::string out;
     // Letter states need their count before the matrix.
     int highest = 0;
     for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
     // The tree program is told to read a submission by the later dialect
     // when it holds letter states, so the count goes with it; the outside
-    // search program reads Hennig86 alone.
-    if (highest >= core::maxStates && form != formHennigSubmission)
+    // search program reads Hennig86 alone, and Hennig86's forms hold no
+    // letters.
+    if (highest >= core::maxStates && form != formHennigSubmission && !options.hennig86Forms)
         out += "nstates num " + std::to_string(std::max(highest + 1, 16)) + ";\n";
-    appendKeptCommands(out, m, form, core::DataMatrix::Place::beforeMatrix);
+    appendKeptCommands(out, m, form, options, core::DataMatrix::Place::beforeMatrix);
     out += "xread\n";
     appendTitle(out, m);
     out += std::to_string(m.nchar) + " " + std::to_string(writtenTaxonCount(m, form)) + "\n";
@@ -514,12 +532,12 @@ std::string tailText(const core::DataMatrix& m, int form, const WriterOptions& o
     std::string out;
     // The codes come before the trees, so that the tree program stores
     // each tree's length under the file's weights.
-    appendCodes(out, m);
+    appendCodes(out, m, options.additiveListed);
     appendOutgroup(out, m, form);
     // The named character sets go to the tree program too (its partitions),
-    // not to Hennig86, which has none.
-    if (form != formHennigSubmission) out += core::setCommandsText(m);
-    appendKeptCommands(out, m, form, core::DataMatrix::Place::afterMatrix);
+    // not to Hennig86, which has none, nor into its forms.
+    if (form != formHennigSubmission && !options.hennig86Forms) out += core::setCommandsText(m);
+    appendKeptCommands(out, m, form, options, core::DataMatrix::Place::afterMatrix);
     if (const auto trees = treesAsWritten(m, form))
         for (const auto& section : *trees) out += "tread" + section + "\n";
     out += "proc /;\n";
@@ -538,8 +556,11 @@ namespace {
 // to make. The name of the file saved from is left out.
 void fingerprintHead(Fingerprint& f, const core::DataMatrix& m, int form,
                      const WriterOptions& options) {
-    f.add(headText(m, form));
-    const int shape[] = {options.inter, options.gap, options.cgat ? 1 : 0, nameColumnWidth(m)};
+    f.add(headText(m, form, options));
+    // A file in Hennig86's forms does not hold the matrix whole, so it is
+    // never the same as the matrix on the screen.
+    const int shape[] = {options.inter, options.gap, options.cgat ? 1 : 0, nameColumnWidth(m),
+                         options.hennig86Forms ? 1 : 0};
     f.add(std::string_view(reinterpret_cast<const char*>(shape), sizeof shape));
     for (const std::string& text : m.cellTexts) f.add(text);
 }
@@ -547,6 +568,9 @@ void fingerprintHead(Fingerprint& f, const core::DataMatrix& m, int form,
 void fingerprintTail(Fingerprint& f, const core::DataMatrix& m, int form,
                      WriterOptions options) {
     options.dataFileName.clear();
+    // Listing the additive characters too changes what the file holds under
+    // neither default: the same matrix, whatever the name saved to.
+    options.additiveListed = false;
     f.add(tailText(m, form, options));
 }
 
@@ -559,7 +583,7 @@ void writeMatrix(core::DataMatrix& m, int form, const WriterOptions& options,
     Fingerprint f;
     Fingerprint* const along = fingerprint != nullptr && form < 5 ? &f : nullptr;
     if (along) fingerprintHead(f, m, formSave, options);
-    sink(headText(m, form));
+    sink(headText(m, form, options));
     writeRows(m, form, options, sink, along);
     sink(tailText(m, form, options));
     if (along) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/hennig86_form.h"
+#include "nuxa/edit/hennig86_cells.h"
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"
 #include "platform/system/processes.h"
@@ -110,12 +112,33 @@ std::string child_end_message(std::string_view label, const std::string& path,
     return {};
 }
 
+namespace {
+
+// Hennig86 reads neither a cell of several states nor a letter: the user
+// says whether the search may take them as missing before it does.
+bool hennigTakesMissing(const core::DataMatrix& m, const WriterHooks& hooks) {
+    const core::Hennig86Misfits misfits = hennig86Misfits(m, true, false);
+    if (!misfits.any()) return true;
+    const int answer = hooks.hennig86 ? hooks.hennig86("HENNIG86 CANNOT READ " +
+                                                           core::misfitsListed(misfits) +
+                                                           ": THE SEARCH WOULD TAKE THEM AS MISSING (-)",
+                                                       "SUBMIT WITH THEM AS MISSING? (y or n)")
+                                      : 0;
+    return answer == 'y' || answer == 'Y';
+}
+
+}  // namespace
+
 std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
                                          const SubmitRequest& request) {
+    const bool forTreeProgram = request.target == SubmitTarget::treeProgram;
+    if (!forTreeProgram && !hennigTakesMissing(m, request.writerHooks)) {
+        if (request.writerHooks.fail) request.writerHooks.fail("NOT SUBMITTED");
+        return std::nullopt;
+    }
     // The child gets the memory the editor no longer uses.
     (void)::malloc_trim(0);
     startScreen(s);
-    const bool forTreeProgram = request.target == SubmitTarget::treeProgram;
     SubmissionFile file;
     if (!make_submission_file(request.temporaryPrefix, file)) {
         if (request.writerHooks.fail) request.writerHooks.fail("NOT");
@@ -128,13 +151,14 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
                      options, request.writerHooks);
     platform::ChildEnd end;
     if (forTreeProgram) {
-        // Letter states (10 and up) and named character sets (xgroup,
-        // blocks) are read only by the later dialect's rules, which a .ss
-        // name does not bring on by itself.
+        // Letter states (10 and up), bracketed cells and named character
+        // sets (xgroup, blocks) are read only by the later dialect's rules,
+        // which a .ss name does not bring on by itself.
         int highest = 0;
         for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
         std::vector<std::string> words{std::string(treeProgramName)};
-        if (highest >= core::maxStates || !m.characterSets.empty()) words.emplace_back("--dialect");
+        if (highest >= core::maxStates || !m.cellTexts.empty() || !m.characterSets.empty())
+            words.emplace_back("--dialect");
         words.push_back(file.path);
         end = runWords(request.treeProgramPath, words, request.terminal);
     } else {
