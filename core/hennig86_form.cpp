@@ -119,8 +119,9 @@ std::string hennig86Written(std::string_view path, const Hennig86Misfits& misfit
     std::vector<std::string> out;
     if (!misfits.commands.empty()) out.push_back(commandsText(misfits));
     if (misfits.characterSets) out.push_back("THE CHARACTER SETS");
-    std::string text = std::string(path) + " SAVED IN HENNIG86'S FORMS: " + listed(what);
-    if (!out.empty()) text += (what.empty() ? "" : "; ") + std::string("LEFT OUT: ") + listed(out);
+    std::string text = std::string(path) + " SAVED IN HENNIG86'S FORMS";
+    if (!what.empty()) text += ": " + listed(what);
+    if (!out.empty()) text += (what.empty() ? ", " : "; ") + std::string("LEFT OUT: ") + listed(out);
     return text;
 }
 

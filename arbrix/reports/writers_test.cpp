@@ -137,31 +137,29 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
         std::vector<std::string> messages;
     };
     // The polymorphic cell of taxon 0 goes into a Hennig86 file by its
-    // lowest state, and the user is told.
+    // lowest state once the user has answered n to the question before.
     const char* written = "FILE (the path) WRITTEN";
-    const std::string heldBack =
-        "1 CELLS A HENNIG86 FILE CANNOT HOLD (SETS OF STATES, STATES ABOVE 9): SAVE UNDER A .tnt "
-        "NAME TO KEEP THEM";
     const Case cases[] = {
-        {{"y", "y"},
+        {{"n", "y", "y"},
          "$\n" + core::settingsLines(f.settings, core::Flavour::tree, core::LinesFor::dataFile) +
              "$\n$\n{1 wing_colour red blue;\n$\n", {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
-          "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?", written, heldBack}},
-        {{"n", "n"},
+          "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?", written}},
+        {{"n", "n", "n"},
          "$\nNAKED 1;\n$\n",                           {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
           "O.K., FINE ---- OLD arbrix parameters RESTORED",
           "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?",
-          "O.K., FINE ---- new names NOT ADDED TO FILE", written, heldBack}                                     },
+          "O.K., FINE ---- new names NOT ADDED TO FILE", written}                                     },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answers.front());
+        SCOPED_TRACE(c.answers[1]);
         f.messages.clear();
         f.answers = c.answers;
-        const std::string path = dir.file("out" + c.answers.front() + ".ss");
+        const std::string path = dir.file("out" + c.answers[1] + ".ss");
         ASSERT_TRUE(writeSession(f.rc(), f.io, path, false));
         EXPECT_EQ(readWholeFile(path), head + c.rest);
         std::vector<std::string> said = c.messages;
         std::replace(said.begin(), said.end(), std::string(written), "FILE " + path + " WRITTEN");
+        said.push_back(path + " SAVED IN HENNIG86'S FORMS: 1 POLYMORPHIC CELL AS ITS LOWEST STATE");
         EXPECT_EQ(f.messages, said);
     }
 }
