@@ -164,6 +164,67 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
     }
 }
 
+// A .ss name, read by Hennig86's rules, of a matrix with a polymorphic
+// cell and a state above 9: asked first, and each answer writes a file that
+// reads back by the rules of its name, or nothing. The tree matrices that
+// retain the characters ask the same.
+TEST(Session, AHennig86NameAsksBeforeItDropsCells) {
+    ReportFixture f({"A", "B", "C", "D"}, {"0[12]1", "110", "001", "011"},
+                    {"((0 1) (2 3))"});
+    core::setStateCell(f.m, 1, 2, core::stateBit[11]);
+    f.m.characters[2].highestState = 11;
+    f.recompute();
+    struct Case {
+        const char* answer;
+        const char* written;  // the file that is there afterwards, or none
+        const char* rowA;
+        const char* rowB;
+    };
+    const Case cases[] = {
+        {"y", "x.tnt", "A 0[12]1\n", "B 11B\n"},
+        {"n", "x.ss",  "A 011\n",    "B 11?\n"},
+        {"",  nullptr, nullptr,       nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TempFolder dir;
+        f.screen.clear();
+        f.answers = {c.answer, "n"};
+        EXPECT_EQ(writeSession(f.rc(), f.io, dir.file("x.ss"), false), c.written != nullptr);
+        EXPECT_NE(f.screen.find("x.ss IS READ BY HENNIG86'S RULES, WHICH CANNOT READ 1 POLYMORPHIC "
+                                "CELL AND 1 STATE ABOVE 9 (LETTERS): n SAVES"),
+                  std::string::npos)
+            << f.screen;
+        EXPECT_NE(f.screen.find("SAVE AS " + dir.file("x.tnt") + " INSTEAD? (y or n)"),
+                  std::string::npos);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path))
+            ++files;
+        if (c.written == nullptr) {
+            EXPECT_EQ(files, 0u);
+            EXPECT_EQ(f.messages.back(), "NOT");
+            continue;
+        }
+        EXPECT_EQ(files, 1u);
+        const std::string path = dir.file(c.written);
+        const std::string text = readWholeFile(path);
+        EXPECT_NE(text.find(c.rowA), std::string::npos) << text;
+        EXPECT_NE(text.find(c.rowB), std::string::npos) << text;
+        core::Reader r;
+        core::DataMatrix back;
+        EXPECT_EQ(core::readDataText(r, back, text, path).returnCode(), 0) << text;
+        EXPECT_EQ(back.ntax, 4);
+    }
+    // TRCMATRIX keeps the characters' cells: the same question.
+    TempFolder dir;
+    f.screen.clear();
+    f.answers = {""};
+    EXPECT_FALSE(writeTreeMatrix(f.rc(), f.io, dir.file("tr.ss"), f.m.nchar, false));
+    EXPECT_NE(f.screen.find("SAVE AS " + dir.file("tr.tnt") + " INSTEAD? (y or n)"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("tr.ss")));
+}
+
 TEST(Session, ASavedSessionKeepsItsOutgroupBeforeItsTrees) {
     ReportFixture f({"A", "B", "C", "D", "E"}, {"0", "0", "1", "1", "1"}, {"((0 1)(2 3) 4)"});
     f.m.outgroup[0] = f.m.outgroup[1] = f.m.outgroup[2] = f.m.outgroup[4] = 1;
