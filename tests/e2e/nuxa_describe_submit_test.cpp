@@ -177,6 +177,40 @@ TEST(NuxaSubmit, LetterStatesReachTheTreeProgram) {
     EXPECT_TRUE(contains(dir.read("out.tnt"), "T0 0A1\n")) << dir.read("out.tnt");
 }
 
+// Bracketed cells go to the tree program as they are, with the word to read
+// them by the later dialect's rules; Hennig86 reads none, and the user says
+// first whether the search may take them as missing.
+TEST(NuxaSubmit, PolymorphicCellsReachTheTreeProgramAndHennig86AsksFirst) {
+    for (const char answer : {'y', 'x'}) {
+        SCOPED_TRACE(answer);
+        e2e::TempFolder dir;
+        dir.write("m.tnt", "xread\n'Poly'\n3 4\nT0 0[01]1\nT1 1{12}0\nT2 001\nT3 110\n;\nproc /;\n");
+        dir.write("batch.txt", "SAVE out.tnt\n");
+        executable(dir, "arbx.sh",
+                   "#!/bin/sh\necho \"$*\" > arbrix_args.txt\nexec '" + std::string(ARBRIX_EXE) +
+                       "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+        executable(dir, "ss.sh", standIn);
+        const e2e::RunResult r =
+            runNuxa(dir, std::string("<A-c>s<A-s>s") + answer + "qyn", {"m.tnt"},
+                    environment(dir, {"ARBXPATH=./arbx.sh", "HENPATH=./ss.sh"}));
+        EXPECT_EQ(r.returnCode, 0) << r.err;
+        EXPECT_TRUE(dir.read("arbrix_args.txt").starts_with("--dialect "))
+            << dir.read("arbrix_args.txt");
+        EXPECT_TRUE(contains(dir.read("out.tnt"), "T0 0[01]1\nT1 1[12]0\n")) << dir.read("out.tnt");
+        EXPECT_TRUE(contains(dir.read("transcript.txt"),
+                             "HENNIG86 CANNOT READ 2 POLYMORPHIC CELLS: THE SEARCH WOULD TAKE THEM "
+                             "AS MISSING"));
+        EXPECT_TRUE(contains(dir.read("transcript.txt"), "SUBMIT WITH THEM AS MISSING? (y or n)"));
+        if (answer == 'y') {
+            EXPECT_TRUE(contains(dir.read("copy.ss"), "T0 0-1\nT1 1-0\n")) << dir.read("copy.ss");
+        } else {
+            EXPECT_FALSE(dir.exists("copy.ss"));
+            EXPECT_TRUE(contains(dir.read("transcript.txt"), "NOT SUBMITTED"));
+        }
+        EXPECT_TRUE(emptyFolder(dir.file("tmp")));
+    }
+}
+
 // The named character sets of a NEXUS file go to the tree program too, whose
 // EXACT then gives each set's figures.
 TEST(NuxaSubmit, CharacterSetsReachTheTreeProgram) {
