@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/newick_trees.h"
 #include "core/reader.h"
 #include "core/reader_keywords.h"
 #include "core/reader_scanner.h"
@@ -38,6 +39,16 @@ bool misreadByHennig86(const DataMatrix::KeptCommand& kept) {
     for (const Flavour flavour : {Flavour::tree, Flavour::editor})
         if (keywordAction(*row, flavour, afterMatrix) == KeywordAction::read) return true;
     return false;
+}
+
+std::string keptCommandsText(const DataMatrix& m, DataMatrix::Place place, bool hennig86Forms) {
+    std::string out;
+    for (const DataMatrix::KeptCommand& kept : m.keptCommands) {
+        if (kept.place != place || (hennig86Forms && misreadByHennig86(kept))) continue;
+        if (isNexusText(kept.text)) out += ";\n";
+        out += kept.text + "\n";
+    }
+    return out;
 }
 
 void addCommandMisfits(const DataMatrix& m, bool withCommands, Hennig86Misfits& misfits) {

@@ -28,6 +28,12 @@ std::string dialectFileName(std::string_view path);
 // it, for a section of their own and read it as one.
 bool misreadByHennig86(const DataMatrix::KeptCommand& kept);
 
+// The kept commands of a place as a writer puts them there, one to a line;
+// with `hennig86Forms`, without those Hennig86's rules would misread. A
+// command that begins with "#NEXUS" goes after a lone ";": first in the file
+// it would make the whole file read as NEXUS.
+std::string keptCommandsText(const DataMatrix& m, DataMatrix::Place place, bool hennig86Forms);
+
 // The first word of a command, as the reader takes a keyword.
 std::string commandWord(std::string_view command);
 

@@ -64,17 +64,6 @@ void appendStates(const core::DataMatrix& m, int node, bool dialect, std::string
     }
 }
 
-// The commands of the data file that the program neither reads nor runs
-// (the later dialect's mxram, piwe, hold ..., Hennig86's hennig, bb ...),
-// where they stood; in Hennig86's forms, without those Hennig86's rules
-// would take for a section of their own.
-void appendKeptCommands(const core::DataMatrix& m, core::DataMatrix::Place place,
-                        bool hennig86Forms, std::string& out) {
-    for (const auto& kept : m.keptCommands)
-        if (kept.place == place && !(hennig86Forms && core::misreadByHennig86(kept)))
-            out += kept.text + "\n";
-}
-
 // «nstates num N;» before the matrix when a state above 9 stands in it, so
 // that its letters read back; nothing otherwise.
 void appendStateCount(const core::DataMatrix& m, std::string& out) {
@@ -205,7 +194,11 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     showMessage(io, "SAVING FILE .... PLEASE WAIT");
     std::string text;
     if (listsAdditive(target)) appendStateCount(m, text);
-    if (!selectedOnly) appendKeptCommands(m, core::DataMatrix::Place::beforeMatrix, hennig86.forms, text);
+    // The commands of the data file that the program neither reads nor runs
+    // (the later dialect's mxram, piwe, hold ..., Hennig86's hennig, bb ...),
+    // where they stood.
+    if (!selectedOnly)
+        text += core::keptCommandsText(m, core::DataMatrix::Place::beforeMatrix, hennig86.forms);
     text += "xread\n";
     text += "'" + savedTitle(rc.dataFileName, m.title) + "'";
     appendf(text, "%d %d\n", m.nchar, static_cast<int>(rows.size()));
@@ -229,7 +222,7 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
         // The outgroup is the session's as much as its codes; a saved session
         // that dropped it would reroot elsewhere when read again.
         appendOutgroup(m, text);
-        appendKeptCommands(m, core::DataMatrix::Place::afterMatrix, hennig86.forms, text);
+        text += core::keptCommandsText(m, core::DataMatrix::Place::afterMatrix, hennig86.forms);
         (void)writeTreadSection(rc, io, text);
     }
     text += "proc /;\n";

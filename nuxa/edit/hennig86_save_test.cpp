@@ -158,5 +158,18 @@ TEST(Hennig86Save, AskNothingWhereNothingIsLost) {
     }
 }
 
+// A command kept from before the matrix that begins with "#NEXUS" (the
+// reader passed over a "[" before it) would make the saved file a NEXUS
+// file if it stood first: it goes after a lone ";".
+TEST(Hennig86Save, AKeptCommandNeverMakesTheFileNexus) {
+    core::DataMatrix m = read("[#nexus begin;\nxread\n2 4\nA 01\nB 11\nC 10\nD 00\n;\nproc /;\n", "");
+    ASSERT_EQ(keptTexts(m), std::vector<std::string>{"#nexus begin;"});
+    const std::string saved = matrixText(m, formSave, {});
+    EXPECT_TRUE(saved.starts_with(";\n#nexus begin;\nxread")) << saved;
+    const core::DataMatrix back = read(saved, "");
+    EXPECT_TRUE(back.matrixRead);
+    EXPECT_EQ(keptTexts(back), keptTexts(m));
+}
+
 }  // namespace
 }  // namespace nuxa

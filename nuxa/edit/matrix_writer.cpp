@@ -338,13 +338,9 @@ void appendOutgroup(std::string& out, const core::DataMatrix& m, int form) {
 
 // The commands of the data file the editor neither edits nor runs, where
 // they stood; in the saves only, the submissions hand on the matrix alone.
-// In Hennig86's forms, without those that Hennig86's rules would misread.
 void appendKeptCommands(std::string& out, const core::DataMatrix& m, int form,
                         const WriterOptions& options, core::DataMatrix::Place place) {
-    if (form > 4) return;
-    for (const auto& kept : m.keptCommands)
-        if (kept.place == place && !(options.hennig86Forms && core::misreadByHennig86(kept)))
-            out += kept.text + "\n";
+    if (form <= 4) out += core::keptCommandsText(m, place, options.hennig86Forms);
 }
 
 // The states of a character written in its cn entry: up to its last named
