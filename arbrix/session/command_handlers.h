@@ -29,9 +29,7 @@ int cmd_SS(Session& s, std::string_view value);
 int cmd_DOWNLOAD(Session& s, std::string_view value);
 
 // The matrix, its codes and the tree (commands_data.cpp).
-int cmd_PINIT(Session& s, std::string_view value);
 int cmd_PFILE(Session& s, std::string_view value);
-int cmd_CAPTION(Session& s, std::string_view value);
 int cmd_MAC(Session& s, std::string_view value);
 int cmd_REROOT(Session& s, std::string_view value);
 int cmd_CCODE(Session& s, std::string_view value);

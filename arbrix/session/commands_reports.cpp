@@ -10,7 +10,7 @@
 #include "arbrix/reports/session_writer.h"
 #include "arbrix/reports/tree_text.h"
 #include "arbrix/session/command_handlers.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/screen_hooks.h"
 #include "arbrix/tree/character_edit.h"
 #include "core/nexus_writer.h"
 #include "core/settings_writer.h"

@@ -17,7 +17,7 @@
 #include "arbrix/search/search_options.h"
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/key_handlers.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/tree_refresh.h"
 #include "arbrix/tree/exact_length.h"
 #include "arbrix/tree/parallel.h"
 #include "platform/input/key_codes.h"

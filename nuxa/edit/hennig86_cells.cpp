@@ -9,7 +9,7 @@ namespace {
 
 // The states of a bracketed cell's text; `missing` for one that holds a
 // missing entry, which makes the whole cell missing, as the reader takes it.
-std::uint32_t bracketStates(std::string_view text, bool& missing) {
+std::uint32_t bracket_states(std::string_view text, bool& missing) {
     std::uint32_t states = 0;
     missing = false;
     for (const char c : text) {
@@ -24,13 +24,13 @@ std::uint32_t bracketStates(std::string_view text, bool& missing) {
     return states;
 }
 
-bool isLetterState(char cell) {
+bool is_letter_state(char cell) {
     return cell >= 'A' && cell <= 'V';
 }
 
 // Whether a row holds any cell that Hennig86's forms write otherwise; most
 // rows hold none, and this is all a save of them costs.
-bool anyToWriteOtherwise(const char* cells, int count) {
+bool any_to_write_otherwise(const char* cells, int count) {
     bool any = false;
     for (int c = 0; c < count; ++c) {
         const auto b = static_cast<unsigned char>(cells[c]);
@@ -41,21 +41,21 @@ bool anyToWriteOtherwise(const char* cells, int count) {
 
 }  // namespace
 
-CellLoss hennig86Loss(const core::DataMatrix& m, char cell) {
-    if (isLetterState(cell)) return CellLoss::highState;
+CellLoss hennig86_loss(const core::DataMatrix& m, char cell) {
+    if (is_letter_state(cell)) return CellLoss::highState;
     if (!core::isBracketCode(cell)) return CellLoss::none;
     bool missing = false;
-    const std::uint32_t states = bracketStates(core::bracketText(m, cell), missing);
+    const std::uint32_t states = bracket_states(core::bracketText(m, cell), missing);
     if (missing || states == 0) return CellLoss::none;
     if (std::popcount(states) > 1) return CellLoss::polymorphic;
     return states >= 1u << core::maxStates ? CellLoss::highState : CellLoss::none;
 }
 
-char hennig86Code(const core::DataMatrix& m, char cell) {
-    if (isLetterState(cell)) return '?';
+char hennig86_code(const core::DataMatrix& m, char cell) {
+    if (is_letter_state(cell)) return '?';
     if (!core::isBracketCode(cell)) return cell;
     bool missing = false;
-    const std::uint32_t states = bracketStates(core::bracketText(m, cell), missing);
+    const std::uint32_t states = bracket_states(core::bracketText(m, cell), missing);
     if (missing || states == 0 || states >= 1u << core::maxStates) {
         // A set that reaches past 9 is still polymorphic.
         if (!missing && std::popcount(states) > 1) return '*';
@@ -65,15 +65,15 @@ char hennig86Code(const core::DataMatrix& m, char cell) {
     return static_cast<char>('0' + std::countr_zero(states));
 }
 
-core::Hennig86Misfits hennig86Misfits(const core::DataMatrix& m, bool leaveOutDeactivated,
+core::Hennig86Misfits hennig86_misfits(const core::DataMatrix& m, bool leaveOutDeactivated,
                                       bool withCommands) {
     core::Hennig86Misfits misfits;
     for (int t = 0; t < m.ntax; ++t) {
         if (leaveOutDeactivated && m.taxonDeactivated[t]) continue;
         const char* cells = m.codes[t].data();
-        if (!anyToWriteOtherwise(cells, m.nchar)) continue;
+        if (!any_to_write_otherwise(cells, m.nchar)) continue;
         for (int c = 0; c < m.nchar; ++c) {
-            switch (hennig86Loss(m, cells[c])) {
+            switch (hennig86_loss(m, cells[c])) {
                 case CellLoss::polymorphic:
                     ++misfits.polymorphicCells;
                     break;

@@ -17,13 +17,13 @@ enum class CellLoss { none, polymorphic, highState };
 // The cell in Hennig86's forms: a bracketed cell of one state 0-9 as that
 // state, of none (or with a missing entry) as "?", of several as "*"; a
 // letter state as "?"; any other cell as it is.
-char hennig86Code(const core::DataMatrix& m, char cell);
-CellLoss hennig86Loss(const core::DataMatrix& m, char cell);
+char hennig86_code(const core::DataMatrix& m, char cell);
+CellLoss hennig86_loss(const core::DataMatrix& m, char cell);
 
 // What a file of the matrix read by Hennig86's rules cannot hold: the cells
 // of its taxa (without the deactivated ones for a submission), and with
 // `withCommands`, as in the saves, its kept commands and character sets.
-core::Hennig86Misfits hennig86Misfits(const core::DataMatrix& m, bool leaveOutDeactivated,
+core::Hennig86Misfits hennig86_misfits(const core::DataMatrix& m, bool leaveOutDeactivated,
                                       bool withCommands);
 
 // How the editor writes a polymorphic cell in Hennig86's forms.

@@ -72,7 +72,7 @@ struct Asked {
 TEST(Hennig86Save, EachAnswerWritesWhatReadsBackOrNothing) {
     const core::DataMatrix original = read(std::string(dialectFile), "m.tnt");
     ASSERT_EQ(original.characterSets.size(), 2u);
-    const core::Hennig86Misfits misfits = hennig86Misfits(original, false, true);
+    const core::Hennig86Misfits misfits = hennig86_misfits(original, false, true);
     EXPECT_EQ(misfits.polymorphicCells, 2);  // [01] {12}; [1] and [0?] read as they are
     EXPECT_EQ(misfits.highStateCells, 2);
     EXPECT_EQ(misfits.commands, (std::vector<std::string>{"piwe", "optcode"}));
@@ -86,7 +86,7 @@ TEST(Hennig86Save, EachAnswerWritesWhatReadsBackOrNothing) {
         asked.key = key;
         std::string savedTo;
         const SaveResult result =
-            saveMatrix(m, dir.file("x.ss"), formSave, options, asked.hooks(), nullptr, &savedTo);
+            write_matrix_file(m, dir.file("x.ss"), formSave, options, asked.hooks(), nullptr, &savedTo);
         ASSERT_EQ(asked.explanations.size(), 1u);
         EXPECT_NE(asked.explanations[0].find(
                       "x.ss IS READ BY HENNIG86'S RULES, WHICH CANNOT READ 2 POLYMORPHIC CELLS, 2 "
@@ -145,8 +145,8 @@ TEST(Hennig86Save, AskNothingWhereNothingIsLost) {
     Folder dir;
     Asked asked;
     WriterOptions options;
-    ASSERT_EQ(saveMatrix(m, dir.file("y.ss"), formSave, options, asked.hooks()), SaveResult::saved);
-    ASSERT_EQ(saveMatrix(m, dir.file("y.tnt"), formSave, options, asked.hooks()), SaveResult::saved);
+    ASSERT_EQ(write_matrix_file(m, dir.file("y.ss"), formSave, options, asked.hooks()), SaveResult::saved);
+    ASSERT_EQ(write_matrix_file(m, dir.file("y.tnt"), formSave, options, asked.hooks()), SaveResult::saved);
     EXPECT_TRUE(asked.explanations.empty());
     for (const char* name : {"y.ss", "y.tnt"}) {
         SCOPED_TRACE(name);
@@ -164,7 +164,7 @@ TEST(Hennig86Save, AskNothingWhereNothingIsLost) {
 TEST(Hennig86Save, AKeptCommandNeverMakesTheFileNexus) {
     core::DataMatrix m = read("[#nexus begin;\nxread\n2 4\nA 01\nB 11\nC 10\nD 00\n;\nproc /;\n", "");
     ASSERT_EQ(keptTexts(m), std::vector<std::string>{"#nexus begin;"});
-    const std::string saved = matrixText(m, formSave, {});
+    const std::string saved = matrix_text(m, formSave, {});
     EXPECT_TRUE(saved.starts_with(";\n#nexus begin;\nxread")) << saved;
     const core::DataMatrix back = read(saved, "");
     EXPECT_TRUE(back.matrixRead);

@@ -55,7 +55,8 @@ SaveResult save_matrix(Session& s, const std::string& path, int form, bool nexus
     // of a large matrix does not go over it again.
     std::uint64_t written = 0;
     std::string savedTo;
-    const SaveResult result = saveMatrix(s.matrix, path, form, options, hooks, &written, &savedTo);
+    const SaveResult result =
+        write_matrix_file(s.matrix, path, form, options, hooks, &written, &savedTo);
     // A copy written elsewhere leaves the data file as it was; the data
     // file saved under the dialect's name instead is that file from now on.
     if (result == SaveResult::saved && (path.empty() || path == s.dataFileName)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nuxa/edit/hennig86_cells.h"
+#include "nuxa/edit/matrix_writer.h"
 
 namespace nuxa {
 
@@ -15,7 +16,7 @@ constexpr int maxDrawsPerPlace = 10000;
 
 // The weight lines: one "cc" and, for each weight other than 1 in the order
 // the weights first occur, " /w" with its characters.
-std::string weightLines(const core::DataMatrix& m) {
+std::string weight_lines(const core::DataMatrix& m) {
     std::vector<int> weights;
     for (int c = 0; c < m.nchar; ++c) {
         const int w = m.characters[c].weight;
@@ -33,8 +34,8 @@ std::string weightLines(const core::DataMatrix& m) {
     return out + ";\n";
 }
 
-std::string flagLine(const core::DataMatrix& m, std::string_view code,
-                     std::uint8_t core::CharacterInfo::*flag) {
+std::string flag_line(const core::DataMatrix& m, std::string_view code,
+                      std::uint8_t core::CharacterInfo::*flag) {
     std::vector<int> having;
     for (int c = 0; c < m.nchar; ++c)
         if (m.characters[c].*flag) having.push_back(c);
@@ -45,10 +46,10 @@ std::string flagLine(const core::DataMatrix& m, std::string_view code,
 // A taxon's cells as stored, but those the file's rules would misread: a
 // blank (a new cell), which would take no cell, as "-"; bracketed cells and
 // letters in Hennig86's forms, or as read in the dialect's.
-std::string spunCells(const core::DataMatrix& m, int taxon, bool dialect) {
+std::string spun_cells(const core::DataMatrix& m, int taxon, bool dialect) {
     std::string cells = m.codes[taxon].substr(0, static_cast<std::size_t>(m.nchar));
     if (!dialect) {
-        for (char& cell : cells) cell = cell == ' ' ? '-' : hennig86Code(m, cell);
+        for (char& cell : cells) cell = cell == ' ' ? '-' : hennig86_code(m, cell);
         return cells;
     }
     std::string out;
@@ -112,8 +113,8 @@ SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
     int longest = 0;
     for (int t = 0; t < m.ntax; ++t)
         longest = std::max(longest, static_cast<int>(m.taxonNames[t].size()));
-    const std::string weights = weightLines(m);
-    const std::string nonadditive = flagLine(m, "-", &core::CharacterInfo::nonadditive);
+    const std::string weights = weight_lines(m);
+    const std::string nonadditive = flag_line(m, "-", &core::CharacterInfo::nonadditive);
     // A .tnt name reads characters without codes as nonadditive.
     std::string additive;
     if (q.dialect) {
@@ -122,13 +123,10 @@ SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
             if (!m.characters[c].nonadditive) having.push_back(c);
         if (!having.empty()) additive = "cc +" + character_list(having) + ";\n";
     }
-    int highest = 0;
-    for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
+    const int states = declared_state_count(m);
     const std::string stateCount =
-        q.dialect && highest >= core::maxStates
-            ? "nstates num " + std::to_string(std::max(highest + 1, 16)) + ";\n"
-            : std::string();
-    const std::string deactivated = flagLine(m, "]", &core::CharacterInfo::deactivated);
+        q.dialect && states > 0 ? "nstates num " + std::to_string(states) + ";\n" : std::string();
+    const std::string deactivated = flag_line(m, "]", &core::CharacterInfo::deactivated);
     const std::string firstTaxon = m.ntax > 0 ? m.taxonNames[0] : std::string();
 
     for (int k = 0; k < n; ++k) {
@@ -150,7 +148,7 @@ SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
             const std::string& taxonName = m.taxonNames[order[i]];
             out.write(taxonName + " ");
             out.write(std::string(static_cast<std::size_t>(longest) - taxonName.size(), ' '));
-            out.write(spunCells(m, order[i], q.dialect));
+            out.write(spun_cells(m, order[i], q.dialect));
             out.write("\n");
             say(std::to_string(m.ntax - static_cast<int>(i) - 1) + ".");
         }

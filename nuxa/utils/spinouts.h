@@ -23,7 +23,7 @@ struct SpinoutRequest {
     std::function<void(std::string_view)> console;  // progress on the console
     core::SafeFileOptions fileOptions;              // tests inject a full disk here
     // The files are spin%d.ss, read by Hennig86's rules, in their forms (a
-    // bracketed cell and a letter state as hennig86Code writes them); with
+    // bracketed cell and a letter state as hennig86_code writes them); with
     // `dialect`, chosen for a matrix those rules cannot hold, spin%d.tnt in
     // the later dialect's (bracketed cells as read, letter states with
     // their nstates, the additive characters listed too).

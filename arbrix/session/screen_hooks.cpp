@@ -1,4 +1,4 @@
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/screen_hooks.h"
 
 #include "platform/terminal/terminal_screen.h"
 
@@ -28,6 +28,24 @@ std::string consoleLine(Session& s) {
     std::string line;
     if (!platform::consoleReadLine(s.in, line)) line.clear();
     return line;
+}
+
+// Waits for Enter, or for any key: a key on the screen, a line of standard
+// input before it is up or in a batch run. Input that runs out ends the
+// program.
+void waitForKey(Session& s, bool anyKey) {
+    if (batchRun(s) || !s.display.screenReady) {
+        if (consoleWaits(s)) (void)consoleLine(s);
+        return;
+    }
+    for (;;) {
+        const int key = readKey(s.input);
+        if (key == platform::noKey) {
+            endForLostInput(s);
+            return;
+        }
+        if (anyKey || key == platform::keyEnter) return;
+    }
 }
 
 }  // namespace
@@ -64,20 +82,7 @@ ReportIo reportIo(Session& s) {
         }
         return key;
     };
-    io.pause = [&s, onConsole](bool anyKey) {
-        if (onConsole()) {
-            if (consoleWaits(s)) (void)consoleLine(s);
-            return;
-        }
-        for (;;) {
-            const int key = readKey(s.input);
-            if (key == platform::noKey) {
-                endForLostInput(s);
-                return;
-            }
-            if (anyKey || key == platform::keyEnter) return;
-        }
-    };
+    io.pause = [&s](bool anyKey) { waitForKey(s, anyKey); };
     io.showMessage = [&s](std::string_view text) { showSessionMessage(s, text); };
     io.bell = [&s] { ringBell(s); };
     io.clearText = [&s, onConsole] {
@@ -106,50 +111,8 @@ void withReports(Session& s,
     s.display.fullRedraw = true;
 }
 
-void takeNewShape(Session& s) {
-    // The optimisation counts the changes of every branch as it goes; the
-    // rows are placed with those counts, right after.
-    layoutTree(s.model, s.matrix, s.settings.balance != 0);
-    resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
-                s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
-    s.display.currentNode = s.model.tree.root;
-    s.display.fullRedraw = true;
-}
-
-void placeRowsAgain(Session& s) {
-    Scene scene = sceneOf(s);
-    placeRows(s.display, scene);
-}
-
-bool fromDataFile(const Session& s) {
-    return core::fromDataFile(s.trust);
-}
-
-void showRefusal(Session& s, std::string_view message) {
-    noteBatchFailure(s, batchRefusedCode);
-    showSessionMessage(s, message);
-    ringBell(s);
-}
-
-bool refusedFromDataFile(Session& s, std::string_view command) {
-    if (!fromDataFile(s)) return false;
-    showRefusal(s, core::refusalMessage(command));
-    return true;
-}
-
 void waitForEnter(Session& s) {
-    if (batchRun(s) || !s.display.screenReady) {
-        if (consoleWaits(s)) (void)consoleLine(s);
-        return;
-    }
-    for (;;) {
-        const int key = readKey(s.input);
-        if (key == platform::noKey) {
-            endForLostInput(s);
-            return;
-        }
-        if (key == platform::keyEnter) return;
-    }
+    waitForKey(s, false);
 }
 
 void outsideTextMode(Session& s, const std::function<void()>& run) {
