@@ -129,6 +129,18 @@ void appendOutgroup(const core::DataMatrix& m, std::string& out) {
     out += others + ";\n";
 }
 
+// A matrix that a name read by Hennig86's rules cannot hold goes there only
+// once the user has chosen how (`target` may become the dialect's name);
+// then the file is opened. "NOT" when either says no.
+bool openSavedMatrix(const core::DataMatrix& m, const std::vector<int>& rows, bool withCommands,
+                     std::string& target, const ReportIo& io, core::SafeFile& file,
+                     Hennig86Save& hennig86) {
+    hennig86 = settleHennig86Save(m, rows, withCommands, target, io);
+    if (hennig86.write && openDataFile(target, io, file)) return true;
+    showNot(io);
+    return false;
+}
+
 }  // namespace
 
 std::string sessionTail(std::string_view tail, bool saveSettings, const core::Settings& settings) {
@@ -179,18 +191,9 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     } else {
         for (int j = 0; j < m.ntax; ++j) rows.push_back(j);
     }
-    // A matrix that a name read by Hennig86's rules cannot hold goes there
-    // only once the user has chosen how.
-    const Hennig86Save hennig86 = settleHennig86Save(m, rows, !selectedOnly, target, io);
-    if (!hennig86.write) {
-        showNot(io);
-        return false;
-    }
+    Hennig86Save hennig86;
     core::SafeFile file;
-    if (!openDataFile(target, io, file)) {
-        showNot(io);
-        return false;
-    }
+    if (!openSavedMatrix(m, rows, !selectedOnly, target, io, file, hennig86)) return false;
     showMessage(io, "SAVING FILE .... PLEASE WAIT");
     std::string text;
     if (listsAdditive(target)) appendStateCount(m, text);
@@ -289,21 +292,11 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
     }
     // The characters retained go where their cells can be read back.
     std::string target = path;
+    std::vector<int> rows;
+    for (int j = 0; retained != 0 && j < m.ntax; ++j) rows.push_back(j);
     Hennig86Save hennig86;
-    if (retained != 0) {
-        std::vector<int> rows;
-        for (int j = 0; j < m.ntax; ++j) rows.push_back(j);
-        hennig86 = settleHennig86Save(m, rows, false, target, io);
-        if (!hennig86.write) {
-            showNot(io);
-            return false;
-        }
-    }
     core::SafeFile file;
-    if (!openDataFile(target, io, file)) {
-        showNot(io);
-        return false;
-    }
+    if (!openSavedMatrix(m, rows, false, target, io, file, hennig86)) return false;
     const int g = static_cast<int>(groups.size());
     std::string text;
     if (retained != 0 && listsAdditive(target)) appendStateCount(m, text);

@@ -16,16 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-e2e::RunResult runBatch(const e2e::TempFolder& dir, const std::string& commands,
-                        const std::string& data, const std::string& answers) {
-    dir.write("batch.txt", commands);
-    e2e::RunOptions options;
-    options.workingDirectory = dir.path;
-    options.standardInput = answers;
-    options.timeoutSeconds = 30;
-    return e2e::runProgram(ARBRIX_EXE, {"--batch", "batch.txt", data}, options);
-}
-
 bool contains(const std::string& text, std::string_view what) {
     return text.find(what) != std::string::npos;
 }

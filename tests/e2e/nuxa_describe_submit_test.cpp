@@ -91,6 +91,14 @@ const char* standIn =
     "set -- $1\n"
     "cp \"$2\" copy.ss\n";
 
+// arbx.sh: arbrix on batch.txt and the arguments it was given, which go
+// to `argumentsFile`; its output to arbrix.txt.
+void treeProgramStandIn(const e2e::TempFolder& dir, const std::string& argumentsFile) {
+    executable(dir, "arbx.sh",
+               "#!/bin/sh\necho \"$*\" > " + argumentsFile + "\nexec '" + std::string(ARBRIX_EXE) +
+                   "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+}
+
 TEST(NuxaSubmit, ToTheSearchProgramInItsOwnFormAndTheFileGoesAfter) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(5, 4));
@@ -166,9 +174,7 @@ TEST(NuxaSubmit, LetterStatesReachTheTreeProgram) {
     e2e::TempFolder dir;
     dir.write("m.tnt", "nstates num 12;\nxread\n'Letters'\n3 4\nT0 0A1\nT1 1B0\nT2 0A1\nT3 1B1\n;\nproc /;\n");
     dir.write("batch.txt", "SAVE out.tnt\n");
-    executable(dir, "arbx.sh",
-               "#!/bin/sh\necho \"$*\" > args.txt\nexec '" + std::string(ARBRIX_EXE) +
-                   "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+    treeProgramStandIn(dir, "args.txt");
     const e2e::RunResult r =
         runNuxa(dir, "<A-c>sqyn", {"m.tnt"}, environment(dir, {"ARBXPATH=./arbx.sh"}));
     EXPECT_EQ(r.returnCode, 0) << r.err;
@@ -186,9 +192,7 @@ TEST(NuxaSubmit, PolymorphicCellsReachTheTreeProgramAndHennig86AsksFirst) {
         e2e::TempFolder dir;
         dir.write("m.tnt", "xread\n'Poly'\n3 4\nT0 0[01]1\nT1 1{12}0\nT2 001\nT3 110\n;\nproc /;\n");
         dir.write("batch.txt", "SAVE out.tnt\n");
-        executable(dir, "arbx.sh",
-                   "#!/bin/sh\necho \"$*\" > arbrix_args.txt\nexec '" + std::string(ARBRIX_EXE) +
-                       "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+        treeProgramStandIn(dir, "arbrix_args.txt");
         executable(dir, "ss.sh", standIn);
         const e2e::RunResult r =
             runNuxa(dir, std::string("<A-c>s<A-s>s") + answer + "qyn", {"m.tnt"},
@@ -218,9 +222,7 @@ TEST(NuxaSubmit, CharacterSetsReachTheTreeProgram) {
     dir.write("m.nex", "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=4 NCHAR=3; MATRIX\nT0 011\nT1 100\n"
                        "T2 011\nT3 110\n;\nEND;\nBEGIN SETS; CHARSET head = 1-2; END;\n");
     dir.write("batch.txt", "EXACT\n");
-    executable(dir, "arbx.sh",
-               "#!/bin/sh\necho \"$*\" > args.txt\nexec '" + std::string(ARBRIX_EXE) +
-                   "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+    treeProgramStandIn(dir, "args.txt");
     const e2e::RunResult r =
         runNuxa(dir, "<A-c>sqyn", {"m.nex"}, environment(dir, {"ARBXPATH=./arbx.sh"}));
     EXPECT_EQ(r.returnCode, 0) << r.err;
