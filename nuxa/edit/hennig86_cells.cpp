@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/lanes.h"
+
 namespace nuxa {
 
 namespace {
@@ -28,14 +30,24 @@ bool is_letter_state(char cell) {
     return cell >= 'A' && cell <= 'V';
 }
 
-// Whether a row holds any cell that Hennig86's forms write otherwise; most
-// rows hold none, and this is all a save of them costs.
+// Whether a row holds any cell that Hennig86's forms write otherwise (a
+// bracket code, a letter state); most rows hold none, and this is all a
+// save of them costs, sixteen cells at a time.
+using Bytes = base::Lanes<std::uint8_t, 16>;
+
 bool any_to_write_otherwise(const char* cells, int count) {
-    bool any = false;
-    for (int c = 0; c < count; ++c) {
-        const auto b = static_cast<unsigned char>(cells[c]);
-        any |= b >= core::firstBracketCode || static_cast<unsigned char>(b - 'A') <= 'V' - 'A';
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(cells);
+    const Bytes letterA = base::splat<Bytes>('A');
+    const Bytes letters = base::splat<Bytes>('V' - 'A' + 1);
+    Bytes hit{};
+    int c = 0;
+    for (; c + 16 <= count; c += 16) {
+        const Bytes b = base::load<Bytes>(bytes + c);
+        hit |= (b & 0x80) | base::greater(letters, b - letterA);
     }
+    bool any = base::anyLane(hit);
+    for (; c < count; ++c)
+        any |= bytes[c] >= core::firstBracketCode || is_letter_state(cells[c]);
     return any;
 }
 
