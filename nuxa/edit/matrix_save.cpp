@@ -99,6 +99,8 @@ SaveResult write_matrix_file(core::DataMatrix& m, std::string path, int form,
             const std::string forms = core::hennig86Written(path, misfits, editorHennig86Forms);
             leftOut = leftOut.empty() ? forms : forms + "; " + leftOut;
         }
+        // Saved under another name than the one given: the user is told where.
+        if (renamed) leftOut = "SAVED AS " + path + (leftOut.empty() ? "" : "; " + leftOut);
         if (!leftOut.empty()) hooks.note(leftOut);
     }
     return SaveResult::saved;

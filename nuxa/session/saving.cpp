@@ -33,11 +33,14 @@ WriterHooks writer_hooks(Session& s) {
     hooks.fail = [&s](std::string_view message) { post_status(s, message, 1); };
     hooks.note = [&s](std::string_view message) { post_status(s, message, 1); };
     // The explanation runs over the status rows, the question stays short
-    // enough for its box.
+    // enough for its box; once answered, the explanation goes, and what the
+    // answer did is said in its place.
     hooks.hennig86 = [&s](std::string_view explanation, std::string_view question) {
         post_status(s, explanation, 1);
         const int column = std::clamp(78 - static_cast<int>(question.size()), 0, 10);
-        return ask_key(s, 10, column, question);
+        const int key = ask_key(s, 10, column, question);
+        s.statusMessage.clear();  // seen and answered
+        return key;
     };
     return hooks;
 }
