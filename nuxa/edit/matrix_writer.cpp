@@ -338,10 +338,12 @@ void append_outgroup(std::string& out, const core::DataMatrix& m, int form) {
 }
 
 // The commands of the data file the editor neither edits nor runs, where
-// they stood; in the saves only, the submissions hand on the matrix alone.
+// they stood: in the saves, and to the tree program, which keeps them in
+// the files it saves; Hennig86's search would run them.
 void append_kept_commands(std::string& out, const core::DataMatrix& m, int form,
                           const WriterOptions& options, core::DataMatrix::Place place) {
-    if (form <= 4) out += core::keptCommandsText(m, place, options.hennig86Forms);
+    if (form <= 4 || form == formTreeSubmission)
+        out += core::keptCommandsText(m, place, options.hennig86Forms);
 }
 
 // The states of a character written in its cn entry: up to its last named
@@ -410,6 +412,11 @@ void underscore_written_state_names(core::DataMatrix& m) {
 
 std::string index_list(int count, const std::function<bool(int)>& flagged) {
     return core::indexRuns(count, flagged, 0, '.');
+}
+
+bool tree_submission_reads_dialect(const core::DataMatrix& m) {
+    return declared_state_count(m) > 0 || !m.cellTexts.empty() || !m.characterSets.empty() ||
+           std::any_of(m.keptCommands.begin(), m.keptCommands.end(), core::misreadByHennig86);
 }
 
 int declared_state_count(const core::DataMatrix& m) {

@@ -54,6 +54,10 @@ int written_taxon_count(const core::DataMatrix& m, int form);
 // declaration, or as many as its letter states need, at least 16; 0 for a
 // matrix of digits that declared none.
 int declared_state_count(const core::DataMatrix& m);
+// Whether the tree program is told to read its submission by the later
+// dialect's rules: letter states, bracketed cells, named character sets and
+// the kept commands Hennig86's rules would misread are read only by them.
+bool tree_submission_reads_dialect(const core::DataMatrix& m);
 
 // The trees read with the matrix, their taxa renumbered as this form writes
 // them (found by name, so moved and added taxa keep the trees); none when a

@@ -152,12 +152,9 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
                             request.writerHooks);
     platform::ChildEnd end;
     if (forTreeProgram) {
-        // Letter states (10 and up) and their count, bracketed cells and
-        // named character sets (xgroup, blocks) are read only by the later
-        // dialect's rules, which a .ss name does not bring on by itself.
+        // A .ss name does not bring on the later dialect's rules by itself.
         std::vector<std::string> words{std::string(treeProgramName)};
-        if (declared_state_count(m) > 0 || !m.cellTexts.empty() || !m.characterSets.empty())
-            words.emplace_back("--dialect");
+        if (tree_submission_reads_dialect(m)) words.emplace_back("--dialect");
         words.push_back(file.path);
         end = run_words(request.treeProgramPath, words, request.terminal);
     } else {

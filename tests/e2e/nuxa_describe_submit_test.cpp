@@ -184,13 +184,16 @@ TEST(NuxaSubmit, LetterStatesReachTheTreeProgram) {
 }
 
 // Bracketed cells go to the tree program as they are, with the word to read
-// them by the later dialect's rules; Hennig86 reads none, and the user says
-// first whether the search may take them as missing.
+// them by the later dialect's rules, and so do the commands the editor keeps
+// without running them, which the tree program keeps in what it saves;
+// Hennig86 reads no bracketed cell, and the user says first whether the
+// search may take them as missing.
 TEST(NuxaSubmit, PolymorphicCellsReachTheTreeProgramAndHennig86AsksFirst) {
     for (const char answer : {'y', 'x'}) {
         SCOPED_TRACE(answer);
         e2e::TempFolder dir;
-        dir.write("m.tnt", "xread\n'Poly'\n3 4\nT0 0[01]1\nT1 1{12}0\nT2 001\nT3 110\n;\nproc /;\n");
+        dir.write("m.tnt", "mxram 100;\nxread\n'Poly'\n3 4\nT0 0[01]1\nT1 1{12}0\nT2 001\nT3 110\n;\n"
+                           "piwe=3;\nhold 100;\nproc /;\n");
         dir.write("batch.txt", "SAVE out.tnt\n");
         treeProgramStandIn(dir, "arbrix_args.txt");
         executable(dir, "ss.sh", standIn);
@@ -200,13 +203,17 @@ TEST(NuxaSubmit, PolymorphicCellsReachTheTreeProgramAndHennig86AsksFirst) {
         EXPECT_EQ(r.returnCode, 0) << r.err;
         EXPECT_TRUE(dir.read("arbrix_args.txt").starts_with("--dialect "))
             << dir.read("arbrix_args.txt");
-        EXPECT_TRUE(contains(dir.read("out.tnt"), "T0 0[01]1\nT1 1[12]0\n")) << dir.read("out.tnt");
+        const std::string saved = dir.read("out.tnt");
+        EXPECT_TRUE(contains(saved, "T0 0[01]1\nT1 1[12]0\n")) << saved;
+        EXPECT_TRUE(saved.starts_with("mxram 100;\n")) << saved;
+        EXPECT_TRUE(contains(saved, "piwe=3;\nhold 100;\n")) << saved;
         EXPECT_TRUE(contains(dir.read("transcript.txt"),
                              "HENNIG86 CANNOT READ 2 POLYMORPHIC CELLS: THE SEARCH WOULD TAKE THEM "
                              "AS MISSING"));
         EXPECT_TRUE(contains(dir.read("transcript.txt"), "SUBMIT WITH THEM AS MISSING? (y or n)"));
         if (answer == 'y') {
             EXPECT_TRUE(contains(dir.read("copy.ss"), "T0 0-1\nT1 1-0\n")) << dir.read("copy.ss");
+            EXPECT_FALSE(contains(dir.read("copy.ss"), "hold")) << dir.read("copy.ss");
         } else {
             EXPECT_FALSE(dir.exists("copy.ss"));
             EXPECT_TRUE(contains(dir.read("transcript.txt"), "NOT SUBMITTED"));
