@@ -32,8 +32,11 @@ Hennig86Save settleHennig86Save(const core::DataMatrix& m, const std::vector<int
     core::addCommandMisfits(m, withCommands, save.misfits);
     if (!withCommands) save.misfits.characterSets = false;
     if (!save.misfits.any()) return save;
+    // On a text window of its own, as a report's page: the explanation runs
+    // over several lines, and the message row would show only the last.
+    clearText(io);
     print(io, core::hennig86Explanation(target, save.misfits, treeHennig86Forms) + "\n" +
-                  core::dialectQuestion(target) + "\n");
+                  core::dialectQuestion(target) + " ");
     const std::string answer = readLine(io);
     const std::size_t first = answer.find_first_not_of(" \t");
     switch (core::hennig86Choice(first == std::string::npos ? 0 : answer[first])) {

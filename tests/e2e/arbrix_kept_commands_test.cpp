@@ -67,6 +67,28 @@ TEST(ArbrixKeptCommands, SaveWritesThemBackWhereTheyStood) {
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
 }
 
+// In the window the question and what it is about are on the screen while
+// the answer is read, on a page of their own: the message row would show
+// only the explanation's last line.
+TEST(ArbrixKeptCommands, TheHennig86QuestionIsOnTheScreenWhenItIsAnswered) {
+    e2e::TempFolder dir;
+    dir.write("m.tnt", "xread\n'poly'\n3 4\nA 0[01]1\nB 011\nC 1{12}0\nD 000\n;\nproc /;\n");
+    const auto r = runArbrix(dir, "<F10>SAVE h.ss<Enter><Shot asked.png>n<Enter><Enter><Enter>qy", {"m.tnt"});
+    ASSERT_EQ(r.returnCode, 0) << r.out << r.err;
+    const Shot asked = readShot(dir, "asked.png");
+    // Row 1 "h.ss IS READ BY HENNIG86'S RULES ...", row 4 "SAVE AS h.tnt
+    // INSTEAD? (y or n)"; the tree's own drawing keeps to the first columns.
+    const auto lit = [&](int row, int from, int to) {
+        int cells = 0;
+        for (int column = from; column <= to; ++column)
+            cells += !asked.cellColours(row, column).empty();
+        return cells;
+    };
+    EXPECT_GT(lit(1, 10, 40), 20);
+    EXPECT_GT(lit(4, 10, 30), 15);
+    EXPECT_TRUE(contains(dir.read("h.ss"), "A 001\nB 011\nC 110\n")) << dir.read("h.ss");
+}
+
 // The crocodylid matrix's blocks and xgroup, read as the partitions EXACT
 // scores, come back from a saved file with the same figures.
 TEST(ArbrixKeptCommands, TheCrocodylidPartitionsSurviveASave) {
