@@ -500,12 +500,12 @@ Error runKeyword(ReadContext& ctx, Keyword keyword, KeywordAction action) {
     }
 }
 
-// Editor: a command it passed over or does not edit (the later dialect's
+// A command the program passed over or does not edit (the later dialect's
 // own, Hennig86's search commands, step matrices), kept whole to be written
-// back where it stood: before the matrix or after it.
+// back where it stood: before the matrix or after it. Only the commands of
+// the file the matrix comes from.
 void keepCommand(ReadContext& ctx, const char* start, bool kept) {
-    if (!kept || ctx.r.flavour != Flavour::editor || ctx.stop || ctx.r.procRead || ctx.matrixHeld)
-        return;
+    if (!kept || ctx.stop || ctx.r.procRead || ctx.matrixHeld) return;
     const char* end = ctx.s.p;
     if (end <= start || end[-1] != ';') return;  // only a whole command
     ctx.m.keptCommands.push_back(
