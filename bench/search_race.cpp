@@ -28,7 +28,7 @@
 #include "arbrix/search/search.h"
 #include "arbrix/search/search_test_support.h"
 #include "arbrix/search/tree_length.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "arbrix/print/soft_fonts.h"
 #include "core/command_trust.h"
 #include "core/data_matrix.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/settings.h"
 #include "nuxa/edit/deletion.h"
 #include "nuxa/edit/grid_view.h"
