@@ -302,6 +302,10 @@ constexpr int wideMaxStates = 32;
 // Whether allocateMatrix takes these counts (short of the memory at hand).
 bool withinLimits(CellForm form, int ntax, int nchar);
 
+// Tree program: wideSets sized for the matrix's counts, every cell missing;
+// Error::insufficientMemory when the memory cannot be had.
+[[nodiscard]] Error allocateWideSets(DataMatrix& m);
+
 // Releases every array and string.
 void freeMatrix(DataMatrix& m);
 

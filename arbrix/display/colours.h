@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "arbrix/tree/branch_changes.h"
 #include "core/data_matrix.h"
 #include "core/settings.h"
 #include "platform/graphics/palette.h"
@@ -37,5 +38,8 @@ void setBackgroundColour(Palettes& p, int number);
 
 // The colour of a state set in character mode.
 int stateColourIndex(core::StateSet set, bool tied);
+
+// The hashmark colour of a change: CFOR, CFH, CREV or CRH.
+int changeColour(ChangeKind k, const core::Settings& s);
 
 }  // namespace arbrix

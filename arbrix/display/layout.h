@@ -73,32 +73,20 @@ void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance);
 // The same, optimising only when the states are not current (start-up).
 void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance);
 
-// Active characters whose state at the node differs from its parent's; a
-// missing state at the node does not count.
-// The literal count, character by character.
-int branchChangeCount(const core::DataMatrix& m, int node, int parent);
-// 0xFFFF for every active character, 0 for a deactivated one.
-std::vector<std::uint16_t> activeCharacterMask(const core::DataMatrix& m);
-// The change count of every branch below the root, from the node rows and
-// the active mask, as branchChangeCount gives it; blocks of branches go to
-// the workers' threads.
-void countBranchChanges(TreeLayout& layout, const Tree& t, const core::DataMatrix& m,
-                        WorkerPool* workers = nullptr);
-
 // Rows of every node (and the root's column): terminals one row height
 // apart in child-list order (or as terminalPitch packs them), internal
-// nodes midway between their first and last child. Recomputes the change counts, or takes those given (from the
-// optimisation's own pass: currentChangeCounts of the tree model).
+// nodes midway between their first and last child. The change counts of the
+// branches are those given (from the optimisation's own pass,
+// currentChangeCounts of the tree model, or from countBranchChanges), or else
+// counted here on the calling thread.
 void placeRows(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-               int rowOffset, const std::vector<int>* changeCounts = nullptr,
-               WorkerPool* workers = nullptr);
+               int rowOffset, const std::vector<int>* changeCounts = nullptr);
 // The vertical part alone, for reorderings that keep the shape and the states.
 void placeRowsKeepingChanges(TreeLayout& layout, const Tree& t, int rowHeight, int rowOffset);
 
 // Every position cleared, then placeRows.
 void resetLayout(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-                 int rowOffset, const std::vector<int>* changeCounts = nullptr,
-                 WorkerPool* workers = nullptr);
+                 int rowOffset, const std::vector<int>* changeCounts = nullptr);
 
 // Columns, done at every redraw: each branch is three hashmark pitches longer
 // than its hashmarks need; an internal branch without changes shrinks to

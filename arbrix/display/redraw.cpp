@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "arbrix/display/branch_changes.h"
+#include "arbrix/display/colours.h"
 #include "arbrix/display/display.h"
 #include "arbrix/display/packed_names.h"
+#include "arbrix/tree/branch_changes.h"
 
 namespace arbrix {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arbrix/display/display.h"
+#include "arbrix/tree/change_counts.h"
 #include "platform/input/key_codes.h"
 
 namespace arbrix {
@@ -113,13 +114,19 @@ void initScreen(Display& d, platform::Graphics& g, Scene& scene) {
 }
 
 void placeRows(Display& d, Scene& scene) {
+    // Counted afresh: states set by hand (a mirror, a forced state) leave
+    // the optimisation's counts behind.
+    const std::vector<int> counts =
+        countBranchChanges(scene.model.tree, scene.matrix, scene.model.optimise.workers);
     placeRows(d.layout, scene.model.tree, scene.matrix, d.geometry.rowHeight, d.view.rowOffset,
-              nullptr, scene.model.optimise.workers);
+              &counts);
 }
 
 void resetLayout(Display& d, Scene& scene) {
+    const std::vector<int> counts =
+        countBranchChanges(scene.model.tree, scene.matrix, scene.model.optimise.workers);
     resetLayout(d.layout, scene.model.tree, scene.matrix, d.geometry.rowHeight, d.view.rowOffset,
-                nullptr, scene.model.optimise.workers);
+                &counts);
 }
 
 void layoutTree(Display&, Scene& scene) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "arbrix/display/branch_changes.h"
+#include "arbrix/tree/branch_changes.h"
 #include "arbrix/display/display_test_support.h"
 
 namespace arbrix {

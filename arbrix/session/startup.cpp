@@ -1,7 +1,6 @@
 // Start-up in its fixed order, the main loop and the program's entry.
 
 #include <cstring>
-#include <new>
 
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/options.h"
@@ -249,9 +248,11 @@ bool startProgram(Session& s) {
     s.graphics.roomWidth = s.input.devices.roomWidth;
     s.graphics.roomHeight = s.input.devices.roomHeight;
     initScreen(s.display, s.graphics, scene);  // places the rows when a command placed them
-    if (!s.display.layout.computed)
+    if (!s.display.layout.computed) {
+        const std::vector<int> counts = branchChangeCounts(s.model, s.matrix);
         resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
-                    s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
+                    s.display.view.rowOffset, &counts);
+    }
     if (!s.startNotice.empty())
         holdMessage(s, s.startNotice);
     else if (!s.terminalNotice.empty())
@@ -400,17 +401,17 @@ int runProgram(Session& s, int argc, char** argv) {
     // whatever else finds the memory used up (a limit set by ulimit -v, a
     // table grown while running) ends the run the same way, through the
     // exit routine, never with a crash.
-    try {
+    const core::Error memory = core::runWithinMemory([&s] {
         if (startProgram(s)) {
             if (s.options.batchFile.empty())
                 mainLoop(s);
             else
                 runBatch(s);
         }
-    } catch (const std::bad_alloc&) {
-        s.lastMessage =
-            std::string(core::errorText(core::Error::insufficientMemory, core::Flavour::tree));
-        s.ending = Ending{true, core::code(core::Error::insufficientMemory), true};
+    });
+    if (memory != core::Error::none) {
+        s.lastMessage = std::string(core::errorText(memory, core::Flavour::tree));
+        s.ending = Ending{true, core::code(memory), true};
     }
     return exitProgram(s);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <new>
 
 #include "arbrix/tree/optimise_rows.h"
 #include "arbrix/tree/wide_sets.h"
@@ -42,16 +41,11 @@ int branchStepsOf(StateSet node, StateSet parent, const CharacterInfo& info) {
 
 core::Error allocateCharacterFit(CharacterFit& f, int nchar) {
     const auto n = static_cast<std::size_t>(nchar) + 1;
-    try {
-        f.steps.assign(n, 0);
-        f.minimumSteps.assign(n, 0);
-        f.bushSteps.assign(n, 0);
-        f.observedStateCount.assign(n, 0);
-        for (auto& o : f.origins) o.assign(n, 0);
-    } catch (const std::bad_alloc&) {
-        f = CharacterFit{};
-        return core::Error::insufficientMemory;
-    }
+    f.steps.assign(n, 0);
+    f.minimumSteps.assign(n, 0);
+    f.bushSteps.assign(n, 0);
+    f.observedStateCount.assign(n, 0);
+    for (auto& o : f.origins) o.assign(n, 0);
     return core::Error::none;
 }
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,9 +19,11 @@
 #include "core/reader/sections.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
 #define READER_PLAIN_WINDOWS 1
 #endif
+
+// The lane helpers are inlined; no vector crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace core {
 
@@ -83,7 +84,7 @@ constexpr bool isPlain(const CellAction& a) {
 PlainWindows makePlainWindows(const CellTable& t, bool stateSets, bool wanted) {
     PlainWindows v{};
 #ifdef READER_PLAIN_WINDOWS
-    v.on = wanted && __builtin_cpu_supports("ssse3");
+    v.on = wanted && base::hasByteLookups();
 #else
     (void)wanted;
 #endif
@@ -123,31 +124,31 @@ PlainWindows makePlainWindows(const CellTable& t, bool stateSets, bool wanted) {
 // `count` bytes at p (sets of the tree program or the editor's codes) and
 // returns how many bytes they held: a multiple of 16.
 template <bool stateSets>
-__attribute__((target("ssse3"))) int readPlainWindows(const PlainWindows& v, const char* p,
-                                                      int count, void* out) {
-    const __m128i byLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.byLow.data()));
-    const __m128i byHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.byHigh.data()));
-    const __m128i setLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.setLow.data()));
-    const __m128i setHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.setHigh.data()));
-    const __m128i nibble = _mm_set1_epi8(0x0F);
+BASE_TARGET_BYTE_LOOKUPS int readPlainWindows(const PlainWindows& v, const char* p, int count,
+                                              void* out) {
+    using base::Bytes16;
+    using Sets = base::Lanes<StateSet, 16>;
+    const Bytes16 byLow = base::load<Bytes16>(v.byLow.data());
+    const Bytes16 byHigh = base::load<Bytes16>(v.byHigh.data());
+    const Bytes16 setLow = base::load<Bytes16>(v.setLow.data());
+    const Bytes16 setHigh = base::load<Bytes16>(v.setHigh.data());
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i low = _mm_and_si128(bytes, nibble);
-        const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
-        const __m128i plain =
-            _mm_and_si128(_mm_shuffle_epi8(byLow, low), _mm_shuffle_epi8(byHigh, high));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(plain, _mm_setzero_si128())) != 0) break;
+        const Bytes16 bytes = base::load<Bytes16>(reinterpret_cast<const std::uint8_t*>(p + i));
+        const Bytes16 low = bytes & 0x0F;
+        const Bytes16 high = bytes >> 4;
+        const Bytes16 plain = base::lookupBytes(byLow, low) & base::lookupBytes(byHigh, high);
+        if (base::anyMaskLane(base::isZero(plain))) break;
         if constexpr (stateSets) {
-            const __m128i lowBytes = _mm_shuffle_epi8(setLow, low);
-            const __m128i highBytes = _mm_shuffle_epi8(setHigh, low);
+            // A set's low byte and its high byte, both by the cell's low
+            // nibble, in the order of a little-endian StateSet.
+            const Bytes16 lowBytes = base::lookupBytes(setLow, low);
+            const Bytes16 highBytes = base::lookupBytes(setHigh, low);
             auto* sets = static_cast<StateSet*>(out) + i;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(sets),
-                             _mm_unpacklo_epi8(lowBytes, highBytes));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(sets + 8),
-                             _mm_unpackhi_epi8(lowBytes, highBytes));
+            base::store(sets, base::bitsAs<Sets>(base::interleaveLow(lowBytes, highBytes)));
+            base::store(sets + 8, base::bitsAs<Sets>(base::interleaveHigh(lowBytes, highBytes)));
         } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<char*>(out) + i), bytes);
+            base::store(static_cast<std::uint8_t*>(out) + i, bytes);
         }
     }
     return i;
@@ -492,19 +493,14 @@ void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
         StateSet* seen = tally.seen.data();
         std::uint16_t* missing = tally.missing16.data();
         // A missing cell is the one set with all bits; eight columns are
-        // taken at a time, a missing lane's compare being -1 (all bits).
-        using Lanes = std::uint16_t __attribute__((vector_size(16)));
+        // taken at a time, a missing lane's compare being all bits (-1).
+        using Lanes = base::Lanes<StateSet, 16>;
         int c = 0;
-        for (; c + 8 <= cells; c += 8) {
-            Lanes s8, seen8, missing8;
-            std::memcpy(&s8, sets + c, sizeof s8);
-            std::memcpy(&seen8, seen + c, sizeof seen8);
-            std::memcpy(&missing8, missing + c, sizeof missing8);
-            const Lanes isMissingLane = reinterpret_cast<Lanes>(s8 == missingSet);
-            seen8 |= s8 & ~isMissingLane;
-            missing8 -= isMissingLane;
-            std::memcpy(seen + c, &seen8, sizeof seen8);
-            std::memcpy(missing + c, &missing8, sizeof missing8);
+        for (; c + base::laneCount<Lanes> <= cells; c += base::laneCount<Lanes>) {
+            const Lanes s8 = base::load<Lanes>(sets + c);
+            const Lanes isMissingLane = base::equal(s8, base::splat<Lanes>(missingSet));
+            base::store(seen + c, base::load<Lanes>(seen + c) | (s8 & ~isMissingLane));
+            base::store(missing + c, base::load<Lanes>(missing + c) - isMissingLane);
         }
         for (; c < cells; ++c) {
             const bool isMissingCell = isMissing(sets[c]);
@@ -759,11 +755,7 @@ Error storeWideCells(ReadContext& ctx) {
     if (ctx.wideCells.empty()) return Error::none;
     // States above 15: the whole terminal table again in 32 bits.
     const auto columns = static_cast<std::size_t>(m.nchar);
-    try {
-        m.wideSets.assign(static_cast<std::size_t>(m.ntax) * columns, wideMissingSet);
-    } catch (const std::bad_alloc&) {
-        return report(ctx, Error::insufficientMemory);
-    }
+    if (allocateWideSets(m) != Error::none) return report(ctx, Error::insufficientMemory);
     for (int t = 0; t < m.ntax; ++t) {
         const StateSet* sets = m.nodeStates.row(t);
         std::uint32_t* wide = m.wideSets.data() + static_cast<std::size_t>(t) * columns;

@@ -85,7 +85,7 @@ void ellipse(Graphics& g, Fill fill, int x1, int y1, int x2, int y2);  // in thi
 
 // Bytes a capture of the rectangle takes.
 std::size_t imageSize(int x1, int y1, int x2, int y2);
-// False when the buffer cannot be had; `image` is then empty.
+// False for a rectangle of more than 2^26 pixels; `image` is then empty.
 [[nodiscard]] bool captureImage(const Graphics& g, int x1, int y1, int x2, int y2, Image& image);
 void pasteImage(Graphics& g, int x, int y, const Image& image, WriteMode mode);
 
