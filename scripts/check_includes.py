@@ -31,7 +31,7 @@ ROOMS = [
     ("base", ["base"]),
     ("platform", ["platform/input", "platform/system", "platform/graphics",
                   "platform/textpage", "platform/terminal", "platform/graphics/tools"]),
-    ("core", ["core", "core/reader"]),
+    ("core", ["core", "core/reader", "core/session"]),
     ("arbrix", ["arbrix/search", "arbrix/tree", "arbrix/support", "arbrix/reports",
                 "arbrix/display", "arbrix/print", "arbrix/session", "arbrix/search/program"]),
     ("nuxa", ["nuxa/edit", "nuxa/screen", "nuxa/views", "nuxa/utils", "nuxa/session"]),
