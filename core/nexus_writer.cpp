@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "core/newick_trees.h"
-#include "core/reader.h"
 #include "core/set_commands.h"
+#include "core/tree_tokens.h"
 
 namespace core {
 

@@ -12,7 +12,7 @@
 #include "arbrix/reports/session_writer.h"
 #include "arbrix/reports/tree_text.h"
 #include "core/command_parser.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/settings_writer.h"
 #include "tests/shared_data.h"
 

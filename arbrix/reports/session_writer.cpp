@@ -11,7 +11,7 @@
 #include "arbrix/reports/report_text.h"
 #include "arbrix/reports/tree_text.h"
 #include "core/nexus_writer.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/set_commands.h"
 #include "core/settings_writer.h"
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "tests/shared_data.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/command_parser.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "nuxa/edit/matrix_writer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "core/command_parser.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/settings.h"
 #include "tests/e2e/nuxa_harness.h"
 
