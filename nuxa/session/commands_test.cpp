@@ -373,6 +373,22 @@ TEST(Commands, SaveAndReadTheMatrix) {
     EXPECT_EQ(g.s.matrix.codes[0][0], '7');
 }
 
+// A typed READ of a file that does not open says so and takes nothing in.
+TEST(Commands, ReadOfAFileThatDoesNotOpenSaysWhy) {
+    Fixture f;
+    fs::create_directories(f.file("folder.ss"));
+    const std::string missing = f.file("none.ss"), folder = f.file("folder.ss");
+    for (const auto& [name, said] : {std::pair{missing, "FILE " + missing + " NOT FOUND"},
+                                     std::pair{folder, folder + " IS A FOLDER, NOT A DATA FILE"}}) {
+        SCOPED_TRACE(name);
+        f.s.statusMessage.clear();
+        EXPECT_EQ(interpret(f.s, "READ", name), 0);
+        EXPECT_EQ(f.s.statusMessage, said);
+        EXPECT_EQ(f.s.matrix.ntax, 6);
+        EXPECT_TRUE(f.s.matrixPresent);
+    }
+}
+
 }  // namespace
 }  // namespace nuxa
 
