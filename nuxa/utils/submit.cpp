@@ -110,8 +110,23 @@ std::string child_end_message(std::string_view label, const std::string& path,
     return {};
 }
 
+namespace {
+
+// Whether the file at `path` is no longer the one `written` describes:
+// written in place (size or time) or replaced by a rename (another inode).
+bool rewritten_since(const std::string& path, const struct stat& written) {
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0) return false;
+    return now.st_ino != written.st_ino || now.st_size != written.st_size ||
+           now.st_mtim.tv_sec != written.st_mtim.tv_sec ||
+           now.st_mtim.tv_nsec != written.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
 std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
-                                         const SubmitRequest& request) {
+                                         const SubmitRequest& request, std::string* keptFile) {
+    if (keptFile != nullptr) keptFile->clear();
     // The child gets the memory the editor no longer uses.
     (void)::malloc_trim(0);
     start_screen(s);
@@ -127,6 +142,8 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
     (void)write_matrix_file(m, file.path,
                             forTreeProgram ? formTreeSubmission : formHennigSubmission, options,
                             request.writerHooks);
+    struct stat written {};
+    const bool stated = ::stat(file.path.c_str(), &written) == 0;
     platform::ChildEnd end;
     if (forTreeProgram) {
         // Letter states (10 and up) and their count, and named character
@@ -142,6 +159,11 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
         console_write(s, "SUBMITTING TO HENNIG86 --- ARGS: " + argument + "\n\n");
         end = run_child_program(request.hennigPath, std::string(hennigName), argument,
                                 request.terminal);
+    }
+    // A session saved in the child is the user's work: it is not removed.
+    if (stated && rewritten_since(file.path, written)) {
+        if (keptFile != nullptr) *keptFile = file.path;
+        return end;
     }
     remove_submission_file(file);
     return end;
