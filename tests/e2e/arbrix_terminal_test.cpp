@@ -156,6 +156,19 @@ TEST(ArbrixTerminal, TheTextFormOfASmallTreeReadsAsItsGoldenText) {
     EXPECT_EQ(text, expected) << text;
 }
 
+// What a key's question was answered with stays on the message row after
+// the redraw: a search option not understood is named, not wiped.
+TEST(ArbrixTerminal, AKeysRefusalStaysOnTheMessageRow) {
+    e2e::TempFolder dir;
+    dir.write("four.ss", fourTaxa());
+    dir.write("keys.txt", "fWIDELY<Enter><Idle 2>");
+    const PtyRun run =
+        runOnPty(dir, {"--keys", "keys.txt", "four.ss"}, plainTerminal, 80, 25, 8, 16);
+    EXPECT_EQ(run.returnCode, 99);
+    const auto t = shownAtExit(run.output, 80, 25, 8, 16);
+    EXPECT_TRUE(e2e::contains(t.line(23), "SEARCH: OPTION WIDELY NOT UNDERSTOOD")) << t.line(23);
+}
+
 TEST(ArbrixTerminal, GraphicsNoneKeepsToTheWindowAndWithoutOneEndsWith50) {
     e2e::TempFolder dir;
     dir.write("four.ss", fourTaxa());
