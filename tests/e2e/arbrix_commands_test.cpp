@@ -229,7 +229,7 @@ TEST(ArbrixCommands, EveryLineSaysItsOwnOutcomeAndAnOldErrorGoes) {
     const auto r = runArbrix(dir, typed({"NOSUCH", "TSAVE w.tre", "SAVE s.ss", "n", "bush",
                                          "MAXTREE 50", "READ more.tre", "NOSUCH", "PFILE p.svg",
                                          "PRINTTREE", "PFILE no/such/p.pdf", "PRINTTREE",
-                                         "QUIT"}),
+                                         "GMODE FOO", "GMODE EGA", "QUIT"}),
                              {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     const std::string t = dir.read("transcript.txt");
@@ -241,7 +241,10 @@ TEST(ArbrixCommands, EveryLineSaysItsOwnOutcomeAndAnOldErrorGoes) {
                              "COMMAND: READ more.tre DONE :ENTER COMMAND: NOSUCH",
                              "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: PFILE p.svg",
                              "PRINTING COMPLETE :ENTER COMMAND: PFILE no/such/p.pdf",
-                             "PRINTER NOT READY :ENTER COMMAND: QUIT"})
+                             "PRINTER NOT READY :ENTER COMMAND: GMODE FOO",
+                             "GMODE: FOO IS NO MODE (EGA, VGA, CGA-MONO, CGA-COLOR, WINDOW) "
+                             ":ENTER COMMAND: GMODE EGA",
+                             "COMMAND: GMODE EGA DONE :ENTER COMMAND: QUIT"})
         EXPECT_TRUE(contains(t, next)) << next << "\n" << t;
     EXPECT_TRUE(dir.exists("w.tre"));
     EXPECT_TRUE(dir.exists("s.ss"));
