@@ -395,6 +395,34 @@ TEST(Commands, ReadOfAFileThatDoesNotOpenSaysWhy) {
 namespace nuxa {
 namespace {
 
+// An editing command with nothing to act on says why, and changes nothing.
+TEST(Commands, AnEditWithNothingToActOnSaysWhy) {
+    struct Case {
+        const char* line;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"TDEL",        "NO TAXA SELECTED TO DELETE"         },
+        {"CDEL",        "NO CHARACTERS SELECTED TO DELETE"   },
+        {"UNT",         "NO DELETED TAXA TO BRING BACK"      },
+        {"UNC",         "NO DELETED CHARACTERS TO BRING BACK"},
+        {"SUBST 1 = 2", "SUBST: NO CHARACTERS SELECTED"      },
+        {"XQ 1",        "XQ: A NUMBER FROM 2 TO 100"         },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Fixture f;
+        f.s.matrix.codes[0][0] = '1';
+        const core::DataMatrix before = f.s.matrix;
+        EXPECT_EQ(f.typed(c.line), 0);
+        EXPECT_EQ(f.s.statusMessage, c.said);
+        EXPECT_EQ(f.s.matrix.ntax, before.ntax);
+        EXPECT_EQ(f.s.matrix.nchar, before.nchar);
+        EXPECT_EQ(f.s.matrix.codes, before.codes);
+        EXPECT_EQ(f.s.matrix.characters[0].weight, before.characters[0].weight);
+    }
+}
+
 // Each editing command as a settings or data file gives it (a bare key
 // reads with the value "0") and as typed: none may be taken by a setting
 // that shares its first letters.
