@@ -13,6 +13,7 @@
 #include "core/reader/cnames.h"
 #include "core/reader/context.h"
 #include "core/reader/keywords.h"
+#include "core/reader/messages.h"
 #include "core/reader/nexus_read.h"
 #include "core/reader/sections.h"
 
@@ -21,7 +22,7 @@ namespace core {
 namespace {
 
 void echo(ReadContext& ctx, std::string_view text) {
-    if (ctx.m.matrixRead && ctx.r.hooks.console) ctx.r.hooks.console(text);
+    if (ctx.m.matrixRead && ctx.r.hooks.console) ctx.r.hooks.console(shownText(text));
 }
 
 // An unknown word's arguments are passed over as words up to the ";" that
