@@ -27,6 +27,7 @@
 #include "arbrix/search/literal_length.h"
 #include "arbrix/search/search.h"
 #include "arbrix/search/search_test_support.h"
+#include "arbrix/search/character_bounds.h"
 #include "arbrix/search/tree_length.h"
 #include "core/reader.h"
 

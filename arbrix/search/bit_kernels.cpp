@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "base/lanes.h"
 
@@ -95,55 +94,70 @@ std::int64_t disjointCost(Runs runs, const std::uint64_t* a, const std::uint64_t
 
 namespace {
 
-template <class Cell>
-void planesOfCellsOneByOne(const Cell* cells, int n, Cell missing, int planes, std::uint64_t* out,
-                           std::size_t stride) {
-    for (int k = 0; k < planes; ++k) out[k * stride] = 0;
-    for (int j = 0; j < n; ++j) {
-        const unsigned cell = cells[j];
-        const unsigned bits = cell == missing || cell == 0 ? ~0u : cell;
-        for (int k = 0; k < planes; ++k) out[k * stride] |= static_cast<std::uint64_t>((bits >> k) & 1u) << j;
-    }
-}
+constexpr int mostPending = 255;
 
 #if BASE_HAS_64_BYTE_LANES
-// Thirty-two 16-bit cells to a vector: one test per plane gives the plane's
-// bits of those cells at once.
-BASE_TARGET_64_BYTE_LANES
-void planesOfCells64(const std::uint16_t* cells, int n, int planes, std::uint64_t* out, std::size_t stride) {
-    std::uint16_t buffer[64];
-    std::memcpy(buffer, cells, static_cast<std::size_t>(n) * sizeof(std::uint16_t));
-    std::fill(buffer + n, buffer + 64, std::uint16_t{0xFFFF});
-    const __m512i low = _mm512_loadu_si512(buffer), high = _mm512_loadu_si512(buffer + 32);
-    // Missing (all bits) already holds every state; empty cells take them all.
-    const std::uint64_t empty = static_cast<std::uint64_t>(_mm512_testn_epi16_mask(low, low)) |
-                                static_cast<std::uint64_t>(_mm512_testn_epi16_mask(high, high)) << 32;
-    const std::uint64_t past = n >= 64 ? 0 : ~std::uint64_t{0} << n;
-    for (int k = 0; k < planes; ++k) {
-        const __m512i bit = _mm512_set1_epi16(static_cast<short>(k < 16 ? 1u << k : 0u));
-        const std::uint64_t held = static_cast<std::uint64_t>(_mm512_test_epi16_mask(low, bit)) |
-                                   static_cast<std::uint64_t>(_mm512_test_epi16_mask(high, bit)) << 32;
-        out[k * stride] = (held | empty) & ~past;
+BASE_TARGET_64_BYTE_LANES void addToBytes(std::uint8_t* counts, const std::uint64_t* masks, int words) {
+    const __m512i one = _mm512_set1_epi8(1);
+    for (int w = 0; w < words; ++w) {
+        std::uint8_t* at = counts + static_cast<std::size_t>(w) * bitsPerWord;
+        const __m512i c = _mm512_loadu_si512(at);
+        _mm512_storeu_si512(at, _mm512_mask_add_epi8(c, masks[w], c, one));
     }
 }
 #endif
+
+void emptyBytes(BitTally& t) {
+    for (std::size_t i = 0; i < t.byteCounts.size(); ++i) t.counts[i] += t.byteCounts[i];
+    std::fill(t.byteCounts.begin(), t.byteCounts.end(), 0);
+    t.pending = 0;
+}
 
 }  // namespace
 
-void planesOfCells(const std::uint16_t* cells, int n, std::uint16_t missing, int planes, std::uint64_t* out,
-                   std::size_t stride) {
+void BitTally::reset(int wordCount, int mostMasks, int mostLaneBytes) {
+    words = wordCount;
+    pending = 0;
 #if BASE_HAS_64_BYTE_LANES
-    if (missing == 0xFFFF && planes <= 16 && base::has64ByteLanes()) {
-        planesOfCells64(cells, n, planes, out, stride);
+    bytes = base::widestLaneBytes(mostLaneBytes) >= 64;
+#else
+    (void)mostLaneBytes;
+    bytes = false;
+#endif
+    const std::size_t slots = static_cast<std::size_t>(words) * bitsPerWord;
+    if (bytes) {
+        byteCounts.assign(slots, 0);
+        counts.assign(slots, 0);
+        sliced.clear();
+    } else {
+        levels = 32 - std::countl_zero(static_cast<unsigned>(std::max(mostMasks, 1)));
+        sliced.assign(static_cast<std::size_t>(words) * levels, 0);
+        byteCounts.clear();
+        counts.clear();
+    }
+}
+
+void BitTally::add(const std::uint64_t* masks) {
+#if BASE_HAS_64_BYTE_LANES
+    if (bytes) {
+        if (pending == mostPending) emptyBytes(*this);
+        addToBytes(byteCounts.data(), masks, words);
+        ++pending;
         return;
     }
 #endif
-    planesOfCellsOneByOne(cells, n, missing, planes, out, stride);
+    for (int w = 0; w < words; ++w) addToCounter(sliced.data() + static_cast<std::size_t>(w) * levels, levels, masks[w]);
 }
 
-void planesOfCells(const std::uint32_t* cells, int n, std::uint32_t missing, int planes, std::uint64_t* out,
-                   std::size_t stride) {
-    planesOfCellsOneByOne(cells, n, missing, planes, out, stride);
+int BitTally::count(int word, int bit) {
+    if (bytes) {
+        if (pending > 0) emptyBytes(*this);
+        return static_cast<int>(counts[static_cast<std::size_t>(word) * bitsPerWord + bit]);
+    }
+    const std::uint64_t* counter = sliced.data() + static_cast<std::size_t>(word) * levels;
+    int n = 0;
+    for (int j = 0; j < levels; ++j) n |= static_cast<int>((counter[j] >> bit) & 1u) << j;
+    return n;
 }
 
 }  // namespace arbrix::search
