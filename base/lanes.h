@@ -90,9 +90,13 @@ BASE_INLINE To bitsAs(From v) {
     return reinterpret_cast<To>(v);
 }
 
+// Written lane by lane: GCC makes one broadcast of it, where it builds the
+// vector V{} + x of a loop's counter a lane at a time.
 template <class V>
 BASE_INLINE V splat(LaneOf<V> x) {
-    return V{} + x;
+    V v;
+    for (int i = 0; i < laneCount<V>; ++i) v[i] = x;
+    return v;
 }
 
 // The first n lanes (0 <= n <= laneCount<V>) from p, the others `fill`: the
@@ -161,6 +165,24 @@ BASE_INLINE V popcount(V x) {
     return x & static_cast<T>(2 * 8 * sizeof(T) - 1);
 }
 
+// The lanes of a and b taken in turn, a's first, from the lower halves of
+// both (a0 b0 a1 b1 ...) and from the upper halves.
+template <class V>
+BASE_INLINE V interleaveLow(V a, V b) {
+    return [&]<int... i>(std::integer_sequence<int, i...>) {
+        return __builtin_shufflevector(a, b, (i / 2 + (i % 2) * laneCount<V>)...);
+    }
+    (std::make_integer_sequence<int, laneCount<V>>{});
+}
+template <class V>
+BASE_INLINE V interleaveHigh(V a, V b) {
+    return [&]<int... i>(std::integer_sequence<int, i...>) {
+        return __builtin_shufflevector(a, b,
+                                       (laneCount<V> / 2 + i / 2 + (i % 2) * laneCount<V>)...);
+    }
+    (std::make_integer_sequence<int, laneCount<V>>{});
+}
+
 // True when any bit of any lane is set.
 template <class V>
 BASE_INLINE bool anyLane(V x) {
@@ -170,6 +192,16 @@ BASE_INLINE bool anyLane(V x) {
     std::uint64_t any = 0;
     for (const std::uint64_t w : words) any |= w;
     return any != 0;
+}
+
+// The same for a mask, a compare's result (every bit of a lane set, or
+// none): a single instruction on 16 bytes.
+template <class V>
+BASE_INLINE bool anyMaskLane(V mask) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (sizeof(V) == 16) return _mm_movemask_epi8(reinterpret_cast<__m128i>(mask)) != 0;
+#endif
+    return anyLane(mask);
 }
 
 // The lanes added up, in an int.

@@ -79,6 +79,11 @@ TEST(Lanes, AnyLaneSeesABitInTheLastLaneAndComparesGiveWholeLanes) {
     EXPECT_FALSE(anyLane(x));
     x[laneCount<V> - 1] = 0x8000;
     EXPECT_TRUE(anyLane(x));
+    using Bytes = Lanes<std::uint8_t, 16>;
+    Bytes mask{};
+    EXPECT_FALSE(anyMaskLane(mask));
+    mask[15] = 0xFF;
+    EXPECT_TRUE(anyMaskLane(mask));
     const V a = splat<V>(3);
     V b = a;
     b[2] = 5;

@@ -175,3 +175,19 @@ void BM_MoveOnLargeMatrix(benchmark::State& state) {
 BENCHMARK(BM_MoveOnLargeMatrix)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
+
+// The drawing in the window mode of a 1,600 x 1,000 window, where the 200
+// terminals are packed into its 121 rows of names and every name is set
+// clear of its neighbours'.
+void BM_DrawOnlyPackedWindow(benchmark::State& state) {
+    Started started;
+    arbrix::Session& s = *started.s;
+    s.graphics.roomWidth = 1600;
+    s.graphics.roomHeight = 1000;
+    s.display.geometry.mode = platform::VideoMode::window;
+    arbrix::Scene scene = arbrix::sceneOf(s);
+    arbrix::initScreen(s.display, s.graphics, scene);
+    for (auto _ : state) started.draw();
+}
+BENCHMARK(BM_DrawOnlyPackedWindow)->Unit(benchmark::kMillisecond);
+

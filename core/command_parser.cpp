@@ -1,5 +1,6 @@
 #include "core/command_parser.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -54,6 +55,24 @@ std::size_t keyEnd(std::string_view command) {
     for (std::size_t i = 0; i < command.size(); ++i)
         if (isKeyEnd(command[i])) return i;
     return command.size();
+}
+
+std::string_view typedCommand(std::string_view line, std::span<const TableKey> verbatim) {
+    std::string_view word = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    PreparedCommand first;
+    if (prepareCommand(word.substr(0, keyEnd(word)), "", first)) {
+        for (const TableKey& k : verbatim)
+            if (keyMatches(first.key, k.key, k.matchLength)) return line;
+    }
+    const auto trimBlanks = [&line] {
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    };
+    trimBlanks();
+    if (!line.empty() && line.back() == ';') {
+        line.remove_suffix(1);
+        trimBlanks();
+    }
+    return line;
 }
 
 int parseCommandLine(std::string_view line, const CommandHooks& hooks) {

@@ -5,6 +5,7 @@
 // the program's dispatcher, handed in as a hook.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,18 @@ struct CommandHooks {
 // Where a command's key ends: at the first blank, "=", "[", "]", "+" or "/",
 // or at its end. The typed command line uses it to find its value.
 std::size_t keyEnd(std::string_view command);
+
+// A line typed at a command line, ended as a settings-file command ends: a
+// ";" at its end (written as in a settings file) and the blanks around it
+// are no part of the command, so «TSAVE w.nwk;» names the file "w.nwk".
+// A line whose first word is one of `verbatim` (a table key and the letters
+// it is matched by) keeps its ";": its text goes to another program as
+// typed, a search program's «bb*;» or a shell's «\;».
+struct TableKey {
+    std::string_view key;
+    int matchLength;
+};
+std::string_view typedCommand(std::string_view line, std::span<const TableKey> verbatim = {});
 
 // Splits one line into commands at ";" and dispatches each with a non-empty
 // key. A line beginning with "#" is a comment; text after the last ";" is

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <utility>
 
 namespace core {
@@ -42,29 +41,31 @@ void sizeForLargeTable(TableVector<T>& v, std::size_t n) {
     }
 }
 
-Error allocateTreeForm(DataMatrix& m, int ntax, int nchar, const TableWorkSplitter& split) {
+// The node table sized for the counts, its cells left unwritten.
+void sizeTreeForm(DataMatrix& m, int ntax, int nchar) {
     const std::size_t rows = 2 * static_cast<std::size_t>(ntax) + 1;
     const std::size_t internalRows = rows - static_cast<std::size_t>(ntax);
     const std::size_t columns = static_cast<std::size_t>(nchar) + 1;
     m.taxonCapacity = ntax;
     m.characterCapacity = nchar + 1;
-    // The one place where a size read from a file drives a large allocation.
-    try {
-        m.nodeStates.rows = static_cast<int>(rows);
-        m.nodeStates.columns = static_cast<int>(columns);
-        m.nodeStates.terminals = ntax;
-        sizeForLargeTable(m.nodeStates.sets, rows * columns);
-        sizeForLargeTable(m.nodeStates.ambiguity, internalRows * columns);
-        m.nodeStates.sets.resize(rows * columns);
-        m.nodeStates.ambiguity.resize(internalRows * columns);
-    } catch (const std::bad_alloc&) {
-        return Error::insufficientMemory;
-    }
-    // Terminal rows start missing until their cells are read; the rows above
-    // them too, until the tree is optimised. Filled a share of rows at a time
-    // by each thread, which also takes the first touch of their pages.
+    m.nodeStates.rows = static_cast<int>(rows);
+    m.nodeStates.columns = static_cast<int>(columns);
+    m.nodeStates.terminals = ntax;
+    sizeForLargeTable(m.nodeStates.sets, rows * columns);
+    sizeForLargeTable(m.nodeStates.ambiguity, internalRows * columns);
+    m.nodeStates.sets.resize(rows * columns);
+    m.nodeStates.ambiguity.resize(internalRows * columns);
+}
+
+// Terminal rows start missing until their cells are read; the rows above
+// them too, until the tree is optimised. Filled a share of rows at a time
+// by each thread, which also takes the first touch of their pages.
+void fillTreeForm(DataMatrix& m, const TableWorkSplitter& split) {
     NodeStates& ns = m.nodeStates;
-    const std::size_t cells = rows * columns;
+    const int rows = ns.rows;
+    const int ntax = ns.terminals;
+    const auto columns = static_cast<std::size_t>(ns.columns);
+    const std::size_t cells = static_cast<std::size_t>(rows) * columns;
     const std::function<void(int, int)> fill = [&](int first, int last) {
         const auto from = static_cast<std::size_t>(first) * columns;
         const auto to = static_cast<std::size_t>(last) * columns;
@@ -77,21 +78,15 @@ Error allocateTreeForm(DataMatrix& m, int ntax, int nchar, const TableWorkSplitt
                   AmbiguityCount{0});
     };
     if (split)
-        split(static_cast<int>(rows), 64, cells, fill);
+        split(rows, 64, cells, fill);
     else
-        fill(0, static_cast<int>(rows));
-    return Error::none;
+        fill(0, rows);
 }
 
-Error allocateEditorForm(DataMatrix& m, int ntax, int nchar) {
+void sizeEditorForm(DataMatrix& m, int ntax, int nchar) {
     m.taxonCapacity = std::min(ntax + 20, editorMaxTaxa);
     m.characterCapacity = std::min(nchar + 50, editorMaxCharacters);
-    try {
-        m.codes.assign(m.taxonCapacity, std::string(m.characterCapacity, ' '));
-    } catch (const std::bad_alloc&) {
-        return Error::insufficientMemory;
-    }
-    return Error::none;
+    m.codes.assign(m.taxonCapacity, std::string(m.characterCapacity, ' '));
 }
 
 }  // namespace
@@ -99,34 +94,43 @@ Error allocateEditorForm(DataMatrix& m, int ntax, int nchar) {
 Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar,
                      const TableWorkSplitter& split) {
     if (!withinLimits(form, ntax, nchar)) return Error::insufficientMemory;
-    // The title stands before the counts in the file, so it outlives the resize.
+    // The title stands before the counts in the file, and so may commands
+    // the editor keeps: they outlive the resize.
     std::string title = std::move(m.title);
     std::vector<std::string> titleLines = std::move(m.titleLines);
+    std::vector<DataMatrix::KeptCommand> kept = std::move(m.keptCommands);
     freeMatrix(m);
     m.title = std::move(title);
     m.titleLines = std::move(titleLines);
+    m.keptCommands = std::move(kept);
     m.form = form;
-    const Error e = form == CellForm::stateSets ? allocateTreeForm(m, ntax, nchar, split)
-                                                : allocateEditorForm(m, ntax, nchar);
-    if (e != Error::none) {
-        freeMatrix(m);
-        m.form = form;
-        return e;
-    }
-    try {
+    // Sizes read from a file drive these allocations: checked against the
+    // limits above, and a failure of any of them is error 10 here.
+    const Error e = runWithinMemory([&] {
+        if (form == CellForm::stateSets)
+            sizeTreeForm(m, ntax, nchar);
+        else
+            sizeEditorForm(m, ntax, nchar);
         m.taxonNames.assign(m.taxonCapacity, std::string());
         m.outgroup.assign(m.taxonCapacity, 0);
         m.taxonSelected.assign(m.taxonCapacity, 0);
         m.taxonDeactivated.assign(m.taxonCapacity, 0);
         m.characters.assign(m.characterCapacity, CharacterInfo{});
-    } catch (const std::bad_alloc&) {
+    });
+    if (e != Error::none) {
         freeMatrix(m);
         m.form = form;
-        return Error::insufficientMemory;
+        return e;
     }
+    if (form == CellForm::stateSets) fillTreeForm(m, split);
     m.ntax = ntax;
     m.nchar = nchar;
     return Error::none;
+}
+
+Error allocateWideSets(DataMatrix& m) {
+    const std::size_t cells = static_cast<std::size_t>(m.ntax) * static_cast<std::size_t>(m.nchar);
+    return runWithinMemory([&] { m.wideSets.assign(cells, wideMissingSet); });
 }
 
 void freeMatrix(DataMatrix& m) {
@@ -139,6 +143,34 @@ void setTaxonName(DataMatrix& m, int taxon, std::string_view name) {
     if (name.size() > maxNameLength) name = name.substr(0, maxNameLength);
     m.taxonNames[taxon] = std::string(name);
     m.longestNameLength = std::max(m.longestNameLength, static_cast<int>(name.size()));
+}
+
+int findOrAddCharacterSet(DataMatrix& m, std::string_view partition, std::string_view name) {
+    for (std::size_t k = 0; k < m.characterSets.size(); ++k)
+        if (m.characterSets[k].partition == partition && m.characterSets[k].name == name)
+            return static_cast<int>(k);
+    if (m.characterSets.size() >= maxCharacterSets) return -1;
+    m.characterSets.push_back({std::string(name), std::string(partition)});
+    return static_cast<int>(m.characterSets.size() - 1);
+}
+
+void addToCharacterSet(DataMatrix& m, int c, int k) {
+    std::vector<std::uint16_t>& sets = m.characters[static_cast<std::size_t>(c)].sets;
+    const auto value = static_cast<std::uint16_t>(k);
+    const auto at = std::lower_bound(sets.begin(), sets.end(), value);
+    if (at == sets.end() || *at != value) sets.insert(at, value);
+}
+
+bool inCharacterSet(const DataMatrix& m, int c, int k) {
+    const std::vector<std::uint16_t>& sets = m.characters[static_cast<std::size_t>(c)].sets;
+    return std::binary_search(sets.begin(), sets.end(), static_cast<std::uint16_t>(k));
+}
+
+const std::string& wholeTaxonName(const DataMatrix& m, int taxon) {
+    const std::string& name = m.taxonNames[static_cast<std::size_t>(taxon)];
+    for (const auto& [cut, whole] : m.longTaxonNames)
+        if (cut == name) return whole;
+    return name;
 }
 
 void setStateCell(DataMatrix& m, int taxon, int c, StateSet s) {

@@ -129,7 +129,23 @@ struct CharacterInfo {
     int observedStateCount = 0;
     int minimumSteps = 0;
     int maximumSteps = 0;
+    // The named character sets (DataMatrix::characterSets) this character is
+    // in, by index, in increasing order. Kept here so that moving, deleting
+    // and adding characters carries it.
+    std::vector<std::uint16_t> sets;
 };
+
+// A named set of characters: a NEXUS CHARSET, one part of a NEXUS
+// CHARPARTITION, or a group (xgroup) or block (blocks) of the later dialect,
+// whose groups and blocks are the parts of the partitions "xgroup" and
+// "blocks". Which characters it holds is kept with each character.
+struct CharacterSet {
+    std::string name;       // "pcran"; an untitled xgroup or a block: its number
+    std::string partition;  // the partition it is a part of; empty for a lone CHARSET
+};
+constexpr std::string_view xgroupPartition = "xgroup";
+constexpr std::string_view blocksPartition = "blocks";
+constexpr std::size_t maxCharacterSets = 1000;
 
 // A named set of taxa, created by the editor's tt command.
 struct TaxonGroup {
@@ -219,6 +235,23 @@ struct DataMatrix {
     bool wideStates = false;
     std::vector<std::uint32_t> wideSets;
 
+    // The named character sets, in the order first read.
+    std::vector<CharacterSet> characterSets;
+    // Taxon names longer than a name may be (maxNameLength), as a NEXUS file
+    // gave them, by the name as cut: written back whole while the taxon
+    // keeps the cut name.
+    std::vector<std::pair<std::string, std::string>> longTaxonNames;
+    // Editor: commands of the data file that it neither edits nor runs (the
+    // later dialect's `blocks`, `piwe`, `mxram` and the like, and commands of
+    // its command text that it does not know), each with its ";", written
+    // back where they stood.
+    enum class Place : std::uint8_t { beforeMatrix, afterMatrix, commandText };
+    struct KeptCommand {
+        Place place = Place::afterMatrix;
+        std::string text;
+    };
+    std::vector<KeptCommand> keptCommands;
+
     // Editor: the texts of cells written in brackets ("[01]", "{21}"), each
     // once, as read; a cell holding one is the byte firstBracketCode + its
     // index here.
@@ -262,15 +295,30 @@ constexpr int wideMaxStates = 32;
 // its terminal rows set to missing. Counts beyond the program's limits, or
 // memory that cannot be had, give Error::insufficientMemory: counts beyond
 // the limits leave the matrix as it was, a failed allocation leaves it empty.
-// The title, read before the counts, is kept. The node table is filled
-// through `split`.
+// The title and the commands kept before the counts are read are kept. The
+// node table is filled through `split`.
 [[nodiscard]] Error allocateMatrix(DataMatrix& m, CellForm form, int ntax, int nchar,
                                    const TableWorkSplitter& split = {});
 // Whether allocateMatrix takes these counts (short of the memory at hand).
 bool withinLimits(CellForm form, int ntax, int nchar);
 
+// Tree program: wideSets sized for the matrix's counts, every cell missing;
+// Error::insufficientMemory when the memory cannot be had.
+[[nodiscard]] Error allocateWideSets(DataMatrix& m);
+
 // Releases every array and string.
 void freeMatrix(DataMatrix& m);
+
+// The character set of that partition and name, made (empty) if there is
+// none yet; its index, or -1 when there is no room for more.
+int findOrAddCharacterSet(DataMatrix& m, std::string_view partition, std::string_view name);
+// Puts character c into set k (once).
+void addToCharacterSet(DataMatrix& m, int c, int k);
+// Whether character c is in set k.
+bool inCharacterSet(const DataMatrix& m, int c, int k);
+// The whole name of a taxon: its long name as read where it was cut, else
+// its name.
+const std::string& wholeTaxonName(const DataMatrix& m, int taxon);
 
 // Stores a name, cut to its first 49 characters.
 void setTaxonName(DataMatrix& m, int taxon, std::string_view name);

@@ -2,6 +2,7 @@
 // Numbered failures of the data-file reader and the command machinery. The
 // numbers double as return codes while a program starts, so never renumber.
 
+#include <new>
 #include <string_view>
 
 namespace core {
@@ -39,5 +40,21 @@ enum class Flavour { tree, editor };
 std::string_view errorText(Error e, Flavour flavour);
 
 constexpr int code(Error e) { return static_cast<int>(e); }
+
+// The one place where a failed allocation becomes error 10: Error::none when
+// make() returns, Error::insufficientMemory when memory it asked for could
+// not be had. make() sizes tables from counts read from a file (the matrix,
+// the tree program's arrays), keeps a tree, or runs a whole program, whose
+// exit routine then ends the run with error 10; a failed allocation anywhere
+// else travels up to one of these.
+template <class Make>
+[[nodiscard]] Error runWithinMemory(Make&& make) {
+    try {
+        make();
+    } catch (const std::bad_alloc&) {
+        return Error::insufficientMemory;
+    }
+    return Error::none;
+}
 
 }  // namespace core

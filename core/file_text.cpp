@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
-#include <new>
+
+#include "core/errors.h"
 
 namespace core {
 
@@ -102,21 +103,24 @@ void releaseGuardSlot(int k) {
 }
 
 // Reads from the descriptor already open: opening a pipe again would lose
-// what its writer sent in between.
+// what its writer sent in between. Memory used up while the text grows is a
+// text too large, as one beyond the limit is.
 FileOpen readStream(int fd, std::string& text) {
-    try {
+    FileOpen result = FileOpen::opened;
+    const Error memory = runWithinMemory([&] {
         char buffer[1 << 16];
         for (;;) {
             const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             text.append(buffer, static_cast<std::size_t>(n));
-            if (text.size() > maxFileTextBytes) return FileOpen::tooLarge;
+            if (text.size() > maxFileTextBytes) {
+                result = FileOpen::tooLarge;
+                return;
+            }
         }
-    } catch (const std::bad_alloc&) {
-        return FileOpen::tooLarge;
-    }
-    return FileOpen::opened;
+    });
+    return memory != Error::none ? FileOpen::tooLarge : result;
 }
 
 bool isRegular(int fd, struct stat& st) {

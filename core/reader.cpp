@@ -4,12 +4,16 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/file_text.h"
 #include "core/reader_context.h"
+#include "core/newick_trees.h"
+#include "core/nexus_read.h"
 #include "core/reader_keywords.h"
 
 namespace core {
@@ -105,7 +109,7 @@ std::string locationOf(const ReadContext& ctx, std::string_view detail) {
     long line = 1;
     for (const char* q = s.begin; q < at; ++q) line += *q == '\n';
     std::string text = "LINE " + std::to_string(line);
-    if (s.section == Section::xread && ctx.taxon != nullptr) {
+    if ((s.section == Section::xread || s.section == Section::nexus) && ctx.taxon != nullptr) {
         std::string name = *ctx.taxon;
         for (char& c : name)
             if (c == ' ') c = '_';
@@ -264,17 +268,56 @@ std::size_t treesAfterProc(std::string_view rest) {
     return at == 0 ? 0 : at + 1;
 }
 
-// The names of a cnames section before proc, as a block of settings for the
-// tail: read again from there, they name the characters as before.
-std::string namesBlock(ReadContext& ctx) {
-    std::string block = "$\n" + ctx.namesBeforeProc + "$\n";
-    ctx.namesBeforeProc.clear();
-    return block;
+// A command of character names: a cnames entry, or the command that reads one.
+bool isNameCommand(std::string_view command) {
+    return command.starts_with('{') || command.starts_with("cn") || command.starts_with("CN");
+}
+
+// Appends a "$" block of `lines` to the tail, after closing a block the tail
+// leaves open (the editor ends its files inside one), so that read again
+// the lines run as settings and a saved session finds them in a block.
+void appendTailBlock(std::string& tail, std::string_view lines) {
+    if (lines.empty()) return;
+    if (!tail.empty() && tail.back() != '\n') tail += '\n';
+    if (std::count(tail.begin(), tail.end(), '$') % 2 != 0) tail += "$\n";
+    tail += "$\n";
+    tail += lines;
+    tail += "$\n";
+}
+
+// The names a further file brings (one read while a matrix is held, whose
+// own xread is passed over): the entries of its cnames section and the name
+// lines of its "$" blocks, cut into lines as settings text is run. Its other
+// settings are now the session's, which a saved session writes anyway.
+// While the program runs they are edited names, which a saved session
+// offers to add: only a file read at start gives names to the tail.
+std::string furtherFileNames(ReadContext& ctx, std::string_view rest) {
+    std::string names = std::exchange(ctx.namesBeforeProc, {});
+    if (ctx.r.running) return {};
+    std::size_t open = rest.find('$');
+    while (open != std::string_view::npos) {
+        const std::size_t close = rest.find('$', open + 1);
+        std::string_view block = rest.substr(
+            open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
+        while (!block.empty()) {
+            const std::size_t end = block.find('\n');
+            const std::string_view line = block.substr(0, end);
+            block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+            if (isNameCommand(line)) (names += line) += '\n';
+        }
+        if (close == std::string_view::npos) break;
+        open = rest.find('$', close + 1);
+    }
+    return names;
 }
 
 void treeTrailingText(ReadContext& ctx, std::string_view rest) {
-    ctx.r.tail.assign(rest);
-    if (!ctx.namesBeforeProc.empty()) ctx.r.tail.insert(0, namesBlock(ctx));
+    // The tail is the text of the file the matrix came from, which a saved
+    // session writes back; a further file only adds its names to it.
+    if (!ctx.matrixHeld) {
+        appendTailBlock(ctx.r.tail, std::exchange(ctx.namesBeforeProc, {}));
+        ctx.r.tail += rest;
+    }
     if (ctx.dialect) {
         const std::size_t trees = treesAfterProc(rest);
         if (trees != std::string_view::npos) {
@@ -291,6 +334,7 @@ void treeTrailingText(ReadContext& ctx, std::string_view rest) {
             rest = rest.substr(0, trees);
         }
     }
+    if (ctx.matrixHeld) appendTailBlock(ctx.r.tail, furtherFileNames(ctx, rest));
     std::size_t open = rest.find('$');
     while (open != std::string_view::npos && !ctx.stop) {
         const std::size_t close = rest.find('$', open + 1);
@@ -299,11 +343,6 @@ void treeTrailingText(ReadContext& ctx, std::string_view rest) {
         if (close == std::string_view::npos) break;
         open = rest.find('$', close + 1);
     }
-}
-
-// A command of character names: a cnames entry, or the command that reads one.
-bool isNameCommand(std::string_view command) {
-    return command.starts_with('{') || command.starts_with("cn") || command.starts_with("CN");
 }
 
 // Editor: one command of the command text after another, each cut at its
@@ -450,11 +489,28 @@ Error runKeyword(ReadContext& ctx, Keyword keyword, KeywordAction action) {
             return readCnamesSection(ctx);
         case Keyword::smatrix:
             return readSmatrix(ctx);
+        case Keyword::xgroup:
+            return readXgroup(ctx);
+        case Keyword::blocks:
+            return readBlocksCommand(ctx);
         default: {
             const Error e = skipToSemicolon(ctx.s, false);
             return e == Error::none ? e : report(ctx, e);
         }
     }
+}
+
+// Editor: a command it passed over or does not edit (the later dialect's
+// own, Hennig86's search commands, step matrices), kept whole to be written
+// back where it stood: before the matrix or after it.
+void keepCommand(ReadContext& ctx, const char* start, bool kept) {
+    if (!kept || ctx.r.flavour != Flavour::editor || ctx.stop || ctx.r.procRead || ctx.matrixHeld)
+        return;
+    const char* end = ctx.s.p;
+    if (end <= start || end[-1] != ';') return;  // only a whole command
+    ctx.m.keptCommands.push_back(
+        {ctx.m.matrixRead ? DataMatrix::Place::afterMatrix : DataMatrix::Place::beforeMatrix,
+         std::string(start, static_cast<std::size_t>(end - start))});
 }
 
 void fileLoop(ReadContext& ctx) {
@@ -464,9 +520,13 @@ void fileLoop(ReadContext& ctx) {
         s.section = Section::none;
         if (!s.skipSeparators()) return;
         if (ctx.r.flavour == Flavour::tree && s.peek() == '\'') {
-            readQuotedText(ctx, ctx.m.title, 254);
+            // The title is the matrix's: a further file's quoted text runs
+            // its blocks but leaves the title as it was.
+            std::string passedOver;
+            readQuotedText(ctx, ctx.matrixHeld ? passedOver : ctx.m.title, 254);
             continue;
         }
+        const char* start = s.p;
         const Error e = readWord(s, word, true);
         if (e != Error::none) {
             report(ctx, e);
@@ -481,10 +541,15 @@ void fileLoop(ReadContext& ctx) {
                                          : KeywordAction::notRecognised;
         if (action == KeywordAction::notRecognised) {
             passOverArguments(ctx);
+            keepCommand(ctx, start, true);
             continue;
         }
         const bool echoed = ctx.m.matrixRead;
         (void)runKeyword(ctx, row->keyword, action);
+        keepCommand(ctx, start,
+                    (action == KeywordAction::skip && row->keyword != Keyword::tread &&
+                     row->keyword != Keyword::xread) ||
+                        row->keyword == Keyword::smatrix);
         if (echoed) echo(ctx, "\n");
     }
 }
@@ -511,6 +576,9 @@ ReadOutcome readText(Reader& r, DataMatrix& m, std::string_view text, std::strin
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     Scanner s(text, false);
     ReadContext ctx{r, m, s};
+    ctx.matrixHeld = m.matrixRead;
+    // Without a matrix, the tail is to come from the file that brings one.
+    if (!ctx.matrixHeld) r.tail.clear();
     ctx.releaseBehind = releaseBehind;
     ctx.releasedTo = mapped;
     r.procRead = false;
@@ -519,9 +587,17 @@ ReadOutcome readText(Reader& r, DataMatrix& m, std::string_view text, std::strin
     r.rules = rulesFor(fileName, r.dialectChoice, r.nonadditiveChoice);
     r.declaredStates = maxStates;
     ctx.dialect = r.rules.dialect;
-    fileLoop(ctx);
-    // A file without proc: its names go after the tail of the one before.
-    if (!ctx.namesBeforeProc.empty()) ctx.r.tail += namesBlock(ctx);
+    // A NEXUS file is known by its first word, whatever its name.
+    if (isNexusText(text)) {
+        readNexus(ctx);
+    } else {
+        fileLoop(ctx);
+        // A file without proc: its names go after the tail of the one before.
+        if (!ctx.namesBeforeProc.empty()) {
+            appendTailBlock(ctx.r.tail, ctx.matrixHeld ? furtherFileNames(ctx, {})
+                                                       : std::exchange(ctx.namesBeforeProc, {}));
+        }
+    }
     if (!ctx.stop) tellStepMatrices(ctx);
     return outcomeOf(ctx);
 }

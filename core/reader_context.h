@@ -28,6 +28,10 @@ struct ReadContext {
 
     // The later dialect is in force for this text.
     bool dialect = false;
+    // A matrix was held before this text was read (a READ): the text adds
+    // codes and names to it, not commands of its own; its xread is passed
+    // over, and the title and the tail stay those of the matrix's file.
+    bool matrixHeld = false;
     // For the line after an error message: the keyword being read, or the
     // taxon whose row is being read.
     std::string keyword;
@@ -86,6 +90,11 @@ Error readTaxonCodes(ReadContext& ctx);
 Error readNstates(ReadContext& ctx);
 Error readCnamesSection(ReadContext& ctx);
 Error readSmatrix(ReadContext& ctx);
+// «xgroup =0 (title) 0.55 =1 56.79;» and «blocks 0 56;»: the character
+// groups and blocks, kept as the parts of the partitions "xgroup" and
+// "blocks".
+Error readXgroup(ReadContext& ctx);
+Error readBlocksCommand(ReadContext& ctx);
 // A character that a step matrix names: read as nonadditive, and told once.
 void markStepMatrix(ReadContext& ctx, int character);
 void tellStepMatrices(ReadContext& ctx);

@@ -268,3 +268,55 @@ TEST(Dialect, ByteOrderMarkAndFolder) {
 
 }  // namespace
 }  // namespace core
+
+namespace core {
+namespace {
+
+// The dialect's groups (xgroup) and blocks (blocks) as named sets of
+// characters, in both programs; a Hennig86 file passes them over.
+TEST(Dialect, GroupsAndBlocksAreNamedCharacterSets) {
+    const std::string matrix = "xread 6 2\na 012012\nb 000111\n;\n";
+    auto members = [](const DataMatrix& m) {
+        std::vector<std::string> out;
+        for (std::size_t k = 0; k < m.characterSets.size(); ++k) {
+            std::string text = m.characterSets[k].partition + " " + m.characterSets[k].name + " ";
+            for (int c = 0; c < m.nchar; ++c) text += inCharacterSet(m, c, static_cast<int>(k)) ? '1' : '0';
+            out.push_back(text);
+        }
+        return out;
+    };
+    for (Flavour f : bothFlavours) {
+        SCOPED_TRACE(f == Flavour::tree ? "tree" : "editor");
+        RecordingReader rr(f);
+        ASSERT_EQ(rr.readAs(matrix + "xgroup=0 (front) 0.2 =1 3.;\nblocks 0 3;\nblength 2;\nproc /;\n", "m.tnt")
+                      .returnCode(),
+                  0)
+            << rr.reader.lastLocation;
+        const std::vector<std::string> expected = {"xgroup front 111000", "xgroup 1 000111",
+                                                   "blocks 0 111000", "blocks 1 000111"};
+        EXPECT_EQ(members(rr.matrix), expected);
+        RecordingReader hennig(f);
+        ASSERT_EQ(hennig.readAs(matrix + "xgroup =0 0.2;\nproc /;\n", "m.ss").returnCode(), 0);
+        EXPECT_TRUE(hennig.matrix.characterSets.empty());
+    }
+    const struct {
+        const char* text;
+        int code;
+        const char* location;
+    } errors[] = {
+        {"xgroup =0 2.9;", 15, "xgroup: 2.9"},
+        {"xgroup (x) 1;", 12, "xgroup: A TITLE BEFORE \"=N\""},
+        {"xgroup =0 1-2;", 12, "xgroup: '1-2' IS NO SCOPE"},
+        {"blocks 0 x;", 12, "blocks: 'x' IS NO CHARACTER NUMBER"},
+        {"blocks 0 6;", 15, "blocks: 6 (THERE ARE 6 CHARACTERS)"},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.text);
+        RecordingReader rr(Flavour::editor);
+        EXPECT_EQ(rr.readAs(matrix + e.text + "\nproc /;\n", "m.tnt").returnCode(), e.code);
+        EXPECT_NE(rr.reader.lastLocation.find(e.location), std::string::npos) << rr.reader.lastLocation;
+    }
+}
+
+}  // namespace
+}  // namespace core

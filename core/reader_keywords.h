@@ -22,7 +22,9 @@ enum class Keyword {
     proc,
     nstates,
     cnames,
-    smatrix
+    smatrix,
+    xgroup,
+    blocks
 };
 
 // What a program does with a keyword.
@@ -64,6 +66,9 @@ constexpr KeywordRow keywordTable[] = {
     {"nstates",  3, Keyword::nstates,  KeywordAction::read,          KeywordAction::read, true,  3, true },
     {"cnames",   2, Keyword::cnames,   KeywordAction::read,          KeywordAction::read, true,  2, true },
     {"smatrix",  2, Keyword::smatrix,  KeywordAction::read,          KeywordAction::read, false, 2, true },
+    // Named sets of characters; in full, since "bl" is also "blength".
+    {"xgroup",   6, Keyword::xgroup,   KeywordAction::read,          KeywordAction::read, false, 6, true },
+    {"blocks",   6, Keyword::blocks,   KeywordAction::read,          KeywordAction::read, false, 6, true },
 };
 
 // The first row matching a lower-cased word, or nullptr; `dialect` when the

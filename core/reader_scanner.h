@@ -16,9 +16,9 @@ namespace core {
 constexpr std::size_t maxWordLength = 255;
 
 // Sections, for error reports only.
-enum class Section : int { none = 0, xread, tread, ccode, outgroup, cnames };
-constexpr std::array<std::string_view, 6> sectionNames = {"?",     "XREAD", "TREAD",
-                                                          "CCODE", "OUTGR", "CNAMES"};
+enum class Section : int { none = 0, xread, tread, ccode, outgroup, cnames, nexus };
+constexpr std::array<std::string_view, 7> sectionNames = {"?",     "XREAD",  "TREAD", "CCODE",
+                                                          "OUTGR", "CNAMES", "NEXUS"};
 
 constexpr bool isWhite(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

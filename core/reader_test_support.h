@@ -66,4 +66,26 @@ inline char editorCell(const DataMatrix& m, int t, int c) {
     return m.codes[t][c];
 }
 
+// A cell written as the later dialect writes it: "0", "[01]", "?" (and the
+// editor's own codes, "-" for a gap), whichever program holds it.
+inline std::string cellText(const DataMatrix& m, int t, int c) {
+    if (m.form == CellForm::codes) {
+        const char code = m.codes[t][c];
+        if (isBracketCode(code)) return std::string(bracketText(m, code));
+        return std::string(1, code);
+    }
+    const std::uint32_t set = m.wideStates ? wideCell(m, t, c) : stateCell(m, t, c);
+    if ((!m.wideStates && set == missingSet) || set == wideMissingSet) return "?";
+    std::string states;
+    for (int s = 0; s < 32; ++s)
+        if (set & (1u << s)) states.push_back(stateCharacter(s));
+    return states.size() == 1 ? states : "[" + states + "]";
+}
+
+inline std::string rowText(const DataMatrix& m, int t) {
+    std::string row;
+    for (int c = 0; c < m.nchar; ++c) row += cellText(m, t, c);
+    return row;
+}
+
 }  // namespace core

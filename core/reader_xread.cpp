@@ -8,36 +8,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "core/reader_cells.h"
 #include "base/lanes.h"
 #include "core/reader_context.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
 #define READER_PLAIN_WINDOWS 1
 #endif
+
+// The lane helpers are inlined; no vector crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace core {
 
 namespace {
-
-// What one character of a row does: a cell stores its set and moves
-// to the next column; anything else stores nothing lasting (the column's slot
-// is written again by the cell that fills it) and keeps the column. So the
-// loop over a row has no branch but the end of input and NON-DATA. In the
-// later dialect a bracket, a letter the table cannot hold and a ";" are
-// `special`: they leave the loop for a reader of their own.
-struct CellAction {
-    StateSet set = missingSet;
-    std::uint8_t advance = 0;  // 1 for a cell
-    bool nonData = false;      // a letter or ";": the program ends at once
-    bool special = false;
-};
-using CellTable = std::array<CellAction, 256>;
 
 // Both programs take "*" as a missing entry: the editor writes it for a
 // polymorphic entry into its own files, and passing it over would shift the
@@ -85,29 +73,16 @@ CellTable makeDialectTable(bool nucleotides) {
     return t;
 }
 
-// A plain cell is a byte the table takes as one whole cell and nothing
-// more: a digit or a missing entry (and a nucleotide letter for the editor).
-// Where sixteen bytes in a row are plain, as over most of a large matrix, they
-// are read in one step. Whether a byte is plain is found from its two nibbles
-// (a byte is plain when the classes of its low and its high nibble share a
-// bit), and its set from its low nibble alone; both are worked out from the
-// table in force, so that the windows read exactly what the table reads.
-struct PlainWindows {
-    bool on = false;                     // the windows are read at all
-    std::array<std::uint8_t, 16> byLow;  // class bits of each low nibble
-    std::array<std::uint8_t, 16> byHigh;
-    std::array<std::uint8_t, 16> setLow;  // the set of a plain byte by its low nibble
-    std::array<std::uint8_t, 16> setHigh;
-};
-
 constexpr bool isPlain(const CellAction& a) {
     return a.advance == 1 && !a.nonData && !a.special;
 }
 
+}  // namespace
+
 PlainWindows makePlainWindows(const CellTable& t, bool stateSets, bool wanted) {
     PlainWindows v{};
 #ifdef READER_PLAIN_WINDOWS
-    v.on = wanted && __builtin_cpu_supports("ssse3");
+    v.on = wanted && base::hasByteLookups();
 #else
     (void)wanted;
 #endif
@@ -147,31 +122,31 @@ PlainWindows makePlainWindows(const CellTable& t, bool stateSets, bool wanted) {
 // `count` bytes at p (sets of the tree program or the editor's codes) and
 // returns how many bytes they held: a multiple of 16.
 template <bool stateSets>
-__attribute__((target("ssse3"))) int readPlainWindows(const PlainWindows& v, const char* p,
-                                                      int count, void* out) {
-    const __m128i byLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.byLow.data()));
-    const __m128i byHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.byHigh.data()));
-    const __m128i setLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.setLow.data()));
-    const __m128i setHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.setHigh.data()));
-    const __m128i nibble = _mm_set1_epi8(0x0F);
+BASE_TARGET_BYTE_LOOKUPS int readPlainWindows(const PlainWindows& v, const char* p, int count,
+                                              void* out) {
+    using base::Bytes16;
+    using Sets = base::Lanes<StateSet, 16>;
+    const Bytes16 byLow = base::load<Bytes16>(v.byLow.data());
+    const Bytes16 byHigh = base::load<Bytes16>(v.byHigh.data());
+    const Bytes16 setLow = base::load<Bytes16>(v.setLow.data());
+    const Bytes16 setHigh = base::load<Bytes16>(v.setHigh.data());
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i low = _mm_and_si128(bytes, nibble);
-        const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
-        const __m128i plain =
-            _mm_and_si128(_mm_shuffle_epi8(byLow, low), _mm_shuffle_epi8(byHigh, high));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(plain, _mm_setzero_si128())) != 0) break;
+        const Bytes16 bytes = base::load<Bytes16>(reinterpret_cast<const std::uint8_t*>(p + i));
+        const Bytes16 low = bytes & 0x0F;
+        const Bytes16 high = bytes >> 4;
+        const Bytes16 plain = base::lookupBytes(byLow, low) & base::lookupBytes(byHigh, high);
+        if (base::anyMaskLane(base::isZero(plain))) break;
         if constexpr (stateSets) {
-            const __m128i lowBytes = _mm_shuffle_epi8(setLow, low);
-            const __m128i highBytes = _mm_shuffle_epi8(setHigh, low);
+            // A set's low byte and its high byte, both by the cell's low
+            // nibble, in the order of a little-endian StateSet.
+            const Bytes16 lowBytes = base::lookupBytes(setLow, low);
+            const Bytes16 highBytes = base::lookupBytes(setHigh, low);
             auto* sets = static_cast<StateSet*>(out) + i;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(sets),
-                             _mm_unpacklo_epi8(lowBytes, highBytes));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(sets + 8),
-                             _mm_unpackhi_epi8(lowBytes, highBytes));
+            base::store(sets, base::bitsAs<Sets>(base::interleaveLow(lowBytes, highBytes)));
+            base::store(sets + 8, base::bitsAs<Sets>(base::interleaveHigh(lowBytes, highBytes)));
         } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<char*>(out) + i), bytes);
+            base::store(static_cast<std::uint8_t*>(out) + i, bytes);
         }
     }
     return i;
@@ -182,6 +157,16 @@ int readPlainWindows(const PlainWindows&, const char*, int, void*) {
     return 0;
 }
 #endif
+
+int readPlainSets(const PlainWindows& v, const char* p, int count, StateSet* out) {
+    return readPlainWindows<true>(v, p, count, out);
+}
+
+int readPlainCodes(const PlainWindows& v, const char* p, int count, char* out) {
+    return readPlainWindows<false>(v, p, count, out);
+}
+
+namespace {
 
 // The state an editor cell stands for, -1 for a missing entry, -2 for none.
 constexpr int editorCellState(unsigned char c) {
@@ -433,23 +418,20 @@ Error readRow(ReadContext& ctx, int taxon, const CellTable& cells, const PlainWi
     return Error::none;
 }
 
-// The column figures of the cells read: highest state and missing count per
-// character, and the matrix's total. Each row is tallied right after it is
-// read, while it is still in the cache, which keeps the row loop free of it.
-struct ColumnTally {
-    std::vector<StateSet> seen;  // tree program: the states seen in coded cells
-    std::vector<int> highest;    // editor
-    std::vector<int> missing;
-    // Tree program: missing counts eight columns to a vector; a column
-    // counts at most treeMaxTaxa, well inside its 16 bits.
-    std::vector<std::uint16_t> missing16;
-    // Editor: highest states (at most 31) and missing counts sixteen columns
-    // to a vector, a byte each; the counts go into `missing` every 255 rows,
-    // before a byte could overflow.
-    std::vector<std::uint8_t> highest8;
-    std::vector<std::uint8_t> missing8;
-    int rowsInMissing8 = 0;
-};
+}  // namespace
+
+ColumnTally columnTallyFor(const DataMatrix& m) {
+    const bool tree = m.form == CellForm::stateSets;
+    const auto columns = static_cast<std::size_t>(m.nchar);
+    return ColumnTally{std::vector<StateSet>(tree ? columns : 0, 0),
+                       std::vector<int>(tree ? 0 : columns, 0),
+                       std::vector<int>(tree ? 0 : columns, 0),
+                       std::vector<std::uint16_t>(tree ? columns : 0, 0),
+                       std::vector<std::uint8_t>(tree ? 0 : columns, 0),
+                       std::vector<std::uint8_t>(tree ? 0 : columns, 0)};
+}
+
+namespace {
 
 // The editor's tally of one cell, the plain reading of its rule.
 void tallyEditorCell(unsigned char cell, std::uint8_t& highest, std::uint8_t& missing) {
@@ -501,25 +483,22 @@ void tallyEditorRow(const std::string& row, int cells, ColumnTally& tally) {
     if (++tally.rowsInMissing8 == 255) foldEditorMissing(tally);
 }
 
+}  // namespace
+
 void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
     if (m.form == CellForm::stateSets) {
         const StateSet* sets = m.nodeStates.row(taxon);
         StateSet* seen = tally.seen.data();
         std::uint16_t* missing = tally.missing16.data();
         // A missing cell is the one set with all bits; eight columns are
-        // taken at a time, a missing lane's compare being -1 (all bits).
-        using Lanes = std::uint16_t __attribute__((vector_size(16)));
+        // taken at a time, a missing lane's compare being all bits (-1).
+        using Lanes = base::Lanes<StateSet, 16>;
         int c = 0;
-        for (; c + 8 <= cells; c += 8) {
-            Lanes s8, seen8, missing8;
-            std::memcpy(&s8, sets + c, sizeof s8);
-            std::memcpy(&seen8, seen + c, sizeof seen8);
-            std::memcpy(&missing8, missing + c, sizeof missing8);
-            const Lanes isMissingLane = reinterpret_cast<Lanes>(s8 == missingSet);
-            seen8 |= s8 & ~isMissingLane;
-            missing8 -= isMissingLane;
-            std::memcpy(seen + c, &seen8, sizeof seen8);
-            std::memcpy(missing + c, &missing8, sizeof missing8);
+        for (; c + base::laneCount<Lanes> <= cells; c += base::laneCount<Lanes>) {
+            const Lanes s8 = base::load<Lanes>(sets + c);
+            const Lanes isMissingLane = base::equal(s8, base::splat<Lanes>(missingSet));
+            base::store(seen + c, base::load<Lanes>(seen + c) | (s8 & ~isMissingLane));
+            base::store(missing + c, base::load<Lanes>(missing + c) - isMissingLane);
         }
         for (; c < cells; ++c) {
             const bool isMissingCell = isMissing(sets[c]);
@@ -547,6 +526,8 @@ void foldTally(DataMatrix& m, ColumnTally& tally) {
     }
 }
 
+namespace {
+
 // A taxon name runs to white space; an underscore stands for a blank.
 void readTaxonName(ReadContext& ctx, int taxon) {
     Scanner& s = ctx.s;
@@ -560,9 +541,8 @@ void readTaxonName(ReadContext& ctx, int taxon) {
     setTaxonName(ctx.m, taxon, name);
 }
 
-// The editor holds its title as up to 20 lines of 80 places; a line ends
-// with its line feed, or without one where it fills all 80 places. What does
-// not fit is dropped.
+}  // namespace
+
 std::vector<std::string> splitTitleLines(std::string_view text) {
     std::vector<std::string> lines;
     while (!text.empty() && lines.size() < static_cast<std::size_t>(editorTitleLines)) {
@@ -576,6 +556,8 @@ std::vector<std::string> splitTitleLines(std::string_view text) {
     }
     return lines;
 }
+
+namespace {
 
 // A matrix is already held: pass over this one, its quoted title included,
 // since a ";" in the title must not end the section early.
@@ -766,6 +748,23 @@ Error readBlocks(ReadContext& ctx, const CellTable& cells, const PlainWindows& w
 
 }  // namespace
 
+Error storeWideCells(ReadContext& ctx) {
+    DataMatrix& m = ctx.m;
+    if (ctx.wideCells.empty()) return Error::none;
+    // States above 15: the whole terminal table again in 32 bits.
+    const auto columns = static_cast<std::size_t>(m.nchar);
+    if (allocateWideSets(m) != Error::none) return report(ctx, Error::insufficientMemory);
+    for (int t = 0; t < m.ntax; ++t) {
+        const StateSet* sets = m.nodeStates.row(t);
+        std::uint32_t* wide = m.wideSets.data() + static_cast<std::size_t>(t) * columns;
+        for (std::size_t c = 0; c < columns; ++c)
+            wide[c] = sets[c] == missingSet ? wideMissingSet : sets[c];
+    }
+    for (const auto& [at, set] : ctx.wideCells) m.wideSets[at] = set;
+    m.wideStates = true;
+    return Error::none;
+}
+
 Error readXread(ReadContext& ctx) {
     Scanner& s = ctx.s;
     DataMatrix& m = ctx.m;
@@ -836,12 +835,7 @@ Error readXread(ReadContext& ctx) {
         ctx.dialect ? dialectCells : nucleotides ? nucleotideCells : plainCells;
     const PlainWindows windows = makePlainWindows(cells, tree, r.plainWindows);
     e = Error::none;
-    const auto columns = static_cast<std::size_t>(nchar);
-    ColumnTally tally{
-        std::vector<StateSet>(tree ? columns : 0, 0), std::vector<int>(tree ? 0 : columns, 0),
-        std::vector<int>(tree ? 0 : columns, 0), std::vector<std::uint16_t>(tree ? columns : 0, 0),
-        std::vector<std::uint8_t>(tree ? 0 : columns, 0),
-        std::vector<std::uint8_t>(tree ? 0 : columns, 0)};
+    ColumnTally tally = columnTallyFor(m);
     ctx.wideCells.clear();
     const bool blocks = ctx.dialect && hasBlocks(s);
     if (blocks) {
@@ -887,22 +881,8 @@ Error readXread(ReadContext& ctx) {
     foldTally(m, tally);
     if (e != Error::none || ctx.stop) return e;
     ctx.taxon = nullptr;
-    if (!ctx.wideCells.empty()) {
-        // States above 15: the whole terminal table again in 32 bits.
-        try {
-            m.wideSets.assign(static_cast<std::size_t>(ntax) * columns, wideMissingSet);
-        } catch (const std::bad_alloc&) {
-            return report(ctx, Error::insufficientMemory);
-        }
-        for (int t = 0; t < ntax; ++t) {
-            const StateSet* sets = m.nodeStates.row(t);
-            std::uint32_t* wide = m.wideSets.data() + static_cast<std::size_t>(t) * columns;
-            for (int c = 0; c < nchar; ++c)
-                wide[c] = sets[c] == missingSet ? wideMissingSet : sets[c];
-        }
-        for (const auto& [at, set] : ctx.wideCells) m.wideSets[at] = set;
-        m.wideStates = true;
-    }
+    e = storeWideCells(ctx);
+    if (e != Error::none) return e;
 
     if (s.peek() == ';') {
         s.advance();

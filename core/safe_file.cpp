@@ -140,6 +140,10 @@ SafeFile::~SafeFile() {
     abandon();
 }
 
+std::string fileSavedAt(const std::string& path) {
+    return followLinks(path);
+}
+
 bool SafeFile::open(const std::string& path, SafeFileOptions options) {
     abandon();
     failed_ = false;

@@ -30,6 +30,9 @@ struct SafeFileOptions {
     std::size_t failAfterBytes = std::numeric_limits<std::size_t>::max();
 };
 
+// The file a save to `path` replaces: `path`, or the file its links lead to.
+std::string fileSavedAt(const std::string& path);
+
 struct SafeFile {
     SafeFile() = default;
     SafeFile(const SafeFile&) = delete;

@@ -44,6 +44,26 @@ void notWritten(const SettingsWriteHooks& hooks) {
 
 }  // namespace
 
+bool isSettingsFileName(std::string_view path) {
+    const auto settingsName = [](std::string_view name) {
+        const std::size_t slash = name.rfind('/');
+        const std::string_view base =
+            slash == std::string_view::npos ? name : name.substr(slash + 1);
+        const std::size_t dot = base.find('.');
+        if (dot == std::string_view::npos) return false;
+        const std::string_view extension = base.substr(dot);
+        return extension == ".arx" || extension == ".nux";
+    };
+    // A save over a link writes the file the link leads to.
+    return settingsName(path) || settingsName(fileSavedAt(std::string(path)));
+}
+
+std::string settingsFileQuestion(std::string_view path, bool exists) {
+    return fileSavedAt(std::string(path)) +
+           (exists ? " IS A SETTINGS FILE: write a data file over it? (y or n)"
+                   : " IS A SETTINGS FILE NAME: write a data file there? (y or n)");
+}
+
 std::string settingsLines(const Settings& s, Flavour flavour, LinesFor linesFor) {
     const bool settingsFile = linesFor == LinesFor::settingsFile;
     const SettingsTable& t = settingsTable(flavour);

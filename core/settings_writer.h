@@ -26,6 +26,19 @@ enum class SettingsWrite {
     notWritten,  // declined or failed: "NOT" was shown with a beep, the old file kept
 };
 
+// A name the programs read settings from when they start: autoarbx.arx,
+// autonuxa.nux, and a data file's own settings file (its own name up to the
+// first "." and then ".arx" or ".nux"). A data file written there would be
+// run, title and blocks, as commands of the user's own at the next start.
+// A link that leads to such a file counts as one.
+bool isSettingsFileName(std::string_view path);
+// The question asked before a data file is written under such a name (the
+// file a link leads to is named):
+// "%s IS A SETTINGS FILE: write a data file over it? (y or n)", or for a
+// file not there yet "%s IS A SETTINGS FILE NAME: write a data file there?
+// (y or n)".
+std::string settingsFileQuestion(std::string_view path, bool exists);
+
 // Where the lines go. A data file's command block (a saved session) leaves
 // out the Hennig86 path and the printer string: a data file may not set
 // them, so read back they would only be refused.

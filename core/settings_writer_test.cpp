@@ -148,6 +148,37 @@ TEST(SettingsWriter, DataFileNamesAreRefused) {
     }
 }
 
+// Every name a start reads settings from, and nothing else.
+TEST(SettingsWriter, SettingsFileNamesAreTheOnesAStartReads) {
+    struct Case {
+        std::string_view name;
+        bool settings;
+    };
+    const Case cases[] = {
+        {"autoarbx.arx",        true },
+        {"autonuxa.nux",        true },
+        {"../data/moths.arx",   true },  // the own settings of moths.ss there
+        {"moths.nux",           true },
+        {"dir.v2/moths.arx",    true },  // a "." in a folder name is no extension
+        {"moths.ss",            false},
+        {"moths.arx.ss",        false},
+        {"moths.tnt.arx",       false},  // the own settings of moths.tnt are moths.arx
+        {"MOTHS.ARX",           false},  // never read: the programs add ".arx"
+        {"autoarbx",            false},
+        {"data.arx/trees.tre",  false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isSettingsFileName(c.name), c.settings);
+    }
+    // A save over a link writes the file it leads to, there or not yet.
+    Folder f;
+    std::filesystem::create_symlink("autonuxa.nux", f.file("link.ss"));
+    EXPECT_TRUE(isSettingsFileName(f.file("link.ss")));
+    EXPECT_EQ(settingsFileQuestion(f.file("link.ss"), false),
+              f.file("autonuxa.nux") + " IS A SETTINGS FILE NAME: write a data file there? (y or n)");
+}
+
 TEST(SettingsWriter, ExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     for (Flavour f : {Flavour::tree, Flavour::editor}) {
         Folder dir;

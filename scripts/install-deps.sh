@@ -29,7 +29,7 @@ packages=(
   libfreetype-dev fonts-pc fonts-urw-base35
   xvfb xauth xdotool imagemagick tmux clang libclang-rt-14-dev poppler-utils
   python3
-  phylip r-cran-phangorn
+  phylip r-cran-ape r-cran-phangorn
 )
 
 missing=()

@@ -26,4 +26,18 @@ int stateColourIndex(core::StateSet set, bool tied) {
     return core::lowestState(set);
 }
 
+int changeColour(ChangeKind k, const core::Settings& s) {
+    switch (k) {
+        case ChangeKind::forward:
+            return s.cfor;
+        case ChangeKind::forwardHomoplastic:
+            return s.cfh;
+        case ChangeKind::reversal:
+            return s.crev;
+        case ChangeKind::reversalHomoplastic:
+            return s.crh;
+    }
+    return s.cfor;
+}
+
 }  // namespace arbrix

@@ -117,6 +117,8 @@ void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, in
 // Where each internal node's number goes: on its node's row inside the
 // tree's rows (never on the message or status row), from its column, or
 // moved left to end a column before a taxon label it would cover or touch.
+// (A tree packed closer than a row numbers its nodes at their own pixel
+// rows instead: placePackedNodeNumbers.)
 struct NodeNumberPlace {
     int node;
     int row, column;  // text row and column of its first digit

@@ -1,14 +1,9 @@
 #include "arbrix/display/layout.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
-#include "arbrix/tree/parallel.h"
-
-// The vector helpers are inlined; no vector crosses a call boundary.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "arbrix/tree/change_counts.h"
 
 namespace arbrix {
 
@@ -33,32 +28,47 @@ void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance) {
     if (balance) balanceChildLists(model.tree);
 }
 
-int branchChangeCount(const core::DataMatrix& m, int node, int parent) {
-    const core::StateSet* here = m.nodeStates.row(node);
-    const core::StateSet* above = m.nodeStates.row(parent);
-    int changes = 0;
-    for (int c = 0; c < m.nchar; ++c) {
-        if (m.characters[c].deactivated) continue;
-        if (here[c] != above[c] && !core::isMissing(here[c])) ++changes;
-    }
-    return changes;
+namespace {
+
+// Packed, the first terminal stands 4 pixels below the top of the names'
+// rows and the last at most 4 above their bottom, so that each name's 8
+// rows fit inside them.
+constexpr int packMargin = 4;
+
+bool packed(const TreeLayout& layout, int ntax, int rowHeight) {
+    if (layout.packBottom <= layout.packTop || rowHeight <= 0) return false;
+    return ntax > (layout.packBottom - layout.packTop + 1) / rowHeight && ntax > 1;
+}
+
+}  // namespace
+
+int terminalPitch(const TreeLayout& layout, int ntax, int rowHeight) {
+    const int row = rowHeight * 256;
+    if (!packed(layout, ntax, rowHeight)) return row;
+    const long span = layout.packBottom - layout.packTop - 2 * packMargin;
+    const long pitch = span * 256 / (ntax - 1);
+    return static_cast<int>(std::clamp<long>(pitch, closestTerminalPitch, row));
 }
 
 void placeRowsKeepingChanges(TreeLayout& layout, const Tree& t, int rowHeight, int rowOffset) {
     auto& nodes = layout.nodes;
+    // Offsets in 1/256 pixel, so that packed terminals keep their fraction.
+    const long pitch = terminalPitch(layout, t.ntax, rowHeight);
     // Parents are numbered above their children, so a descending sweep hands
     // every node its starting offset before the node itself is placed.
-    std::vector<int> start(static_cast<std::size_t>(t.root) + 1, 0);
-    start[t.root] = firstRowOffset(rowHeight);
+    std::vector<long> start(static_cast<std::size_t>(t.root) + 1, 0);
+    start[t.root] = packed(layout, t.ntax, rowHeight)
+                        ? (layout.packTop + packMargin) * 256L - pitch / 2
+                        : firstRowOffset(rowHeight) * 256L;
     for (int node = t.root; node >= 0; --node) {
-        const int offset = start[node];
-        nodes[node].y = offset + (t.leafCount[node] * rowHeight) / 2;
+        const long offset = start[node];
+        nodes[node].y = static_cast<int>((offset + t.leafCount[node] * pitch / 2) / 256);
         if (isTerminal(t, node)) continue;
-        int next = offset;
+        long next = offset;
         for (int i = 0; i < t.childCount[node]; ++i) {
             const int child = childAt(t, node, i);
             start[child] = next;
-            next += t.leafCount[child] * rowHeight;
+            next += t.leafCount[child] * pitch;
         }
     }
     layout.rootPlacedY = nodes[t.root].y;
@@ -72,79 +82,24 @@ void placeRowsKeepingChanges(TreeLayout& layout, const Tree& t, int rowHeight, i
     }
 }
 
-namespace {
-
-using Lanes = std::uint16_t __attribute__((vector_size(32)));
-constexpr int laneCount = 16;
-
-Lanes loadLanes(const std::uint16_t* p, int n, std::uint16_t fill) {
-    Lanes v = Lanes{} + fill;
-    std::memcpy(&v, p, static_cast<std::size_t>(n) * sizeof(std::uint16_t));
-    return v;
-}
-
-// Changes on one branch, sixteen characters at a time, against the active
-// mask rather than the character records: the rows and the mask are all the
-// count reads. Each lane counts at most nchar / 16 changes, well within 16 bits.
-int countChanges(const core::StateSet* here, const core::StateSet* above,
-                 const std::uint16_t* active, int nchar) {
-    Lanes total = Lanes{};
-    auto at = [&](int c, int n) {
-        const Lanes h = loadLanes(here + c, n, core::missingSet);
-        const Lanes a = loadLanes(above + c, n, core::missingSet);
-        const Lanes on = loadLanes(active + c, n, 0);
-        const Lanes changed = reinterpret_cast<Lanes>(h != a) &
-                              reinterpret_cast<Lanes>(h != core::missingSet) & on;
-        total += changed & 1;
-    };
-    int c = 0;
-    for (; c + laneCount <= nchar; c += laneCount) at(c, laneCount);
-    if (c < nchar) at(c, nchar - c);
-    int sum = 0;
-    for (int i = 0; i < laneCount; ++i) sum += total[i];
-    return sum;
-}
-
-}  // namespace
-
-std::vector<std::uint16_t> activeCharacterMask(const core::DataMatrix& m) {
-    std::vector<std::uint16_t> active(static_cast<std::size_t>(m.nchar));
-    for (int c = 0; c < m.nchar; ++c) active[c] = m.characters[c].deactivated ? 0 : 0xFFFF;
-    return active;
-}
-
-void countBranchChanges(TreeLayout& layout, const Tree& t, const core::DataMatrix& m,
-                        WorkerPool* workers) {
-    const std::vector<std::uint16_t> active = activeCharacterMask(m);
-    const int nchar = m.nchar;
-    // Branches are independent: blocks of nodes go to the optimiser's threads.
-    const std::size_t cells = static_cast<std::size_t>(nchar) * static_cast<std::size_t>(t.root);
-    parallelBlocks(workers, t.root, 64, cells, [&](int first, int last) {
-        for (int node = first; node < last; ++node) {
-            layout.nodes[node].changeCount =
-                countChanges(m.nodeStates.row(node), m.nodeStates.row(t.parent[node]),
-                             active.data(), nchar);
-        }
-    });
-}
-
 void placeRows(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-               int rowOffset, const std::vector<int>* changeCounts, WorkerPool* workers) {
+               int rowOffset, const std::vector<int>* changeCounts) {
     layout.nodes.resize(t.parent.size());
     layout.nodes[t.root].x = 5;
-    if (changeCounts != nullptr && changeCounts->size() >= static_cast<std::size_t>(t.root)) {
-        for (int node = 0; node < t.root; ++node) layout.nodes[node].changeCount = (*changeCounts)[node];
-    } else {
-        countBranchChanges(layout, t, m, workers);
+    std::vector<int> counted;
+    if (changeCounts == nullptr || changeCounts->size() < static_cast<std::size_t>(t.root)) {
+        counted = countBranchChanges(t, m);
+        changeCounts = &counted;
     }
+    for (int node = 0; node < t.root; ++node) layout.nodes[node].changeCount = (*changeCounts)[node];
     placeRowsKeepingChanges(layout, t, rowHeight, rowOffset);
     layout.computed = true;
 }
 
 void resetLayout(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-                 int rowOffset, const std::vector<int>* changeCounts, WorkerPool* workers) {
+                 int rowOffset, const std::vector<int>* changeCounts) {
     layout.nodes.assign(t.parent.size(), NodeLayout{});
-    placeRows(layout, t, m, rowHeight, rowOffset, changeCounts, workers);
+    placeRows(layout, t, m, rowHeight, rowOffset, changeCounts);
 }
 
 namespace {

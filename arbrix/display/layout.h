@@ -43,7 +43,24 @@ struct TreeLayout {
     std::vector<NodeLayout> nodes;  // 2 * ntax + 1 entries
     int rootPlacedY = 0;            // the root's row before it is centred on its children
     bool computed = false;          // a layout has been made since the tree was read
+    // The drawing pixel rows the taxon names may take when terminals may
+    // stand closer than a text row (the window mode, drawn in pixels): a
+    // tree with more taxa than those rows hold is packed into them. Both 0:
+    // terminals one row height apart, as every mode of fixed size has them.
+    int packTop = 0, packBottom = 0;
 };
+
+// Terminals stand at least this far apart, in 1/256 pixel (4.5 pixels):
+// any two rows apart are then 9 pixels apart, so the 8 rows of a name fit
+// between the branches of its neighbours above and below.
+constexpr int closestTerminalPitch = 1152;
+// The spacing of neighbouring terminals in 1/256 pixel: one row height, or
+// packed closer when the layout may pack and the taxa outnumber its rows.
+int terminalPitch(const TreeLayout& layout, int ntax, int rowHeight);
+// The same in whole pixels, the smaller of two neighbours' distances.
+inline int closestTerminalDistance(const TreeLayout& layout, int ntax, int rowHeight) {
+    return terminalPitch(layout, ntax, rowHeight) / 256;
+}
 
 // One balancing pass over every child list, internal nodes from the root
 // down: neighbours whose leaf counts are out of order are swapped once, so
@@ -56,32 +73,20 @@ void layoutTree(TreeModel& model, core::DataMatrix& m, bool balance);
 // The same, optimising only when the states are not current (start-up).
 void layoutTreeIfStale(TreeModel& model, core::DataMatrix& m, bool balance);
 
-// Active characters whose state at the node differs from its parent's; a
-// missing state at the node does not count.
-// The literal count, character by character.
-int branchChangeCount(const core::DataMatrix& m, int node, int parent);
-// 0xFFFF for every active character, 0 for a deactivated one.
-std::vector<std::uint16_t> activeCharacterMask(const core::DataMatrix& m);
-// The change count of every branch below the root, from the node rows and
-// the active mask, as branchChangeCount gives it; blocks of branches go to
-// the workers' threads.
-void countBranchChanges(TreeLayout& layout, const Tree& t, const core::DataMatrix& m,
-                        WorkerPool* workers = nullptr);
-
 // Rows of every node (and the root's column): terminals one row height
-// apart in child-list order, internal nodes midway between their first and
-// last child. Recomputes the change counts, or takes those given (from the
-// optimisation's own pass: currentChangeCounts of the tree model).
+// apart in child-list order (or as terminalPitch packs them), internal
+// nodes midway between their first and last child. The change counts of the
+// branches are those given (from the optimisation's own pass,
+// currentChangeCounts of the tree model, or from countBranchChanges), or else
+// counted here on the calling thread.
 void placeRows(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-               int rowOffset, const std::vector<int>* changeCounts = nullptr,
-               WorkerPool* workers = nullptr);
+               int rowOffset, const std::vector<int>* changeCounts = nullptr);
 // The vertical part alone, for reorderings that keep the shape and the states.
 void placeRowsKeepingChanges(TreeLayout& layout, const Tree& t, int rowHeight, int rowOffset);
 
 // Every position cleared, then placeRows.
 void resetLayout(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int rowHeight,
-                 int rowOffset, const std::vector<int>* changeCounts = nullptr,
-                 WorkerPool* workers = nullptr);
+                 int rowOffset, const std::vector<int>* changeCounts = nullptr);
 
 // Columns, done at every redraw: each branch is three hashmark pitches longer
 // than its hashmarks need; an internal branch without changes shrinks to

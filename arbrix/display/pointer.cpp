@@ -35,7 +35,10 @@ void drawPointerBox(Display& d, platform::Graphics& g, const Scene& scene) {
 
 bool movePointer(Display& d, platform::Graphics& g, const Scene& scene, int x, int y,
                  bool eraseOld) {
-    if (x < 0 || x > pointerLimitX || y < 0 || y > d.geometry.drawingHeight + 2) return false;
+    // The modes of fixed size keep the box within 640 pixels (CGA-COLOR's
+    // 320 too); the window mode's screen may be wider.
+    const int limitX = std::max(pointerLimitX, d.geometry.pixelWidth);
+    if (x < 0 || x > limitX || y < 0 || y > d.geometry.drawingHeight + 2) return false;
     if (eraseOld) drawPointerBox(d, g, scene);
     d.pointer.pointerX = x;
     d.pointer.pointerY = y;
@@ -104,6 +107,12 @@ int pressedNode(const Display& d, const Scene& scene, int x, int y) {
         if (const int taxon = taxonAtLabel(d, scene, x, y); taxon >= 0) return taxon;
     }
     return nodeAtScreen(d, scene, scene.settings.slop, x, y);
+}
+
+int pointerRowStep(const Display& d, const Scene& scene) {
+    const int closest =
+        closestTerminalDistance(d.layout, scene.model.tree.ntax, d.geometry.rowHeight);
+    return std::clamp(closest, 1, pointerStep);
 }
 
 int pointerScreenX(const Display& d) {

@@ -39,7 +39,8 @@ struct PointerState {
 
 constexpr int pointerBoxSize = 11;  // pixels
 constexpr int pointerCentre = 5;    // from the corner, both ways
-constexpr int pointerLimitX = 640;  // the box's corner may go up to here
+constexpr int pointerLimitX = 640;  // the box's corner may go up to here (or the screen's width)
+constexpr int pointerStep = 8;      // pixels per arrow key
 constexpr int magnetReachX = 25;    // pixels either side of the pointer's centre
 constexpr int magnetReachY = 15;
 
@@ -77,6 +78,11 @@ int snappedNode(const Display& d, const Scene& scene);
 // it (the press the snap invited), else the taxon whose name is pressed.
 // Otherwise, and with MAGNET off, nodeAtScreen with SLOP.
 int pressedNode(const Display& d, const Scene& scene, int x, int y);
+
+// The pixels Up and Down move the box: pointerStep, or the terminals'
+// spacing where they stand closer (packed in a large window), so that the
+// magnet can take the box from each terminal to the next.
+int pointerRowStep(const Display& d, const Scene& scene);
 
 // The pointer's centre in screen pixels, where Ins, Del, "+" and the
 // joystick's buttons act.

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "arbrix/display/branch_changes.h"
+#include "arbrix/display/colours.h"
 #include "arbrix/display/display.h"
+#include "arbrix/display/packed_names.h"
+#include "arbrix/tree/branch_changes.h"
 
 namespace arbrix {
 
@@ -32,9 +34,12 @@ bool offScreen(const Display& d, int x1, int y1, int x2, int y2) {
 
 // The lowest drawing row of the tree's rows: lines reaching below them
 // would cross the message and status rows (which a quick overdraw does not
-// draw again) and the strip under the status row.
+// draw again) and the strip under the status row. The message row's top,
+// not the drawing height: in VGA the 480 pixels are not 25 whole rows, and
+// the drawing height reaches 5 pixels into the message row.
 int treeBottom(const Display& d) {
-    return d.geometry.drawingHeight - 1 - d.view.y;
+    const ScreenGeometry& geo = d.geometry;
+    return std::min(geo.drawingHeight, (geo.messageRow - 1) * geo.rowHeight) - 1 - d.view.y;
 }
 
 // A line cut off at the tree's last row.
@@ -65,6 +70,10 @@ void drawBranch(Display& d, platform::Graphics& g, int node, int parent) {
 }
 
 void writeTaxonNames(Display& d, platform::Graphics& g, Scene& scene) {
+    if (namesPacked(d, scene)) {
+        writePackedNames(d, g, scene);
+        return;
+    }
     const ScreenGeometry& geo = d.geometry;
     const LabelOptions options{d.showNumbers, d.characterMode, d.showStateValues,
                                d.currentCharacter};
@@ -196,7 +205,7 @@ void drawHashmarks(Display& d, platform::Graphics& g, Scene& scene, int node, in
     const NodeLayout& p = d.layout.nodes[parent];
     if (!d.characterMode) platform::setLineColour(g, s.cline);
     if (n.x == p.x) return;
-    const int half = s.hhscrn / 2;
+    const int half = hashmarkHalfHeight(d, scene);
     if (offScreen(d, p.x, std::min(p.y, n.y) - half, n.x, std::max(p.y, n.y) + half)) return;
     const int screenRight = d.geometry.pixelWidth - d.view.x;
     const core::StateSet* here = m.nodeStates.row(node);
@@ -255,13 +264,22 @@ namespace {
 // The cells a taxon's label takes, as writeTaxonNames puts it.
 struct LabelSpan {
     int taxon;
-    int row, first, end;  // columns [first, end)
+    int top, bottom;  // screen pixel rows
+    int first, end;   // columns [first, end)
 };
 
 std::vector<LabelSpan> labelSpans(const Display& d, const Scene& scene) {
     const ScreenGeometry& geo = d.geometry;
     const Tree& t = scene.model.tree;
     std::vector<LabelSpan> labels;
+    if (namesPacked(d, scene)) {
+        for (const PackedName& name : placePackedNames(d, scene)) {
+            const int first = name.x / geo.characterWidth + 1;
+            labels.push_back({name.taxon, name.top, name.top + geo.rowHeight - 1, first,
+                              first + name.cells});
+        }
+        return labels;
+    }
     const LabelOptions options{d.showNumbers, d.characterMode, d.showStateValues,
                                d.currentCharacter};
     for (int taxon = 0; taxon < t.ntax; ++taxon) {
@@ -274,8 +292,8 @@ std::vector<LabelSpan> labelSpans(const Display& d, const Scene& scene) {
         for (const TextRun& run : taxonLabelRuns(scene.matrix, scene.settings, t, d.stateColours,
                                                  options, taxon))
             length += static_cast<int>(run.text.size());
-        labels.push_back(
-            {taxon, n.textRow, column, std::min(column + length, geo.textColumns + 1)});
+        labels.push_back({taxon, (n.textRow - 1) * geo.rowHeight, n.textRow * geo.rowHeight - 1,
+                          column, std::min(column + length, geo.textColumns + 1)});
     }
     return labels;
 }
@@ -285,9 +303,10 @@ std::vector<LabelSpan> labelSpans(const Display& d, const Scene& scene) {
 int taxonAtLabel(const Display& d, const Scene& scene, int x, int y) {
     const ScreenGeometry& geo = d.geometry;
     if (x < 0 || y < 0) return -1;
-    const int row = y / geo.rowHeight + 1, column = x / geo.characterWidth + 1;
+    const int column = x / geo.characterWidth + 1;
     for (const LabelSpan& label : labelSpans(d, scene))
-        if (label.row == row && column >= label.first && column < label.end) return label.taxon;
+        if (y >= label.top && y <= label.bottom && column >= label.first && column < label.end)
+            return label.taxon;
     return -1;
 }
 
@@ -298,17 +317,19 @@ std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& sce
     std::vector<NodeNumberPlace> places;
     for (int node = t.ntax; node <= t.root; ++node) {
         const NodeLayout& n = d.layout.nodes[node];
-        // The number stands on its node's row; never on the message or
-        // status row below the tree.
+        // The number stands on its node's row, on the rows the taxon names
+        // take: never on the two header rows above the tree (the character
+        // or the node's changes) nor on the message or status row below it.
         const int row = n.textRow + 1;
-        if (row < 1 || row > geo.textRows - 2) continue;
+        if (row < 3 || row > geo.textRows - 2) continue;
         NodeNumberPlace place{node, row, std::max(1, (n.x + d.view.x) / geo.characterWidth),
                               std::to_string(node + scene.settings.tplus)};
         const int width = static_cast<int>(place.text.size());
         // A number that would cover a taxon's label, its number first, or
         // run into it so that the two read as one, ends a column before it.
+        const int top = (row - 1) * geo.rowHeight, bottom = row * geo.rowHeight - 1;
         for (const LabelSpan& label : labels) {
-            if (label.row != row || place.column >= label.end ||
+            if (label.top > bottom || label.bottom < top || place.column >= label.end ||
                 place.column + width < label.first)
                 continue;
             place.column = std::max(1, label.first - 1 - width);
@@ -322,16 +343,25 @@ void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
     // The numbers are written over the marks as the quick overdraw writes.
     const bool pointerBox = d.pointer.boxDrawn;
     turnMarks(d, g, scene, pointerBox);
-    for (const NodeNumberPlace& place : nodeNumberPlaces(d, scene)) {
-        const int width = static_cast<int>(place.text.size());
-        platform::setTextWindow(g, place.row, place.column, place.row, place.column + width - 1);
-        int colour = scene.settings.cnn;
-        if (place.node < static_cast<int>(scene.model.selected.size()) &&
-            scene.model.selected[place.node])
-            colour = scene.settings.csel;
-        if (place.node == d.currentNode) colour = scene.settings.chi;
-        platform::setTextColour(g, colour);
-        writeText(d, g, place.text);
+    const auto colourOf = [&](int node) {
+        if (node == d.currentNode) return scene.settings.chi;
+        if (node < static_cast<int>(scene.model.selected.size()) && scene.model.selected[node])
+            return scene.settings.csel;
+        return scene.settings.cnn;
+    };
+    if (namesPacked(d, scene)) {
+        for (const PackedNumber& number : placePackedNodeNumbers(d, scene)) {
+            platform::setTextColour(g, colourOf(number.node));
+            platform::outTextAt(g, number.x, number.top, number.text);
+        }
+    } else {
+        for (const NodeNumberPlace& place : nodeNumberPlaces(d, scene)) {
+            const int width = static_cast<int>(place.text.size());
+            platform::setTextWindow(g, place.row, place.column, place.row,
+                                    place.column + width - 1);
+            platform::setTextColour(g, colourOf(place.node));
+            writeText(d, g, place.text);
+        }
     }
     turnMarks(d, g, scene, pointerBox);
     setTreeWindow(d, g);

@@ -38,6 +38,14 @@ struct Screen {
     }
 };
 
+// `ntax` taxa of one character, 0 and 1 in turn, on the comb the reader
+// makes for a file without a tree.
+std::string comb(int ntax) {
+    std::string text = "xread\n'comb'\n1 " + std::to_string(ntax) + "\n";
+    for (int t = 0; t < ntax; ++t) text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + "\n";
+    return text + ";\nproc /;\n";
+}
+
 TEST(Redraw, SkipOnceDrawsNothingAndQuickOverdrawLeavesTheStatusLineAlone) {
     Screen s;
     s.d.skipRedrawOnce = true;
@@ -54,6 +62,33 @@ TEST(Redraw, SkipOnceDrawsNothingAndQuickOverdrawLeavesTheStatusLineAlone) {
 
     redrawScreen(s.d, s.g, s.scene);
     EXPECT_GT(s.statusPixels(), 0);
+}
+
+// A tree taller than the screen: a quick overdraw (which leaves the rows
+// below the tree as they are) draws nothing from the message row down, in
+// VGA too, whose 480 pixels are not 25 whole rows.
+TEST(Redraw, AQuickOverdrawOfATallTreeLeavesTheMessageRowAlone) {
+    for (const platform::VideoMode mode : {platform::VideoMode::vga, platform::VideoMode::ega}) {
+        Fixture f;
+        readFixture(f, comb(40));
+        Display d;
+        d.geometry.mode = mode;
+        platform::Graphics g;
+        Scene scene{f.matrix, f.model, f.settings, nullptr, {}, {}};
+        layoutTree(d, scene);
+        resetLayout(d, scene);
+        initScreen(d, g, scene);
+        d.characterMode = true;
+        d.fullRedraw = false;
+        redrawScreen(d, g, scene);
+        const int top = (d.geometry.messageRow - 1) * d.geometry.rowHeight;
+        int below = 0, above = 0;
+        for (int y = 0; y < g.config.pixelHeight; ++y)
+            for (int x = 0; x < g.config.pixelWidth; ++x)
+                (y >= top ? below : above) += platform::pixelAt(g, g.activePage, x, y) != 0;
+        EXPECT_GT(above, 0);
+        EXPECT_EQ(below, 0) << g.config.name;
+    }
 }
 
 TEST(Redraw, TwoPageModesDrawOnTheHiddenPageAndThenShowIt) {
@@ -213,11 +248,9 @@ TEST(Redraw, NodeNumbersAndSelectionMarkersStandAtTheirNodes) {
 
 // A comb of 30 taxa: the cherry nodes stand a column or two left of their
 // taxa, so their three-digit numbers would run into the taxon numbers.
-TEST(Redraw, NodeNumbersKeepAColumnClearOfTheTaxonLabelsAndOffTheBottomRows) {
+TEST(Redraw, NodeNumbersKeepAColumnClearOfTheTaxonLabelsAndOffTheHeaderAndBottomRows) {
     Fixture f;
-    std::string text = "xread\n'comb'\n1 30\n";
-    for (int t = 0; t < 30; ++t) text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + "\n";
-    readFixture(f, text + ";\nproc /;\n");
+    readFixture(f, comb(30));
     f.settings.tplus = 100;
     Display d;
     platform::Graphics g;
@@ -231,7 +264,7 @@ TEST(Redraw, NodeNumbersKeepAColumnClearOfTheTaxonLabelsAndOffTheBottomRows) {
     int onLabelRows = 0;
     for (const NodeNumberPlace& place : places) {
         SCOPED_TRACE(place.text);
-        EXPECT_GE(place.row, 1);
+        EXPECT_GE(place.row, 3);
         EXPECT_LE(place.row, d.geometry.textRows - 2);
         const int end = place.column + static_cast<int>(place.text.size());
         for (int taxon = 0; taxon < f.model.tree.ntax; ++taxon) {
@@ -245,6 +278,27 @@ TEST(Redraw, NodeNumbersKeepAColumnClearOfTheTaxonLabelsAndOffTheBottomRows) {
         }
     }
     EXPECT_GT(onLabelRows, 10);
+
+    // Scrolled down in character mode, the nodes above the names' rows pass
+    // under the character header: its two rows, and the message and status
+    // rows, hold the same pixels with the numbers drawn as without.
+    scrollView(d, scene, 0, -10);
+    d.characterMode = true;
+    redrawScreen(d, g, scene);
+    const std::vector<std::uint8_t> before = g.pages[g.activePage];
+    showNodeNumbers(d, g, scene);
+    const int width = g.config.pixelWidth, rowHeight = d.geometry.rowHeight;
+    int drawn = 0;
+    for (int y = 0; y < g.config.pixelHeight; ++y) {
+        const bool header = y < 2 * rowHeight, below = y >= (d.geometry.textRows - 2) * rowHeight;
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * width + x;
+            if (before[at] == g.pages[g.activePage][at]) continue;
+            ++drawn;
+            EXPECT_FALSE(header || below) << "a number drawn at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(drawn, 0) << "the numbers in the tree's rows are drawn";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arbrix/display/display.h"
+#include "arbrix/tree/change_counts.h"
 #include "platform/input/key_codes.h"
 
 namespace arbrix {
@@ -90,6 +91,13 @@ void initScreen(Display& d, platform::Graphics& g, Scene& scene) {
     geo.drawingHeight = c.pixelHeight - 2 * geo.rowHeight;
     geo.statusRow = c.textRows;
     geo.messageRow = c.textRows - 1;
+    // The window mode drawn in pixels packs a tree with more taxa than rows
+    // into the names' rows (screen rows 3 to text rows - 2, in drawing
+    // pixels from the view's origin at 1); a terminal's text form shows
+    // text in whole cells only, and keeps a row to a taxon.
+    const bool pack = geo.mode == platform::VideoMode::window && !g.textCellsOnly;
+    d.layout.packTop = pack ? 2 * geo.rowHeight - 1 : 0;
+    d.layout.packBottom = pack ? (geo.textRows - 2) * geo.rowHeight - 2 : 0;
     geo.pageFlipping = std::max(0, c.pages - 1);
     if (geo.pageFlipping == 0) geo.activePage = 0;
     const int page = geo.pageFlipping ? geo.activePage : 0;
@@ -106,13 +114,19 @@ void initScreen(Display& d, platform::Graphics& g, Scene& scene) {
 }
 
 void placeRows(Display& d, Scene& scene) {
+    // Counted afresh: states set by hand (a mirror, a forced state) leave
+    // the optimisation's counts behind.
+    const std::vector<int> counts =
+        countBranchChanges(scene.model.tree, scene.matrix, scene.model.optimise.workers);
     placeRows(d.layout, scene.model.tree, scene.matrix, d.geometry.rowHeight, d.view.rowOffset,
-              nullptr, scene.model.optimise.workers);
+              &counts);
 }
 
 void resetLayout(Display& d, Scene& scene) {
+    const std::vector<int> counts =
+        countBranchChanges(scene.model.tree, scene.matrix, scene.model.optimise.workers);
     resetLayout(d.layout, scene.model.tree, scene.matrix, d.geometry.rowHeight, d.view.rowOffset,
-                nullptr, scene.model.optimise.workers);
+                &counts);
 }
 
 void layoutTree(Display&, Scene& scene) {

@@ -195,13 +195,13 @@ std::string settingsItemMessage(const SettingsScreen& screen, const SettingsCurs
             const int v = s.*row.field;
             std::string text(row.description);
             if (row.key == "TFONT" || row.key == "VFONT") {
-                const std::string_view file = softFontFile(screen.fonts, v);
+                const std::string_view file = core::softFontFile(screen.fonts, v);
                 if (v >= 1 && v <= 49 && !file.empty())
                     return text + format("= %.*s >", static_cast<int>(file.size()), file.data());
                 if (v > 0) return text + "UNREGISTERED";
             } else if (row.key == "TTFACE" || row.key == "VTFACE") {
                 if (v >= 1 && v <= 11) {
-                    const std::string_view name = typefaceName(v);
+                    const std::string_view name = core::typefaceName(v);
                     return text + format("= %.*s >", static_cast<int>(name.size()), name.data());
                 }
                 return text + " >";

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "arbrix/display/display.h"
-#include "arbrix/print/soft_fonts.h"
 #include "core/settings.h"
+#include "core/soft_fonts.h"
 #include "platform/graphics/graphics.h"
 #include "platform/input/input.h"
 
@@ -19,7 +19,7 @@ namespace arbrix {
 // the session, which fills these in.
 struct SettingsScreen {
     core::Settings& settings;
-    const SoftFontRegister& fonts;
+    const core::SoftFontRegister& fonts;
     int rootNumber = 0;
     std::string* printFile = nullptr;  // where P and N print (PFILE); F types a new one
     std::function<void(int basalNode)> print{};

@@ -37,7 +37,7 @@ struct Editor {
         resetLayout(d, scene);
         initScreen(d, g, scene);
     }
-    SettingsScreen screen(const SoftFontRegister& fonts) {
+    SettingsScreen screen(const core::SoftFontRegister& fonts) {
         SettingsScreen s{f.settings, fonts};
         s.rootNumber = f.model.tree.root;
         s.printFile = &printFile;
@@ -47,7 +47,7 @@ struct Editor {
         return s;
     }
     // Runs the editor over `keys` (it leaves at their end or at Esc).
-    void run(const std::string& keys, const SoftFontRegister& fonts = {}) {
+    void run(const std::string& keys, const core::SoftFontRegister& fonts = {}) {
         platform::KeyScript script;
         std::string error;
         ASSERT_TRUE(platform::parseKeyScript(keys, script, error)) << error;
@@ -157,7 +157,7 @@ TEST(SettingsScreen, TheHighlightInvertsTheCursorsLabelWhileTheEditorWaits) {
 TEST(SettingsScreen, MessageRowTextsForEachKindOfItem) {
     Editor e;
     core::Settings& s = e.f.settings;
-    SoftFontRegister fonts;
+    core::SoftFontRegister fonts;
     ASSERT_EQ(registerFont(fonts, "tms10.sfp 9 10"), core::Error::none);
     const SettingsScreen screen = e.screen(fonts);
     // Item positions: VFONT is item 41 (column 1, row 21), VTFACE item 36

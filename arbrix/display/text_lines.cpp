@@ -4,7 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "arbrix/display/branch_changes.h"
+#include "arbrix/display/colours.h"
+#include "arbrix/tree/branch_changes.h"
 #include "core/screen_glyphs.h"
 
 namespace arbrix {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "arbrix/display/branch_changes.h"
+#include "arbrix/tree/branch_changes.h"
 #include "arbrix/display/display_test_support.h"
 
 namespace arbrix {
@@ -197,6 +197,25 @@ TEST(TaxonLabel, CharacterModeColoursByStateAndMarksAMissingState) {
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].text, "A");
     EXPECT_EQ(plain[0].colour, f.settings.ctax);
+}
+
+// 16 states and missing on a screen of 15 colours beside the background:
+// only the two rarest states share, and none is drawn in the background's
+// colour or in missing's.
+TEST(StateColours, ByDefaultOnlyStates14And15ShareAColour) {
+    core::Settings settings;
+    core::resetSettings(settings, core::Flavour::tree);
+    StateColours colours = defaultStateColours;
+    takeStateColours(colours, settings);
+    EXPECT_EQ(colours, defaultStateColours) << "CS0 to CS9 and CSM as the defaults have them";
+    std::vector<std::pair<int, int>> shared;
+    for (int a = 0; a <= missingStateColour; ++a) {
+        EXPECT_NE(colours[a], 0) << "state " << a << " in the background's colour";
+        for (int b = a + 1; b <= missingStateColour; ++b)
+            if (colours[a] == colours[b]) shared.emplace_back(a, b);
+    }
+    const std::vector<std::pair<int, int>> expected = {{4, 14}, {5, 15}};
+    EXPECT_EQ(shared, expected);
 }
 
 TEST(CharacterHeader, NamesTheCharacterItsCodesAndEachStateInItsColour) {

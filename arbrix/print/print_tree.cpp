@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "arbrix/display/branch_changes.h"
+#include "arbrix/tree/branch_changes.h"
+#include "arbrix/tree/change_counts.h"
 
 namespace arbrix {
 
@@ -176,7 +177,8 @@ int printPage(PrintContext& pc, int basalNode, PrintedPage& page) {
     // screen's positions stay as they are.
     PageState ps{pc, {}, PageWriter{page}};
     std::vector<NodeLayout>& nodes = ps.layout.nodes;
-    placeRows(ps.layout, t, m, std::max(s.bgap, 1), pc.rowOffset, nullptr, model.optimise.workers);
+    const std::vector<int> changeCounts = countBranchChanges(t, m, model.optimise.workers);
+    placeRows(ps.layout, t, m, std::max(s.bgap, 1), pc.rowOffset, &changeCounts);
     nodes[t.root].x = s.tail + 5;
     for (int node = t.root - 1; node >= 0; --node) {
         const int parent = t.parent[node];
@@ -331,7 +333,7 @@ void printTree(PrintContext& pc, int basalNode) {
     if (s.afont) {
         bool downloaded = false;
         for (const int id : {s.vfont, s.tfont}) {
-            if (id < 0 || id >= softFontSlots) continue;
+            if (id < 0 || id >= core::softFontSlots) continue;
             if (pc.fonts.fonts[static_cast<std::size_t>(id)].downloads > 0) continue;
             if (pc.downloadFont) pc.downloadFont(id);
             downloaded = true;
@@ -394,7 +396,7 @@ int longestHashmarkPath(const core::DataMatrix& m, const Tree& t) {
 }
 
 void autoScale(core::Settings& s, const core::DataMatrix& m, const Tree& t,
-               const SoftFontRegister& fonts) {
+               const core::SoftFontRegister& fonts) {
     if (m.ntax <= 0) return;
     const int tptsiz = std::max(s.tptsiz, 1);
     s.bgap = static_cast<int>(s.ht * 300 / static_cast<float>(m.ntax));
@@ -408,8 +410,8 @@ void autoScale(core::Settings& s, const core::DataMatrix& m, const Tree& t,
     if (s.hdist - 3 < s.hwidth) s.hwidth = 2 * s.hdist / 3;
     if (300 / std::max(s.vptsiz, 1) > s.hdist && s.vnum < 2) s.vnum = 0;
     int size = std::max(m.nchar > 99 ? s.hdist / 12 : s.hdist / 9, 3);
-    if (s.brand < 3) s.vfont = chooseSoftFont(fonts, size, s.land);
-    if (s.vfont >= 0 && s.vfont < softFontSlots)
+    if (s.brand < 3) s.vfont = core::chooseSoftFont(fonts, size, s.land);
+    if (s.vfont >= 0 && s.vfont < core::softFontSlots)
         size = fonts.fonts[static_cast<std::size_t>(s.vfont)].pointSize;
     s.vptsiz = size;
     s.vwidth = std::max(18 * size / 10, 5);

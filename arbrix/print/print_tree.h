@@ -9,10 +9,10 @@
 
 #include "arbrix/display/layout.h"
 #include "arbrix/print/page.h"
-#include "arbrix/print/soft_fonts.h"
 #include "arbrix/tree/tree_model.h"
 #include "core/data_matrix.h"
 #include "core/settings.h"
+#include "core/soft_fonts.h"
 
 namespace arbrix {
 
@@ -31,7 +31,7 @@ struct PrintContext {
     const core::DataMatrix& matrix;
     TreeModel& model;
     core::Settings& settings;
-    SoftFontRegister& fonts;
+    core::SoftFontRegister& fonts;
     std::string dataFileName{};
     std::string date{};  // MM/DD/YY
     std::string caption{};
@@ -67,7 +67,7 @@ void printTree(PrintContext& pc, int basalNode);
 
 // Fits the print settings to the print window.
 void autoScale(core::Settings& s, const core::DataMatrix& m, const Tree& t,
-               const SoftFontRegister& fonts);
+               const core::SoftFontRegister& fonts);
 
 // The steps on the longest path from a terminal to the root, each branch
 // counting its changes + 1.

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "arbrix/reports/partition_fit.h"
 #include "arbrix/reports/report_file.h"
 #include "arbrix/reports/report_text.h"
+#include "arbrix/tree/wide_sets.h"
 
 namespace arbrix {
 
@@ -70,26 +72,6 @@ Table characterTable(const ReportContext& rc, const ExactFit& exact) {
 }
 
 namespace {
-
-// A node's set of character c in 32 bits: a file with states above 15 keeps
-// its cells and the optimised internal rows so (the 16-bit table has lost
-// those states); any other file widens its 16-bit set, missing to missing.
-core::WideStateSet wideSetAt(const core::DataMatrix& m, int node, int c) {
-    const core::NodeStates& ns = m.nodeStates;
-    if (m.wideStates) {
-        if (node < m.ntax) return core::wideCell(m, node, c);
-        const std::size_t at =
-            static_cast<std::size_t>(node - m.ntax) * static_cast<std::size_t>(ns.columns) +
-            static_cast<std::size_t>(c);
-        if (at < ns.wideInternal.size()) return ns.wideInternal[at];
-    }
-    const core::StateSet narrow = ns.at(node, c);
-    return core::isMissing(narrow) ? core::wideMissingSet : narrow;
-}
-
-int lowestWideState(core::WideStateSet s) {
-    return s == 0 ? 0 : __builtin_ctz(s);
-}
 
 // The steps of a branch as the optimisation counts them: none when the sets
 // share a state, else one for a nonadditive character and the distance
@@ -229,6 +211,13 @@ void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFi
     std::vector<int> differ;
     for (int c = 0; c < rc.matrix.nchar; ++c)
         if (rc.model.fit.steps[c] != exact.steps[c]) differ.push_back(c);
+    // The figures of each named set of characters, where the file gave any.
+    const std::vector<PartFit> parts = partitionFits(rc.matrix, exact);
+    int lines = 6;
+    if (!parts.empty()) {
+        text += partitionLines(parts).substr(1) + "\n";
+        lines += static_cast<int>(parts.size()) + 2;
+    }
     if (differ.empty()) {
         text += "THE TWO COUNTS AGREE ON EVERY CHARACTER\n";
     } else {
@@ -236,7 +225,6 @@ void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFi
                 differ.size() == 1 ? "" : "S");
     }
     print(io, text);
-    int lines = 6;
     for (const int c : differ) {
         pageBreak(io, lines, paged);
         std::string line;

@@ -100,17 +100,25 @@ std::string tableText(const Table& t, TableFormat format, std::string_view name)
         }
         return out;
     }
-    out = "{" + jsonString(name) + ": [";
-    for (std::size_t r = 0; r < t.rows.size(); ++r) {
-        out += r == 0 ? "\n  {" : ",\n  {";
-        for (std::size_t i = 0; i < t.columns.size() && i < t.rows[r].size(); ++i) {
-            if (i > 0) out += ", ";
-            out += jsonString(t.columns[i]) + ": " + jsonValue(t.rows[r][i]);
+    return jsonTables({{std::string(name), &t}});
+}
+
+std::string jsonTables(const std::vector<std::pair<std::string, const Table*>>& tables) {
+    std::string out = "{";
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+        const Table& t = *tables[k].second;
+        out += (k == 0 ? "" : ",\n") + jsonString(tables[k].first) + ": [";
+        for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            out += r == 0 ? "\n  {" : ",\n  {";
+            for (std::size_t i = 0; i < t.columns.size() && i < t.rows[r].size(); ++i) {
+                if (i > 0) out += ", ";
+                out += jsonString(t.columns[i]) + ": " + jsonValue(t.rows[r][i]);
+            }
+            out += "}";
         }
-        out += "}";
+        out += t.rows.empty() ? "]" : "\n]";
     }
-    out += t.rows.empty() ? "]}\n" : "\n]}\n";
-    return out;
+    return out + "}\n";
 }
 
 }  // namespace arbrix

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace arbrix {
@@ -32,5 +33,7 @@ struct Table {
 // doubled; an empty cell is an empty field. JSON: {"rows": [ {...}, ... ]}
 // under the table's name, texts escaped, an empty cell null.
 std::string tableText(const Table& t, TableFormat format, std::string_view name);
+// Several tables in one JSON object, each under its name, in order.
+std::string jsonTables(const std::vector<std::pair<std::string, const Table*>>& tables);
 
 }  // namespace arbrix

@@ -5,6 +5,7 @@
 
 #include "arbrix/reports/report_file.h"
 #include "arbrix/tree/tree_formats.h"
+#include "core/nexus_writer.h"
 
 namespace arbrix {
 
@@ -25,10 +26,8 @@ bool sameShape(const Tree& a, const Tree& b) {
     return std::equal(a.parent.begin(), a.parent.begin() + a.root, b.parent.begin());
 }
 
-}  // namespace
-
-bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std::string& path,
-                          ForeignTreeForm form) {
+// The kept trees, then the tree on the screen when it is not among them.
+std::vector<NamedTree> treesToWrite(const ReportContext& rc) {
     const int ntax = rc.model.tree.ntax;
     std::vector<NamedTree> trees;
     bool screenKept = false;
@@ -39,8 +38,17 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
         trees.push_back(std::move(nt));
     }
     if (!screenKept) trees.push_back({"on_screen", rc.model.tree});
+    return trees;
+}
+
+}  // namespace
+
+bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std::string& path,
+                          ForeignTreeForm form) {
+    const int ntax = rc.model.tree.ntax;
+    const std::vector<NamedTree> trees = treesToWrite(rc);
     core::SafeFile file;
-    if (!openReportFile(path, io, file)) {
+    if (!openDataFile(path, io, file)) {
         showNot(io);
         return false;
     }
@@ -55,6 +63,24 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
         }
     }
     return finishReportFile(file, io);
+}
+
+bool writeNexusSession(const ReportContext& rc, const ReportIo& io, const std::string& path) {
+    core::SafeFile file;
+    if (!openDataFile(path, io, file)) {
+        showNot(io);
+        return false;
+    }
+    showMessage(io, "SAVING FILE .... PLEASE WAIT");
+    core::NexusWriteOptions options;
+    options.savedFrom = "SAVED FROM ARBRIX SESSION USING FILE " + std::string(rc.dataFileName);
+    file.write(core::nexusText(rc.matrix, nexusTrees(treesToWrite(rc), rc.matrix.ntax), options));
+    if (!finishReportFile(file, io)) return false;
+    // The settings travel in the Hennig86 form's own part, which a NEXUS
+    // file has not.
+    if (rc.tail.find('$') != std::string_view::npos)
+        showMessage(io, "A NEXUS FILE DOES NOT HOLD ARBRIX'S SETTINGS: SAVE A .tnt COPY TO KEEP THEM");
+    return true;
 }
 
 }  // namespace arbrix

@@ -23,4 +23,9 @@ ForeignTreeForm foreignTreeFormOf(std::string_view path);
 bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std::string& path,
                           ForeignTreeForm form);
 
+// SAVE to a .nex or .nexus name: the whole session as a NEXUS file (matrix,
+// names, codes, sets, and the trees as TSAVE writes them). "NOT" when it
+// cannot be written.
+bool writeNexusSession(const ReportContext& rc, const ReportIo& io, const std::string& path);
+
 }  // namespace arbrix

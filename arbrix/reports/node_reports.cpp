@@ -4,6 +4,7 @@
 
 #include "arbrix/reports/report_file.h"
 #include "arbrix/reports/report_text.h"
+#include "arbrix/tree/wide_sets.h"
 
 namespace arbrix {
 
@@ -57,30 +58,38 @@ std::vector<int> markedTaxa(const std::vector<std::uint8_t>& marks) {
     return taxa;
 }
 
+// A state set as the list writes it: "?" when missing, else its lowest
+// state's number (states above 9 too, as the node-change line shows them).
+std::string stateText(core::WideStateSet s) {
+    return isWideMissing(s) ? "?" : std::to_string(lowestWideState(s));
+}
+
 void writeSynapomorphies(const ReportContext& rc, const ReportSink& out, int a,
                          const std::vector<std::uint8_t>& marks) {
-    const core::NodeStates& ns = rc.matrix.nodeStates;
+    const core::DataMatrix& m = rc.matrix;
+    const core::NodeStates& ns = m.nodeStates;
     const int p = rc.model.tree.parent[static_cast<std::size_t>(a)];
     const int ntax = rc.model.tree.ntax;
     const std::vector<int> below = markedTaxa(marks);
     std::string text;
     int listed = 0;
-    for (int c = 0; c < rc.matrix.nchar; ++c) {
-        const core::StateSet own = ns.at(a, c);
-        const core::StateSet above = ns.at(p, c);
+    // The sets in 32 bits, so that states above 15 are listed as they are.
+    for (int c = 0; c < m.nchar; ++c) {
+        const core::WideStateSet own = wideSetAt(m, a, c);
+        const core::WideStateSet above = wideSetAt(m, p, c);
         if (own == above) continue;
         if (listed > 0) text += ',';
         ++listed;
-        appendf(text, " %d:%c>%c", c + rc.settings.vplus, stateCharacter(above),
-                stateCharacter(own));
+        appendf(text, " %d:%s>%s", c + rc.settings.vplus, stateText(above).c_str(),
+                stateText(own).c_str());
         // A terminal's word beside its cell is the missing-entry mask, not a
         // count of tied states: only an internal node can be ambiguous.
         if (a >= ntax && ns.ambiguityRow(a)[c] != 0) text += '?';
         int missing = 0;
         int deviant = 0;
         for (int j : below) {
-            const core::StateSet cell = ns.at(j, c);
-            if (core::isMissing(cell)) {
+            const core::WideStateSet cell = wideSetAt(m, j, c);
+            if (cell == core::wideMissingSet) {
                 ++missing;
             } else if ((cell & own) == 0) {
                 ++deviant;
@@ -96,7 +105,6 @@ void writeSynapomorphies(const ReportContext& rc, const ReportSink& out, int a,
 
 void writeDescription(const ReportContext& rc, const ReportSink& out, int a,
                       const std::vector<std::uint8_t>& marks) {
-    const core::NodeStates& ns = rc.matrix.nodeStates;
     const int ntax = rc.model.tree.ntax;
     // The group described: the taxa below an internal node, or the terminal itself.
     const std::vector<int> group = a < ntax ? std::vector<int>{a} : markedTaxa(marks);
@@ -114,15 +122,15 @@ void writeDescription(const ReportContext& rc, const ReportSink& out, int a,
         std::uint32_t present = 0;
         bool anyMissing = false;
         for (int j : group) {
-            const core::StateSet cell = ns.at(j, c);
-            if (core::isMissing(cell)) {
+            const core::WideStateSet cell = wideSetAt(rc.matrix, j, c);
+            if (isWideMissing(cell)) {
                 anyMissing = true;
             } else {
-                present |= 1u << core::lowestState(cell);
+                present |= 1u << lowestWideState(cell);
             }
         }
         bool printed = false;
-        for (int s = info.lowestState; s <= info.highestState && s < 16; ++s) {
+        for (int s = info.lowestState; s <= info.highestState && s < core::wideMaxStates; ++s) {
             if (s < 0 || (present & (1u << s)) == 0) continue;
             if (printed) text += " or";
             printed = true;

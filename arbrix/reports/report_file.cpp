@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "arbrix/reports/report_text.h"
+#include "core/settings_writer.h"
 
 namespace arbrix {
 
@@ -25,6 +26,13 @@ bool openReportFile(const std::string& path, const ReportIo& io, core::SafeFile&
         print(io, question);
         if (!isYes(readLine(io))) return false;
     }
+    return out.open(path, io.fileOptions);
+}
+
+bool openDataFile(const std::string& path, const ReportIo& io, core::SafeFile& out) {
+    if (!core::isSettingsFileName(path)) return openReportFile(path, io, out);
+    print(io, core::settingsFileQuestion(path, fileExists(path)));
+    if (!isYes(readLine(io))) return false;
     return out.open(path, io.fileOptions);
 }
 

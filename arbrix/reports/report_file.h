@@ -22,6 +22,12 @@ constexpr const char* fileWrittenMessage = "FILE %s WRITTEN";
 // made there.
 [[nodiscard]] bool openReportFile(const std::string& path, const ReportIo& io, core::SafeFile& out);
 
+// The same for a data file (SAVE, SELMATRIX, TSAVE, the tree matrices): a
+// name the programs read settings from at start is asked about first
+// ("autoarbx.arx IS A SETTINGS FILE: write a data file over it? (y or n)"),
+// and the answer stands for the question whether to write over it.
+[[nodiscard]] bool openDataFile(const std::string& path, const ReportIo& io, core::SafeFile& out);
+
 // Where a report's text goes: to the screen through io.print, or into an
 // open file.
 struct ReportSink {

@@ -9,7 +9,9 @@
 #include "arbrix/reports/report_file.h"
 #include "arbrix/reports/report_text.h"
 #include "arbrix/reports/tree_text.h"
+#include "core/nexus_writer.h"
 #include "core/reader.h"
+#include "core/set_commands.h"
 #include "core/settings_writer.h"
 
 namespace arbrix {
@@ -163,7 +165,8 @@ std::string sessionTail(std::string_view tail, bool saveSettings, const core::Se
     forEachLine(tail, [&](std::string_view line) {
         if (line.starts_with('$')) {
             inBlock = !inBlock;
-        } else if (inBlock && (line.starts_with("cn") || line.starts_with('{'))) {
+        } else if (inBlock && (line.starts_with("cn") || line.starts_with("CN") ||
+                               line.starts_with('{'))) {
             out += line;
             if (!line.ends_with('\n')) out += '\n';
         }
@@ -180,7 +183,7 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
         target = std::string(rc.dataFileName);
     }
     core::SafeFile file;
-    if (!openReportFile(target, io, file)) {
+    if (!openDataFile(target, io, file)) {
         showNot(io);
         return false;
     }
@@ -214,6 +217,8 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     }
     text += ";\n";
     writeCharacterCodes(characterCodes(m), text, listsAdditive(target));
+    // The character sets, where the file is read by the dialect that has them.
+    if (listsAdditive(target)) text += core::setCommandsText(m);
     if (!selectedOnly) {
         // The outgroup is the session's as much as its codes; a saved session
         // that dropped it would reroot elsewhere when read again.
@@ -240,17 +245,20 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
         }
     }
     if (!finishReportFile(file, io)) return false;
-    // Nothing is lost unsaid: a Hennig86 name keeps Hennig86's forms.
+    // Nothing is lost unsaid: a Hennig86 name keeps Hennig86's forms, and
+    // the Hennig86 form has no place for some of what a NEXUS file brings.
+    std::string warning = core::hennig86LeavesOut(m, false, listsAdditive(target));
     if (!listsAdditive(target)) {
         if (const int cells = cellsBeyondHennig86(m, rows); cells > 0) {
-            std::string warning;
-            appendf(warning,
+            std::string cellsText;
+            appendf(cellsText,
                     "%d CELLS A HENNIG86 FILE CANNOT HOLD (SETS OF STATES, STATES ABOVE 9): "
                     "SAVE UNDER A .tnt NAME TO KEEP THEM",
                     cells);
-            showMessage(io, warning);
+            warning = warning.empty() ? cellsText : cellsText + "; " + warning;
         }
     }
+    if (!warning.empty()) showMessage(io, warning);
     return true;
 }
 
@@ -284,7 +292,7 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
         }
     }
     core::SafeFile file;
-    if (!openReportFile(path, io, file)) {
+    if (!openDataFile(path, io, file)) {
         showNot(io);
         return false;
     }

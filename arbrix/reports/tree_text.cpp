@@ -134,7 +134,7 @@ bool writeTreeFile(const ReportContext& rc, const ReportIo& io, const std::strin
         return false;
     }
     core::SafeFile file;
-    if (!openReportFile(path, io, file)) {
+    if (!openDataFile(path, io, file)) {
         showNot(io);
         return false;
     }

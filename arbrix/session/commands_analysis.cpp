@@ -11,6 +11,7 @@
 
 #include "arbrix/reports/analysis_reports.h"
 #include "arbrix/reports/foreign_tree_file.h"
+#include "arbrix/reports/partition_fit.h"
 #include "arbrix/reports/report_text.h"
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/key_handlers.h"
@@ -161,12 +162,19 @@ void showLegend(Session& s) {
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         const core::Settings& st = rc.settings;
         clearText(io);
-        auto line = [&](int colour, const std::string& text) {
+        // Solid blocks on the screen; a batch run's text has no glyphs.
+        const std::string blocks = screenShown(s) ? "\xDB\xDB\xDB " : "### ";
+        auto entry = [&](int colour, const std::string& text) {
             textColour(io, colour);
-            // Solid blocks on the screen; a batch run's text has no glyphs.
-            print(io, screenShown(s) ? "  \xDB\xDB\xDB " : "  ### ");
+            print(io, "  " + blocks);
             textColour(io, st.ctext);
-            print(io, text + " (" + core::colourName(colour) + ")\n");
+            const std::string shown = text + " (" + core::colourName(colour) + ")";
+            print(io, shown);
+            return static_cast<int>(shown.size() + 2 + blocks.size());
+        };
+        auto line = [&](int colour, const std::string& text) {
+            entry(colour, text);
+            print(io, "\n");
         };
         textColour(io, st.ctext);
         print(io, "\nCOLOURS OF THE TREE SCREEN\n\nHASHMARKS: ONE FOR EVERY CHANGE ON A BRANCH\n");
@@ -177,17 +185,42 @@ void showLegend(Session& s) {
         print(io, st.hom == 0 ? "  HOMOPLASTIC (HOM 0): THE STATE ARISES MORE THAN ONCE ON THE TREE\n"
                               : "  HOMOPLASTIC (HOM 1): THE CHARACTER HAS MORE STEPS THAN IT NEEDS\n");
         print(io, "\nSTATES IN CHARACTER MODE (X): BRANCHES AND NAMES IN THE STATE'S COLOUR\n");
-        const int states[core::stateColourCount] = {st.cs0, st.cs1, st.cs2, st.cs3, st.cs4,
-                                                    st.cs5, st.cs6, st.cs7, st.cs8, st.cs9};
-        for (int k = 0; k < core::stateColourCount; ++k)
-            line(states[k], "STATE " + std::to_string(k) + "                       CS" +
-                                std::to_string(k));
+        StateColours colours = s.display.stateColours;
+        takeStateColours(colours, st);
+        // States 10 to 15 have no keys of their own; they stand beside 0 to
+        // 5, each saying which state it shares its colour with, and beside 6
+        // and 7 why some must.
+        constexpr int rightColumn = 50;
+        const char* const why[] = {"ONLY 15 COLOURS BESIDE THE", "BACKGROUND: SOME ARE SHARED"};
+        for (int k = 0; k < core::stateColourCount; ++k) {
+            const int used = entry(colours[k], "STATE " + std::to_string(k) +
+                                             "                       CS" + std::to_string(k));
+            const int wide = k + core::stateColourCount;
+            const bool beside = wide < missingStateColour;
+            const bool note = k >= 6 && k < 8;
+            if (beside || note)
+                print(io, std::string(static_cast<std::size_t>(std::max(1, rightColumn - used)), ' '));
+            if (beside) {
+                std::string text = "STATE " + std::to_string(wide);
+                for (int j = 0; j < wide; ++j) {
+                    if (colours[j] != colours[wide]) continue;
+                    text += " LIKE " + std::to_string(j);
+                    break;
+                }
+                (void)entry(colours[wide], text);
+            } else if (note) {
+                print(io, "  " + std::string(why[k - 6]));
+            }
+            print(io, "\n");
+        }
         line(st.csm, "MISSING OR TIED               CSM");
         // A state drawn like a missing entry cannot be told from one.
-        for (int k = 0; k < core::stateColourCount; ++k)
-            if (states[k] == st.csm)
-                print(io, "  STATE " + std::to_string(k) + " HAS THE COLOUR OF MISSING: SET CS" +
-                              std::to_string(k) + " OR CSM TO ANOTHER\n");
+        for (int k = 0; k < missingStateColour; ++k) {
+            if (colours[k] != st.csm) continue;
+            const std::string key = k < core::stateColourCount ? "CS" + std::to_string(k) + " OR " : "";
+            print(io, "  STATE " + std::to_string(k) + " HAS THE COLOUR OF MISSING: SET " + key +
+                          "CSM TO ANOTHER\n");
+        }
         if (screenShown(s)) {
             print(io, "\nHIT ENTER TO CONTINUE ");
             (void)readLine(io);
@@ -204,7 +237,7 @@ int cmd_EXACT(Session& s, std::string_view value) {
     const std::string path = trimmed(value);
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
         if (tableFormatOf(path) != TableFormat::none)
-            (void)writeTable(io, path, characterTable(rc, exact), "characters");
+            (void)writeExactTables(rc, io, path, exact);
         else
             showExactLengths(rc, io, exact, screenShown(s));
     });

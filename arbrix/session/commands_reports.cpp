@@ -3,6 +3,7 @@
 #include <string>
 
 #include "arbrix/reports/fit_reports.h"
+#include "arbrix/reports/foreign_tree_file.h"
 #include "arbrix/reports/node_reports.h"
 #include "arbrix/reports/report_file.h"
 #include "arbrix/reports/report_text.h"
@@ -11,6 +12,7 @@
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/session_support.h"
 #include "arbrix/tree/character_edit.h"
+#include "core/nexus_writer.h"
 #include "core/settings_writer.h"
 
 namespace arbrix {
@@ -99,8 +101,13 @@ int cmd_LIST(Session& s, std::string_view value) {
 
 int cmd_SAVE(Session& s, std::string_view value) {
     if (!haveMatrix(s)) return 0;
+    // SAVE without a name writes the data file it came from, in its form.
+    const std::string path = value.empty() ? s.dataFileName : std::string(value);
     withReports(s, [&](const ReportContext& rc, const ReportIo& io) {
-        (void)writeSession(rc, io, std::string(value), false);
+        if (core::isNexusFileName(path))
+            (void)writeNexusSession(rc, io, path);
+        else
+            (void)writeSession(rc, io, std::string(value), false);
     });
     return 0;
 }

@@ -10,7 +10,6 @@ namespace arbrix {
 
 namespace {
 
-constexpr int pointerStep = 8;  // pixels per arrow key
 
 void stepCharacter(Session& s, int by) {
     Display& d = s.display;
@@ -88,10 +87,10 @@ void ext_scrollHome(Session& s) {
     scroll(s, -s.display.view.columnOffset, 0);
 }
 void ext_pointerUp(Session& s) {
-    stepPointer(s, 0, -pointerStep);
+    stepPointer(s, 0, -pointerRowStep(s.display, sceneOf(s)));
 }
 void ext_pointerDown(Session& s) {
-    stepPointer(s, 0, pointerStep);
+    stepPointer(s, 0, pointerRowStep(s.display, sceneOf(s)));
 }
 void ext_pointerLeft(Session& s) {
     stepPointer(s, -pointerStep, 0);

@@ -1,12 +1,14 @@
 // The pointer modes, the mode line, the typed command line and what a
 // button does on a node.
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 
 #include "arbrix/session/key_handlers.h"
 #include "arbrix/session/session_support.h"
 #include "arbrix/tree/tree_edit.h"
+#include "arbrix/tree/wide_sets.h"
 
 namespace arbrix {
 
@@ -39,17 +41,14 @@ void stepState(Session& s, int node) {
     const int c = s.display.currentCharacter;
     if (c < 0 || c >= s.matrix.nchar) return;
     const core::CharacterInfo& info = s.matrix.characters[c];
-    core::StateSet& set = s.matrix.nodeStates.at(node, c);
-    int state = -1;
-    for (int b = 0; b < 16; ++b)
-        if ((set >> b) & 1u) {
-            state = b;
-            break;
-        }
-    const int lowest = info.lowestState, highest = info.highestState;
+    // States above 15 step too: the set is the node's 32-bit one, and both
+    // tables take the new state.
+    const core::WideStateSet set = wideSetAt(s.matrix, node, c);
+    const int state = isWideMissing(set) ? -1 : lowestWideState(set);
+    const int lowest = info.lowestState, highest = std::min(info.highestState, core::wideMaxStates - 1);
     int next = state < lowest || state >= highest ? lowest : state + 1;
     if (next < 0) next = 0;
-    set = static_cast<core::StateSet>(1u << next);
+    setInternalWideSet(s.matrix, node, c, core::WideStateSet{1} << next);
 }
 
 }  // namespace
@@ -123,7 +122,7 @@ int runCommandLine(Session& s) {
         // capitals and a file name as it was typed.
         const std::size_t first = line->find_first_not_of(' ');
         const std::size_t last = line->find_last_not_of(' ');
-        std::string shown = line->substr(first, last + 1 - first);
+        std::string shown(typedCommandOf(line->substr(first, last + 1 - first)));
         const std::size_t end = core::keyEnd(shown);
         for (std::size_t i = 0; i < end; ++i)
             shown[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[i])));

@@ -70,8 +70,8 @@ bool escapeWaiting(Session& s, std::chrono::steady_clock::time_point& lastPoll) 
 }
 
 void downloadSoftFont(Session& s, int id) {
-    if (id < 0 || id > softFontSlots) return;
-    if (id < softFontSlots && s.fonts.fonts[static_cast<std::size_t>(id)].fromDataFile) {
+    if (id < 0 || id > core::softFontSlots) return;
+    if (id < core::softFontSlots && s.fonts.fonts[static_cast<std::size_t>(id)].fromDataFile) {
         // Counted, so that the refusal is said once and not at every print.
         ++s.fonts.fonts[static_cast<std::size_t>(id)].downloads;
         noteBatchFailure(s, batchRefusedCode);
@@ -85,14 +85,14 @@ void downloadSoftFont(Session& s, int id) {
     std::snprintf(line, sizeof line, "\nDOWNLOADING SOFTFONT # %d\n", id);
     printerText(s, line);
     (void)platform::writePrinter(printer, softFontHeader(id));
-    const std::string file(softFontFile(s.fonts, id));
+    const std::string file(core::softFontFile(s.fonts, id));
     printerText(s, "\n\ncopy /B " + file + " PRN:");
     // The file's bytes go to the printer directly: no shell sees its name.
     if (!file.empty()) (void)platform::copyFileToPrinter(file, printer);
     printerText(s, "\n\n");
     (void)platform::writePrinter(printer, softFontTrailer(id));
     (void)platform::closePrinter(printer);
-    if (id < softFontSlots) ++s.fonts.fonts[static_cast<std::size_t>(id)].downloads;
+    if (id < core::softFontSlots) ++s.fonts.fonts[static_cast<std::size_t>(id)].downloads;
 }
 
 SettingsScreen settingsScreenOf(Session& s);
@@ -186,7 +186,7 @@ int cmd_SHOWCOL(Session& s, std::string_view) {
 
 int cmd_REGFONT(Session& s, std::string_view value) {
     int id = -1;
-    if (registerFont(s.fonts, value, &id) == core::Error::none) {
+    if (core::registerFont(s.fonts, value, &id) == core::Error::none) {
         if (id >= 0) s.fonts.fonts[static_cast<std::size_t>(id)].fromDataFile = fromDataFile(s);
         return 0;
     }

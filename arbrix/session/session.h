@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "arbrix/display/display.h"
-#include "arbrix/print/soft_fonts.h"
 #include "arbrix/tree/edit_history.h"
 #include "arbrix/tree/parallel.h"
 #include "arbrix/tree/tree_model.h"
@@ -18,6 +17,7 @@
 #include "core/data_matrix.h"
 #include "core/reader.h"
 #include "core/settings.h"
+#include "core/soft_fonts.h"
 #include "platform/graphics/graphics.h"
 #include "platform/input/input.h"
 #include "platform/system/clock.h"
@@ -115,7 +115,7 @@ struct Session {
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
     std::string caption;                      // printed with the tree
-    SoftFontRegister fonts;                   // REGFONT
+    core::SoftFontRegister fonts;             // REGFONT
     core::CommandTrust trust;                 // whose commands run now: refusedFromDataFile asks it
     int batchFailure = 0;                     // the batch code of the first line that went wrong, else 0
     bool inTextMode = false;                  // the screen is put away while another program runs
@@ -172,6 +172,9 @@ void followScreenRoom(Session& s);
 // Instead of the main loop: every line of the batch file as a typed command
 // line, then the exit routine.
 void runBatch(Session& s);
+// A typed line without the ";" it may end with as in a settings file
+// (SS and DOS keep it).
+std::string_view typedCommandOf(std::string_view line);
 // One typed command line: the whole line is the key, the text from its
 // first blank, "=", "[", "]", "+" or "/" on the value.
 int runTypedLine(Session& s, std::string_view line);

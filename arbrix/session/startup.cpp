@@ -1,7 +1,6 @@
 // Start-up in its fixed order, the main loop and the program's entry.
 
 #include <cstring>
-#include <new>
 
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/options.h"
@@ -90,6 +89,7 @@ bool openTerminal(Session& s, std::string& error) {
     if (!terminal->open(0, 1, s.options.graphics, error)) return false;
     s.terminal = std::move(terminal);
     s.terminal->room(s.input.devices.roomWidth, s.input.devices.roomHeight);
+    s.graphics.textCellsOnly = s.terminal->setup().form == platform::TerminalForm::text;
     if (!s.terminal->setup().notice.empty()) s.terminalNotice = s.terminal->setup().notice;
     if (s.script)
         s.source =
@@ -248,9 +248,11 @@ bool startProgram(Session& s) {
     s.graphics.roomWidth = s.input.devices.roomWidth;
     s.graphics.roomHeight = s.input.devices.roomHeight;
     initScreen(s.display, s.graphics, scene);  // places the rows when a command placed them
-    if (!s.display.layout.computed)
+    if (!s.display.layout.computed) {
+        const std::vector<int> counts = branchChangeCounts(s.model, s.matrix);
         resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
-                    s.display.view.rowOffset, currentChangeCounts(s.model, s.matrix));
+                    s.display.view.rowOffset, &counts);
+    }
     if (!s.startNotice.empty())
         holdMessage(s, s.startNotice);
     else if (!s.terminalNotice.empty())
@@ -305,19 +307,22 @@ void mainLoop(Session& s) {
     requestExit(s, 0);
 }
 
+std::string_view typedCommandOf(std::string_view line) {
+    // SS and DOS hand their text to another program, whose own syntax the
+    // ";" may belong to.
+    static constexpr core::TableKey passedOn[] = {{"SS", 2}, {"DOS", 3}};
+    return core::typedCommand(line, passedOn);
+}
+
 int runTypedLine(Session& s, std::string_view line) {
+    line = typedCommandOf(line);
     const std::size_t end = core::keyEnd(line);
     // PFILE is compared in full, so the whole line as its key would never
-    // match one with a file name: typed, its first word is the key, and a
-    // ";" written as in a settings file is no part of the name.
+    // match one with a file name: typed, its first word is the key.
     core::PreparedCommand first;
     if (core::prepareCommand(line.substr(0, end), "", first) &&
-        core::keyMatches(first.key, "PFILE", 6)) {
-        std::string_view value = line.substr(end);
-        while (!value.empty() && (value.back() == ' ' || value.back() == ';'))
-            value.remove_suffix(1);
-        return dispatchCommand(s, first.key, value);
-    }
+        core::keyMatches(first.key, "PFILE", 6))
+        return dispatchCommand(s, first.key, line.substr(end));
     return dispatchCommand(s, line, line.substr(end));
 }
 
@@ -396,17 +401,17 @@ int runProgram(Session& s, int argc, char** argv) {
     // whatever else finds the memory used up (a limit set by ulimit -v, a
     // table grown while running) ends the run the same way, through the
     // exit routine, never with a crash.
-    try {
+    const core::Error memory = core::runWithinMemory([&s] {
         if (startProgram(s)) {
             if (s.options.batchFile.empty())
                 mainLoop(s);
             else
                 runBatch(s);
         }
-    } catch (const std::bad_alloc&) {
-        s.lastMessage =
-            std::string(core::errorText(core::Error::insufficientMemory, core::Flavour::tree));
-        s.ending = Ending{true, core::code(core::Error::insufficientMemory), true};
+    });
+    if (memory != core::Error::none) {
+        s.lastMessage = std::string(core::errorText(memory, core::Flavour::tree));
+        s.ending = Ending{true, core::code(memory), true};
     }
     return exitProgram(s);
 }

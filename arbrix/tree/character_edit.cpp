@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "arbrix/tree/wide_sets.h"
+
 namespace arbrix {
 
 namespace {
@@ -12,10 +14,6 @@ void mirrorWideCharacter(const Tree& t, core::DataMatrix& m, int c) {
     const int highest = m.characters[c].highestState;
     core::NodeStates& ns = m.nodeStates;
     const auto columns = static_cast<std::size_t>(ns.columns);
-    auto narrowed = [](core::WideStateSet w) {
-        const auto low = static_cast<core::StateSet>(w & 0xFFFFu);
-        return w == core::wideMissingSet || low == 0 ? core::missingSet : low;
-    };
     for (int k = 0; k <= t.root; ++k) {
         core::WideStateSet* w = nullptr;
         if (k < m.ntax) {
@@ -30,9 +28,9 @@ void mirrorWideCharacter(const Tree& t, core::DataMatrix& m, int c) {
         if (low > highest || highest > 31) continue;
         *w = core::WideStateSet{1} << (highest - low);
         if (k < m.ntax)
-            core::setStateCell(m, k, c, narrowed(*w));
+            core::setStateCell(m, k, c, narrowedSet(*w));
         else
-            ns.at(k, c) = narrowed(*w);
+            ns.at(k, c) = narrowedSet(*w);
     }
 }
 

@@ -81,5 +81,46 @@ TEST(ExactLengthRealData, PublishedTreesScoreAsTheirSourcesGive) {
     }
 }
 
+// The search matrices are NEXUS files whose trees blocks carry the trees
+// the source ships; the best of them has the shortest length known, read as
+// the source reads it (every character nonadditive, the file's default; "-"
+// as missing).
+TEST(ExactLengthRealData, TheBestShippedTreeOfEachNexusMatrixHasTheShortestLengthKnown) {
+    const fs::path searchDir = fs::path(SHARED_DATA_DIR) / ".." / "search";
+    const struct {
+        const char* file;
+        int ntax, nchar, shortest;
+    } cases[] = {{"Wortley2006.nex", 37, 105, 479}, {"Eklund2004.nex", 54, 131, 440}};
+    for (const auto& c : cases) {
+        const fs::path file = searchDir / c.file;
+        if (!fs::exists(file)) GTEST_SKIP() << "no shared data folder";
+        core::DataMatrix m;
+        TreeModel model;
+        core::Reader reader;
+        reader.flavour = core::Flavour::tree;
+        reader.hooks.matrixSized = [&](core::DataMatrix& matrix) {
+            return allocateTreeArrays(model, matrix, 200);
+        };
+        reader.hooks.storeTree = [&](const std::vector<int>& tokens, std::string_view name) {
+            return storeParsedTree(model, m, tokens, name);
+        };
+        const core::ReadOutcome out = core::readDataFile(reader, m, file.string());
+        ASSERT_EQ(out.returnCode(), 0) << c.file << reader.lastLocation;
+        ASSERT_EQ(m.ntax, c.ntax);
+        ASSERT_EQ(m.nchar, c.nchar);
+        ASSERT_GT(model.store.count, 1) << c.file;
+        for (int k = 0; k < m.nchar; ++k) EXPECT_EQ(m.characters[k].nonadditive, 1);
+        long best = -1;
+        for (int k = 0; k < model.store.count; ++k) {
+            ASSERT_TRUE(recallTree(model.store, model.tree, k));
+            rebuildChildren(model.tree);
+            ExactFit fit;
+            computeExactFit(model.tree, m, fit);
+            if (best < 0 || fit.length < best) best = fit.length;
+        }
+        EXPECT_EQ(best, c.shortest) << c.file;
+    }
+}
+
 }  // namespace
 }  // namespace arbrix

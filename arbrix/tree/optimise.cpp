@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <new>
 
 #include "arbrix/tree/optimise_rows.h"
+#include "arbrix/tree/wide_sets.h"
 
 namespace arbrix {
 
@@ -41,16 +41,11 @@ int branchStepsOf(StateSet node, StateSet parent, const CharacterInfo& info) {
 
 core::Error allocateCharacterFit(CharacterFit& f, int nchar) {
     const auto n = static_cast<std::size_t>(nchar) + 1;
-    try {
-        f.steps.assign(n, 0);
-        f.minimumSteps.assign(n, 0);
-        f.bushSteps.assign(n, 0);
-        f.observedStateCount.assign(n, 0);
-        for (auto& o : f.origins) o.assign(n, 0);
-    } catch (const std::bad_alloc&) {
-        f = CharacterFit{};
-        return core::Error::insufficientMemory;
-    }
+    f.steps.assign(n, 0);
+    f.minimumSteps.assign(n, 0);
+    f.bushSteps.assign(n, 0);
+    f.observedStateCount.assign(n, 0);
+    for (auto& o : f.origins) o.assign(n, 0);
     return core::Error::none;
 }
 
@@ -251,7 +246,34 @@ void optimiseCharacter(const Tree& t, DataMatrix& m, CharacterFit& f, TreeScore&
     }
 }
 
+namespace {
+
+// The same over the 32-bit sets of a file with states above 15, whose
+// 16-bit copy would take a set of high states for a missing one.
+void adoptParentWideStatesAtMissing(const Tree& t, DataMatrix& m) {
+    for (int i = t.root - 1; i >= t.ntax; --i) {
+        const int p = t.parent[i];
+        for (int c = 0; c < m.nchar; ++c) {
+            const core::WideStateSet own = wideSetAt(m, i, c);
+            int missing = 0;
+            int same = 0;
+            for (int k = 0; k < t.childCount[i]; ++k) {
+                const core::WideStateSet s = wideSetAt(m, childAt(t, i, k), c);
+                if (s == core::wideMissingSet) ++missing;
+                if (s == own) ++same;
+            }
+            if (same < 2 && missing > 0) setInternalWideSet(m, i, c, wideSetAt(m, p, c));
+        }
+    }
+}
+
+}  // namespace
+
 void adoptParentStatesAtMissing(const Tree& t, DataMatrix& m) {
+    if (m.wideStates) {
+        adoptParentWideStatesAtMissing(t, m);
+        return;
+    }
     NodeStates& ns = m.nodeStates;
     for (int i = t.root - 1; i >= t.ntax; --i) {
         const int p = t.parent[i];

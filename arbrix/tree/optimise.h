@@ -93,8 +93,8 @@ BestStates bestStates(const Tree& t, const core::NodeStates& ns, const core::Cha
 // Assigns every internal node's sets for every character and recomputes
 // steps, origin counts, L and Lw. The child lists must be current.
 // changeCounts, when given, gets from the same pass the change count of
-// every branch (indexed by node, as branchChangeCount of the layout counts
-// them); it is left empty for a file of wide states, whose screen counts in
+// every branch (indexed by node, as branchChangeCount of change_counts.h
+// counts them); it is left empty for a file of wide states, whose screen counts in
 // the 16-bit copy.
 void optimiseAll(const Tree& t, core::DataMatrix& m, CharacterFit& f, TreeScore& score,
                  TieRule rule, std::vector<int>* changeCounts = nullptr,

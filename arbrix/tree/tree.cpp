@@ -1,23 +1,17 @@
 #include "arbrix/tree/tree.h"
 
 #include <algorithm>
-#include <new>
 
 namespace arbrix {
 
 core::Error allocateTree(Tree& t, int ntax) {
     if (ntax < 0) return core::Error::insufficientMemory;
     const auto slots = static_cast<std::size_t>(nodeSlots(ntax));
-    try {
-        t.parent.assign(slots, 0);
-        t.childCount.assign(slots, 0);
-        t.firstChild.assign(slots, 0);
-        t.childList.assign(slots, 0);
-        t.leafCount.assign(slots, 0);
-    } catch (const std::bad_alloc&) {
-        t = Tree{};
-        return core::Error::insufficientMemory;
-    }
+    t.parent.assign(slots, 0);
+    t.childCount.assign(slots, 0);
+    t.firstChild.assign(slots, 0);
+    t.childList.assign(slots, 0);
+    t.leafCount.assign(slots, 0);
     t.ntax = ntax;
     t.root = std::max(0, 2 * ntax - 2);
     // A tree from the start: commands of the data file may optimise before

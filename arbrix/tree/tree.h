@@ -37,7 +37,8 @@ inline int childAt(const Tree& t, int node, int i) {
 }
 
 // Sizes every per-node array for 2 * ntax + 1 nodes and sets the root to
-// 2 * ntax - 2. A failed allocation is insufficientMemory.
+// 2 * ntax - 2. A negative count is insufficientMemory; memory used up
+// throws as any allocation does (allocateTreeArrays makes it error 10).
 [[nodiscard]] core::Error allocateTree(Tree& t, int ntax);
 
 // Child lists in ascending node number, from the parent array. Only nodes

@@ -10,12 +10,12 @@
 
 #include "arbrix/tree/tree.h"
 #include "arbrix/tree/tree_store.h"
+#include "core/newick_trees.h"
+#include "core/nexus_writer.h"
 
 namespace arbrix {
 
-// A name as a Newick label: blanks become "_"; a name holding anything a
-// label cannot carry plainly is put in single quotes, a quote doubled.
-std::string newickLabel(std::string_view name);
+using core::newickLabel;
 
 // One tree as Newick text, ended by ";" (no line end). The child lists must
 // be current.
@@ -33,33 +33,21 @@ Tree storedTreeAsTree(const StoredTree& entry, int ntax);
 // table, one TREE line per tree.
 std::string nexusFile(const std::vector<NamedTree>& trees, int ntax,
                       const std::vector<std::string>& taxonNames);
+// The trees as Newick over the taxon numbers 1 to ntax, for a trees block.
+std::vector<core::NexusTree> nexusTrees(const std::vector<NamedTree>& trees, int ntax);
 
-// A tree read from a foreign file, as tread tokens (-1 opens a group, -2
-// closes one, numbers are taxa) for buildTreeFromTokens, which puts taxa the
-// tree leaves out at the root.
-struct ForeignTree {
-    std::string name;
-    std::vector<int> tokens;
-    std::vector<int> missingTaxa;  // taxa the tree leaves out
-};
+// Trees read from a foreign file: the reader is the data core's, which the
+// NEXUS data files use too.
+using ForeignTree = core::ParsedTree;
+using ForeignTrees = core::ParsedTrees;
+using core::isNewickText;
+using core::isNexusText;
 
-struct ForeignTrees {
-    std::vector<ForeignTree> trees;
-    std::string error;  // empty when the file was read whole
-};
-
-// True when the text looks like a NEXUS file or a bare Newick tree list,
-// rather than a Hennig86 file.
-bool isNexusText(std::string_view text);
-bool isNewickText(std::string_view text);
-
-// Reads every tree of a Newick list or of the trees blocks of a NEXUS file.
-// Labels are matched to the taxon names ("_" and blank alike, case kept;
-// then case ignored), or through the translate table; branch lengths,
-// comments in brackets and internal labels are passed over. A label that
-// names no taxon, a taxon named twice or broken nesting ends the reading
-// with a message naming what was wrong; the trees before it are kept.
-ForeignTrees readForeignTrees(std::string_view text, const std::vector<std::string>& taxonNames,
-                              int ntax);
+// Reads every tree of a Newick list or of the trees blocks of a NEXUS file
+// (core::readTreeText).
+inline ForeignTrees readForeignTrees(std::string_view text,
+                                     const std::vector<std::string>& taxonNames, int ntax) {
+    return core::readTreeText(text, taxonNames, ntax);
+}
 
 }  // namespace arbrix

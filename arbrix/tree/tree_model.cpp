@@ -1,6 +1,6 @@
 #include "arbrix/tree/tree_model.h"
 
-#include <new>
+#include "arbrix/tree/change_counts.h"
 
 namespace arbrix {
 
@@ -8,15 +8,21 @@ core::Error allocateTreeArrays(TreeModel& model, const core::DataMatrix& m, int 
     const OptimiseOptions options = model.optimise;
     model = TreeModel{};
     model.optimise = options;
-    if (core::Error e = allocateTree(model.tree, m.ntax); e != core::Error::none) return e;
-    if (core::Error e = allocateCharacterFit(model.fit, m.nchar); e != core::Error::none) return e;
-    if (core::Error e = allocateTreeStore(model.store, maxTree); e != core::Error::none) return e;
-    try {
-        model.selected.assign(static_cast<std::size_t>(nodeSlots(m.ntax)), 0);
-    } catch (const std::bad_alloc&) {
-        return core::Error::insufficientMemory;
+    // Sizes read from the file drive these, as they do the matrix's tables.
+    core::Error e = core::Error::none;
+    const core::Error memory = core::runWithinMemory([&] {
+        e = allocateTree(model.tree, m.ntax);
+        if (e == core::Error::none) e = allocateCharacterFit(model.fit, m.nchar);
+        if (e == core::Error::none) e = allocateTreeStore(model.store, maxTree);
+        if (e == core::Error::none)
+            model.selected.assign(static_cast<std::size_t>(nodeSlots(m.ntax)), 0);
+    });
+    if (memory != core::Error::none) {
+        model = TreeModel{};
+        model.optimise = options;
+        return memory;
     }
-    return core::Error::none;
+    return e;
 }
 
 void relayout(TreeModel& model, core::DataMatrix& m) {
@@ -40,6 +46,11 @@ const std::vector<int>* currentChangeCounts(const TreeModel& model, const core::
     for (int c = 0; c < m.nchar; ++c)
         if (model.changeCountsDeactivated[c] != m.characters[c].deactivated) return nullptr;
     return &model.changeCounts;
+}
+
+std::vector<int> branchChangeCounts(const TreeModel& model, const core::DataMatrix& m) {
+    if (const std::vector<int>* current = currentChangeCounts(model, m)) return *current;
+    return countBranchChanges(model.tree, m, model.optimise.workers);
 }
 
 void markCodesChanged(TreeModel& model) {

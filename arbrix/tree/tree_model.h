@@ -71,6 +71,9 @@ void relayoutIfStale(TreeModel& model, core::DataMatrix& m);
 // (Edits that set states by hand, such as mirroring or forcing a state,
 // come after a layout and lay out again themselves.)
 const std::vector<int>* currentChangeCounts(const TreeModel& model, const core::DataMatrix& m);
+// Those counts when current, else the counts from the node rows
+// (countBranchChanges) on the model's workers.
+std::vector<int> branchChangeCounts(const TreeModel& model, const core::DataMatrix& m);
 
 // A tread tree: built from its tokens, laid out and optimised, and kept under
 // its name unless the store is full (then it stays current, unkept, silently).

@@ -2,18 +2,13 @@
 
 #include <charconv>
 #include <cstdio>
-#include <new>
 
 namespace arbrix {
 
 core::Error allocateTreeStore(TreeStore& store, int maxTree) {
     store = TreeStore{};
     if (maxTree < 1) return core::Error::insufficientMemory;
-    try {
-        store.entries.resize(static_cast<std::size_t>(maxTree));
-    } catch (const std::bad_alloc&) {
-        return core::Error::insufficientMemory;
-    }
+    store.entries.resize(static_cast<std::size_t>(maxTree));
     store.capacity = maxTree - 1;
     return core::Error::none;
 }
@@ -22,13 +17,13 @@ bool keepTree(TreeStore& store, const Tree& t, std::string_view name, int length
     if (store.count >= store.capacity || store.count >= static_cast<int>(store.entries.size())) {
         return false;
     }
+    // Memory used up is a keep that fails, like a full store, not the end.
     StoredTree entry;
-    try {
+    const core::Error e = core::runWithinMemory([&] {
         entry.name = std::string(name);
         entry.parent.assign(t.parent.begin(), t.parent.begin() + 2 * t.ntax);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    });
+    if (e != core::Error::none) return false;
     entry.parent.back() = t.root;
     entry.length = length;
     store.entries[store.count] = std::move(entry);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "core/reader.h"
 #include "nuxa/edit/matrix_writer.h"
@@ -105,6 +107,82 @@ TEST(EditorDialectSave, RealMatricesReadBackUnchanged) {
         ++saved;
     }
     EXPECT_GT(saved, 10);
+}
+
+// The commands of a file the editor neither edits nor runs go back where
+// they stood, and the groups and blocks it reads as character sets go back
+// as the same commands; a submission to Hennig86 hands on the matrix alone.
+TEST(EditorDialectSave, KeepsTheCommandsItDoesNotEditInPlace) {
+    const std::string file =
+        "mxram 100;\ntaxname=;\nxread\n'two blocks'\n4 4\na 0011\nb 0101\nc 1100\nd 1111\n;\n"
+        "cc - 0.3;\npiwe=3;\nblocks 0 2;\nxgroup=0 (head) 0.1 =1 2.3;\nhold 100;\n"
+        "smatrix =0 (sm) 0>1 1 1>0 2;\ntread (0 (1 (2 3)));\nprocedure /;\n";
+    core::DataMatrix m;
+    ASSERT_EQ(readEditor(m, file, "m.tnt").returnCode(), 0);
+    ASSERT_EQ(m.characterSets.size(), 4u);
+    WriterOptions options;
+    options.dataFileName = "m.tnt";
+    const std::string saved = matrixText(m, formSave, options);
+    const auto at = [&](std::string_view what) { return saved.find(what); };
+    EXPECT_LT(at("mxram 100;\ntaxname=;\n"), at("xread")) << saved;
+    EXPECT_LT(at("cc - 0.3;"), at("blocks 0 2;\nxgroup =0 (head) 0.1 =1 2.3;\n")) << saved;
+    EXPECT_LT(at("xgroup"), at("piwe=3;\nhold 100;\nsmatrix =0 (sm) 0>1 1 1>0 2;\n")) << saved;
+    EXPECT_LT(at("smatrix"), at("tread")) << saved;
+    // Read again and saved again, the same text up to proc (after it each
+    // save adds its line).
+    core::DataMatrix back;
+    ASSERT_EQ(readEditor(back, saved, "m.tnt").returnCode(), 0);
+    const std::string again = matrixText(back, formSave, options);
+    EXPECT_EQ(again.substr(0, again.find("proc /;")), saved.substr(0, at("proc /;")));
+    const std::string hennig = matrixText(m, formHennigSubmission, options);
+    EXPECT_EQ(hennig.find("mxram"), std::string::npos) << hennig;
+    EXPECT_EQ(hennig.find("xgroup"), std::string::npos) << hennig;
+    EXPECT_NE(matrixText(m, formTreeSubmission, options).find("xgroup =0 (head) 0.1"),
+              std::string::npos);
+}
+
+// A matrix read from a NEXUS file saved in the Hennig86 form: its sets and
+// taxon sets are kept in the form's own commands, and saved to a .nex name
+// it is a NEXUS file again; what either form cannot hold is said once.
+TEST(EditorDialectSave, ANexusMatrixSavesInEitherForm) {
+    const std::string file =
+        "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=4 NCHAR=3; FORMAT SYMBOLS=\"012\" GAP=-;\n"
+        "MATRIX\nA 0(12)-\nB 1?0\nC 220\nD 011\n;\nEND;\n"
+        "BEGIN SETS; CHARSET front = 1-2; TAXSET pair = A B; END;\n"
+        "BEGIN ASSUMPTIONS; TYPESET * t = ord: 3; END;\n"
+        "BEGIN TREES; TREE best = ((A,B),(C,D)); END;\n";
+    core::DataMatrix m;
+    ASSERT_EQ(readEditor(m, file, "m.nex").returnCode(), 0);
+    WriterOptions options;
+    options.dataFileName = "m.nex";
+    const std::string saved = matrixText(m, formSave, options);
+    EXPECT_NE(saved.find("A 0[12]-\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("cc + 2;\ncc - 0.1;\nxgroup =0 (front) 0.1;\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("tread 'best' ((0 1)(2 3))\n;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("tt { pair 0.1;"), std::string::npos) << saved;
+    core::DataMatrix back;
+    ASSERT_EQ(readEditor(back, saved, "m.tnt").returnCode(), 0);
+    EXPECT_EQ(back.characterSets.size(), 1u);
+    EXPECT_EQ(back.characters[2].nonadditive, 0);
+
+    std::vector<std::string> notes;
+    WriterHooks hooks;
+    hooks.note = [&](std::string_view text) { notes.emplace_back(text); };
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("nexus_save_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(saveMatrix(m, (dir / "copy.tnt").string(), formSave, options, hooks), SaveResult::saved);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "HENNIG86 FORM: CHARACTER SETS AND PARTITIONS WRITTEN AS xgroup GROUPS "
+                        "(A .nex NAME KEEPS THEM)");
+    ASSERT_EQ(saveMatrix(m, (dir / "copy.NEX").string(), formSave, options, hooks), SaveResult::saved);
+    std::ifstream in(dir / "copy.NEX");
+    const std::string nexus((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(nexus.rfind("#NEXUS\n[SAVED FROM NUXA SESSION USING FILE m.nex]\n", 0), 0u) << nexus;
+    EXPECT_NE(nexus.find("\tA  0{12}-\n"), std::string::npos) << nexus;
+    EXPECT_NE(nexus.find("TREE best = [&R] ((1,2),(3,4));"), std::string::npos) << nexus;
+    EXPECT_EQ(notes.size(), 1u);  // nothing a NEXUS file cannot hold
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include "core/nexus_writer.h"
+#include "core/settings_writer.h"
 #include "nuxa/edit/matrix_writer.h"
 
 namespace nuxa {
@@ -22,9 +24,16 @@ SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const Wri
                       const WriterHooks& hooks, std::uint64_t* fingerprint) {
     if (path.empty() && form == formSave) path = options.dataFileName;
     if (path.empty()) return SaveResult::nothingToDo;
-    if (form == formSave && fileExists(path) && hooks.confirm &&
-        !hooks.confirm("FILE " + path + " EXISTS: write over? (y or n):"))
+    if (core::isSettingsFileName(path)) {
+        // The programs run that file at their next start: a data file there
+        // would run its title and blocks as the user's own commands. The
+        // answer stands for the question whether to write over it.
+        const std::string question = core::settingsFileQuestion(path, fileExists(path)) + ":";
+        if (hooks.confirm && !hooks.confirm(question)) return failWith(hooks, SaveResult::declined);
+    } else if (form == formSave && fileExists(path) && hooks.confirm &&
+               !hooks.confirm("FILE " + path + " EXISTS: write over? (y or n):")) {
         return failWith(hooks, SaveResult::declined);
+    }
     core::SafeFile out;
     if (!out.open(path, hooks.fileOptions)) return failWith(hooks, SaveResult::failed);
     if (hooks.console) hooks.console("SAVING FILE .... PLEASE WAIT\n");
@@ -33,9 +42,19 @@ SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const Wri
     // submission leaves them out quietly, the file is only handed on.
     if (form < 5 && !m.treadSections.empty() && !treesWritten(m, form) && hooks.note)
         hooks.note("TREES NOT SAVED: A TAXON OF THEIRS WAS DELETED OR RENAMED");
-    writeMatrix(m, form, options, [&out](std::string_view text) { out.write(text); },
-                fingerprint);
+    const bool nexus = form < 5 && (options.nexus || core::isNexusFileName(path));
+    if (nexus) {
+        out.write(matrixNexusText(m, options));
+        if (fingerprint != nullptr) *fingerprint = matrixFingerprint(m, formSave, options);
+    } else {
+        writeMatrix(m, form, options, [&out](std::string_view text) { out.write(text); },
+                    fingerprint);
+    }
     if (!out.commit()) return failWith(hooks, SaveResult::failed);
+    if (form < 5 && hooks.note) {
+        const std::string leftOut = nexus ? core::nexusLeavesOut(m) : core::hennig86LeavesOut(m, true, true);
+        if (!leftOut.empty()) hooks.note(leftOut);
+    }
     return SaveResult::saved;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/lanes.h"
+#include "core/set_commands.h"
 
 namespace nuxa {
 
@@ -262,7 +263,7 @@ void appendCodes(std::string& out, const core::DataMatrix& m) {
     if (any) out += ";\n";
     // A matrix read by the later dialect may be read back with nonadditive
     // as the default: its additive characters are listed too.
-    if (m.readingRules.starts_with("DIALECT")) {
+    if (m.readingRules.starts_with("DIALECT") || m.readingRules.starts_with("NEXUS")) {
         const std::string additive =
             indexList(m.nchar, [&](int i) { return ch[i].nonadditive == 0; });
         if (!additive.empty()) out += "cc +" + additive + ";\n";
@@ -318,6 +319,15 @@ void appendOutgroup(std::string& out, const core::DataMatrix& m, int form) {
     if (prime) out += " /" + std::to_string(number[m.primeOutgroup]);
     out += indexList(written, [&](int i) { return others[i]; });
     out += ";\n";
+}
+
+// The commands of the data file the editor neither edits nor runs, where
+// they stood; in the saves only, the submissions hand on the matrix alone.
+void appendKeptCommands(std::string& out, const core::DataMatrix& m, int form,
+                        core::DataMatrix::Place place) {
+    if (form > 4) return;
+    for (const auto& kept : m.keptCommands)
+        if (kept.place == place) out += kept.text + "\n";
 }
 
 // The states of a character written in its cn entry: up to its last named
@@ -492,6 +502,7 @@ std::string headText(const core::DataMatrix& m, int form) {
     // search program reads Hennig86 alone.
     if (highest >= core::maxStates && form != formHennigSubmission)
         out += "nstates num " + std::to_string(std::max(highest + 1, 16)) + ";\n";
+    appendKeptCommands(out, m, form, core::DataMatrix::Place::beforeMatrix);
     out += "xread\n";
     appendTitle(out, m);
     out += std::to_string(m.nchar) + " " + std::to_string(writtenTaxonCount(m, form)) + "\n";
@@ -505,6 +516,10 @@ std::string tailText(const core::DataMatrix& m, int form, const WriterOptions& o
     // each tree's length under the file's weights.
     appendCodes(out, m);
     appendOutgroup(out, m, form);
+    // The named character sets go to the tree program too (its partitions),
+    // not to Hennig86, which has none.
+    if (form != formHennigSubmission) out += core::setCommandsText(m);
+    appendKeptCommands(out, m, form, core::DataMatrix::Place::afterMatrix);
     if (const auto trees = treesAsWritten(m, form))
         for (const auto& section : *trees) out += "tread" + section + "\n";
     out += "proc /;\n";

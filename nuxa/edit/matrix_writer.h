@@ -35,6 +35,7 @@ struct WriterOptions {
     bool cgat = false;
     std::string dataFileName;  // named in the "SAVED FROM" line
     WriterColours colours;
+    bool nexus = false;  // a NEXUS file whatever the name (a .nex name asks for one anyway)
 };
 
 // Taxa written in this form: all, or those not deactivated.
@@ -72,13 +73,19 @@ void appendRowLiteral(std::string& out, const core::DataMatrix& m, int taxon, in
 // matrix: equal fingerprints, same file (but for a hash collision).
 std::uint64_t matrixFingerprint(const core::DataMatrix& m, int form, const WriterOptions& options);
 
+// The matrix as a NEXUS file (core/nexus_writer.h), with the trees read
+// with it; what a NEXUS file cannot hold of it is in core::nexusLeavesOut.
+std::string matrixNexusText(const core::DataMatrix& m, const WriterOptions& options);
+
 // " 0.2 5": each maximal run of flagged indices as its first index, and
 // ".last" when it is longer than one.
 std::string indexList(int count, const std::function<bool(int)>& flagged);
 
 // What a save needs from the screen.
 struct WriterHooks {
-    // "FILE %s EXISTS: write over? (y or n):" for form 0; true to write over.
+    // "FILE %s EXISTS: write over? (y or n):" for form 0, and for every form
+    // the question before a data file goes to a settings file's name
+    // (core::settingsFileQuestion); true to write.
     std::function<bool(std::string_view question)> confirm;
     std::function<void(std::string_view text)> console;
     // "ACTIVATED TAXA FEWER THAN 4": shown and answered, the file still written.
@@ -93,7 +100,9 @@ struct WriterHooks {
 enum class SaveResult { saved, nothingToDo, declined, failed };
 
 // Writes the matrix to `path` (an empty name in form 0 means the data file's
-// name; an empty name after that writes nothing). The file is written beside
+// name; an empty name after that writes nothing): a NEXUS file for a name
+// ending in .nex or .nexus, or with options.nexus; else the Hennig86 form.
+// What the form written cannot hold is said once, through hooks.note. The file is written beside
 // the target and renamed over it only when complete, so a failed save leaves
 // the old file as it was.
 // `fingerprint`, when given, receives the saved matrix's (see writeMatrix).

@@ -298,6 +298,26 @@ int cmd_SAVE(Session& s, std::string_view value) {
     (void)save_matrix(s, std::string(value), formSave);
     return 0;
 }
+// NEXUS [file]: the matrix as a NEXUS file, to the name given or beside the
+// data file under its name ending in ".nex".
+int cmd_NEXUS(Session& s, std::string_view value) {
+    std::string path(value);
+    while (!path.empty() && (path.back() == ' ' || path.back() == ';')) path.pop_back();
+    while (!path.empty() && path.front() == ' ') path.erase(0, 1);
+    if (path.empty()) {
+        path = s.dataFileName;
+        const std::size_t slash = path.rfind('/');
+        const std::size_t dot = path.rfind('.');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+        if (path.empty()) {
+            post_status(s, "NEXUS: NO FILE NAME", 1);
+            return 0;
+        }
+        path += ".nex";
+    }
+    (void)save_matrix(s, path, formSave, true);
+    return 0;
+}
 int cmd_CLSAVE(Session& s, std::string_view value) {
     core::SettingsWriteHooks hooks;
     hooks.askOverwrite = [&s](std::string_view question) {
@@ -419,6 +439,7 @@ constexpr Command commandTable[] = {
     {"OUTGROUP",   2,  cmd_OUTGROUP },
     {"DOWNLOAD",   5,  cmd_DOWNLOAD },
     {"SAVE",       4,  cmd_SAVE     },
+    {"NEXUS",      5,  cmd_NEXUS    },
     {"CLSAVE",     4,  cmd_CLSAVE   },
     {"REGFONT",    4,  cmd_REGFONT  },
     {"UNKNOWN",    3,  cmd_UNKNOWN  },

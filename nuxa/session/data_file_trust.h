@@ -67,6 +67,7 @@ inline constexpr core::TrustEntry dataFileTrust[] = {
     {"OUTGROUP",   core::FromDataFile::runs   },
     {"DOWNLOAD",   core::FromDataFile::refused}, // the printer
     {"SAVE",       core::FromDataFile::refused}, // writes files
+    {"NEXUS",      core::FromDataFile::refused}, // writes files
     {"CLSAVE",     core::FromDataFile::refused},
     {"REGFONT",    core::FromDataFile::refused}, // names a font file to send
     {"UNKNOWN",    core::FromDataFile::runs   }, // how cells are written

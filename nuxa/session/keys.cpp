@@ -6,6 +6,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/command_parser.h"
 #include "core/reader.h"
 #include "core/settings.h"
 #include "nuxa/edit/grid_view.h"
@@ -64,11 +65,12 @@ void menu_save_as(Session& s) {
 void menu_exit(Session& s) {
     const int key = ask_key(s, 10, 10, "SAVE CURRENT FILE?");
     if (s.ending) return;
-    // A save that failed keeps the editor open, with "NOT" showing, so the
-    // edits are not lost with it.
-    if ((key == 'y' || key == 'Y') && s.matrixPresent &&
-        save_matrix(s, s.dataFileName, formExitSave) == SaveResult::failed)
-        return;
+    // A save that failed or was declined keeps the editor open, with "NOT"
+    // showing, so the edits are not lost with it.
+    if ((key == 'y' || key == 'Y') && s.matrixPresent) {
+        const SaveResult saved = save_matrix(s, s.dataFileName, formExitSave);
+        if (saved == SaveResult::failed || saved == SaveResult::declined) return;
+    }
     leave_program(s, 0);
 }
 
@@ -488,7 +490,11 @@ void command_line(Session& s) {
         s.commandLineMode = false;
         return;
     }
-    const int result = interpret(s, *answer, typed_command_value(*answer));
+    // SS and DOS hand their text to another program, whose own syntax the
+    // ";" may belong to.
+    static constexpr core::TableKey passedOn[] = {{"SS", 2}, {"DOS", 3}};
+    const std::string_view line = core::typedCommand(*answer, passedOn);
+    const int result = interpret(s, line, typed_command_value(line));
     if (result == -1) leave_program(s, 0);
     request_redraw(s.view);
 }

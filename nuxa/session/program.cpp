@@ -1,7 +1,6 @@
 #include "nuxa/session/program.h"
 
 #include <algorithm>
-#include <new>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -363,13 +362,13 @@ int run_program(Session& s, const std::vector<std::string>& args) {
     // turns a failed allocation into error 10 where it is made; whatever
     // else finds the memory used up (a limit set by ulimit -v) ends the run
     // the same way, the terminal given back, never with a crash.
-    try {
+    const core::Error memory = core::runWithinMemory([&] {
         if (start_program(s, o)) main_loop(s);
-    } catch (const std::bad_alloc&) {
-        s.lastMessage = std::string(
-            core::errorText(core::Error::insufficientMemory, core::Flavour::editor));
+    });
+    if (memory != core::Error::none) {
+        s.lastMessage = std::string(core::errorText(memory, core::Flavour::editor));
         s.ending = true;
-        s.exitCode = core::code(core::Error::insufficientMemory);
+        s.exitCode = core::code(memory);
         s.farewell = true;
     }
     if (s.farewell) restore_screen(s);

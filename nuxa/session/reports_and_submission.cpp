@@ -1,5 +1,7 @@
 #include "nuxa/session/reports_and_submission.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -58,6 +60,17 @@ std::optional<std::string> startable(Session& s, SubmitTarget target) {
     const std::string& path = tree ? s.treeProgramPath : hennigPath(s);
     std::string found = locate_program(path);
     if (!found.empty()) return found;
+    // A file at a path as given that may not be run is there all the same:
+    // saying it was not found would send the user looking for it.
+    struct stat info {};
+    if (path.find('/') != std::string::npos && ::stat(path.c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode)) {
+        post_status(s,
+                    std::string(tree ? "ARBRIX" : "HENNIG86") + " DID NOT START: " + path +
+                        ": NOT EXECUTABLE (chmod +x " + path + ")",
+                    1);
+        return std::nullopt;
+    }
     post_status(s,
                 tree ? "ARBRIX NOT FOUND: " + path +
                            ". SET ARBXPATH, OR ITS PATH WITH ARBRIX Path OR PATHC"
@@ -65,6 +78,15 @@ std::optional<std::string> startable(Session& s, SubmitTarget target) {
                            ". SET HENPATH, OR ITS PATH WITH SS Path OR HENPATH",
                 1);
     return std::nullopt;
+}
+
+// How the child ended, on the status line when it did not do its work: the
+// grid comes back over whatever it wrote.
+void tellChildEnd(Session& s, SubmitTarget target, const std::string& path,
+                  const platform::ChildEnd& end) {
+    const std::string message =
+        child_end_message(target == SubmitTarget::treeProgram ? "ARBRIX" : "HENNIG86", path, end);
+    if (!message.empty()) post_status(s, message, 1);
 }
 
 }  // namespace
@@ -129,24 +151,27 @@ void session_submit(Session& s, SubmitTarget target) {
     r.writer = writer_options(s);
     r.writerHooks = writer_hooks(s);
     r.terminal = childTerminal(s);
-    submit(s.screen, s.matrix, r);
+    const auto end = submit(s.screen, s.matrix, r);
     request_redraw(s.view);
+    if (end) tellChildEnd(s, target, *program, *end);
 }
 
 void session_run_tree_program(Session& s, std::string_view argument) {
     if (refusedFromDataFile(s, "ARBRIX")) return;
     const auto program = startable(s, SubmitTarget::treeProgram);
     if (!program) return;
-    run_tree_program(s.screen, *program, argument, childTerminal(s));
+    const platform::ChildEnd end = run_tree_program(s.screen, *program, argument, childTerminal(s));
     request_redraw(s.view);
+    tellChildEnd(s, SubmitTarget::treeProgram, *program, end);
 }
 
 void session_run_hennig(Session& s, std::string_view argument) {
     if (refusedFromDataFile(s, "SS")) return;
     const auto program = startable(s, SubmitTarget::hennig86);
     if (!program) return;
-    run_hennig(s.screen, *program, argument, childTerminal(s));
+    const platform::ChildEnd end = run_hennig(s.screen, *program, argument, childTerminal(s));
     request_redraw(s.view);
+    tellChildEnd(s, SubmitTarget::hennig86, *program, end);
 }
 
 void session_show_submission(Session& s) {

@@ -1,5 +1,7 @@
 #include "nuxa/session/saving.h"
 
+#include <algorithm>
+
 #include "nuxa/session/colours.h"
 #include "nuxa/session/session_io.h"
 #include "nuxa/session/unsaved_edits.h"
@@ -20,7 +22,10 @@ WriterOptions writer_options(const Session& s) {
 WriterHooks writer_hooks(Session& s) {
     WriterHooks hooks;
     hooks.confirm = [&s](std::string_view question) {
-        const int key = ask_key(s, 10, 10, question);
+        // Moved left as far as a long question (a long file name) needs to
+        // stay on the 80 columns whole.
+        const int column = std::clamp(78 - static_cast<int>(question.size()), 0, 10);
+        const int key = ask_key(s, 10, column, question);
         return key == 'y' || key == 'Y';
     };
     hooks.console = [&s](std::string_view text) { console_write(s, text); };
@@ -30,17 +35,19 @@ WriterHooks writer_hooks(Session& s) {
     return hooks;
 }
 
-SaveResult save_matrix(Session& s, const std::string& path, int form) {
+SaveResult save_matrix(Session& s, const std::string& path, int form, bool nexus) {
     // Without a matrix a save would replace the file with an empty one.
     if (!s.matrixPresent) {
         post_status(s, "NOT", 1);
         return SaveResult::failed;
     }
     const WriterHooks hooks = writer_hooks(s);
+    WriterOptions options = writer_options(s);
+    options.nexus = nexus;
     // The fingerprint of what was written is made on the way, so that a save
     // of a large matrix does not go over it again.
     std::uint64_t written = 0;
-    const SaveResult result = saveMatrix(s.matrix, path, form, writer_options(s), hooks, &written);
+    const SaveResult result = saveMatrix(s.matrix, path, form, options, hooks, &written);
     // A copy written elsewhere leaves the data file as it was.
     if (result == SaveResult::saved && (path.empty() || path == s.dataFileName)) {
         mark_saved(s.history);

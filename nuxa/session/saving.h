@@ -12,6 +12,8 @@ namespace nuxa {
 WriterOptions writer_options(const Session& s);
 // The writer's questions and messages on the editor's screen.
 WriterHooks writer_hooks(Session& s);
-SaveResult save_matrix(Session& s, const std::string& path, int form);
+// `nexus`: a NEXUS file whatever the name (a .nex or .nexus name writes one
+// anyway).
+SaveResult save_matrix(Session& s, const std::string& path, int form, bool nexus = false);
 
 }  // namespace nuxa

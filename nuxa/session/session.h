@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "arbrix/print/soft_fonts.h"
 #include "core/command_trust.h"
 #include "core/data_matrix.h"
 #include "core/reader.h"
 #include "core/settings.h"
+#include "core/soft_fonts.h"
 #include "nuxa/edit/deletion.h"
 #include "nuxa/edit/grid_view.h"
 #include "nuxa/edit/undo.h"
@@ -67,7 +67,7 @@ struct Session {
     std::vector<CommandMacro> macros;  // up to 10
     std::vector<KeyMacro> keyMacros;   // up to 5, the KEYMACROS items
     ColourRole colourRole = ColourRole::text;  // where the colour dialog starts
-    arbrix::SoftFontRegister softFonts;  // REGFONT: the editor registers, never downloads
+    core::SoftFontRegister softFonts;  // REGFONT: the editor registers, never downloads
 
     core::CommandTrust trust;  // whose commands run now: refusedFromDataFile asks it
     bool ending = false;  // leave_program was called: every loop unwinds

@@ -268,7 +268,7 @@ int cmd_COLOR(Session& s, std::string_view) {
 
 int cmd_REGFONT(Session& s, std::string_view value) {
     int id = -1;
-    const core::Error e = arbrix::registerFont(s.softFonts, value, &id);
+    const core::Error e = core::registerFont(s.softFonts, value, &id);
     if (e != core::Error::none) return commandError(s, e);
     if (id >= 0)
         s.softFonts.fonts[static_cast<std::size_t>(id)].fromDataFile = core::fromDataFile(s.trust);

@@ -1,10 +1,13 @@
 #include "nuxa/utils/submit.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "nuxa/screen/dialogs.h"
@@ -27,6 +30,21 @@ constexpr std::string_view treeProgramName = "arbrix";
 void startScreen(TextScreen& s) {
     clear_screen(s);
     set_cursor(s, 1, 1);
+}
+
+// The child started with the terminal handed over, taken back when it ends.
+platform::ChildEnd runWords(const std::string& program, const std::vector<std::string>& words,
+                            const ChildTerminal& terminal) {
+    if (terminal.handOver) terminal.handOver();
+    const platform::ChildEnd end = platform::runChildProgram(program, words);
+    if (terminal.takeBack) terminal.takeBack();
+    return end;
+}
+
+std::string upperCased(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 
 }  // namespace
@@ -59,16 +77,41 @@ void remove_submission_file(const SubmissionFile& file) {
     (void)::rmdir(file.folder.c_str());
 }
 
-int run_child_program(const std::string& program, const std::string& name,
-                      const std::string& argument, const ChildTerminal& terminal) {
-    if (terminal.handOver) terminal.handOver();
-    const int status = argument.empty() ? platform::runChildWithoutArgument(program, name)
-                                        : platform::runChild(program, name, argument);
-    if (terminal.takeBack) terminal.takeBack();
-    return status;
+platform::ChildEnd run_child_program(const std::string& program, const std::string& name,
+                                     const std::string& argument, const ChildTerminal& terminal) {
+    std::vector<std::string> words{name};
+    if (!argument.empty()) words.push_back(argument);
+    return runWords(program, words, terminal);
 }
 
-void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request) {
+std::string child_end_message(std::string_view label, const std::string& path,
+                              const platform::ChildEnd& end) {
+    const std::string who = std::string(label);
+    if (end.startError != 0) {
+        struct stat info {};
+        const bool there = ::stat(path.c_str(), &info) == 0;
+        std::string why;
+        if (there && S_ISDIR(info.st_mode))
+            why = "A FOLDER, NOT A PROGRAM";
+        else if (there && end.startError == ENOENT)
+            why = "ITS INTERPRETER (THE #! LINE) WAS NOT FOUND";
+        else
+            why = upperCased(std::strerror(end.startError));
+        return who + " DID NOT START: " + path + ": " + why;
+    }
+    if (end.signal != 0) {
+        const char* name = ::strsignal(end.signal);
+        return who + " WAS ENDED BY SIGNAL " + std::to_string(end.signal) +
+               (name != nullptr ? " (" + upperCased(name) + ")" : std::string()) + ": " + path;
+    }
+    if (end.status == platform::notStarted) return who + " ENDED IN A WAY NOT KNOWN: " + path;
+    if (end.status != 0)
+        return who + " ENDED WITH RETURN CODE " + std::to_string(end.status) + ": " + path;
+    return {};
+}
+
+std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
+                                         const SubmitRequest& request) {
     // The child gets the memory the editor no longer uses.
     (void)::malloc_trim(0);
     startScreen(s);
@@ -76,49 +119,46 @@ void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request) {
     SubmissionFile file;
     if (!make_submission_file(request.temporaryPrefix, file)) {
         if (request.writerHooks.fail) request.writerHooks.fail("NOT");
-        return;
+        return std::nullopt;
     }
     // Nucleotide cells go to the other programs as the states they stand for.
     WriterOptions options = request.writer;
     options.cgat = false;
     (void)saveMatrix(m, file.path, forTreeProgram ? formTreeSubmission : formHennigSubmission,
                      options, request.writerHooks);
+    platform::ChildEnd end;
     if (forTreeProgram) {
-        // Letter states (10 and up) are read only by the later dialect's rules,
-        // which a .ss name does not bring on by itself.
+        // Letter states (10 and up) and named character sets (xgroup,
+        // blocks) are read only by the later dialect's rules, which a .ss
+        // name does not bring on by itself.
         int highest = 0;
         for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
-        if (highest >= core::maxStates) {
-            if (request.terminal.handOver) request.terminal.handOver();
-            (void)platform::runChildWithArguments(request.treeProgramPath,
-                                                  std::string(treeProgramName),
-                                                  {"--dialect", file.path});
-            if (request.terminal.takeBack) request.terminal.takeBack();
-        } else {
-            (void)run_child_program(request.treeProgramPath, std::string(treeProgramName),
-                                    file.path, request.terminal);
-        }
+        std::vector<std::string> words{std::string(treeProgramName)};
+        if (highest >= core::maxStates || !m.characterSets.empty()) words.emplace_back("--dialect");
+        words.push_back(file.path);
+        end = runWords(request.treeProgramPath, words, request.terminal);
     } else {
         const std::string argument = hennig_argument(file.path, request.hennigArguments);
         console_write(s, "SUBMITTING TO HENNIG86 --- ARGS: " + argument + "\n\n");
-        (void)run_child_program(request.hennigPath, std::string(hennigName), argument,
+        end = run_child_program(request.hennigPath, std::string(hennigName), argument,
                                 request.terminal);
     }
     remove_submission_file(file);
+    return end;
 }
 
-void run_tree_program(TextScreen& s, const std::string& treeProgramPath, std::string_view argument,
-                      const ChildTerminal& terminal) {
+platform::ChildEnd run_tree_program(TextScreen& s, const std::string& treeProgramPath,
+                                    std::string_view argument, const ChildTerminal& terminal) {
     startScreen(s);
-    (void)run_child_program(treeProgramPath, std::string(treeProgramName), std::string(argument),
-                            terminal);
+    return run_child_program(treeProgramPath, std::string(treeProgramName), std::string(argument),
+                             terminal);
 }
 
-void run_hennig(TextScreen& s, const std::string& hennigPath, std::string_view argument,
-                const ChildTerminal& terminal) {
+platform::ChildEnd run_hennig(TextScreen& s, const std::string& hennigPath,
+                              std::string_view argument, const ChildTerminal& terminal) {
     startScreen(s);
-    (void)run_child_program(hennigPath, std::string(hennigName), semicolons_for_percents(argument),
-                            terminal);
+    return run_child_program(hennigPath, std::string(hennigName), semicolons_for_percents(argument),
+                             terminal);
 }
 
 namespace {

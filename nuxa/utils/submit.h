@@ -6,6 +6,7 @@
 // submission holds.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "core/settings.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/screen/text_screen.h"
+#include "platform/system/processes.h"
 
 namespace nuxa {
 
@@ -46,9 +48,18 @@ struct ChildTerminal {
 
 // Starts `program` with the argument vector {name, argument} (no shell
 // sees either; an empty argument is not passed, as an empty command tail
-// gives the child none) and waits. Its status, or -1 when it cannot start.
-int run_child_program(const std::string& program, const std::string& name,
-                      const std::string& argument, const ChildTerminal& terminal);
+// gives the child none) and waits; how it ended (status -1 when it could
+// not start).
+platform::ChildEnd run_child_program(const std::string& program, const std::string& name,
+                                     const std::string& argument, const ChildTerminal& terminal);
+
+// What the status line says of a child that did not do its work, naming it
+// by `label` ("ARBRIX", "HENNIG86") and the path it was started at: it did
+// not start, and why; a signal ended it; it ended with a return code other
+// than 0. Empty when it ran and ended with 0. The screen comes back over
+// whatever the child wrote, so this is all the user sees of it.
+std::string child_end_message(std::string_view label, const std::string& path,
+                              const platform::ChildEnd& end);
 
 enum class SubmitTarget { hennig86, treeProgram };
 
@@ -64,15 +75,20 @@ struct SubmitRequest {
 };
 
 // The whole submission; the matrix and the settings are left as they were.
-void submit(TextScreen& s, core::DataMatrix& m, const SubmitRequest& request);
+// How the child ended; nothing when no file could be made for it (the
+// writer's hooks said so, and nothing was started).
+std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
+                                         const SubmitRequest& request);
 
-// The tree program on `argument` (a data file name, or nothing), no file written.
-void run_tree_program(TextScreen& s, const std::string& treeProgramPath, std::string_view argument,
-                      const ChildTerminal& terminal);
+// The tree program on `argument` (a data file name, or nothing), no file
+// written; how it ended.
+platform::ChildEnd run_tree_program(TextScreen& s, const std::string& treeProgramPath,
+                                    std::string_view argument, const ChildTerminal& terminal);
 
-// The search program on `argument` with its percents made semicolons.
-void run_hennig(TextScreen& s, const std::string& hennigPath, std::string_view argument,
-                const ChildTerminal& terminal);
+// The search program on `argument` with its percents made semicolons; how
+// it ended.
+platform::ChildEnd run_hennig(TextScreen& s, const std::string& hennigPath,
+                              std::string_view argument, const ChildTerminal& terminal);
 
 // The taxa, then the characters, marked ">>" when they will be submitted.
 void show_submission(TextScreen& s, const core::DataMatrix& m);

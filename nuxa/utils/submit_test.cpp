@@ -165,14 +165,53 @@ TEST(Submit, AnEmptyArgumentIsNotPassed) {
     fs::permissions(script, fs::perms::owner_all);
     int handOvers = 0, takeBacks = 0;
     const ChildTerminal terminal{[&] { ++handOvers; }, [&] { ++takeBacks; }};
-    EXPECT_EQ(run_child_program(script, "arbrix", "", terminal), 0);
+    EXPECT_EQ(run_child_program(script, "arbrix", "", terminal).status, 0);
     EXPECT_EQ(readFile(f.path / "count"), "0\n");
-    EXPECT_EQ(run_child_program(script, "arbrix", "a b", terminal), 0);
+    EXPECT_EQ(run_child_program(script, "arbrix", "a b", terminal).status, 0);
     EXPECT_EQ(readFile(f.path / "count"), "1\n");
     EXPECT_EQ(handOvers, 2);
     EXPECT_EQ(takeBacks, 2);
-    EXPECT_EQ(run_child_program((f.path / "missing").string(), "ss", "x", terminal), -1);
+    EXPECT_EQ(run_child_program((f.path / "missing").string(), "ss", "x", terminal).status, -1);
     EXPECT_EQ(takeBacks, 3);
+}
+
+// A program found that then does not run, or does not end well, is named
+// with its path and why; one that ran and ended with 0 says nothing.
+TEST(Submit, AChildThatDidNotDoItsWorkIsToldWithItsPathAndWhy) {
+    Folder f;
+    const auto program = [&f](const std::string& name, const std::string& text) {
+        const std::string path = (f.path / name).string();
+        std::ofstream(path) << text;
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    };
+    const std::string folder = (f.path / "folder").string();
+    fs::create_directory(folder);
+    const std::string garbage = program("garbage", "\x7f\x01\x02 no program");
+    const std::string lost = program("lost.sh", "#!/no/such/shell\n");
+    const std::string killed = program("killed.sh", "#!/bin/sh\nkill -9 $$\n");
+    const std::string fails = program("fails.sh", "#!/bin/sh\nexit 9\n");
+    struct Case {
+        std::string path, message;
+    };
+    const Case cases[] = {
+        {garbage, "ARBRIX DID NOT START: " + garbage + ": EXEC FORMAT ERROR"},
+        {lost, "ARBRIX DID NOT START: " + lost + ": ITS INTERPRETER (THE #! LINE) WAS NOT FOUND"},
+        {folder, "ARBRIX DID NOT START: " + folder + ": A FOLDER, NOT A PROGRAM"},
+        {killed, "ARBRIX WAS ENDED BY SIGNAL 9 (KILLED): " + killed},
+        {fails, "ARBRIX ENDED WITH RETURN CODE 9: " + fails},
+        {program("fine.sh", "#!/bin/sh\nexit 0\n"), ""},
+    };
+    int takeBacks = 0;
+    const ChildTerminal terminal{{}, [&] { ++takeBacks; }};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        const platform::ChildEnd end =
+            run_child_program(cases[i].path, "arbrix", "file.ss", terminal);
+        EXPECT_EQ(child_end_message("ARBRIX", cases[i].path, end), cases[i].message);
+    }
+    // The terminal comes back every time.
+    EXPECT_EQ(takeBacks, static_cast<int>(std::size(cases)));
 }
 
 TEST(Submit, TheListMarksWhatWillBeSubmitted) {

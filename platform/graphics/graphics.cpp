@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 namespace platform {
 namespace {
@@ -220,11 +219,7 @@ bool captureImage(const Graphics& g, int x1, int y1, int x2, int y2, Image& imag
     result.height = y2 - y1 + 1;
     std::size_t count = static_cast<std::size_t>(result.width) * result.height;
     if (count > (std::size_t{1} << 26)) return false;
-    try {
-        result.pixels.resize(count);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    result.pixels.resize(count);
     for (int y = 0; y < result.height; ++y) {
         for (int x = 0; x < result.width; ++x) {
             result.pixels[static_cast<std::size_t>(y) * result.width + x] =

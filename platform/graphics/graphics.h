@@ -53,6 +53,9 @@ struct Graphics {
     std::uint64_t changes = 0;  // counts every change a presenter must show
     // The presenter's room in pixels, taken by the window mode when it is set.
     int roomWidth = 0, roomHeight = 0;
+    // The presenter shows whole text cells only (a terminal's text form):
+    // text written between the rows of cells would not read there.
+    bool textCellsOnly = false;
     // Told every text that outText writes, as written (a run's transcript).
     std::function<void(std::string_view)> textWritten;
 };
@@ -82,13 +85,18 @@ void ellipse(Graphics& g, Fill fill, int x1, int y1, int x2, int y2);  // in thi
 
 // Bytes a capture of the rectangle takes.
 std::size_t imageSize(int x1, int y1, int x2, int y2);
-// False when the buffer cannot be had; `image` is then empty.
+// False for a rectangle of more than 2^26 pixels; `image` is then empty.
 [[nodiscard]] bool captureImage(const Graphics& g, int x1, int y1, int x2, int y2, Image& image);
 void pasteImage(Graphics& g, int x, int y, const Image& image, WriteMode mode);
 
 void setTextWindow(Graphics& g, int top, int left, int bottom, int right);
 void setTextPosition(Graphics& g, int row, int column);
 void outText(Graphics& g, std::string_view text);  // code page 437 bytes; "\n" starts a line
+// The same cells with the top left corner of the first at screen pixel
+// (x, y), wherever that falls, one after another to the right and clipped
+// to the screen (no line ends, no text window); for names set between the
+// rows of cells.
+void outTextAt(Graphics& g, int x, int y, std::string_view text);
 void clearTextWindow(Graphics& g);
 void clearScreen(Graphics& g);
 void showTextCursor(Graphics& g, bool shown);

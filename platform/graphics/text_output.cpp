@@ -14,23 +14,29 @@ int windowColumns(const Graphics& g) {
     return g.window.right - g.window.left + 1;
 }
 
-// Paints one whole text cell: glyph pixels in the text colour, the rest in
-// index 0, so that text written over old text leaves nothing of it.
-void drawCell(Graphics& g, int screenRow, int screenColumn, unsigned char c) {
+// Paints one whole text cell with its top left corner at screen pixel
+// (x0, y0): glyph pixels in the text colour, the rest in index 0, so that
+// text written over old text leaves nothing of it. Clipped to the screen.
+void drawCellAt(Graphics& g, int x0, int y0, unsigned char c) {
     const VideoConfig& cfg = g.config;
     const int w = cellWidth(cfg), h = cellHeight(cfg);
     const GlyphTable& glyphs = glyphsForCell(h);
     const int top = (h - glyphs.height) / 2;
     const std::uint8_t* rows = glyphs.rows + static_cast<std::size_t>(c) * glyphs.height;
     const auto fg = static_cast<std::uint8_t>(colourIndex(cfg, g.textColour));
-    const int x0 = (screenColumn - 1) * w, y0 = (screenRow - 1) * h;
     auto& page = g.pages[g.activePage];
-    for (int y = 0; y < h; ++y) {
+    for (int y = std::max(0, -y0); y < h && y0 + y < cfg.pixelHeight; ++y) {
         int gy = y - top;
         std::uint8_t bits = gy >= 0 && gy < glyphs.height ? rows[gy] : 0;
-        std::uint8_t* line = &page[static_cast<std::size_t>(y0 + y) * cfg.pixelWidth + x0];
-        for (int x = 0; x < w; ++x) line[x] = (x < 8 && (bits & (0x80 >> x))) ? fg : 0;
+        std::uint8_t* line = &page[static_cast<std::size_t>(y0 + y) * cfg.pixelWidth];
+        for (int x = std::max(0, -x0); x < w && x0 + x < cfg.pixelWidth; ++x)
+            line[x0 + x] = (x < 8 && (bits & (0x80 >> x))) ? fg : 0;
     }
+}
+
+void drawCell(Graphics& g, int screenRow, int screenColumn, unsigned char c) {
+    const VideoConfig& cfg = g.config;
+    drawCellAt(g, (screenColumn - 1) * cellWidth(cfg), (screenRow - 1) * cellHeight(cfg), c);
 }
 
 // Pixel rows of the window from `fromRow` (window row, 1-based) to its bottom.
@@ -97,6 +103,18 @@ void outText(Graphics& g, std::string_view text) {
         drawCell(g, g.window.top + g.textRow - 1, g.window.left + g.textColumn - 1,
                  static_cast<unsigned char>(ch));
         ++g.textColumn;
+    }
+    ++g.changes;
+}
+
+void outTextAt(Graphics& g, int x, int y, std::string_view text) {
+    if (!g.graphicsOn) return;
+    if (g.textWritten) g.textWritten(text);
+    const int w = cellWidth(g.config);
+    for (char ch : text) {
+        if (x >= g.config.pixelWidth) break;
+        drawCellAt(g, x, y, static_cast<unsigned char>(ch));
+        x += w;
     }
     ++g.changes;
 }

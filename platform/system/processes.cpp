@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -15,41 +16,46 @@ extern char** environ;
 namespace platform {
 namespace {
 
-int spawnAndWait(const char* path, std::vector<std::string> arguments, bool searchPath) {
+ChildEnd spawnAndWait(const char* path, std::vector<std::string> arguments, bool searchPath) {
     std::fflush(nullptr);
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
+    ChildEnd end;
     pid_t pid = 0;
-    int failed = searchPath ? posix_spawnp(&pid, path, nullptr, nullptr, argv.data(), environ)
-                            : posix_spawn(&pid, path, nullptr, nullptr, argv.data(), environ);
-    if (failed != 0) return notStarted;
+    // The start reports a failed exec too (the child is made by vfork), so
+    // a program that cannot run is told apart from one that ran and failed.
+    end.startError = searchPath ? posix_spawnp(&pid, path, nullptr, nullptr, argv.data(), environ)
+                                : posix_spawn(&pid, path, nullptr, nullptr, argv.data(), environ);
+    if (end.startError != 0) return end;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return notStarted;
+        if (errno != EINTR) return end;
     }
     if (WIFEXITED(status)) {
         // A shell or spawn that found no program to run exits with 127.
-        return WEXITSTATUS(status);
+        end.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        end.signal = WTERMSIG(status);
+        end.status = 128 + end.signal;
     }
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return notStarted;
+    return end;
 }
 
 }  // namespace
 
 int runShellLine(const std::string& line) {
-    return spawnAndWait("/bin/sh", {"sh", "-c", line}, false);
+    return spawnAndWait("/bin/sh", {"sh", "-c", line}, false).status;
 }
 
 int runChild(const std::string& program, const std::string& argument) {
     if (program.empty()) return notStarted;
-    return spawnAndWait(program.c_str(), {program, argument}, true);
+    return spawnAndWait(program.c_str(), {program, argument}, true).status;
 }
 
 int runChild(const std::string& program, const std::string& name, const std::string& argument) {
     if (program.empty()) return notStarted;
-    return spawnAndWait(program.c_str(), {name, argument}, true);
+    return spawnAndWait(program.c_str(), {name, argument}, true).status;
 }
 
 int runChildWithArguments(const std::string& program, const std::string& name,
@@ -57,12 +63,21 @@ int runChildWithArguments(const std::string& program, const std::string& name,
     if (program.empty()) return notStarted;
     std::vector<std::string> words{name};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    return spawnAndWait(program.c_str(), words, true);
+    return spawnAndWait(program.c_str(), words, true).status;
 }
 
 int runChildWithoutArgument(const std::string& program, const std::string& name) {
     if (program.empty()) return notStarted;
-    return spawnAndWait(program.c_str(), {name}, true);
+    return spawnAndWait(program.c_str(), {name}, true).status;
+}
+
+ChildEnd runChildProgram(const std::string& program, const std::vector<std::string>& words) {
+    if (program.empty()) {
+        ChildEnd end;
+        end.startError = ENOENT;
+        return end;
+    }
+    return spawnAndWait(program.c_str(), words, true);
 }
 
 std::string findProgram(const std::string& program) {

@@ -11,6 +11,14 @@ namespace platform {
 
 constexpr int notStarted = -1;
 
+// How a started program ended: for a message that says why it did not do
+// its work.
+struct ChildEnd {
+    int status = notStarted;  // as runChild returns it
+    int startError = 0;       // the errno of a start that failed; 0 once started
+    int signal = 0;           // the signal that ended it; 0 when it exited
+};
+
 // Runs `line` with /bin/sh -c and waits; the shell's exit status, or
 // notStarted. Output already written by the program is flushed first.
 int runShellLine(const std::string& line);
@@ -27,6 +35,10 @@ int runChildWithoutArgument(const std::string& program, const std::string& name)
 // The same with several arguments, each its own word.
 int runChildWithArguments(const std::string& program, const std::string& name,
                           const std::vector<std::string>& arguments);
+
+// Starts `program` (found on PATH unless it names a path) with the argument
+// vector `words` (its own name first) and waits.
+ChildEnd runChildProgram(const std::string& program, const std::vector<std::string>& words);
 
 // The path of `program` on PATH (or `program` itself when it names a path
 // and is executable); empty when none.

@@ -336,6 +336,10 @@ TEST(ArbrixLegend, TheColoursOfHashmarksAndStatesOnTheScreen) {
     EXPECT_TRUE(contains(t, "STATE 5                       CS5 (BLUE)")) << t;
     EXPECT_TRUE(contains(t, "MISSING OR TIED               CSM (MAGENTA)")) << t;
     EXPECT_FALSE(contains(t, "HAS THE COLOUR OF MISSING")) << t;
+    // States 10 to 15 beside 0 to 5, those that share a colour saying with which.
+    for (const char* state : {"STATE 12 (LMAGENTA)", "STATE 13 (BWHITE)", "STATE 14 LIKE 4 (RED)",
+                              "STATE 15 LIKE 5 (BLUE)", "ONLY 15 COLOURS BESIDE THE"})
+        EXPECT_TRUE(contains(t, state)) << state << "\n" << t;
     const Shot shot = readShot(dir, "legend.png");
     // Row 6 of the screen: the block in the homoplastic forward colour.
     const std::vector<int> block = shot.cellColours(6, 4, 8, 19);

@@ -195,6 +195,124 @@ TEST(ArbrixSessionFiles, TreesWrittenByTsaveComeBackByRead) {
     EXPECT_TRUE(again.ends_with(trees.substr(trees.find('(')))) << trees << "\n" << again;
 }
 
+// A further file (a tree file ending in proc, a file of names and settings)
+// read into a session takes nothing away from the data file's own text
+// after proc, through SAVE and a second SAVE of the saved file; what the
+// further file named stays named.
+TEST(ArbrixSessionFiles, AFurtherFileReadKeepsTheDataFilesTextAfterProc) {
+    // The editor's sections, a settings block and the editor's names, in an
+    // open block at the end as the editor writes them.
+    const std::string data = fourTaxa(
+        "$\nSHOWNODE 1;\n$\n#\ntt { grp 0.1;\n#\n$\n;\n{0 wing white black;\n");
+    // A quoted text before the trees, which is no title of the session's.
+    const std::string trees = "'other'\ntread 'two' (0(1(2 3 *\n(0(2(1 3;\nproc /;\n";
+    const std::string names = "proc /;\n$\nNAKED 1;\n{1 leg short long;\n$\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string commands, answers;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"trees read, settings saved", {"data.ss"}, "READ trees.tre\nSAVE out.ss\n", "y\n",
+         {"SHOWNODE 1;", "{0 wing white black;"}},
+        {"trees read, old settings kept", {"data.ss"}, "READ trees.tre\nSAVE out.ss\n", "n\n",
+         {"$\nSHOWNODE 1;\n$\n", "tt { grp 0.1;", "{0 wing white black;"}},
+        // Read while running, its names are edited names: SAVE offers them.
+        {"names read, added", {"data.ss"}, "READ names.ss\nSAVE out.ss\n", "y\ny\n",
+         {"SHOWNODE 1;", "NAKED 1;", "{0 wing white black;", "{1 leg short long;"}},
+        {"names read, old settings kept", {"data.ss"}, "READ names.ss\nSAVE out.ss\n", "n\ny\n",
+         {"tt { grp 0.1;", "{0 wing white black;", "{1 leg short long;"}},
+        // Read at start as the second name, its names go with the data file's.
+        {"names as the second name", {"data.ss", "names.ss"}, "SAVE out.ss\n", "n\n",
+         {"tt { grp 0.1;", "{0 wing white black;", "{1 leg short long;"}},
+        {"names as the second name, settings saved", {"data.ss", "names.ss"}, "SAVE out.ss\n",
+         "y\n", {"SHOWNODE 1;", "NAKED 1;", "{0 wing white black;", "{1 leg short long;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        dir.write("data.ss", data);
+        dir.write("trees.tre", trees);
+        dir.write("names.ss", names);
+        dir.write("batch.txt", c.commands);
+        e2e::RunOptions options;
+        options.workingDirectory = dir.path;
+        options.standardInput = c.answers;
+        options.timeoutSeconds = 30;
+        std::vector<std::string> arguments = {"--batch", "batch.txt"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto r = e2e::runProgram(ARBRIX_EXE, arguments, options);
+        EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+        const std::string out = dir.read("out.ss");
+        // The saved file read again and saved once more, the settings too.
+        TempFolder back;
+        back.write("out.ss", out);
+        const auto again = runBatch(back, "SAVE again.ss\n", "out.ss", "y\n");
+        EXPECT_EQ(again.returnCode, 0) << again.out << again.err;
+        const std::string saved = back.read("again.ss");
+        for (const std::string& kept : c.kept) {
+            SCOPED_TRACE(kept);
+            EXPECT_TRUE(contains(out, kept)) << out;
+            if (!kept.starts_with("$") && !kept.starts_with("tt")) {
+                EXPECT_TRUE(contains(saved, kept)) << saved;
+            }
+        }
+        EXPECT_TRUE(contains(out, "\nfour'")) << out;
+        EXPECT_FALSE(contains(out, "other")) << out;
+        // Each name once: the further file's are not doubled.
+        EXPECT_EQ(e2e::count(out, "{0 wing"), 1u) << out;
+        EXPECT_LE(e2e::count(out, "{1 leg"), 1u) << out;
+        EXPECT_EQ(e2e::count(saved, "{0 wing"), 1u) << saved;
+    }
+}
+
+// A data file written where a start reads settings would run its title and
+// blocks as the user's own commands at the next start: the user is asked
+// first, and a no leaves the settings file as it was.
+TEST(ArbrixSessionFiles, ADataFileGoesToASettingsFilesNameOnlyWhenTheUserAgrees) {
+    const std::string own = "SHOWNODE 1;\n";
+    struct Case {
+        const char* commands;
+        const char* file;
+        const char* answers;
+        bool written;
+        int code;
+    };
+    const Case cases[] = {
+        {"SAVE autoarbx.arx\n",   "autoarbx.arx", "n\n",    false, 42},
+        {"TSAVE autoarbx.arx\n",  "autoarbx.arx", "n\n",    false, 42},
+        {"SAVE data.arx\n",       "data.arx",     "n\n",    false, 42},
+        {"TRMATRIX autonuxa.nux\n", "autonuxa.nux", "n\n",  false, 42},
+        // Agreed to, the one answer also stands for writing over it.
+        {"SAVE autoarbx.arx\n",   "autoarbx.arx", "y\nn\n", true,  0 },
+        {"TSAVE new.arx\n",       "new.arx",      "y\n",    true,  0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands);
+        TempFolder dir;
+        dir.write("data.ss", fourTaxa());
+        dir.write("autoarbx.arx", own);
+        dir.write("data.arx", own);
+        dir.write("autonuxa.nux", own);
+        const bool existed = dir.exists(c.file);
+        const auto r = runBatch(dir, c.commands, "data.ss", c.answers);
+        EXPECT_EQ(r.returnCode, c.code) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, std::string(c.file) +
+                                        (existed ? " IS A SETTINGS FILE: write a data file over "
+                                                   "it? (y or n)"
+                                                 : " IS A SETTINGS FILE NAME: write a data file "
+                                                   "there? (y or n)")))
+            << r.out;
+        EXPECT_FALSE(contains(r.out, "EXISTS: write over?")) << r.out;
+        if (c.written) {
+            EXPECT_TRUE(contains(dir.read(c.file), "tread")) << dir.read(c.file);
+        } else {
+            EXPECT_EQ(dir.read(c.file), own);
+        }
+    }
+}
+
 TEST(ArbrixSessionFiles, AnEditNotKeptStaysOnTheScreenAndGoesIntoTheFile) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());

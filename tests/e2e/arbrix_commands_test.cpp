@@ -243,6 +243,27 @@ TEST(ArbrixCommands, EveryLineSaysItsOwnOutcomeAndAnOldErrorGoes) {
     EXPECT_TRUE(dir.exists("s.ss"));
 }
 
+// A line copied from a settings file keeps its ";": the command ends there,
+// as it does in the file, and no file or value takes it.
+TEST(ArbrixCommands, ATypedLineEndsAtATrailingSemicolon) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    const auto r = runArbrix(dir,
+                             typed({"TSAVE w.nwk;", "SAVE copy.ss ;", "n", "PFILE win.pdf;",
+                                    "MAXTREE 50;", "BUSH;", "QUIT"}),
+                             {"data.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    const std::string t = dir.read("transcript.txt");
+    for (const char* said : {"FILE w.nwk WRITTEN", "FILE copy.ss WRITTEN", "PRINT FILE: win.pdf ",
+                             "COMMAND: MAXTREE 50 DONE", "COMMAND: BUSH DONE"})
+        EXPECT_TRUE(contains(t, said)) << said << "\n" << t;
+    EXPECT_FALSE(contains(t, "NOT UNDERSTOOD")) << t;
+    EXPECT_TRUE(dir.exists("w.nwk"));
+    EXPECT_TRUE(dir.exists("copy.ss"));
+    EXPECT_FALSE(dir.exists("w.nwk;"));
+    EXPECT_FALSE(dir.exists("copy.ss;"));
+}
+
 // With node numbers on they are drawn again before every command line; the
 // line typed next still goes after the prompt on the message row, never
 // where the numbers ended (the top left corner).

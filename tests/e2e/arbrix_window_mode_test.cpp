@@ -1,16 +1,17 @@
 // GMODE WINDOW in a real SDL window on an X display (Xvfb): the window is
-// made 1,600 x 1,000 pixels and the screen follows it, laid out afresh;
-// the taxon names are read back from a photograph of the window.
+// made 1,600 x 1,000 pixels and the screen follows it, laid out afresh
+// with the 200 terminals packed into its rows; the taxon names are read
+// back from a photograph of the window.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "platform/graphics/palette.h"
-#include "platform/terminal/text_frame.h"
+#include "platform/graphics/text_at_any_row.h"
 #include "tests/e2e/arbrix_harness.h"
 
 namespace arbrix_e2e {
@@ -72,7 +73,7 @@ bool onPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST(ArbrixWindowMode, AWindowResizedTo1600By1000ShowsAsManyTaxonNamesAsItHasRows) {
+TEST(ArbrixWindowMode, AWindowResizedTo1600By1000ShowsEveryNameOf200Taxa) {
     for (const char* program : {"Xvfb", "xdotool", "import", "convert"}) {
         if (!onPath(program)) GTEST_SKIP() << program << " is not installed";
     }
@@ -106,19 +107,33 @@ TEST(ArbrixWindowMode, AWindowResizedTo1600By1000ShowsAsManyTaxonNamesAsItHasRow
         g.pages[0][i] = static_cast<std::uint8_t>(index < 0 ? 0 : index);
     }
     EXPECT_EQ(unknown, 0);
-    platform::GlyphIndex glyphs;
-    platform::TextFrame frame;
-    platform::buildTextFrame(g, nullptr, glyphs, frame);
+    // 121 rows of names (rows 3 to 123 of 125) for 200 taxa: the terminals
+    // stand closer than a row, and every name is read back from the pixels
+    // at whatever row it stands, each once and whole (a cell reads only
+    // when it holds its glyph and nothing else), no two sharing a pixel.
     std::set<int> taxa;
-    bool eachOnce = true;
+    bool eachOnce = true, apart = true;
+    std::vector<std::array<int, 4>> boxes;  // left, right, top, bottom
+    std::string seen;
     const std::regex name("Taxon([0-9]+)");
-    std::istringstream lines(platform::textOf(frame));
-    for (std::string line; std::getline(lines, line);)
-        for (std::sregex_iterator m(line.begin(), line.end(), name), end; m != end; ++m)
+    for (const platform::TextSeen& text : platform::textAtAnyRow(g.pages[0], 1600, 1000)) {
+        seen += text.text + " ";
+        for (std::sregex_iterator m(text.text.begin(), text.text.end(), name), end; m != end;
+             ++m) {
             eachOnce = taxa.insert(std::stoi((*m)[1])).second && eachOnce;
-    // Rows 3 to 123 of 125 hold names: 121 taxa, each once and whole.
-    EXPECT_EQ(taxa.size(), 121u) << platform::textOf(frame);
-    EXPECT_TRUE(eachOnce);
+            const std::array<int, 4> box = {
+                text.x + 8 * static_cast<int>(m->position()),
+                text.x + 8 * static_cast<int>(m->position() + m->length()) - 1, text.y, text.y + 7};
+            for (const auto& b : boxes)
+                apart = apart && (box[0] > b[1] || b[0] > box[1] || box[2] > b[3] || b[2] > box[3]);
+            boxes.push_back(box);
+        }
+    }
+    EXPECT_EQ(taxa.size(), 200u) << seen;
+    EXPECT_EQ(*taxa.begin(), 0);
+    EXPECT_EQ(*taxa.rbegin(), 199);
+    EXPECT_TRUE(eachOnce) << seen;
+    EXPECT_TRUE(apart);
     EXPECT_TRUE(e2e::contains(dir.read("arbrix.out"), "ENDED GRACEFULLY"));
 }
 

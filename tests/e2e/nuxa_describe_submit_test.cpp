@@ -177,6 +177,38 @@ TEST(NuxaSubmit, LetterStatesReachTheTreeProgram) {
     EXPECT_TRUE(contains(dir.read("out.tnt"), "T0 0A1\n")) << dir.read("out.tnt");
 }
 
+// The named character sets of a NEXUS file go to the tree program too, whose
+// EXACT then gives each set's figures.
+TEST(NuxaSubmit, CharacterSetsReachTheTreeProgram) {
+    e2e::TempFolder dir;
+    dir.write("m.nex", "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=4 NCHAR=3; MATRIX\nT0 011\nT1 100\n"
+                       "T2 011\nT3 110\n;\nEND;\nBEGIN SETS; CHARSET head = 1-2; END;\n");
+    dir.write("batch.txt", "EXACT\n");
+    executable(dir, "arbx.sh",
+               "#!/bin/sh\necho \"$*\" > args.txt\nexec '" + std::string(ARBRIX_EXE) +
+                   "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+    const e2e::RunResult r =
+        runNuxa(dir, "<A-c>sqyn", {"m.nex"}, environment(dir, {"ARBXPATH=./arbx.sh"}));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_TRUE(dir.read("args.txt").starts_with("--dialect ")) << dir.read("args.txt");
+    EXPECT_TRUE(contains(dir.read("arbrix.txt"), "BY CHARACTER SET (EXACT COUNT):\n  xgroup head "))
+        << dir.read("arbrix.txt");
+}
+
+// A ";" typed at the end of a line ends the command, as in a settings
+// file, but SS hands its text to the search program, whose commands end so.
+TEST(NuxaSubmit, TypedSsKeepsItsSemicolonsAndArbrixsFileLosesIt) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 3));
+    executable(dir, "rec.sh", "#!/bin/sh\necho \"$#:$*\" >> runs.txt\n");
+    const e2e::RunResult r = runNuxa(dir,
+                                     "<F10>HENPATH ./rec.sh;<Enter>SS mh*; bb*;<Enter>"
+                                     "PATHC ./rec.sh ;<Enter>ARBRIX moths.ss;<Enter><Esc>qyn",
+                                     {"m.ss"}, environment(dir));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_EQ(dir.read("runs.txt"), "1:mh*; bb*;\n1:moths.ss\n");
+}
+
 TEST(NuxaSubmit, AProgramNotFoundIsNamedWithHowToSetItsPath) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 3));
@@ -212,6 +244,36 @@ TEST(NuxaSubmit, AProgramNotFoundIsNamedWithHowToSetItsPath) {
         "HENPATH"))
         << shown("ss.txt");
     EXPECT_TRUE(emptyFolder(dir.file("tmp"))) << "no submission file was written";
+}
+
+// A program that is there but does not run, or is ended by a signal, is
+// named on the status line with why, whichever way it was started.
+TEST(NuxaSubmit, AProgramThatDoesNotRunSaysWhy) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", matrixFile(4, 3));
+    dir.write("plain.sh", "#!/bin/sh\n");  // not executable
+    executable(dir, "killed.sh", "#!/bin/sh\nkill -9 $$\n");
+    const e2e::RunResult r =
+        runNuxa(dir,
+                "<A-c>s<Shot submit.txt><A-c>r<Shot run.txt><A-s>s<Shot ss.txt>"
+                "<F10>ARBRIX x<Enter><Shot typed.txt><Esc>qyn",
+                {"m.ss"}, environment(dir, {"ARBXPATH=./killed.sh", "HENPATH=./plain.sh"}));
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    const auto shown = [&](const std::string& name) {
+        const auto page = shot(dir, name);
+        std::string all;
+        for (int row = 23; row < 25; ++row) all += text(page, row, 0, 80);
+        return all;
+    };
+    for (const char* name : {"submit.txt", "run.txt", "typed.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(contains(shown(name), "ARBRIX WAS ENDED BY SIGNAL 9 (KILLED): ./killed.sh"))
+            << shown(name);
+    }
+    EXPECT_TRUE(contains(shown("ss.txt"),
+                         "HENNIG86 DID NOT START: ./plain.sh: NOT EXECUTABLE (chmod +x ./plain.sh)"))
+        << shown("ss.txt");
+    EXPECT_TRUE(emptyFolder(dir.file("tmp"))) << "the submission file is gone";
 }
 
 // Installed, the programs stand in one folder: the editor starts the tree

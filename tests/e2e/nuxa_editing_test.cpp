@@ -104,6 +104,23 @@ TEST(NuxaEditing, TaxonMenuAndCommandsMoveDeleteUndeleteAndAdd) {
     }
 }
 
+// A line copied from a settings file keeps its ";": the command ends there,
+// as it does in the file, and no file name or value takes it.
+TEST(NuxaEditing, ATypedLineEndsAtATrailingSemicolon) {
+    e2e::TempFolder dir;
+    dir.write("m.ss", sixBySix);
+    const e2e::RunResult r =
+        runNuxa(dir, "<F10>TOP 3;<Enter>" + save("copy.ss ;") + "<F10>CLSAVE my.nux;<Enter><Esc>qyn",
+                {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0);
+    EXPECT_EQ(taxa(readBack(dir, "copy.ss")), "A B C D E");
+    EXPECT_FALSE(dir.exists("copy.ss;"));
+    EXPECT_FALSE(dir.exists("copy.ss ;"));
+    EXPECT_TRUE(dir.exists("my.nux"));
+    EXPECT_FALSE(dir.exists("my.nux;"));
+    EXPECT_FALSE(e2e::contains(dir.read("transcript.txt"), "NOT UNDERSTOOD"));
+}
+
 TEST(NuxaEditing, VariableMenuAndCommandsMoveDeleteUndeleteAndAdd) {
     // Characters 1 and 4 selected with "s" under character focus, the
     // cursor left on character 2.

@@ -78,6 +78,7 @@ std::vector<Line> everyCommand() {
         {"DOWNLOAD",   "DOWNLOAD font.sfp 3;",       true,  ""             },
         {"SAVE",       "SAVE w-save.ss;",            true,  "w-save.ss"    },
         {"SAVE",       "SAVE ../up-save.ss;",        true,  "../up-save.ss"},
+        {"NEXUS",      "NEXUS w-nexus.nex;",         true,  "w-nexus.nex"  },
         {"CLSAVE",     "CLSAVE w-clsave.nux;",       true,  "w-clsave.nux" },
         {"REGFONT",    "REGFONT font.sfp 4 8;",      true,  ""             },
         {"UNKNOWN",    "UNKNOWN ?;",                 false, ""             },

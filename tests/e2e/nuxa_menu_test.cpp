@@ -114,6 +114,36 @@ TEST(NuxaMenu, ASaveAsNotMadeKeepsTheDataFileName) {
     EXPECT_NE(dir.read("m.ss").find("T0 91201\n"), std::string::npos);
 }
 
+// A data file saved where a start reads settings would run as the user's
+// own commands next time: the user is asked first, and a no keeps the
+// settings file, the data file's name and the editor as they were.
+TEST(NuxaMenu, ASaveToASettingsFilesNameIsAskedFirst) {
+    e2e::TempFolder dir;
+    dir.write("m.arx", matrixFile(4, 5));
+    dir.write("autonuxa.nux", "TSPACE 2;\n");
+    const e2e::RunResult r = runNuxa(dir,
+                                     "9<A-f>aautonuxa.nux<Enter><Shot ask.txt>n<Shot no.txt>"
+                                     "<F10>SAVE autonuxa.nux<Enter>n<Esc>"
+                                     "<A-f>am.nux<Enter><Shot new.txt>y"
+                                     "<A-f>xy<Shot exit.txt>n<Shot kept.txt><A-f>xn",
+                                     {"m.arx"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    EXPECT_EQ(text(shot(dir, "ask.txt"), 11, 11, 69),
+              "autonuxa.nux IS A SETTINGS FILE: write a data file over it? (y or n):");
+    EXPECT_EQ(text(shot(dir, "no.txt"), 24, 0, 4), "NOT ");
+    EXPECT_EQ(dir.read("autonuxa.nux"), "TSPACE 2;\n");
+    // A new name: asked once, and written.
+    EXPECT_EQ(text(shot(dir, "new.txt"), 11, 12, 65),
+              "m.nux IS A SETTINGS FILE NAME: write a data file there? (y or n):");
+    EXPECT_TRUE(e2e::contains(dir.read("m.nux"), "T0 91201\n")) << dir.read("m.nux");
+    // Save and eXit into the data file, now m.nux: declined, the editor stays
+    // with the edit.
+    EXPECT_TRUE(e2e::contains(text(shot(dir, "exit.txt"), 11, 0, 80), "m.nux IS A SETTINGS FILE:"));
+    const auto kept = shot(dir, "kept.txt");
+    EXPECT_EQ(text(kept, 24, 0, 4), "NOT ");
+    EXPECT_EQ(text(kept, 2, 15, 5), "91201");
+}
+
 TEST(NuxaMenu, AnExitSaveThatFailsKeepsTheEditorOpen) {
     e2e::TempFolder dir;
     std::filesystem::create_directory(dir.path + "/d");

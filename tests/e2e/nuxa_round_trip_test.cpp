@@ -70,5 +70,28 @@ TEST(NuxaRoundTrip, TreesOutgroupAndTheTreeProgramsSettingsSurviveAnEditorSave) 
     }
 }
 
+// A further file read into the matrix held (trees ending in proc, a block of
+// names and settings) adds to the data file's own part and takes nothing
+// from it.
+TEST(NuxaRoundTrip, AFurtherFileReadKeepsTheDataFilesTextAfterProc) {
+    e2e::TempFolder dir;
+    dir.write("m.ss",
+              "xread\n'four'\n3 4\nA 001\nB 210\nC 200\nD 111\n;\ntread (0 (1 (2 3)));\n"
+              "proc /;\nnotes of ours\n#\ncolor hilight 47;\ntt { grp 0.1;\n$\nHHSCRN 12;\n"
+              "cn {0 leg;\n$\n");
+    dir.write("trees.tre", "tread 'two' (0(1(2 3 *\n(0(2(1 3;\nproc /;\n");
+    dir.write("names.ss", "proc /;\n$\nNAKED 1;\n{1 arm short long;\n$\n");
+    const e2e::RunResult r =
+        runNuxa(dir, "<F10>READ trees.tre<Enter>READ names.ss<Enter><Esc><A-f>sy<Esc>qy", {"m.ss"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    const std::string saved = dir.read("m.ss");
+    for (const char* kept : {"notes of ours", "color hilight 47;", "tt { grp 0.1;", "HHSCRN 12;",
+                             "{0 leg;", "(0 (1 (2 3)));", "(0(2(1 3;", "NAKED 1;",
+                             "{1 arm short long;"}) {
+        SCOPED_TRACE(kept);
+        EXPECT_EQ(e2e::count(saved, kept), 1u) << saved;
+    }
+}
+
 }  // namespace
 }  // namespace nuxa_e2e

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "arbrix/display/layout.h"
+#include "arbrix/tree/change_counts.h"
 #include "arbrix/tree/optimise_test_support.h"
 #include "arbrix/tree/parallel.h"
 #include "arbrix/tree/tree_model.h"
@@ -30,9 +30,7 @@ TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
         for (const int threads : {1, 4}) {
             WorkerPool pool({threads, 0});  // split even these small matrices
             model.optimise.workers = &pool;
-            TreeLayout layout;
-            layout.nodes.resize(model.tree.parent.size());
-            countBranchChanges(layout, model.tree, m, &pool);
+            const std::vector<int> counted = countBranchChanges(model.tree, m, &pool);
             // The same counts from the optimisation's own pass.
             relayout(model, m);
             ASSERT_NE(currentChangeCounts(model, m), nullptr);
@@ -40,7 +38,7 @@ TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
             ASSERT_EQ(fromOptimisation.size(), static_cast<std::size_t>(model.tree.root) + 1);
             for (int node = 0; node < model.tree.root; ++node) {
                 const int literal = branchChangeCount(m, node, model.tree.parent[node]);
-                ASSERT_EQ(layout.nodes[node].changeCount, literal)
+                ASSERT_EQ(counted[node], literal)
                     << shape.ntax << "x" << shape.nchar << " node " << node;
                 ASSERT_EQ(fromOptimisation[node], literal) << "node " << node;
             }

@@ -1,9 +1,8 @@
 #pragma once
-// What a character change on a branch is, and the colour role it is drawn in.
+// What a character change on a branch is.
 
 #include "arbrix/tree/optimise.h"
 #include "core/data_matrix.h"
-#include "core/settings.h"
 
 namespace arbrix {
 
@@ -30,8 +29,5 @@ ChangeKind listedChangeKind(const core::DataMatrix& m, const CharacterFit& f, in
 inline bool isHomoplasticKind(ChangeKind k) {
     return k == ChangeKind::forwardHomoplastic || k == ChangeKind::reversalHomoplastic;
 }
-
-// CFOR, CFH, CREV or CRH.
-int changeColour(ChangeKind k, const core::Settings& s);
 
 }  // namespace arbrix

@@ -2,7 +2,7 @@
 // The soft-font register: which font file stands behind each printer font
 // ID, at what size and orientation, and how often it has gone to the printer
 // since start (or since "REGFONT *"), so that each chosen font is sent once.
-// The editor links this too, for its own REGFONT command.
+// Both programs have a REGFONT command; the tree program also prints with it.
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "core/errors.h"
 
-namespace arbrix {
+namespace core {
 
 constexpr int softFontSlots = 50;  // IDs 0 to 49
 
@@ -32,7 +32,7 @@ struct SoftFontRegister {
 // [size [orientation]]" separated by blanks or commas. Fewer than two fields
 // or an ID outside 0 to 49 is Error::softFont and changes nothing. The ID
 // registered goes to `registeredId` when given (-1 for "*").
-[[nodiscard]] core::Error registerFont(SoftFontRegister& reg, std::string_view text,
+[[nodiscard]] Error registerFont(SoftFontRegister& reg, std::string_view text,
                                        int* registeredId = nullptr);
 
 // The registered ID whose size fits `size` best for the orientation: the
@@ -46,4 +46,4 @@ std::string_view softFontFile(const SoftFontRegister& reg, int id);
 // The printer's typeface names by typeface number 0 to 11; empty beyond.
 std::string_view typefaceName(int typeface);
 
-}  // namespace arbrix
+}  // namespace core

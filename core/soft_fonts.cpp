@@ -1,10 +1,10 @@
-#include "arbrix/print/soft_fonts.h"
+#include "core/soft_fonts.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <vector>
 
-namespace arbrix {
+namespace core {
 
 namespace {
 
@@ -40,19 +40,19 @@ int number(std::string_view field) {
 
 }  // namespace
 
-core::Error registerFont(SoftFontRegister& reg, std::string_view text, int* registeredId) {
+Error registerFont(SoftFontRegister& reg, std::string_view text, int* registeredId) {
     if (registeredId != nullptr) *registeredId = -1;
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     if (!text.empty() && text.front() == '*') {
         for (SoftFont& f : reg.fonts) f.downloads = 0;
-        return core::Error::none;
+        return Error::none;
     }
     const std::vector<std::string_view> parts = fields(text);
-    if (parts.size() < 2) return core::Error::softFont;
+    if (parts.size() < 2) return Error::softFont;
     const int id = number(parts[1]);
     // An ID that is not a plain number is as wrong as one out of range.
     if (id < 0 || id >= softFontSlots || (id == 0 && parts[1].find('0') == std::string_view::npos))
-        return core::Error::softFont;
+        return Error::softFont;
     SoftFont& f = reg.fonts[static_cast<std::size_t>(id)];
     f.fileName = std::string(parts[0]);
     f.fromDataFile = false;
@@ -60,7 +60,7 @@ core::Error registerFont(SoftFontRegister& reg, std::string_view text, int* regi
     f.pointSize = parts.size() > 2 ? number(parts[2]) : 0;
     const int orientation = parts.size() > 3 ? number(parts[3]) : 0;
     f.orientation = orientation > 1 ? 1 : (orientation < 0 ? 0 : orientation);
-    return core::Error::none;
+    return Error::none;
 }
 
 int chooseSoftFont(const SoftFontRegister& reg, int size, int landscape) {
@@ -93,4 +93,4 @@ std::string_view typefaceName(int typeface) {
     return typefaceNames[typeface];
 }
 
-}  // namespace arbrix
+}  // namespace core

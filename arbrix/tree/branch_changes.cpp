@@ -1,4 +1,4 @@
-#include "arbrix/display/branch_changes.h"
+#include "arbrix/tree/branch_changes.h"
 
 namespace arbrix {
 
@@ -17,20 +17,6 @@ ChangeKind listedChangeKind(const core::DataMatrix& m, const CharacterFit& f, in
     const bool homoplastic = f.steps[c] > f.minimumSteps[c];
     if (reversal) return homoplastic ? ChangeKind::reversalHomoplastic : ChangeKind::reversal;
     return homoplastic ? ChangeKind::forwardHomoplastic : ChangeKind::forward;
-}
-
-int changeColour(ChangeKind k, const core::Settings& s) {
-    switch (k) {
-        case ChangeKind::forward:
-            return s.cfor;
-        case ChangeKind::forwardHomoplastic:
-            return s.cfh;
-        case ChangeKind::reversal:
-            return s.crev;
-        case ChangeKind::reversalHomoplastic:
-            return s.crh;
-    }
-    return s.cfor;
 }
 
 }  // namespace arbrix
