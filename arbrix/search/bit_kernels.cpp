@@ -20,17 +20,38 @@ namespace {
 // Runs are swept in chunks of this many words, so that the scratch of one
 // chunk stays in registers and the cost check comes often enough.
 constexpr int chunkWords = 32;
+// Runs of fewer words than this (small matrices: most runs are one word)
+// go a word at a time, without the chunk's scratch.
+constexpr int fewWords = 4;
 
 // Fitch's join over every run; `stepped` takes each word's mask of
-// characters with a step, or (when null) the steps are counted.
+// characters with a step, or (when null) the steps are counted. Forced
+// inline, so that each clone below has it at its own width.
 template <bool marking>
-inline std::int64_t join(Runs runs, const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out,
+BASE_INLINE std::int64_t join(Runs runs, const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out,
                          std::uint64_t* stepped) {
     std::int64_t total = 0;
     for (int r = 0; r < runs.count; ++r) {
         const WordRun& run = runs.first[r];
         const int planes = run.planes, words = run.words;
         std::int64_t steps = 0;
+        if (words < fewWords) {
+            for (int i = 0; i < words; ++i) {
+                const std::size_t at = static_cast<std::size_t>(run.offset + i);
+                std::uint64_t shared = 0;
+                for (int k = 0; k < planes; ++k) shared |= a[at + k * words] & b[at + k * words];
+                for (int k = 0; k < planes; ++k) {
+                    const std::uint64_t x = a[at + k * words], y = b[at + k * words];
+                    out[at + k * words] = (x & y) | ((x | y) & ~shared);
+                }
+                if constexpr (marking)
+                    stepped[run.firstWord + i] = ~shared;
+                else
+                    steps += std::popcount(~shared);
+            }
+            total += steps * run.weight;
+            continue;
+        }
         for (int first = 0; first < words; first += chunkWords) {
             const int n = std::min(chunkWords, words - first);
             std::uint64_t shared[chunkWords] = {};
@@ -76,6 +97,16 @@ std::int64_t disjointCost(Runs runs, const std::uint64_t* a, const std::uint64_t
     for (int r = 0; r < runs.count; ++r) {
         const WordRun& run = runs.first[r];
         const int planes = run.planes, words = run.words;
+        if (words < fewWords) {
+            for (int i = 0; i < words; ++i) {
+                const std::size_t at = static_cast<std::size_t>(run.offset + i);
+                std::uint64_t shared = 0;
+                for (int k = 0; k < planes; ++k) shared |= a[at + k * words] & b[at + k * words];
+                total += static_cast<std::int64_t>(std::popcount(~shared)) * run.weight;
+            }
+            if (total > bound) return total;
+            continue;
+        }
         for (int first = 0; first < words; first += chunkWords) {
             const int n = std::min(chunkWords, words - first);
             std::uint64_t shared[chunkWords] = {};
