@@ -13,7 +13,7 @@
 #include <string>
 
 #include "arbrix/session/session.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/tree_refresh.h"
 #include "arbrix/tree/parallel.h"
 #include "arbrix/tree/tree_edit.h"
 #include "bench/matrix_generator.h"

@@ -50,7 +50,7 @@ BENCHMARK(BM_EditorReadsLargeMatrix)->Unit(benchmark::kMillisecond);
 
 void BM_FingerprintOfLargeMatrix(benchmark::State& state) {
     const core::DataMatrix m = readAsTheEditorDoes();
-    for (auto _ : state) benchmark::DoNotOptimize(nuxa::matrixFingerprint(m, nuxa::formSave, {}));
+    for (auto _ : state) benchmark::DoNotOptimize(nuxa::matrix_fingerprint(m, nuxa::formSave, {}));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fileText().size()));
 }
 BENCHMARK(BM_FingerprintOfLargeMatrix)->Unit(benchmark::kMillisecond);
@@ -61,7 +61,7 @@ void BM_MatrixTextOfLargeMatrix(benchmark::State& state) {
     for (auto _ : state) {
         std::string text;
         text.reserve(fileText().size() + fileText().size() / 8);
-        nuxa::writeMatrix(m, nuxa::formSave, {}, [&text](std::string_view t) { text += t; });
+        nuxa::write_matrix(m, nuxa::formSave, {}, [&text](std::string_view t) { text += t; });
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -76,7 +76,7 @@ void BM_SaveLargeMatrix(benchmark::State& state) {
                              std::to_string(::getpid()) + ".ss";
     long long bytes = 0;
     for (auto _ : state) {
-        const nuxa::SaveResult r = nuxa::saveMatrix(m, path, nuxa::formExitSave, {}, {});
+        const nuxa::SaveResult r = nuxa::write_matrix_file(m, path, nuxa::formExitSave, {}, {});
         if (r != nuxa::SaveResult::saved) state.SkipWithError("the save failed");
         if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
             std::fseek(f, 0, SEEK_END);

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "nuxa/edit/grid_draw.h"
+#include "nuxa/views/grid_draw.h"
 #include "platform/textpage/curses_presenter.h"
 
 namespace {

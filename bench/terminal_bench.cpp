@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "arbrix/session/session.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/tree_refresh.h"
 #include "arbrix/tree/tree_edit.h"
 #include "bench/matrix_generator.h"
 #include "platform/terminal/terminal_screen.h"

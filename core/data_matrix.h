@@ -224,6 +224,10 @@ struct DataMatrix {
     // The rules the matrix was read by ("DIALECT NONADD", "HENNIG86 ADD"),
     // for the screens; empty for a matrix made in memory.
     std::string readingRules;
+    // The number of states the file declared (its nstates; maxStates without
+    // one). The editor takes letter states below it from the keyboard and
+    // writes the declaration back.
+    int declaredStates = maxStates;
 
     // Tree program, files with states above 15 (letter states G to V): the
     // terminal cells again as 32-bit sets, rows 0 to ntax - 1 of nchar
@@ -282,6 +286,35 @@ constexpr int letterState(int c) {
 // The character that writes a state: 0-9, then A-V.
 constexpr char stateCharacter(int state) {
     return state < 10 ? static_cast<char>('0' + state) : static_cast<char>('A' + state - 10);
+}
+
+// What an editor cell stands for, the one rule for every reading of the
+// editor's cells: its state (0-9 for a digit, 10-31 for a letter A-V as the
+// reader stores letter states, 0-3 for the nucleotides c, g, a, t),
+// missingCellState for "?", "-", "." and "*", noCellState for anything else
+// (a blank, a bracketed cell, any other byte).
+constexpr int missingCellState = -1;
+constexpr int noCellState = -2;
+constexpr int editorCellState(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'V') return c - 'A' + 10;
+    switch (c) {
+        case 'c':
+            return 0;
+        case 'g':
+            return 1;
+        case 'a':
+            return 2;
+        case 't':
+            return 3;
+        case '?':
+        case '-':
+        case '.':
+        case '*':
+            return missingCellState;
+        default:
+            return noCellState;
+    }
 }
 
 using WideStateSet = std::uint32_t;

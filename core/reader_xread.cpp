@@ -168,29 +168,6 @@ int readPlainCodes(const PlainWindows& v, const char* p, int count, char* out) {
 
 namespace {
 
-// The state an editor cell stands for, -1 for a missing entry, -2 for none.
-constexpr int editorCellState(unsigned char c) {
-    if (isDigit(c)) return c - '0';
-    if (c >= 'A' && c <= 'V') return c - 'A' + 10;
-    switch (c) {
-        case 'c':
-            return 0;
-        case 'g':
-            return 1;
-        case 'a':
-            return 2;
-        case 't':
-            return 3;
-        case '?':
-        case '-':
-        case '.':
-        case '*':
-            return -1;
-        default:
-            return -2;
-    }
-}
-
 void reportNonData(ReadContext& ctx, const char* p, int taxon) {
     ctx.s.p = p;
     char text[96];
@@ -436,7 +413,7 @@ namespace {
 // The editor's tally of one cell, the plain reading of its rule.
 void tallyEditorCell(unsigned char cell, std::uint8_t& highest, std::uint8_t& missing) {
     const int state = editorCellState(cell);
-    if (state == -1)
+    if (state == missingCellState)
         ++missing;
     else if (state > highest)
         highest = static_cast<std::uint8_t>(state);
@@ -824,6 +801,7 @@ Error readXread(ReadContext& ctx) {
         if (e != Error::none) return report(ctx, e);
     }
     m.readingRules = readingLabel(r.rules);
+    m.declaredStates = r.declaredStates;
     // Characters the codes leave alone keep the default of the file's kind.
     if (r.rules.nonadditive)
         for (CharacterInfo& info : m.characters) info.nonadditive = 1;

@@ -4,29 +4,21 @@
 
 #include <cstdio>
 
+#include "base/text.h"
+
 namespace core {
 
 namespace {
-
-bool sameTextIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // Data files are ".ss" files; a settings save must never replace one. The
 // extension runs from the first "." of the file's own name, so "./x.ss" and
 // "MOTHS.SS" are refused too.
 bool isDataFileName(std::string_view name) {
     const std::size_t slash = name.rfind('/');
-    const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    const std::size_t dot = base.find('.');
-    return dot != std::string_view::npos && sameTextIgnoringCase(base.substr(dot), ".ss");
+    const std::string_view ownName =
+        slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const std::size_t dot = ownName.find('.');
+    return dot != std::string_view::npos && base::equalsIgnoringCase(ownName.substr(dot), ".ss");
 }
 
 bool writtenByEditor(std::string_view key) {

@@ -6,8 +6,12 @@
 
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/data_file_trust.h"
+#include "arbrix/session/pointing_devices.h"
+#include "arbrix/session/refusals.h"
+#include "arbrix/session/screen_hooks.h"
 #include "arbrix/session/session.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/tree_refresh.h"
+#include "core/shared_commands.h"
 
 namespace arbrix {
 
@@ -22,16 +26,31 @@ struct Command {
     CommandFn run;
 };
 
+// The one way out in the form the shared handlers take: with the farewell.
+void leaveWithFarewell(Session& s, int code) {
+    requestExit(s, code);
+}
+
+void showWithBell(Session& s, std::string_view message) {
+    showSessionMessage(s, message);
+    ringBell(s);
+}
+
+// The handlers both programs' tables share (core/shared_commands.h).
+using Shared = core::SharedCommands<Session, leaveWithFarewell, showWithBell>;
+constexpr CommandFn cmd_HENPATH = Shared::setSetting<&core::Settings::henpath>;
+constexpr CommandFn cmd_PINIT = Shared::setSetting<&core::Settings::pinit>;
+constexpr CommandFn cmd_CAPTION = Shared::setText<&Session::caption>;
+constexpr CommandFn cmd_QUIT = Shared::cmd_QUIT;
+constexpr CommandFn cmd_TORVEK = Shared::cmd_TORVEK;
+constexpr CommandFn cmd_DIALECT = Shared::setReadChoice<&core::Reader::dialectChoice>;
+constexpr CommandFn cmd_NONADD = Shared::setReadChoice<&core::Reader::nonadditiveChoice>;
+
 int cmd_CBACK(Session& s, std::string_view value) {
     const int number = core::colourFromName(value);
     s.settings.cback = number;
     setBackgroundColour(s.display.palettes, number);
     if (s.display.screenReady) platform::loadPalette(s.graphics, s.display.palettes.working);
-    return 0;
-}
-
-int cmd_HENPATH(Session& s, std::string_view value) {
-    s.settings.henpath = std::string(value);
     return 0;
 }
 
@@ -45,18 +64,6 @@ int cmd_CNAMES(Session& s, std::string_view value) {
     return 0;
 }
 
-int cmd_QUIT(Session& s, std::string_view) {
-    s.lastMessage = "USER EXIT";
-    requestExit(s, 0);
-    return -1;
-}
-
-int cmd_TORVEK(Session& s, std::string_view) {
-    s.lastMessage = "TORVEK SAYS: I'LL BE BACK";
-    requestExit(s, 0);
-    return -1;
-}
-
 int cmd_BUSH(Session& s, std::string_view) {
     if (s.matrix.matrixRead && s.matrix.ntax > 0 && makeBush(s.model.tree)) takeNewShape(s);
     return 0;
@@ -68,22 +75,6 @@ int cmd_PECT(Session& s, std::string_view) {
         takeNewShape(s);
     }
     return 0;
-}
-
-// DIALECT and NONADD choose how the next data file is read (the one read
-// at start when they stand in autoarbx.arx, then any READ).
-int setReadChoice(Session& s, core::ReadChoice& choice, std::string_view value) {
-    if (!core::parseReadChoice(value, choice)) {
-        showSessionMessage(s, "ON, OFF OR NAME");
-        ringBell(s);
-    }
-    return 0;
-}
-int cmd_DIALECT(Session& s, std::string_view value) {
-    return setReadChoice(s, s.reader.dialectChoice, value);
-}
-int cmd_NONADD(Session& s, std::string_view value) {
-    return setReadChoice(s, s.reader.nonadditiveChoice, value);
 }
 
 int cmd_GMODE(Session& s, std::string_view value) {
@@ -143,6 +134,9 @@ constexpr Command commandTable[] = {
     {"LEGEND",     3,  false, cmd_LEGEND    },
     {"SEARCH",     6,  false, cmd_SEARCH    }, // in full: scripts rely on the name
     {"PRINTTREE",  6,  false, cmd_PRINTTREE }, // after PRINT-INIT, whose prefix it shares
+    {"SUPPORT",    3,  false, cmd_SUPPORT   },
+    {"RESAMPLE",   3,  false, cmd_RESAMPLE  },
+    {"BREMER",     3,  false, cmd_BREMER    },
 };
 
 // Every row is placed on one side for data files, and nothing else is.

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "arbrix/session/command_handlers.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/refusals.h"
+#include "arbrix/session/screen_hooks.h"
+#include "arbrix/session/tree_refresh.h"
 #include "arbrix/tree/tree_edit.h"
 
 namespace arbrix {
@@ -39,11 +41,6 @@ void codesChanged(Session& s) {
 
 }  // namespace
 
-int cmd_PINIT(Session& s, std::string_view value) {
-    s.settings.pinit = std::string(value);
-    return 0;
-}
-
 int cmd_PFILE(Session& s, std::string_view value) {
     // Typed alone it tells where prints go; an empty name would print nowhere.
     if (value.empty()) {
@@ -52,11 +49,6 @@ int cmd_PFILE(Session& s, std::string_view value) {
     }
     s.printFile = std::string(value);
     if (s.running) showSessionMessage(s, "PRINT FILE: " + s.printFile);
-    return 0;
-}
-
-int cmd_CAPTION(Session& s, std::string_view value) {
-    s.caption = std::string(value);
     return 0;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "arbrix/session/command_handlers.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/screen_hooks.h"
 #include "platform/system/processes.h"
 
 namespace arbrix {

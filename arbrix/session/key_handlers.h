@@ -2,6 +2,8 @@
 // The handlers of the tree screen's key table and of the extended keys;
 // each returns non-zero to end the program.
 
+#include <string_view>
+
 #include "arbrix/session/session.h"
 
 namespace arbrix {
@@ -22,6 +24,14 @@ int key_select(Session& s);           // (
 int key_deselect(Session& s);         // )
 int key_pointerCurrent(Session& s);   // +
 
+// The move of sourceNode onto destinationNode's branch, prompting for
+// whichever is unset; false, with the bell, when refused.
+bool moveWithPrompts(Session& s);
+// Shows node numbers for a prompt that asks for one.
+void showNumbersForPrompt(Session& s);
+// A typed node number: "c" is the current node, empty is none (-1).
+int nodeAnswer(Session& s, std::string_view answer);
+
 // keys_display.cpp: the display switches and the current character.
 int key_annotation(Session& s);      // Ctrl-V
 int key_settingsScreen(Session& s);  // Esc, ?, p
@@ -41,6 +51,9 @@ int key_undo(Session& s);          // Ctrl-Z
 int key_redo(Session& s);          // Ctrl-Y
 // commands_search.cpp: the tree search.
 int key_search(Session& s);  // f
+
+// commands_support.cpp: the support labels at the nodes.
+int key_support(Session& s);  // b
 
 // keys_extended.cpp: the second byte of an extended key.
 int handleExtendedKey(Session& s);

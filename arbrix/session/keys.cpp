@@ -3,8 +3,9 @@
 #include <cctype>
 
 #include "arbrix/session/key_handlers.h"
+#include "arbrix/session/pointer_actions.h"
+#include "arbrix/session/pointing_devices.h"
 #include "arbrix/session/session.h"
-#include "arbrix/session/session_support.h"
 #include "platform/input/key_codes.h"
 
 namespace arbrix {
@@ -137,6 +138,7 @@ constexpr KeyAction keyTable[] = {
     {'[',       key_activate       },
     {']',       key_deactivate     },
     {'a',       key_numbers        },
+    {'b',       key_support        },
     {'c',       key_collapse       },
     {'d',       key_pickDestination},
     {'e',       key_exactLengths   },

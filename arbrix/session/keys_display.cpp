@@ -2,7 +2,6 @@
 // character, and the free-text editor of the annotation mode.
 
 #include "arbrix/session/key_handlers.h"
-#include "arbrix/session/session_support.h"
 #include "arbrix/tree/character_edit.h"
 #include "platform/input/key_codes.h"
 

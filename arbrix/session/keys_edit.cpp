@@ -3,7 +3,8 @@
 #include <optional>
 
 #include "arbrix/session/key_handlers.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/pointer_actions.h"
+#include "arbrix/session/tree_refresh.h"
 #include "arbrix/tree/tree_edit.h"
 
 namespace arbrix {

@@ -1,7 +1,8 @@
 // The extended keys of the tree screen: a 0 byte, then the key's scan code.
 
 #include "arbrix/session/key_handlers.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/pointer_actions.h"
+#include "arbrix/session/tree_refresh.h"
 #include "arbrix/tree/character_edit.h"
 #include "arbrix/tree/tree_edit.h"
 #include "platform/input/key_codes.h"

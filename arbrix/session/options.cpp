@@ -4,6 +4,28 @@
 
 namespace arbrix {
 
+std::string usageText() {
+    return std::string(
+               "usage: arbrix [options] [data file [tree file]]\n"
+               "  --headless         no window; the screen lives in memory\n"
+               "  --graphics=FORM    the tree screen in the terminal: auto (the window when\n"
+               "                     there is a display, else the terminal in the best form\n"
+               "                     it answers for), sixel, kitty, text (in the terminal\n"
+               "                     even with a display) or none (the window or nothing)\n"
+               "  --keys FILE        keyboard, mouse and joystick input from a key script\n"
+               "  --transcript FILE  append every text written on the screen to FILE\n"
+               "  --batch FILE       after start-up run the command lines of FILE, then leave\n") +
+           core::readingOptionsUsage +
+           "  --threads N        optimise on N threads (1 to 64; 1 keeps all work on one\n"
+           "                     thread); by default one per core, at most 8\n"
+           "  --help             this text\n"
+           "  --version          the program's version\n"
+           "A batch run ends with 0 when every line did what it says; otherwise with\n"
+           "the code of the first line that did not: 40 a command not understood,\n"
+           "41 a command refused (it came from a data file), 42 a command that failed\n"
+           "(a file not written, a file not read, ...).\n";
+}
+
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

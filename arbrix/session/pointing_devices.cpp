@@ -2,10 +2,13 @@
 // waits for a key, both moving the pointer box and acting through the
 // pointer action; and the joystick's calibration.
 
+#include "arbrix/session/pointing_devices.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/pointer_actions.h"
+#include "arbrix/session/screen_hooks.h"
 #include "platform/input/joystick.h"
 
 namespace arbrix {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "arbrix/session/pointing_devices.h"
 #include "arbrix/session/session.h"
-#include "arbrix/session/session_support.h"
 
 namespace arbrix {
 namespace {

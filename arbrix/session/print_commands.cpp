@@ -10,7 +10,7 @@
 #include "arbrix/print/print_tree.h"
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/key_handlers.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/refusals.h"
 #include "platform/input/key_codes.h"
 #include "platform/system/clock.h"
 #include "platform/system/printer.h"

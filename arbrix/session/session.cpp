@@ -1,7 +1,7 @@
 #include "arbrix/session/session.h"
 
 #include "arbrix/session/key_handlers.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/pointer_actions.h"
 
 #include "platform/graphics/sdl_screen.h"
 #include "platform/system/console.h"

@@ -4,8 +4,8 @@
 
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/options.h"
+#include "arbrix/session/pointing_devices.h"
 #include "arbrix/session/session.h"
-#include "arbrix/session/session_support.h"
 #include "arbrix/tree/character_edit.h"
 #include "arbrix/tree/parallel.h"
 #include "platform/graphics/png_image.h"
@@ -361,11 +361,11 @@ int runProgram(Session& s, int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string error;
     if (!parseOptions(args, s.options, error)) {
-        std::fprintf(s.err, "arbrix: %s\n%s", error.c_str(), usageText);
+        std::fprintf(s.err, "arbrix: %s\n%s", error.c_str(), usageText().c_str());
         return usageReturnCode;
     }
     if (s.options.help) {
-        std::fputs(usageText, s.out);
+        std::fputs(usageText().c_str(), s.out);
         return 0;
     }
     if (s.options.version) {

@@ -6,30 +6,20 @@ namespace nuxa {
 
 namespace {
 
-void skipBlanks(std::string_view text, std::size_t& at) {
+void skip_blanks(std::string_view text, std::size_t& at) {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
 }
 
 }  // namespace
 
-int cell_state(char cell) {
-    if (cell >= '0' && cell <= '9') return cell - '0';
-    switch (cell) {
-        case 'c':
-            return 0;
-        case 'g':
-            return 1;
-        case 'a':
-            return 2;
-        case 't':
-            return 3;
-        default:
-            return -1;
-    }
+bool is_letter_state(const core::DataMatrix& m, char c) {
+    return c >= 'A' && c <= 'V' &&
+           core::editorCellState(static_cast<unsigned char>(c)) < m.declaredStates;
 }
 
-bool is_cell_symbol(char c) {
-    return cell_state(c) >= 0 || c == '?' || c == '-' || c == '.' || c == '*';
+bool is_cell_symbol(const core::DataMatrix& m, char c) {
+    if (c >= 'A' && c <= 'V') return is_letter_state(m, c);
+    return core::editorCellState(static_cast<unsigned char>(c)) != core::noCellState;
 }
 
 bool weights_by_coding(core::DataMatrix& m, int n) {
@@ -39,7 +29,7 @@ bool weights_by_coding(core::DataMatrix& m, int n) {
         int coded = 0;
         for (int t = 0; t < m.ntax; ++t) {
             const char cell = m.codes[t][c];
-            coded += cell_state(cell) >= 0 || cell == '-';
+            coded += core::editorCellState(static_cast<unsigned char>(cell)) >= 0 || cell == '-';
         }
         m.characters[c].weight = static_cast<std::uint8_t>(coded * n / m.ntax);
     }
@@ -48,9 +38,9 @@ bool weights_by_coding(core::DataMatrix& m, int n) {
 
 void mark_uninformative(core::DataMatrix& m) {
     for (int c = 0; c < m.nchar; ++c) {
-        std::array<int, core::maxStates> held{};
+        std::array<int, core::wideMaxStates> held{};
         for (int t = 0; t < m.ntax; ++t) {
-            const int state = cell_state(m.codes[t][c]);
+            const int state = core::editorCellState(static_cast<unsigned char>(m.codes[t][c]));
             if (state >= 0) ++held[state];
         }
         int present = 0, shared = 0;
@@ -66,16 +56,16 @@ void mark_uninformative(core::DataMatrix& m) {
 
 bool substitute(core::DataMatrix& m, std::string_view text, ChangeLog* log) {
     std::size_t at = 0;
-    skipBlanks(text, at);
-    if (at >= text.size() || !is_cell_symbol(text[at])) return false;
+    skip_blanks(text, at);
+    if (at >= text.size() || !is_cell_symbol(m, text[at])) return false;
     const char from = text[at++];
-    skipBlanks(text, at);
+    skip_blanks(text, at);
     if (at >= text.size() || text[at] != '=') return false;
     ++at;
-    skipBlanks(text, at);
-    if (at >= text.size() || !is_cell_symbol(text[at])) return false;
+    skip_blanks(text, at);
+    if (at >= text.size() || !is_cell_symbol(m, text[at])) return false;
     const char to = text[at++];
-    skipBlanks(text, at);
+    skip_blanks(text, at);
     if (at != text.size()) return false;
     for (int c = 0; c < m.nchar; ++c) {
         if (!m.characters[c].selected) continue;
@@ -90,7 +80,7 @@ bool substitute(core::DataMatrix& m, std::string_view text, ChangeLog* log) {
 }
 
 bool fill_blanks(core::DataMatrix& m, std::string_view text, ChangeLog* log) {
-    if (text.empty() || !is_cell_symbol(text.front())) return false;
+    if (text.empty() || !is_cell_symbol(m, text.front())) return false;
     const char to = text.front();
     for (int t = 0; t < m.ntax; ++t) {
         for (int c = 0; c < m.nchar; ++c) {

@@ -10,13 +10,16 @@
 
 namespace nuxa {
 
-// The state a cell holds: 0 to 9 for a digit, 0 to 3 for the nucleotide
-// letters c, g, a, t; -1 for any other cell.
-int cell_state(char cell);
+// A cell's state is core::editorCellState's, the rule the reader tallies by.
 
-// True for the bytes a cell may hold: digits, "?", "-", ".", "*" and the
-// nucleotide letters.
-bool is_cell_symbol(char c);
+// True for a letter state A to V that `m` may hold: one below the number of
+// states the matrix declares (its nstates), so that the file it is saved to
+// reads back. Only capitals: small a, c, g, t are nucleotides.
+bool is_letter_state(const core::DataMatrix& m, char c);
+
+// True for the bytes a cell of `m` may be given: digits, "?", "-", ".", "*",
+// the nucleotide letters, and its letter states.
+bool is_cell_symbol(const core::DataMatrix& m, char c);
 
 // n below 2 does nothing (false); above 100 counts as 100. Each character's
 // weight becomes the share of taxa whose cell is coded (a state or "-")

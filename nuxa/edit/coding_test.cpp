@@ -108,5 +108,26 @@ TEST(Coding, FillBlanksOnlyInTheCountedMatrix) {
     EXPECT_EQ(m.codes[2].substr(0, 3), "111");
 }
 
+TEST(Coding, LetterStatesAreStatesWhereTheMatrixDeclaresThem) {
+    core::DataMatrix m = matrixOf({"A  1", "B  A", "C ?B", "D BB"});
+    test::selectCharacters(m, {0, 1});
+    EXPECT_FALSE(fill_blanks(m, "B"));  // no nstates: B is no state
+    EXPECT_FALSE(substitute(m, "1 = B"));
+    m.declaredStates = 12;
+    EXPECT_FALSE(fill_blanks(m, "C"));  // C is state 12, one past the count
+    EXPECT_TRUE(fill_blanks(m, "B"));
+    EXPECT_EQ(test::cells(m, 0), "B1");
+    EXPECT_TRUE(substitute(m, "1 = A"));
+    EXPECT_EQ(test::cells(m, 0), "BA");
+    // Letters are coded cells: three of four in the first column.
+    EXPECT_TRUE(weights_by_coding(m, 30));
+    EXPECT_EQ(m.characters[0].weight, 22);
+    EXPECT_EQ(m.characters[1].weight, 30);
+    // A, A, B, B groups taxa as 0, 0, 1, 1 would; B, B, ?, B does not.
+    mark_uninformative(m);
+    EXPECT_EQ(m.characters[0].selected, 1);
+    EXPECT_EQ(m.characters[1].selected, 0);
+}
+
 }  // namespace
 }  // namespace nuxa

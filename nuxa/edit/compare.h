@@ -1,12 +1,12 @@
 #pragma once
-// The selected taxa side by side, one character per line, the lines where
-// they differ in the hilight colour.
+// Comparing the selected taxa: which they are, where their cells differ,
+// and each character's line as the comparison screen (compare_view.h)
+// shows it.
 
 #include <string>
 #include <vector>
 
 #include "core/data_matrix.h"
-#include "nuxa/screen/text_screen.h"
 
 namespace nuxa {
 
@@ -19,9 +19,5 @@ bool cells_differ(const core::DataMatrix& m, const std::vector<int>& taxa, int c
 
 // "Char %d: %28s :" for the character, cut to the 38 columns it may fill.
 std::string compare_line(const core::DataMatrix& m, int c);
-
-// The comparison screen, a page of characters at a time; Esc at a page's
-// end stops it. More than 15 selected taxa are refused with a message.
-void compare_taxa(TextScreen& s, const core::DataMatrix& m);
 
 }  // namespace nuxa

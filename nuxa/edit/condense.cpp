@@ -1,21 +1,8 @@
 #include "nuxa/edit/condense.h"
 
-#include <string_view>
-
 #include "nuxa/edit/compare.h"
-#include "nuxa/screen/dialogs.h"
 
 namespace nuxa {
-
-namespace {
-
-// A state of the cell: the digits, and the nucleotides that stand for states.
-bool isState(char cell) {
-    return (cell >= '0' && cell <= '9') ||
-           std::string_view("acgt").find(cell) != std::string_view::npos;
-}
-
-}  // namespace
 
 char condensed_cell(const core::DataMatrix& m, const std::vector<int>& taxa, int c, bool resolve) {
     if (taxa.empty()) return ' ';
@@ -27,7 +14,7 @@ char condensed_cell(const core::DataMatrix& m, const std::vector<int>& taxa, int
     for (const int t : taxa) {
         const char cell = m.codes[t][c];
         if (cell == '*') polymorphic = true;
-        if (!isState(cell)) continue;
+        if (core::editorCellState(static_cast<unsigned char>(cell)) < 0) continue;
         if (state != 0 && state != cell) return '*';
         state = cell;
     }
@@ -41,24 +28,6 @@ void write_condensed_taxon(core::DataMatrix& m, const std::vector<int>& taxa, in
                            bool resolve) {
     std::string& row = m.codes[newTaxon];
     for (int c = 0; c < m.nchar; ++c) row[c] = condensed_cell(m, taxa, c, resolve);
-}
-
-void condense_taxa(TextScreen& s, core::DataMatrix& m, bool resolve, const AddTaxonFn& addTaxon) {
-    const std::vector<int> taxa = selected_taxa(m);
-    if (taxa.empty()) {
-        (void)message_box(s, 10, 0, "NO TAXA SELECTED - HIT RETURN");
-        return;
-    }
-    const int before = m.ntax;
-    if (!addTaxon() || m.ntax <= before) {
-        (void)message_box(s, 10, 0, "UNABLE TO ADD NEW TAXON - HIT RETURN");
-        return;
-    }
-    const int newTaxon = m.ntax - 1;
-    m.taxonSelected[newTaxon] = 0;
-    clear_screen(s);
-    put_text(s, "CONDENSING...", 0, 0, s.colours.text);
-    write_condensed_taxon(m, taxa, newTaxon, resolve);
 }
 
 }  // namespace nuxa

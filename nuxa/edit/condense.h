@@ -3,11 +3,9 @@
 // agree keeps their cell; where they differ the new cell is "*", or with
 // resolve on the one state they hold when they hold only one.
 
-#include <functional>
 #include <vector>
 
 #include "core/data_matrix.h"
-#include "nuxa/screen/text_screen.h"
 
 namespace nuxa {
 
@@ -17,12 +15,5 @@ char condensed_cell(const core::DataMatrix& m, const std::vector<int>& taxa, int
 // Writes the condensed cells of `taxa` into the row of `newTaxon`.
 void write_condensed_taxon(core::DataMatrix& m, const std::vector<int>& taxa, int newTaxon,
                            bool resolve);
-
-// Adds one taxon at the end (asking for its name); false when there is no room.
-using AddTaxonFn = std::function<bool()>;
-
-// The whole operation with its messages; the matrix is unchanged when no
-// taxon is selected or no taxon can be added.
-void condense_taxa(TextScreen& s, core::DataMatrix& m, bool resolve, const AddTaxonFn& addTaxon);
 
 }  // namespace nuxa

@@ -1,11 +1,6 @@
 #include "nuxa/edit/describe.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-
-#include "core/safe_file.h"
-#include "nuxa/screen/dialogs.h"
 
 namespace nuxa {
 
@@ -16,38 +11,26 @@ namespace {
 constexpr int charactersPerPage = 21;
 constexpr int taxaPerPage = 6;
 
-std::string blanksForUnderscores(std::string_view text) {
+std::string blanks_for_underscores(std::string_view text) {
     std::string out(text);
     std::replace(out.begin(), out.end(), '_', ' ');
     return out;
 }
 
-bool isDigit(char c) {
+bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
 // The states a character's description names. The reader records the
 // column's range; a digit typed since is as much the taxon's state as the
 // ones read, so the range reaches the highest digit the column holds now.
-int highestStateNow(const core::DataMatrix& m, int c) {
+int highest_state_now(const core::DataMatrix& m, int c) {
     int highest = m.characters[c].highestState;
     for (int t = 0; t < m.ntax; ++t) {
         const char cell = m.codes[t][c];
-        if (isDigit(cell)) highest = std::max(highest, cell - '0');
+        if (is_digit(cell)) highest = std::max(highest, cell - '0');
     }
     return highest;
-}
-
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
 }
 
 }  // namespace
@@ -66,18 +49,18 @@ std::vector<int> chosen_taxa(const core::DataMatrix& m, std::string_view which) 
 std::string character_label(const core::DataMatrix& m, int c, int characterOffset) {
     const std::string& name = m.characters[c].name;
     if (name.empty()) return " c" + std::to_string(c + characterOffset);
-    return " " + blanksForUnderscores(name);
+    return " " + blanks_for_underscores(name);
 }
 
 std::string state_text(const core::DataMatrix& m, int c, char cell) {
     if (cell == '-') return " unknown";
-    if (!isDigit(cell)) return {};
+    if (!is_digit(cell)) return {};
     const int state = cell - '0';
     const core::CharacterInfo& info = m.characters[c];
-    if (state < info.lowestState || state > highestStateNow(m, c)) return {};
+    if (state < info.lowestState || state > highest_state_now(m, c)) return {};
     const std::string& name = info.stateNames[static_cast<std::size_t>(state)];
     if (name.empty()) return std::string(" ") + cell;
-    return " " + blanksForUnderscores(name);
+    return " " + blanks_for_underscores(name);
 }
 
 bool write_descriptions(const core::DataMatrix& m, const std::vector<int>& taxa, bool listForm,
@@ -105,46 +88,6 @@ bool write_descriptions(const core::DataMatrix& m, const std::vector<int>& taxa,
         if (++described % taxaPerPage == 0 && !pause()) return false;
     }
     return pause();
-}
-
-void describe_taxa(TextScreen& s, const core::DataMatrix& m, std::string_view which, bool listForm,
-                   NumberOffsets offsets) {
-    const std::vector<int> taxa = chosen_taxa(m, which);
-    clear_screen(s);
-    set_cursor(s, 1, 1);
-    console_write(s, "\nENTER FILE NAME FOR OUTPUT (return for screen):");
-    std::string answer;
-    if (!console_read_line(s, answer)) return;
-    const std::string path = trimmed(answer);
-    if (path.empty()) {
-        console_write(s, "\n\n\n");
-        clear_screen(s);
-        set_cursor(s, 1, 1);
-        DescriptionSink screen;
-        screen.write = [&s](std::string_view text) { console_write(s, text); };
-        screen.pause = [&s] {
-            std::string line;
-            return console_read_line(s, line);
-        };
-        (void)write_descriptions(m, taxa, listForm, offsets, screen);
-        return;
-    }
-    if (fileExists(path) &&
-        !is_yes(prompt_box(s, 10, 20, "FILE " + path + " EXISTS: write over? (y or n):"))) {
-        beep(s, 1);
-        return;
-    }
-    core::SafeFile out;
-    if (!out.open(path)) {
-        beep(s, 1);
-        return;
-    }
-    clear_screen(s);
-    set_cursor(s, 1, 1);
-    DescriptionSink file;
-    file.write = [&out](std::string_view text) { out.write(text); };
-    (void)write_descriptions(m, taxa, listForm, offsets, file);
-    if (!out.commit()) beep(s, 1);
 }
 
 }  // namespace nuxa

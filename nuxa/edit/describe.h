@@ -1,7 +1,7 @@
 #pragma once
 // Verbal descriptions of taxa, built from the character and state names:
-// a paragraph per taxon, or one character per line, to the screen a page at
-// a time or to a file.
+// a paragraph per taxon, or one character per line, written to a sink that
+// is a screen a page at a time (describe_view.h) or a file.
 
 #include <functional>
 #include <string>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/data_matrix.h"
-#include "nuxa/screen/text_screen.h"
 
 namespace nuxa {
 
@@ -42,12 +41,5 @@ struct DescriptionSink {
 // The heading and every chosen taxon; false when a pause found no input.
 bool write_descriptions(const core::DataMatrix& m, const std::vector<int>& taxa, bool listForm,
                         NumberOffsets offsets, const DescriptionSink& sink);
-
-// The whole operation: asks for the output file on the console, then writes
-// the descriptions there (after the overwrite question, through the safe
-// writer) or on the console a page at a time. A file refused or not written
-// gives one beep.
-void describe_taxa(TextScreen& s, const core::DataMatrix& m, std::string_view which, bool listForm,
-                   NumberOffsets offsets);
 
 }  // namespace nuxa

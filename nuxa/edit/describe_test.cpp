@@ -2,38 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
-
-#include "nuxa/edit/views_test_support.h"
+#include "nuxa/edit/describe_test_support.h"
 
 namespace nuxa {
 namespace {
 
-using views_test::makeMatrix;
-using views_test::Screen;
-
-// Characters: 0 "wing_colour" with states "pale_brown" and (unnamed) 1 and
-// "black"; 1 unnamed; 2 "antenna" with no state names.
-core::DataMatrix moths() {
-    core::DataMatrix m = makeMatrix({"Alpha", "Beta", "alpha2"}, {"0?1", "2-*", "1.0"});
-    m.characters[0].name = "wing_colour";
-    m.characters[0].stateNames[0] = "pale_brown";
-    m.characters[0].stateNames[2] = "black";
-    m.characters[2].name = "antenna";
-    m.taxonSelected[1] = 1;
-    return m;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using describe_test::described;
+using describe_test::moths;
+using test::makeMatrix;
 
 TEST(Describe, StateTextsByCell) {
     core::DataMatrix m = moths();
@@ -83,15 +59,6 @@ TEST(Describe, ChosenTaxa) {
     EXPECT_EQ(chosen_taxa(m, "Zeta"), (std::vector<int>{}));
 }
 
-std::string described(const core::DataMatrix& m, std::string_view which, bool list,
-                      NumberOffsets offsets) {
-    std::string text;
-    DescriptionSink sink;
-    sink.write = [&text](std::string_view t) { text += t; };
-    EXPECT_TRUE(write_descriptions(m, chosen_taxa(m, which), list, offsets, sink));
-    return text;
-}
-
 TEST(Describe, ParagraphAndListForms) {
     const core::DataMatrix m = moths();
     EXPECT_EQ(described(m, "*", false, {}),
@@ -125,54 +92,6 @@ TEST(Describe, TheScreenWaitsAfter21CharactersAnd6TaxaAndAtTheEnd) {
         EXPECT_TRUE(write_descriptions(m, chosen_taxa(m, "*"), c.list, {}, sink));
         EXPECT_EQ(pauses, c.pauses) << (c.list ? "list" : "paragraph");
     }
-}
-
-struct DescribeFile : ::testing::Test {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("describe_test_" + std::to_string(::getpid()) +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { std::filesystem::create_directories(folder); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::string file(const char* name) const { return (folder / name).string(); }
-};
-
-TEST_F(DescribeFile, ToAFileThroughTheOverwriteQuestion) {
-    const core::DataMatrix m = moths();
-    const std::string out = file("out.txt");
-    {
-        Screen s(out + "<Enter>");
-        describe_taxa(s.screen, m, "(", false, {});
-        EXPECT_EQ(readFile(out), described(m, "(", false, {}));
-        EXPECT_EQ(s.page.pendingBells, 0);
-    }
-    {
-        std::ofstream(out) << "keep";
-        Screen s(out + "<Enter>n<Enter>");
-        describe_taxa(s.screen, m, "*", false, {});
-        EXPECT_EQ(s.row(11, 22, 19), "FILE " + out.substr(0, 14));
-        EXPECT_EQ(readFile(out), "keep");
-        EXPECT_EQ(s.page.pendingBells, 1);
-    }
-    {
-        Screen s(out + "<Enter>y<Enter>");
-        describe_taxa(s.screen, m, "*", true, {});
-        EXPECT_EQ(readFile(out), described(m, "*", true, {}));
-    }
-    {
-        Screen s(file("no/such/folder.txt") + "<Enter>");
-        describe_taxa(s.screen, m, "*", true, {});
-        EXPECT_EQ(s.page.pendingBells, 1);
-    }
-}
-
-TEST(Describe, OnTheScreenAfterTheQuestion) {
-    const core::DataMatrix m = moths();
-    Screen s("<Enter><Enter>");
-    describe_taxa(s.screen, m, "(", false, {});
-    EXPECT_EQ(s.row(1, 1, 34), "DESCRIPTIONS OF SELECTED TERMINALS");
-    EXPECT_EQ(s.row(3, 0, 8), "1. Beta:");
-    EXPECT_EQ(s.row(5, 0, 42), "    wing colour black; c1 unknown; antenna");
 }
 
 }  // namespace

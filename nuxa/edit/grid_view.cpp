@@ -7,10 +7,10 @@ namespace nuxa {
 
 namespace {
 
-int visibleCharacterSpan(const GridView& v) {
+int visible_character_span(const GridView& v) {
     return last_grid_column(v) - v.labelWidth;
 }
-int visibleTaxonSpan(const GridView& v) {
+int visible_taxon_span(const GridView& v) {
     return last_grid_row(v) - v.gridTop;
 }
 
@@ -97,7 +97,7 @@ bool navigate(GridView& v, const core::DataMatrix& m, int scanCode) {
     const int firstTaxon = v.firstTaxon, firstCharacter = v.firstCharacter;
     const int labelWidth = v.labelWidth;
     const int lastTaxon = std::max(m.ntax - 1, 0), lastCharacter = std::max(m.nchar - 1, 0);
-    const int page = visibleCharacterSpan(v);
+    const int page = visible_character_span(v);
     switch (scanCode) {
         case nav::right:
         case nav::f2:
@@ -151,7 +151,7 @@ bool navigate(GridView& v, const core::DataMatrix& m, int scanCode) {
             break;
         case nav::shiftF3:
             v.firstTaxon = std::max(v.firstTaxon - 1, 0);
-            v.currentTaxon = std::min(v.currentTaxon, v.firstTaxon + visibleTaxonSpan(v));
+            v.currentTaxon = std::min(v.currentTaxon, v.firstTaxon + visible_taxon_span(v));
             break;
         case nav::shiftF4:
             v.firstTaxon = std::min(v.firstTaxon + 1, lastTaxon);

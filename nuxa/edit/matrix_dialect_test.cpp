@@ -41,7 +41,7 @@ TEST(EditorDialectSave, ReadsBackTheSameUnderEitherDefault) {
     ASSERT_EQ(readEditor(m, file, "m.tnt").returnCode(), 0);
     WriterOptions options;
     options.dataFileName = "m.tnt";
-    const std::string saved = matrixText(m, 0, options);
+    const std::string saved = matrix_text(m, 0, options);
     EXPECT_NE(saved.find("nstates num 32;"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[21]{01}0V"), std::string::npos) << saved;
     for (auto choice : {core::ReadChoice::on, core::ReadChoice::off}) {
@@ -61,7 +61,7 @@ TEST(EditorDialectSave, ReadsBackTheSameUnderEitherDefault) {
             EXPECT_EQ(back.characters[c].nonadditive, c == 2 ? 0 : 1) << c;
     }
     // A submission takes a bracketed cell as "-", as it takes "*".
-    EXPECT_NE(matrixText(m, 10, options).find("a --0V"), std::string::npos);
+    EXPECT_NE(matrix_text(m, 10, options).find("a --0V"), std::string::npos);
 }
 
 // Every published matrix, read and saved by the editor and read again under
@@ -81,7 +81,7 @@ TEST(EditorDialectSave, RealMatricesReadBackUnchanged) {
         if (!m.matrixRead) continue;  // trees only
         WriterOptions options;
         options.dataFileName = "m.tnt";
-        const std::string file = matrixText(m, 0, options);
+        const std::string file = matrix_text(m, 0, options);
         core::DataMatrix back;
         ASSERT_EQ(readEditor(back, file, "m.tnt").returnCode(), 0);
         ASSERT_EQ(back.ntax, m.ntax);
@@ -122,7 +122,7 @@ TEST(EditorDialectSave, KeepsTheCommandsItDoesNotEditInPlace) {
     ASSERT_EQ(m.characterSets.size(), 4u);
     WriterOptions options;
     options.dataFileName = "m.tnt";
-    const std::string saved = matrixText(m, formSave, options);
+    const std::string saved = matrix_text(m, formSave, options);
     const auto at = [&](std::string_view what) { return saved.find(what); };
     EXPECT_LT(at("mxram 100;\ntaxname=;\n"), at("xread")) << saved;
     EXPECT_LT(at("cc - 0.3;"), at("blocks 0 2;\nxgroup =0 (head) 0.1 =1 2.3;\n")) << saved;
@@ -132,12 +132,12 @@ TEST(EditorDialectSave, KeepsTheCommandsItDoesNotEditInPlace) {
     // save adds its line).
     core::DataMatrix back;
     ASSERT_EQ(readEditor(back, saved, "m.tnt").returnCode(), 0);
-    const std::string again = matrixText(back, formSave, options);
+    const std::string again = matrix_text(back, formSave, options);
     EXPECT_EQ(again.substr(0, again.find("proc /;")), saved.substr(0, at("proc /;")));
-    const std::string hennig = matrixText(m, formHennigSubmission, options);
+    const std::string hennig = matrix_text(m, formHennigSubmission, options);
     EXPECT_EQ(hennig.find("mxram"), std::string::npos) << hennig;
     EXPECT_EQ(hennig.find("xgroup"), std::string::npos) << hennig;
-    EXPECT_NE(matrixText(m, formTreeSubmission, options).find("xgroup =0 (head) 0.1"),
+    EXPECT_NE(matrix_text(m, formTreeSubmission, options).find("xgroup =0 (head) 0.1"),
               std::string::npos);
 }
 
@@ -155,7 +155,7 @@ TEST(EditorDialectSave, ANexusMatrixSavesInEitherForm) {
     ASSERT_EQ(readEditor(m, file, "m.nex").returnCode(), 0);
     WriterOptions options;
     options.dataFileName = "m.nex";
-    const std::string saved = matrixText(m, formSave, options);
+    const std::string saved = matrix_text(m, formSave, options);
     EXPECT_NE(saved.find("A 0[12]-\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("cc + 2;\ncc - 0.1;\nxgroup =0 (front) 0.1;\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("tread 'best' ((0 1)(2 3))\n;"), std::string::npos) << saved;
@@ -171,11 +171,11 @@ TEST(EditorDialectSave, ANexusMatrixSavesInEitherForm) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("nexus_save_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    ASSERT_EQ(saveMatrix(m, (dir / "copy.tnt").string(), formSave, options, hooks), SaveResult::saved);
+    ASSERT_EQ(write_matrix_file(m, (dir / "copy.tnt").string(), formSave, options, hooks), SaveResult::saved);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], "HENNIG86 FORM: CHARACTER SETS AND PARTITIONS WRITTEN AS xgroup GROUPS "
                         "(A .nex NAME KEEPS THEM)");
-    ASSERT_EQ(saveMatrix(m, (dir / "copy.NEX").string(), formSave, options, hooks), SaveResult::saved);
+    ASSERT_EQ(write_matrix_file(m, (dir / "copy.NEX").string(), formSave, options, hooks), SaveResult::saved);
     std::ifstream in(dir / "copy.NEX");
     const std::string nexus((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove_all(dir);

@@ -6,9 +6,9 @@
 
 namespace nuxa {
 
-std::string matrixNexusText(const core::DataMatrix& m, const WriterOptions& options) {
+std::string matrix_nexus_text(const core::DataMatrix& m, const WriterOptions& options) {
     std::vector<core::NexusTree> trees;
-    if (const auto sections = treesAsWritten(m, formSave))
+    if (const auto sections = trees_as_written(m, formSave))
         for (const std::string& section : *sections)
             for (core::NexusTree& tree : core::treesOfTreadSection(section))
                 trees.push_back(std::move(tree));

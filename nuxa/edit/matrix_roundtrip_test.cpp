@@ -94,7 +94,7 @@ TEST(MatrixRoundTrip, ASavedMatrixReadsBackTheSame) {
     EXPECT_EQ(first.m.taxonNames[0], "Homo sapiens");
     WriterOptions options;
     options.dataFileName = "moths.ss";
-    const std::string saved = matrixText(first.m, formSave, options);
+    const std::string saved = matrix_text(first.m, formSave, options);
     EXPECT_NE(saved.find("Homo_sapiens 01?2*-\n"), std::string::npos);
     EditorRead second(saved);
     ASSERT_EQ(second.outcome.error, core::Error::none);
@@ -109,7 +109,7 @@ TEST(MatrixRoundTrip, EachSaveAddsItsLineBeforeTheOldComments) {
         ASSERT_EQ(read.outcome.error, core::Error::none);
         WriterOptions options;
         options.dataFileName = name;
-        text = matrixText(read.m, formSave, options);
+        text = matrix_text(read.m, formSave, options);
     }
     const auto three = text.find("SAVED FROM NUXA SESSION USING FILE three.ss");
     const auto two = text.find("SAVED FROM NUXA SESSION USING FILE two.ss");
@@ -124,7 +124,7 @@ TEST(MatrixRoundTrip, EachSaveAddsItsLineBeforeTheOldComments) {
 TEST(MatrixRoundTrip, StateNamesWithoutACharacterNameAreKept) {
     EditorRead read(sample);
     read.m.characters[1].stateNames[0] = "orphan";
-    const std::string saved = matrixText(read.m, formSave, {});
+    const std::string saved = matrix_text(read.m, formSave, {});
     EditorRead back(saved);
     EXPECT_EQ(back.m.characters[1].stateNames[0], "orphan");
     EXPECT_EQ(back.m.characters[1].name, "");
@@ -148,7 +148,7 @@ TEST(MatrixRoundTrip, StateNamesAfterAnUnnamedStateKeepTheirPositions) {
         auto& states = read.m.characters[0].stateNames;
         states = {};
         for (const int state : c.named) states[state] = "s" + std::to_string(state);
-        const std::string saved = matrixText(read.m, formSave, {});
+        const std::string saved = matrix_text(read.m, formSave, {});
         EditorRead back(saved);
         ASSERT_EQ(back.outcome.error, core::Error::none);
         EXPECT_EQ(back.m.characters[0].stateNames, states) << saved;
@@ -171,7 +171,7 @@ TEST(MatrixRoundTrip, RealDataFilesComeBackTheSame) {
             !first.m.matrixRead)
             continue;
         ++taken;
-        const std::string saved = matrixText(first.m, formSave, {});
+        const std::string saved = matrix_text(first.m, formSave, {});
         EditorRead second(saved);
         ASSERT_EQ(second.outcome.error, core::Error::none);
         expectSameMatrix(first.m, second.m);
@@ -214,7 +214,7 @@ TEST(MatrixRoundTrip, ASubmissionsTaxonListsNameTheTaxaTheEditorMeant) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
-        const EditorRead back(matrixText(m, c.form, {}));
+        const EditorRead back(matrix_text(m, c.form, {}));
         ASSERT_EQ(back.outcome.returnCode(), 0);
         EXPECT_EQ(taxaOf(back.m, [&](int t) { return back.m.taxonDeactivated[t] != 0; }),
                   c.deactivated);

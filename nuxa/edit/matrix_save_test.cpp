@@ -63,14 +63,14 @@ TEST(MatrixSave, AsksBeforeWritingOverOnlyInTheSaveForm) {
     core::DataMatrix m = smallMatrix(4);
     Recorder r;
     r.answer = false;
-    EXPECT_EQ(saveMatrix(m, path, formSave, {}, r.hooks()), SaveResult::declined);
+    EXPECT_EQ(write_matrix_file(m, path, formSave, {}, r.hooks()), SaveResult::declined);
     EXPECT_EQ(slurp(path), "old");
     ASSERT_EQ(r.events.size(), 2u);
     EXPECT_EQ(r.events[0], "ask FILE " + path + " EXISTS: write over? (y or n):");
     EXPECT_EQ(r.events[1], "fail NOT");
 
     r.events.clear();
-    EXPECT_EQ(saveMatrix(m, path, formExitSave, {}, r.hooks()), SaveResult::saved);
+    EXPECT_EQ(write_matrix_file(m, path, formExitSave, {}, r.hooks()), SaveResult::saved);
     EXPECT_EQ(r.events.at(0), "console SAVING FILE .... PLEASE WAIT\n");
     EXPECT_TRUE(slurp(path).starts_with("xread\n"));
 }
@@ -81,9 +81,10 @@ TEST(MatrixSave, AnEmptyNameMeansTheDataFileOnlyInTheSaveForm) {
     WriterOptions options;
     options.dataFileName = dir.file("data.ss");
     Recorder r;
-    EXPECT_EQ(saveMatrix(m, "", formTreeSubmission, options, r.hooks()), SaveResult::nothingToDo);
+    EXPECT_EQ(write_matrix_file(m, "", formTreeSubmission, options, r.hooks()),
+              SaveResult::nothingToDo);
     EXPECT_FALSE(fs::exists(options.dataFileName));
-    EXPECT_EQ(saveMatrix(m, "", formSave, options, r.hooks()), SaveResult::saved);
+    EXPECT_EQ(write_matrix_file(m, "", formSave, options, r.hooks()), SaveResult::saved);
     EXPECT_TRUE(fs::exists(options.dataFileName));
 }
 
@@ -96,12 +97,12 @@ TEST(MatrixSave, AFailedWriteLeavesTheOldFileByteForByte) {
     Recorder r;
     WriterHooks hooks = r.hooks();
     hooks.fileOptions.failAfterBytes = 20;
-    EXPECT_EQ(saveMatrix(m, path, formExitSave, {}, hooks), SaveResult::failed);
+    EXPECT_EQ(write_matrix_file(m, path, formExitSave, {}, hooks), SaveResult::failed);
     EXPECT_EQ(slurp(path), old);
     EXPECT_EQ(r.events.back(), "fail NOT");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 
-    EXPECT_EQ(saveMatrix(m, dir.file("missing/x.ss"), formExitSave, {}, r.hooks()),
+    EXPECT_EQ(write_matrix_file(m, dir.file("missing/x.ss"), formExitSave, {}, r.hooks()),
               SaveResult::failed);
 }
 
@@ -110,7 +111,7 @@ TEST(MatrixSave, FewerThanFourTaxaWarnsAndStillWrites) {
     core::DataMatrix m = smallMatrix(5);
     m.taxonDeactivated[0] = m.taxonDeactivated[1] = 1;
     Recorder r;
-    EXPECT_EQ(saveMatrix(m, dir.file("t.ss"), formHennigSubmission, {}, r.hooks()),
+    EXPECT_EQ(write_matrix_file(m, dir.file("t.ss"), formHennigSubmission, {}, r.hooks()),
               SaveResult::saved);
     EXPECT_EQ(r.events.back(), "warn ACTIVATED TAXA FEWER THAN 4");
     EXPECT_NE(slurp(dir.file("t.ss")).find("\n3 3\n"), std::string::npos);

@@ -17,10 +17,10 @@ namespace nuxa {
 
 namespace {
 
-bool leavesOutDeactivated(int form) {
+bool leaves_out_deactivated(int form) {
     return form > 4;
 }
-bool writesEditorPart(int form) {
+bool writes_editor_part(int form) {
     return form < 7;
 }
 
@@ -32,13 +32,13 @@ std::string underscored(std::string_view text) {
     return out;
 }
 
-char writtenCell(char cell, int form, bool cgat) {
+char written_cell(char cell, int form, bool cgat) {
     switch (cell) {
         case ' ':
             return '-';
         case '*':
         case '.':
-            return leavesOutDeactivated(form) ? '-' : cell;
+            return leaves_out_deactivated(form) ? '-' : cell;
         default:
             break;
     }
@@ -51,21 +51,21 @@ char writtenCell(char cell, int form, bool cgat) {
     return cell;
 }
 
-void appendTitle(std::string& out, const core::DataMatrix& m) {
+void append_title(std::string& out, const core::DataMatrix& m) {
     out += '\'';
     for (const auto& line : m.titleLines)
         out.append(line, 0, std::min<std::size_t>(line.size(), core::editorTitleLineLength));
     out += "'\n";
 }
 
-int nameColumnWidth(const core::DataMatrix& m) {
+int name_column_width(const core::DataMatrix& m) {
     int longest = m.longestNameLength;
     for (int t = 0; t < m.ntax; ++t)
         longest = std::max(longest, static_cast<int>(m.taxonNames[t].size()));
     return longest;
 }
 
-void appendName(std::string& out, const std::string& name, int longest) {
+void append_name(std::string& out, const std::string& name, int longest) {
     const std::size_t at = out.size();
     out += name;
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), ' ', '_');
@@ -73,24 +73,24 @@ void appendName(std::string& out, const std::string& name, int longest) {
 }
 
 // One cell as written, bracketed cells included.
-void appendCell(std::string& out, const core::DataMatrix& m, char cell, int form, bool cgat) {
+void append_cell(std::string& out, const core::DataMatrix& m, char cell, int form, bool cgat) {
     if (core::isBracketCode(cell)) {
         // Written back as it was read; a submission takes it as "-", as it
         // takes "*".
-        if (leavesOutDeactivated(form))
+        if (leaves_out_deactivated(form))
             out += '-';
         else
             out += core::bracketText(m, cell);
     } else {
-        out += writtenCell(cell, form, cgat);
+        out += written_cell(cell, form, cgat);
     }
 }
 
 }  // namespace
 
-void appendRowLiteral(std::string& out, const core::DataMatrix& m, int taxon, int form,
-                      const WriterOptions& options) {
-    appendName(out, m.taxonNames[taxon], nameColumnWidth(m));
+void append_row_literal(std::string& out, const core::DataMatrix& m, int taxon, int form,
+                        const WriterOptions& options) {
+    append_name(out, m.taxonNames[taxon], name_column_width(m));
     int sinceGap = 0;
     const std::string& row = m.codes[taxon];
     for (int c = 0; c < m.nchar; ++c) {
@@ -98,7 +98,7 @@ void appendRowLiteral(std::string& out, const core::DataMatrix& m, int taxon, in
             out.append(static_cast<std::size_t>(std::max(options.gap, 0)), ' ');
             sinceGap = 0;
         }
-        appendCell(out, m, row[c], form, options.cgat);
+        append_cell(out, m, row[c], form, options.cgat);
         ++sinceGap;
     }
     out += '\n';
@@ -156,11 +156,11 @@ struct CellWriting {
     bool cgat = false;
 };
 
-CellWriting cellWriting(int form, bool cgat) {
+CellWriting cell_writing(int form, bool cgat) {
     CellWriting w;
     w.cgat = cgat;
     for (int b = 0; b < 256; ++b) {
-        w.written[static_cast<std::size_t>(b)] = writtenCell(static_cast<char>(b), form, cgat);
+        w.written[static_cast<std::size_t>(b)] = written_cell(static_cast<char>(b), form, cgat);
         if (b < 0x80 && w.written[static_cast<std::size_t>(b)] != static_cast<char>(b))
             w.specials[w.specialCount++] = base::splat<Bytes>(static_cast<std::uint8_t>(b));
     }
@@ -168,7 +168,7 @@ CellWriting cellWriting(int form, bool cgat) {
 }
 
 // Whether any of the sixteen cells is written otherwise, or is a bracket code.
-bool anySpecial(const char* cells, const CellWriting& w) {
+bool any_special(const char* cells, const CellWriting& w) {
     const Bytes b = base::load<Bytes>(reinterpret_cast<const std::uint8_t*>(cells));
     Bytes hit = b & 0x80;
     for (int i = 0; i < w.specialCount; ++i) hit |= base::equal(b, w.specials[i]);
@@ -176,15 +176,15 @@ bool anySpecial(const char* cells, const CellWriting& w) {
 }
 
 // `count` cells from `cells`, written.
-void appendCells(std::string& out, const core::DataMatrix& m, const char* cells, int count,
-                 int form, const CellWriting& w) {
+void append_cells(std::string& out, const core::DataMatrix& m, const char* cells, int count,
+                  int form, const CellWriting& w) {
     const std::size_t start = out.size();
     out.append(cells, static_cast<std::size_t>(count));
     char* const written = out.data() + start;
     int c = 0;
     bool brackets = false;
     for (; c + 16 <= count && !brackets; c += 16) {
-        if (!anySpecial(cells + c, w)) continue;
+        if (!any_special(cells + c, w)) continue;
         for (int i = c; i < c + 16; ++i) {
             if (core::isBracketCode(cells[i])) brackets = true;
             written[i] = w.written[static_cast<unsigned char>(cells[i])];
@@ -197,22 +197,22 @@ void appendCells(std::string& out, const core::DataMatrix& m, const char* cells,
     if (!brackets) return;
     // A bracketed cell: the run again, cell by cell.
     out.resize(start);
-    for (int i = 0; i < count; ++i) appendCell(out, m, cells[i], form, w.cgat);
+    for (int i = 0; i < count; ++i) append_cell(out, m, cells[i], form, w.cgat);
 }
 
-void appendRow(std::string& out, const core::DataMatrix& m, int taxon, int longest, int form,
-               const WriterOptions& options, const CellWriting& w) {
-    appendName(out, m.taxonNames[taxon], longest);
+void append_row(std::string& out, const core::DataMatrix& m, int taxon, int longest, int form,
+                const WriterOptions& options, const CellWriting& w) {
+    append_name(out, m.taxonNames[taxon], longest);
     const char* cells = m.codes[taxon].data();
     const auto gap = static_cast<std::size_t>(std::max(options.gap, 0));
     if (options.inter <= 0) {
         // INTER 0: the gap once before the cells; below 0, none at all.
         if (options.inter == 0) out.append(gap, ' ');
-        appendCells(out, m, cells, m.nchar, form, w);
+        append_cells(out, m, cells, m.nchar, form, w);
     } else {
         for (int c = 0; c < m.nchar; c += options.inter) {
             if (c > 0) out.append(gap, ' ');
-            appendCells(out, m, cells + c, std::min(options.inter, m.nchar - c), form, w);
+            append_cells(out, m, cells + c, std::min(options.inter, m.nchar - c), form, w);
         }
     }
     out += '\n';
@@ -223,15 +223,15 @@ void appendRow(std::string& out, const core::DataMatrix& m, int taxon, int longe
 constexpr std::size_t rowBlockBytes = std::size_t{1} << 20;
 
 // `f`, when given, takes each row's name and cells as held.
-void writeRows(const core::DataMatrix& m, int form, const WriterOptions& options,
-               const TextSink& sink, Fingerprint* f) {
-    const CellWriting w = cellWriting(form, options.cgat);
-    const int longest = nameColumnWidth(m);
+void write_rows(const core::DataMatrix& m, int form, const WriterOptions& options,
+                const TextSink& sink, Fingerprint* f) {
+    const CellWriting w = cell_writing(form, options.cgat);
+    const int longest = name_column_width(m);
     std::string block;
     block.reserve(rowBlockBytes + static_cast<std::size_t>(m.nchar) + 256);
     for (int t = 0; t < m.ntax; ++t) {
-        if (leavesOutDeactivated(form) && m.taxonDeactivated[t]) continue;
-        appendRow(block, m, t, longest, form, options, w);
+        if (leaves_out_deactivated(form) && m.taxonDeactivated[t]) continue;
+        append_row(block, m, t, longest, form, options, w);
         if (f != nullptr) {
             f->add(m.taxonNames[t]);
             f->add(std::string_view(m.codes[t].data(), static_cast<std::size_t>(m.nchar)));
@@ -245,7 +245,7 @@ void writeRows(const core::DataMatrix& m, int form, const WriterOptions& options
     sink(block);
 }
 
-void appendCodes(std::string& out, const core::DataMatrix& m) {
+void append_codes(std::string& out, const core::DataMatrix& m) {
     const auto& ch = m.characters;
     // Every weight value is listed once, in the order it first occurs; a
     // weight is a byte, so the record covers all of them.
@@ -258,36 +258,36 @@ void appendCodes(std::string& out, const core::DataMatrix& m) {
         out += any ? " /" : "cc /";
         any = true;
         out += std::to_string(w);
-        out += indexList(m.nchar, [&](int i) { return ch[i].weight == w; });
+        out += index_list(m.nchar, [&](int i) { return ch[i].weight == w; });
     }
     if (any) out += ";\n";
     // A matrix read by the later dialect may be read back with nonadditive
     // as the default: its additive characters are listed too.
     if (m.readingRules.starts_with("DIALECT") || m.readingRules.starts_with("NEXUS")) {
         const std::string additive =
-            indexList(m.nchar, [&](int i) { return ch[i].nonadditive == 0; });
+            index_list(m.nchar, [&](int i) { return ch[i].nonadditive == 0; });
         if (!additive.empty()) out += "cc +" + additive + ";\n";
     }
-    const std::string nonadditive = indexList(m.nchar, [&](int i) { return ch[i].nonadditive; });
+    const std::string nonadditive = index_list(m.nchar, [&](int i) { return ch[i].nonadditive; });
     if (!nonadditive.empty()) out += "cc -" + nonadditive + ";\n";
-    const std::string deactivated = indexList(m.nchar, [&](int i) { return ch[i].deactivated; });
+    const std::string deactivated = index_list(m.nchar, [&](int i) { return ch[i].deactivated; });
     if (!deactivated.empty()) out += "cc ]" + deactivated + ";\n";
 }
 
 // Each taxon's row in the file this form writes, -1 for a taxon left out;
 // every list of taxa in the file (outgroup, trees, deactivations, groups)
 // names the rows, or the program reading it takes the wrong taxa.
-std::vector<int> writtenRows(const core::DataMatrix& m, int form) {
+std::vector<int> written_rows(const core::DataMatrix& m, int form) {
     std::vector<int> row(static_cast<std::size_t>(m.ntax), -1);
     int next = 0;
     for (int t = 0; t < m.ntax; ++t)
-        if (!(leavesOutDeactivated(form) && m.taxonDeactivated[t])) row[t] = next++;
+        if (!(leaves_out_deactivated(form) && m.taxonDeactivated[t])) row[t] = next++;
     return row;
 }
 
 // The flagged taxa that are written, by their rows.
-std::string rowList(const core::DataMatrix& m, const std::vector<int>& rows,
-                    const std::function<bool(int)>& flagged) {
+std::string row_list(const core::DataMatrix& m, const std::vector<int>& rows,
+                     const std::function<bool(int)>& flagged) {
     std::vector<bool> listed(static_cast<std::size_t>(m.ntax), false);
     int written = 0;
     for (int t = 0; t < m.ntax; ++t) {
@@ -295,14 +295,14 @@ std::string rowList(const core::DataMatrix& m, const std::vector<int>& rows,
         listed[static_cast<std::size_t>(rows[t])] = flagged(t);
         written = rows[t] + 1;
     }
-    return indexList(written, [&](int i) { return listed[static_cast<std::size_t>(i)]; });
+    return index_list(written, [&](int i) { return listed[static_cast<std::size_t>(i)]; });
 }
 
 // The outgroup, numbered as the taxa are written: the prime taxon first
 // after "/", then the others. Nothing when no written taxon is in it.
-void appendOutgroup(std::string& out, const core::DataMatrix& m, int form) {
-    const std::vector<int> number = writtenRows(m, form);
-    const int written = writtenTaxonCount(m, form);
+void append_outgroup(std::string& out, const core::DataMatrix& m, int form) {
+    const std::vector<int> number = written_rows(m, form);
+    const int written = written_taxon_count(m, form);
     const auto inOutgroup = [&](int t) {
         return t >= 0 && t < m.ntax && m.outgroup[t] != 0 && number[t] >= 0;
     };
@@ -317,13 +317,13 @@ void appendOutgroup(std::string& out, const core::DataMatrix& m, int form) {
     if (!any) return;
     out += "outgroup";
     if (prime) out += " /" + std::to_string(number[m.primeOutgroup]);
-    out += indexList(written, [&](int i) { return others[i]; });
+    out += index_list(written, [&](int i) { return others[i]; });
     out += ";\n";
 }
 
 // The commands of the data file the editor neither edits nor runs, where
 // they stood; in the saves only, the submissions hand on the matrix alone.
-void appendKeptCommands(std::string& out, const core::DataMatrix& m, int form,
+void append_kept_commands(std::string& out, const core::DataMatrix& m, int form,
                         core::DataMatrix::Place place) {
     if (form > 4) return;
     for (const auto& kept : m.keptCommands)
@@ -332,23 +332,23 @@ void appendKeptCommands(std::string& out, const core::DataMatrix& m, int form,
 
 // The states of a character written in its cn entry: up to its last named
 // one; none when it has neither a name nor a named state.
-std::size_t writtenStates(const core::CharacterInfo& info) {
+std::size_t written_states(const core::CharacterInfo& info) {
     const auto named = std::find_if(info.stateNames.rbegin(), info.stateNames.rend(),
                                     [](const std::string& state) { return !state.empty(); });
     return static_cast<std::size_t>(named.base() - info.stateNames.begin());
 }
 
-void appendEditorPart(std::string& out, const core::DataMatrix& m, int form,
-                      const WriterOptions& options) {
+void append_editor_part(std::string& out, const core::DataMatrix& m, int form,
+                        const WriterOptions& options) {
     for (const auto& block : m.commentBlocks) out += block;
     out += "#\n";
-    const std::vector<int> rows = writtenRows(m, form);
+    const std::vector<int> rows = written_rows(m, form);
     const std::string deactivated =
-        rowList(m, rows, [&](int t) { return m.taxonDeactivated[t] != 0; });
+        row_list(m, rows, [&](int t) { return m.taxonDeactivated[t] != 0; });
     if (!deactivated.empty()) out += "tt ]" + deactivated + ";\n";
     for (const auto& group : m.groups) {
         if (!group.inUse) continue;
-        const std::string members = rowList(m, rows, [&](int t) {
+        const std::string members = row_list(m, rows, [&](int t) {
             return static_cast<std::size_t>(t) < group.members.size() && group.members[t];
         });
         if (!members.empty()) out += "tt { " + group.name + members + ";\n";
@@ -369,7 +369,7 @@ void appendEditorPart(std::string& out, const core::DataMatrix& m, int form,
         // position; an unnamed state in between, or a character named only
         // by its states, is a lone double quote, the word the reader passes
         // over.
-        const std::size_t states = writtenStates(info);
+        const std::size_t states = written_states(info);
         if (info.name.empty() && states == 0) continue;
         out += "{" + std::to_string(c) + " " + (info.name.empty() ? "\"" : underscored(info.name));
         for (std::size_t i = 0; i < states; ++i) {
@@ -382,10 +382,10 @@ void appendEditorPart(std::string& out, const core::DataMatrix& m, int form,
 
 // The matrix shows what the file holds: state names written get their
 // blanks as underscores in memory too.
-void underscoreWrittenStateNames(core::DataMatrix& m) {
+void underscore_written_state_names(core::DataMatrix& m) {
     for (int c = 0; c < m.nchar; ++c) {
         core::CharacterInfo& info = m.characters[c];
-        const std::size_t states = writtenStates(info);
+        const std::size_t states = written_states(info);
         if (info.name.empty() && states == 0) continue;
         for (std::size_t k = 0; k < states; ++k)
             std::replace(info.stateNames[k].begin(), info.stateNames[k].end(), ' ', '_');
@@ -394,24 +394,21 @@ void underscoreWrittenStateNames(core::DataMatrix& m) {
 
 }  // namespace
 
-std::string indexList(int count, const std::function<bool(int)>& flagged) {
-    std::string out;
-    for (int i = 0; i < count;) {
-        if (!flagged(i)) {
-            ++i;
-            continue;
-        }
-        int last = i;
-        while (last + 1 < count && flagged(last + 1)) ++last;
-        out += " " + std::to_string(i);
-        if (last > i) out += "." + std::to_string(last);
-        i = last + 1;
-    }
-    return out;
+std::string index_list(int count, const std::function<bool(int)>& flagged) {
+    return core::indexRuns(count, flagged, 0, '.');
 }
 
-int writtenTaxonCount(const core::DataMatrix& m, int form) {
-    if (!leavesOutDeactivated(form)) return m.ntax;
+int declared_state_count(const core::DataMatrix& m) {
+    // Letter states read from the file raise a column's highest state; those
+    // typed since lie below the declaration, which goes back with them.
+    int highest = 0;
+    for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
+    const int states = std::max(highest + 1, m.declaredStates);
+    return states > core::maxStates ? std::max(states, 16) : 0;
+}
+
+int written_taxon_count(const core::DataMatrix& m, int form) {
+    if (!leaves_out_deactivated(form)) return m.ntax;
     int n = 0;
     for (int t = 0; t < m.ntax; ++t) n += m.taxonDeactivated[t] ? 0 : 1;
     return n;
@@ -422,9 +419,9 @@ namespace {
 // The number each taxon of a tree section has in this file, found by its
 // name: taxa moved since keep their trees, taxa added join at the root.
 // None when two taxa now have one of its names.
-std::optional<std::vector<int>> numbersAsWritten(const core::DataMatrix& m, int form,
-                                                 const std::vector<std::string>& names) {
-    const std::vector<int> written = writtenRows(m, form);
+std::optional<std::vector<int>> numbers_as_written(const core::DataMatrix& m, int form,
+                                                   const std::vector<std::string>& names) {
+    const std::vector<int> written = written_rows(m, form);
     // Each name's taxon, or -2 where two taxa have that name.
     std::unordered_map<std::string_view, int> byName;
     byName.reserve(static_cast<std::size_t>(m.ntax));
@@ -447,13 +444,13 @@ std::optional<std::vector<int>> numbersAsWritten(const core::DataMatrix& m, int 
 
 }  // namespace
 
-std::optional<std::vector<std::string>> treesAsWritten(const core::DataMatrix& m, int form) {
+std::optional<std::vector<std::string>> trees_as_written(const core::DataMatrix& m, int form) {
     if (m.treadSections.empty() || m.treadTaxonNames.size() != m.treadSections.size())
         return std::nullopt;
     std::vector<std::string> sections;
     for (std::size_t k = 0; k < m.treadSections.size(); ++k) {
         const std::string& section = m.treadSections[k];
-        const auto number = numbersAsWritten(m, form, m.treadTaxonNames[k]);
+        const auto number = numbers_as_written(m, form, m.treadTaxonNames[k]);
         if (!number) return std::nullopt;
         std::string out;
         for (std::size_t i = 0; i < section.size();) {
@@ -485,49 +482,46 @@ std::optional<std::vector<std::string>> treesAsWritten(const core::DataMatrix& m
     return sections;
 }
 
-bool treesWritten(const core::DataMatrix& m, int form) {
-    return treesAsWritten(m, form).has_value();
+bool trees_written(const core::DataMatrix& m, int form) {
+    return trees_as_written(m, form).has_value();
 }
 
 namespace {
 
 // What comes before the rows: the count of states, xread, the title and the counts.
-std::string headText(const core::DataMatrix& m, int form) {
+std::string head_text(const core::DataMatrix& m, int form) {
     std::string out;
-    // Letter states need their count before the matrix.
-    int highest = 0;
-    for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
     // The tree program is told to read a submission by the later dialect
     // when it holds letter states, so the count goes with it; the outside
     // search program reads Hennig86 alone.
-    if (highest >= core::maxStates && form != formHennigSubmission)
-        out += "nstates num " + std::to_string(std::max(highest + 1, 16)) + ";\n";
-    appendKeptCommands(out, m, form, core::DataMatrix::Place::beforeMatrix);
+    const int states = declared_state_count(m);
+    if (states > 0 && form != formHennigSubmission)
+        out += "nstates num " + std::to_string(states) + ";\n";
+    append_kept_commands(out, m, form, core::DataMatrix::Place::beforeMatrix);
     out += "xread\n";
-    appendTitle(out, m);
-    out += std::to_string(m.nchar) + " " + std::to_string(writtenTaxonCount(m, form)) + "\n";
+    append_title(out, m);
+    out += std::to_string(m.nchar) + " " + std::to_string(written_taxon_count(m, form)) + "\n";
     return out;
 }
 
 // What comes after the rows.
-std::string tailText(const core::DataMatrix& m, int form, const WriterOptions& options) {
+std::string tail_text(const core::DataMatrix& m, int form, const WriterOptions& options) {
     std::string out;
     // The codes come before the trees, so that the tree program stores
     // each tree's length under the file's weights.
-    appendCodes(out, m);
-    appendOutgroup(out, m, form);
+    append_codes(out, m);
+    append_outgroup(out, m, form);
     // The named character sets go to the tree program too (its partitions),
     // not to Hennig86, which has none.
     if (form != formHennigSubmission) out += core::setCommandsText(m);
-    appendKeptCommands(out, m, form, core::DataMatrix::Place::afterMatrix);
-    if (const auto trees = treesAsWritten(m, form))
+    append_kept_commands(out, m, form, core::DataMatrix::Place::afterMatrix);
+    if (const auto trees = trees_as_written(m, form))
         for (const auto& section : *trees) out += "tread" + section + "\n";
     out += "proc /;\n";
     out += "SAVED FROM NUXA SESSION USING FILE " + options.dataFileName + "\n";
-    if (writesEditorPart(form)) appendEditorPart(out, m, form, options);
+    if (writes_editor_part(form)) append_editor_part(out, m, form, options);
     return out;
 }
-
 
 }  // namespace
 
@@ -536,55 +530,54 @@ namespace {
 // What stands beside the rows in a fingerprint: the rows as held and what
 // shapes them stand for the rows as written, which would be as long again
 // to make. The name of the file saved from is left out.
-void fingerprintHead(Fingerprint& f, const core::DataMatrix& m, int form,
-                     const WriterOptions& options) {
-    f.add(headText(m, form));
-    const int shape[] = {options.inter, options.gap, options.cgat ? 1 : 0, nameColumnWidth(m)};
+void fingerprint_head(Fingerprint& f, const core::DataMatrix& m, int form,
+                      const WriterOptions& options) {
+    f.add(head_text(m, form));
+    const int shape[] = {options.inter, options.gap, options.cgat ? 1 : 0, name_column_width(m)};
     f.add(std::string_view(reinterpret_cast<const char*>(shape), sizeof shape));
     for (const std::string& text : m.cellTexts) f.add(text);
 }
 
-void fingerprintTail(Fingerprint& f, const core::DataMatrix& m, int form,
-                     WriterOptions options) {
+void fingerprint_tail(Fingerprint& f, const core::DataMatrix& m, int form, WriterOptions options) {
     options.dataFileName.clear();
-    f.add(tailText(m, form, options));
+    f.add(tail_text(m, form, options));
 }
 
 }  // namespace
 
-void writeMatrix(core::DataMatrix& m, int form, const WriterOptions& options,
-                 const TextSink& sink, std::uint64_t* fingerprint) {
+void write_matrix(core::DataMatrix& m, int form, const WriterOptions& options, const TextSink& sink,
+                  std::uint64_t* fingerprint) {
     // The editor's forms write every taxon and the same text as a save, so
     // the fingerprint of what was written is made on the way.
     Fingerprint f;
     Fingerprint* const along = fingerprint != nullptr && form < 5 ? &f : nullptr;
-    if (along) fingerprintHead(f, m, formSave, options);
-    sink(headText(m, form));
-    writeRows(m, form, options, sink, along);
-    sink(tailText(m, form, options));
+    if (along) fingerprint_head(f, m, formSave, options);
+    sink(head_text(m, form));
+    write_rows(m, form, options, sink, along);
+    sink(tail_text(m, form, options));
     if (along) {
-        fingerprintTail(f, m, formSave, options);
+        fingerprint_tail(f, m, formSave, options);
         *fingerprint = f.value();
     }
-    if (writesEditorPart(form)) underscoreWrittenStateNames(m);
+    if (writes_editor_part(form)) underscore_written_state_names(m);
 }
 
-std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options) {
+std::string matrix_text(core::DataMatrix& m, int form, const WriterOptions& options) {
     std::string out;
-    writeMatrix(m, form, options, [&out](std::string_view text) { out += text; });
+    write_matrix(m, form, options, [&out](std::string_view text) { out += text; });
     return out;
 }
 
-std::uint64_t matrixFingerprint(const core::DataMatrix& m, int form,
-                                const WriterOptions& options) {
+std::uint64_t matrix_fingerprint(const core::DataMatrix& m, int form,
+                                 const WriterOptions& options) {
     Fingerprint f;
-    fingerprintHead(f, m, form, options);
+    fingerprint_head(f, m, form, options);
     for (int t = 0; t < m.ntax; ++t) {
-        if (leavesOutDeactivated(form) && m.taxonDeactivated[t]) continue;
+        if (leaves_out_deactivated(form) && m.taxonDeactivated[t]) continue;
         f.add(m.taxonNames[t]);
         f.add(std::string_view(m.codes[t].data(), static_cast<std::size_t>(m.nchar)));
     }
-    fingerprintTail(f, m, form, options);
+    fingerprint_tail(f, m, form, options);
     return f.value();
 }
 

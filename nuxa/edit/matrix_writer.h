@@ -39,47 +39,53 @@ struct WriterOptions {
 };
 
 // Taxa written in this form: all, or those not deactivated.
-int writtenTaxonCount(const core::DataMatrix& m, int form);
+int written_taxon_count(const core::DataMatrix& m, int form);
+
+// The count of states a file of the matrix declares before xread
+// ("nstates num N;", which only the later dialect reads): the matrix's own
+// declaration, or as many as its letter states need, at least 16; 0 for a
+// matrix of digits that declared none.
+int declared_state_count(const core::DataMatrix& m);
 
 // The trees read with the matrix, their taxa renumbered as this form writes
 // them (found by name, so moved and added taxa keep the trees); none when a
 // taxon of theirs is gone, renamed or left out of the form.
-std::optional<std::vector<std::string>> treesAsWritten(const core::DataMatrix& m, int form);
-bool treesWritten(const core::DataMatrix& m, int form);
+std::optional<std::vector<std::string>> trees_as_written(const core::DataMatrix& m, int form);
+bool trees_written(const core::DataMatrix& m, int form);
 
 // The whole file text: the matrix, its codes, its outgroup, the trees read
 // with it, proc, and in the editor's forms its own part with the tree
 // program's settings blocks kept as read. State names get their blanks turned into underscores
 // in the matrix too, so the matrix shows what the file holds.
-std::string matrixText(core::DataMatrix& m, int form, const WriterOptions& options);
+std::string matrix_text(core::DataMatrix& m, int form, const WriterOptions& options);
 
 // The same text handed to `sink` piece by piece, the rows in blocks of
 // about a megabyte, so that a save never holds the whole text of a large
 // matrix.
 // In the editor's own forms (below 5), `fingerprint` when given receives
-// matrixFingerprint(m, formSave, options) of the matrix as written, made on
+// matrix_fingerprint(m, formSave, options) of the matrix as written, made on
 // the way.
 using TextSink = std::function<void(std::string_view text)>;
-void writeMatrix(core::DataMatrix& m, int form, const WriterOptions& options, const TextSink& sink,
-                 std::uint64_t* fingerprint = nullptr);
+void write_matrix(core::DataMatrix& m, int form, const WriterOptions& options, const TextSink& sink,
+                  std::uint64_t* fingerprint = nullptr);
 
 // One taxon's row as written, a cell at a time: the plain reading of the
 // rules, which the fast writing of rows is tested against.
-void appendRowLiteral(std::string& out, const core::DataMatrix& m, int taxon, int form,
-                      const WriterOptions& options);
+void append_row_literal(std::string& out, const core::DataMatrix& m, int taxon, int form,
+                        const WriterOptions& options);
 
 // A hash of what the file would hold in this form, but for the name of the
 // file it was saved from, made without writing it and without touching the
 // matrix: equal fingerprints, same file (but for a hash collision).
-std::uint64_t matrixFingerprint(const core::DataMatrix& m, int form, const WriterOptions& options);
+std::uint64_t matrix_fingerprint(const core::DataMatrix& m, int form, const WriterOptions& options);
 
 // The matrix as a NEXUS file (core/nexus_writer.h), with the trees read
 // with it; what a NEXUS file cannot hold of it is in core::nexusLeavesOut.
-std::string matrixNexusText(const core::DataMatrix& m, const WriterOptions& options);
+std::string matrix_nexus_text(const core::DataMatrix& m, const WriterOptions& options);
 
 // " 0.2 5": each maximal run of flagged indices as its first index, and
 // ".last" when it is longer than one.
-std::string indexList(int count, const std::function<bool(int)>& flagged);
+std::string index_list(int count, const std::function<bool(int)>& flagged);
 
 // What a save needs from the screen.
 struct WriterHooks {
@@ -105,8 +111,9 @@ enum class SaveResult { saved, nothingToDo, declined, failed };
 // What the form written cannot hold is said once, through hooks.note. The file is written beside
 // the target and renamed over it only when complete, so a failed save leaves
 // the old file as it was.
-// `fingerprint`, when given, receives the saved matrix's (see writeMatrix).
-SaveResult saveMatrix(core::DataMatrix& m, std::string path, int form, const WriterOptions& options,
-                      const WriterHooks& hooks, std::uint64_t* fingerprint = nullptr);
+// `fingerprint`, when given, receives the saved matrix's (see write_matrix).
+SaveResult write_matrix_file(core::DataMatrix& m, std::string path, int form,
+                             const WriterOptions& options, const WriterHooks& hooks,
+                             std::uint64_t* fingerprint = nullptr);
 
 }  // namespace nuxa

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EditorRead first(text, name);
     if (first.outcome.error != core::Error::none || first.outcome.nonData || !first.m.matrixRead)
         return 0;
-    const std::string saved = nuxa::matrixText(first.m, nuxa::formSave, {});
+    const std::string saved = nuxa::matrix_text(first.m, nuxa::formSave, {});
     EditorRead second(saved, name);
     check(second.outcome.error == core::Error::none && !second.outcome.nonData);
     const core::DataMatrix &a = first.m, &b = second.m;

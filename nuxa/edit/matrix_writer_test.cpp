@@ -58,8 +58,8 @@ std::string lineStartingWith(const std::string& text, std::string_view prefix) {
 
 TEST(MatrixWriter, IndexListsJoinRuns) {
     const bool flags[] = {true, true, true, false, false, true, false, true, true};
-    EXPECT_EQ(indexList(9, [&](int i) { return flags[i]; }), " 0.2 5 7.8");
-    EXPECT_EQ(indexList(3, [](int) { return false; }), "");
+    EXPECT_EQ(index_list(9, [&](int i) { return flags[i]; }), " 0.2 5 7.8");
+    EXPECT_EQ(index_list(3, [](int) { return false; }), "");
 }
 
 TEST(MatrixWriter, WeightsAreGroupedInTheOrderTheyFirstOccur) {
@@ -78,7 +78,7 @@ TEST(MatrixWriter, WeightsAreGroupedInTheOrderTheyFirstOccur) {
         core::DataMatrix m = makeMatrix({"0101", "1010", "0011", "1100"});
         for (int i = 0; i < 4; ++i)
             m.characters[i].weight = static_cast<std::uint8_t>(c.weights[i]);
-        const std::string text = matrixText(m, formSave, {});
+        const std::string text = matrix_text(m, formSave, {});
         EXPECT_EQ(lineStartingWith(text, "cc /"), c.line);
     }
 }
@@ -90,7 +90,7 @@ TEST(MatrixWriter, CodesAndHeader) {
     m.characters[2].nonadditive = 1;
     m.characters[3].deactivated = 1;
     setTaxonName(m, 1, "Homo sapiens");
-    const std::string text = matrixText(m, formSave, named("moths.ss"));
+    const std::string text = matrix_text(m, formSave, named("moths.ss"));
     const std::string expectedStart =
         "xread\n'Moths of the world'\n4 4\n"
         "TAXON0       01?*\n"
@@ -107,7 +107,7 @@ TEST(MatrixWriter, CodesAndHeader) {
 
 TEST(MatrixWriter, UntitledMatrixGetsTwoQuotes) {
     core::DataMatrix m = makeMatrix({"01", "10", "00", "11"});
-    EXPECT_EQ(matrixText(m, formSave, {}).substr(0, 9), "xread\n''\n");
+    EXPECT_EQ(matrix_text(m, formSave, {}).substr(0, 9), "xread\n''\n");
 }
 
 TEST(MatrixWriter, CellsByFormAndCgat) {
@@ -128,7 +128,7 @@ TEST(MatrixWriter, CellsByFormAndCgat) {
         setTaxonName(m, 0, "T0");
         for (int t = 1; t < 4; ++t) setTaxonName(m, t, "T" + std::to_string(t));
         m.longestNameLength = 2;
-        const std::string text = matrixText(m, c.form, withCgat(c.cgat));
+        const std::string text = matrix_text(m, c.form, withCgat(c.cgat));
         EXPECT_EQ(lineStartingWith(text, "T0 "), c.row);
     }
 }
@@ -149,7 +149,7 @@ TEST(MatrixWriter, GroupsOfCellsSeparatedByGaps) {
         core::DataMatrix m = makeMatrix(std::vector<std::string>(4, "0123456789012"));
         for (int t = 0; t < 4; ++t) setTaxonName(m, t, "T" + std::to_string(t));
         m.longestNameLength = 2;
-        const std::string text = matrixText(m, formSave, withGaps(c.inter, c.gap));
+        const std::string text = matrix_text(m, formSave, withGaps(c.inter, c.gap));
         EXPECT_EQ(lineStartingWith(text, "T0 "), c.row);
     }
 }
@@ -190,8 +190,8 @@ TEST(MatrixWriter, RowsAreWrittenAsTheLiteralRulesWriteThem) {
                     std::string literal;
                     for (int t = 0; t < m.ntax; ++t)
                         if (form < 5 || !m.taxonDeactivated[t])
-                            appendRowLiteral(literal, m, t, form, options);
-                    const std::string text = matrixText(m, form, options);
+                            append_row_literal(literal, m, t, form, options);
+                    const std::string text = matrix_text(m, form, options);
                     const std::size_t first = text.find("\nTAXON0 ") + 1;
                     EXPECT_EQ(text.substr(first, literal.size()), literal);
                     EXPECT_EQ(text.substr(first + literal.size(), 2), ";\n");
@@ -205,8 +205,8 @@ TEST(MatrixWriter, TheFingerprintFollowsWhatTheFileWouldHold) {
     core::DataMatrix m = makeMatrix({"0101", "1010", "0011", "1100"});
     m.characters[0].name = "wing";
     m.characters[0].stateNames[0] = "pale blue";
-    const std::uint64_t base = matrixFingerprint(m, formSave, {});
-    EXPECT_EQ(matrixFingerprint(m, formSave, {}), base);
+    const std::uint64_t base = matrix_fingerprint(m, formSave, {});
+    EXPECT_EQ(matrix_fingerprint(m, formSave, {}), base);
     EXPECT_EQ(m.characters[0].stateNames[0], "pale blue") << "the matrix is left as it is";
     struct Change {
         const char* what;
@@ -223,34 +223,35 @@ TEST(MatrixWriter, TheFingerprintFollowsWhatTheFileWouldHold) {
         SCOPED_TRACE(c.what);
         core::DataMatrix changed = m;
         c.make(changed);
-        EXPECT_NE(matrixFingerprint(changed, formSave, {}), base);
+        EXPECT_NE(matrix_fingerprint(changed, formSave, {}), base);
     }
-    EXPECT_NE(matrixFingerprint(m, formSave, withGaps(10, 1)), base);
+    EXPECT_NE(matrix_fingerprint(m, formSave, withGaps(10, 1)), base);
     // The one made while writing is the same, whatever file it names.
     for (const int form : {formSave, formExitSave}) {
         std::uint64_t written = 0;
         core::DataMatrix copy = m;
-        writeMatrix(copy, form, named("other.ss"), [](std::string_view) {}, &written);
-        EXPECT_EQ(written, matrixFingerprint(copy, formSave, {}));
+        write_matrix(
+            copy, form, named("other.ss"), [](std::string_view) {}, &written);
+        EXPECT_EQ(written, matrix_fingerprint(copy, formSave, {}));
         EXPECT_EQ(written, base);
     }
     // A cell beyond the counted characters is in no file.
     core::DataMatrix spare = m;
     spare.codes[0][m.nchar] = '7';
-    EXPECT_EQ(matrixFingerprint(spare, formSave, {}), base);
+    EXPECT_EQ(matrix_fingerprint(spare, formSave, {}), base);
 }
 
 TEST(MatrixWriter, HennigFormLeavesOutDeactivatedTaxaAndTheEditorsPart) {
     core::DataMatrix m = makeMatrix(std::vector<std::string>(10, "0101"));
     m.taxonDeactivated[0] = m.taxonDeactivated[4] = m.taxonDeactivated[9] = 1;
     m.commentBlocks = {"old comment\n"};
-    const std::string text = matrixText(m, formHennigSubmission, {});
+    const std::string text = matrix_text(m, formHennigSubmission, {});
     EXPECT_NE(text.find("\n4 7\n"), std::string::npos);
     EXPECT_EQ(lineStartingWith(text, "TAXON0 "), "");
     EXPECT_EQ(lineStartingWith(text, "TAXON4 "), "");
     EXPECT_EQ(lineStartingWith(text, "TAXON9 "), "");
     EXPECT_EQ(lineStartingWith(text, "TAXON8 "), "TAXON8 0101");
-    EXPECT_EQ(writtenTaxonCount(m, formHennigSubmission), 7);
+    EXPECT_EQ(written_taxon_count(m, formHennigSubmission), 7);
     EXPECT_EQ(text.find("old comment"), std::string::npos);
     EXPECT_EQ(text.find("tt "), std::string::npos);
     EXPECT_TRUE(text.ends_with("proc /;\nSAVED FROM NUXA SESSION USING FILE \n"));
@@ -275,7 +276,7 @@ TEST(MatrixWriter, EditorPartHoldsCommentsGroupsColoursAndNames) {
     m.characters[0].stateNames[3] = "kept after the gap";
     // State names without a character name are written under a lone quote.
     m.characters[2].stateNames[0] = "orphan";
-    const std::string text = matrixText(m, formSave, colouredAs("b.ss", {1, 2, 3, 4, 5}));
+    const std::string text = matrix_text(m, formSave, colouredAs("b.ss", {1, 2, 3, 4, 5}));
     const std::string expectedTail =
         "proc /;\n"
         "SAVED FROM NUXA SESSION USING FILE b.ss\n"
@@ -317,7 +318,7 @@ TEST(MatrixWriter, OutgroupAndTreesAreNumberedAsTheTaxaWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
-        const std::string text = matrixText(m, c.form, {});
+        const std::string text = matrix_text(m, c.form, {});
         EXPECT_EQ(lineStartingWith(text, "outgroup"), c.outgroup);
         EXPECT_EQ(lineStartingWith(text, "tread") == "tread 'tree 12' (0 (1 (2 (3 4))));", c.trees)
             << text;
@@ -346,8 +347,8 @@ TEST(MatrixWriter, TreesFollowTheirTaxaByName) {
             core::setTaxonName(m, static_cast<int>(t), c.names[t]);
         m.treadSections = {" 'x1' (0 (1 (2 3)));"};
         m.treadTaxonNames = {{"a", "b", "c", "d"}};
-        EXPECT_EQ(lineStartingWith(matrixText(m, formSave, {}), "tread"), c.tread);
-        EXPECT_EQ(treesWritten(m, formSave), *c.tread != 0);
+        EXPECT_EQ(lineStartingWith(matrix_text(m, formSave, {}), "tread"), c.tread);
+        EXPECT_EQ(trees_written(m, formSave), *c.tread != 0);
     }
 }
 
@@ -358,7 +359,7 @@ TEST(MatrixWriter, EachTreeSectionFollowsTheTaxaItWasReadWith) {
     for (int t = 0; t < 4; ++t) core::setTaxonName(m, t, now[static_cast<std::size_t>(t)]);
     m.treadSections = {" (0 (1 (2 3)));", " (0 1 (2 3));"};
     m.treadTaxonNames = {{"a", "b", "c", "d"}, now};
-    const auto trees = treesAsWritten(m, formSave);
+    const auto trees = trees_as_written(m, formSave);
     ASSERT_TRUE(trees.has_value());
     EXPECT_EQ(*trees, (std::vector<std::string>{" (1 (0 (2 3)));", " (0 1 (2 3));"}));
 }
@@ -366,12 +367,12 @@ TEST(MatrixWriter, EachTreeSectionFollowsTheTaxaItWasReadWith) {
 TEST(MatrixWriter, TheTreeProgramsBlocksStandBeforeTheNamesInTheirOwnDollars) {
     core::DataMatrix m = makeMatrix({"0", "1", "0", "1"});
     m.treeSettingsBlocks = {"\nHHSCRN 12;\n"};
-    const std::string text = matrixText(m, formSave, {});
+    const std::string text = matrix_text(m, formSave, {});
     const std::size_t block = text.find("$\nHHSCRN 12;\n$\n");
     ASSERT_NE(block, std::string::npos) << text;
     EXPECT_LT(text.find("color menu"), block);
     EXPECT_LT(block, text.find("\n#\n$\n;\ncn "));
-    EXPECT_EQ(matrixText(m, formHennigSubmission, {}).find("HHSCRN"), std::string::npos);
+    EXPECT_EQ(matrix_text(m, formHennigSubmission, {}).find("HHSCRN"), std::string::npos);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void permute(std::vector<T>& v, const Order& order) {
     for (std::size_t i = 0; i < order.size(); ++i) v[i] = std::move(moved[i]);
 }
 
-void permuteCells(std::string& row, const Order& order, std::string& scratch) {
+void permute_cells(std::string& row, const Order& order, std::string& scratch) {
     if (row.size() < order.size()) return;
     scratch.resize(order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -32,20 +32,20 @@ void permuteCells(std::string& row, const Order& order, std::string& scratch) {
     row.replace(0, order.size(), scratch);
 }
 
-std::vector<std::uint8_t> characterMarks(const core::DataMatrix& m, bool inverted) {
+std::vector<std::uint8_t> character_marks(const core::DataMatrix& m, bool inverted) {
     std::vector<std::uint8_t> marks(static_cast<std::size_t>(m.nchar));
     for (int c = 0; c < m.nchar; ++c) marks[c] = (m.characters[c].selected != 0) != inverted;
     return marks;
 }
 
-bool anySelectedCharacter(const core::DataMatrix& m) {
+bool any_selected_character(const core::DataMatrix& m) {
     for (int c = 0; c < m.nchar; ++c)
         if (m.characters[c].selected) return true;
     return false;
 }
 
 // Applies a pass and hands back its order, or nothing when it moved nothing.
-Order applyToCharacters(core::DataMatrix& m, Order order) {
+Order apply_to_characters(core::DataMatrix& m, Order order) {
     if (is_identity(order)) return {};
     reorder_characters(m, order);
     return order;
@@ -109,7 +109,7 @@ void reorder_taxa(core::DataMatrix& m, const Order& order) {
 void reorder_characters(core::DataMatrix& m, const Order& order) {
     permute(m.characters, order);
     std::string scratch;
-    for (auto& row : m.codes) permuteCells(row, order, scratch);
+    for (auto& row : m.codes) permute_cells(row, order, scratch);
 }
 
 Order move_taxa_first(core::DataMatrix& m) {
@@ -134,12 +134,12 @@ Order move_taxa_last(core::DataMatrix& m) {
 
 Order move_characters(core::DataMatrix& m, MoveWhere where, int& current, int& firstShown,
                       int shownCount) {
-    if (!anySelectedCharacter(m)) return {};
+    if (!any_selected_character(m)) return {};
     Order order;
     if (where == MoveWhere::beginning) {
-        order = applyToCharacters(m, marked_first(characterMarks(m, false)));
+        order = apply_to_characters(m, marked_first(character_marks(m, false)));
     } else if (where == MoveWhere::end) {
-        order = applyToCharacters(m, marked_first(characterMarks(m, true)));
+        order = apply_to_characters(m, marked_first(character_marks(m, true)));
     } else {
         // The unselected characters up to the cursor go first; then every
         // selected character follows them, ahead of the other unselected.
@@ -153,7 +153,7 @@ Order move_characters(core::DataMatrix& m, MoveWhere where, int& current, int& f
         const Order then = marked_first(second);
         order.resize(static_cast<std::size_t>(m.nchar));
         for (int i = 0; i < m.nchar; ++i) order[i] = first[then[i]];
-        order = applyToCharacters(m, std::move(order));
+        order = apply_to_characters(m, std::move(order));
         current = 0;
         for (int c = 0; c < m.nchar; ++c) {
             if (m.characters[c].selected) {

@@ -1,16 +1,11 @@
 #include "nuxa/edit/statistics.h"
 
+#include <algorithm>
 #include <cstdio>
-
-#include "nuxa/screen/dialogs.h"
-#include "nuxa/screen/screen_input.h"
 
 namespace nuxa {
 
 namespace {
-
-constexpr int keyEsc = 27;
-constexpr int linesPerPage = 20;
 
 std::string formatted(const char* format, auto... values) {
     char buffer[64];
@@ -43,7 +38,7 @@ CellCounts count_cells(const core::DataMatrix& m, int taxon) {
 std::string statistics_line(const core::DataMatrix& m, int taxon, const CellCounts& counts) {
     std::string line = std::to_string(taxon) + "." + m.taxonNames[taxon];
     line.resize(15, '.');
-    const int real = m.nchar - counts.notReal();
+    const int real = m.nchar - counts.not_real();
     const int percent =
         m.nchar > 0 ? static_cast<int>(static_cast<long long>(real) * 100 / m.nchar) : 0;
     // The percentage takes the label's last columns; a full "100" would
@@ -54,7 +49,7 @@ std::string statistics_line(const core::DataMatrix& m, int taxon, const CellCoun
         place(line, 23 + 4 * k, formatted("%3d", counts.states[k]));
     place(line, 68,
           formatted("%2d %2d %2d %2d", counts.missing, counts.uncertain, counts.polymorphic,
-                    counts.notReal()));
+                    counts.not_real()));
     return line;
 }
 
@@ -65,38 +60,16 @@ std::string total_line(std::string_view label, std::uint64_t n, std::uint64_t ce
            formatted("%02u", static_cast<unsigned>(hundredths)) + " %";
 }
 
-void show_statistics(TextScreen& s, const core::DataMatrix& m) {
-    const ColourScheme& k = s.colours;
-    clear_screen(s);
-    set_cursor(s, 1, 1);
-    std::uint64_t missing = 0, uncertain = 0, polymorphic = 0;
-    int row = 1;
+MatrixTotals count_matrix_cells(const core::DataMatrix& m) {
+    MatrixTotals totals;
+    totals.cells = static_cast<std::uint64_t>(m.nchar) * static_cast<std::uint64_t>(m.ntax);
     for (int t = 0; t < m.ntax; ++t) {
         const CellCounts counts = count_cells(m, t);
-        missing += static_cast<std::uint64_t>(counts.missing);
-        uncertain += static_cast<std::uint64_t>(counts.uncertain);
-        polymorphic += static_cast<std::uint64_t>(counts.polymorphic);
-        put_text_max(s, statistics_line(m, t, counts), row, 0, k.text, 80);
-        if (row == linesPerPage || t + 1 == m.ntax) {
-            put_text(s, statisticsHeader, 0, 0, k.hilight);
-            const int key = message_box(s, 22, 0, "HIT ENTER TO CONTINUE");
-            if (key == keyEsc || key == noKey) return;
-            clear_screen(s);
-            row = 1;
-        } else {
-            ++row;
-        }
+        totals.missing += static_cast<std::uint64_t>(counts.missing);
+        totals.uncertain += static_cast<std::uint64_t>(counts.uncertain);
+        totals.polymorphic += static_cast<std::uint64_t>(counts.polymorphic);
     }
-    const std::uint64_t cells =
-        static_cast<std::uint64_t>(m.nchar) * static_cast<std::uint64_t>(m.ntax);
-    clear_screen(s);
-    put_text(s, "TOTAL CELLS = " + std::to_string(cells), 3, 0, k.text);
-    put_text(s, total_line("MISSING (?) = ", missing, cells), 10, 0, k.text);
-    put_text(s, total_line("UNCERTAIN (-) = ", uncertain, cells), 12, 0, k.text);
-    put_text(s, total_line("POLYMORPHIC (*) = ", polymorphic, cells), 14, 0, k.text);
-    put_text(s, total_line("REAL = ", cells - missing - uncertain - polymorphic, cells), 16, 0,
-             k.text);
-    (void)message_box(s, 22, 0, "HIT RETURN TO CONTINUE");
+    return totals;
 }
 
 }  // namespace nuxa

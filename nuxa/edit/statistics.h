@@ -1,6 +1,7 @@
 #pragma once
-// How completely each taxon is coded: a page of counts per taxon and a
-// screen of totals over the whole matrix.
+// How completely each taxon is coded: its counts of cells by class, its
+// line on the statistics pages (statistics_view.h) and the totals over the
+// whole matrix.
 
 #include <array>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <string_view>
 
 #include "core/data_matrix.h"
-#include "nuxa/screen/text_screen.h"
 
 namespace nuxa {
 
@@ -17,7 +17,7 @@ namespace nuxa {
 struct CellCounts {
     std::array<int, 10> states{};  // cells of each state digit
     int missing = 0, uncertain = 0, polymorphic = 0;
-    int notReal() const { return missing + uncertain + polymorphic; }
+    int not_real() const { return missing + uncertain + polymorphic; }
 };
 
 CellCounts count_cells(const core::DataMatrix& m, int taxon);
@@ -32,7 +32,12 @@ inline constexpr std::string_view statisticsHeader =
 // truncated.
 std::string total_line(std::string_view label, std::uint64_t n, std::uint64_t cells);
 
-// The pages of taxa, then the totals. Esc at a page's end leaves at once.
-void show_statistics(TextScreen& s, const core::DataMatrix& m);
+// The counted cells of the whole matrix by class.
+struct MatrixTotals {
+    std::uint64_t cells = 0, missing = 0, uncertain = 0, polymorphic = 0;
+    std::uint64_t real() const { return cells - missing - uncertain - polymorphic; }
+};
+
+MatrixTotals count_matrix_cells(const core::DataMatrix& m);
 
 }  // namespace nuxa

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "nuxa/edit/views_test_support.h"
+#include "nuxa/edit/test_matrices.h"
 
 namespace nuxa {
 namespace {
 
-using views_test::makeMatrix;
-using views_test::Screen;
+using test::makeMatrix;
 
 TEST(Statistics, TotalsWithTwoTruncatedDecimals) {
     struct Case {
@@ -36,7 +35,7 @@ TEST(Statistics, ATaxonsLineCountsEachClassInItsColumns) {
     const CellCounts k = count_cells(m, 0);
     EXPECT_EQ(k.states[0], 2);
     EXPECT_EQ(k.states[9], 1);
-    EXPECT_EQ(k.notReal(), 3);
+    EXPECT_EQ(k.not_real(), 3);
     EXPECT_EQ(statistics_line(m, 0, k),
               "0.Papilio ma 70%  7      2   1   0   0   0   0   0   0   0   1       1  1  1  3");
     // A fully coded taxon: "100%" stands apart from the name.
@@ -47,40 +46,6 @@ TEST(Statistics, ATaxonsLineCountsEachClassInItsColumns) {
     for (const char title : std::string("0123456789?-*")) {
         const std::size_t at = statisticsHeader.find(title, 22);
         EXPECT_NE(line[at], ' ') << title;
-    }
-}
-
-TEST(Statistics, PagesOf20TaxaThenTheTotals) {
-    std::vector<std::string> names, rows;
-    for (int t = 0; t < 21; ++t) {
-        names.push_back("T" + std::to_string(t));
-        rows.push_back(t == 0 ? "?-*" + std::string(7, '0') : std::string(10, '1'));
-    }
-    const core::DataMatrix m = makeMatrix(names, rows);
-    {
-        // First page: 20 lines, the header, the box.
-        Screen s("");
-        show_statistics(s.screen, m);
-        EXPECT_EQ(s.row(0), std::string(statisticsHeader) + "  ");
-        EXPECT_EQ(s.row(1, 0, 12), "0.T0........");
-        EXPECT_EQ(s.row(20, 0, 5), "19.T1");
-        EXPECT_EQ(s.row(23, 2, 21), "HIT ENTER TO CONTINUE");
-    }
-    {
-        Screen s("<Enter><Enter>");
-        show_statistics(s.screen, m);
-        EXPECT_EQ(s.row(3, 0, 17), "TOTAL CELLS = 210");
-        EXPECT_EQ(s.row(10, 0, 29), "MISSING (?) = 1 cells, 0.47 %");
-        EXPECT_EQ(s.row(12, 0, 31), "UNCERTAIN (-) = 1 cells, 0.47 %");
-        EXPECT_EQ(s.row(14, 0, 33), "POLYMORPHIC (*) = 1 cells, 0.47 %");
-        EXPECT_EQ(s.row(16, 0, 25), "REAL = 207 cells, 98.57 %");
-        EXPECT_EQ(s.row(23, 2, 22), "HIT RETURN TO CONTINUE");
-    }
-    {
-        Screen s("<Esc><Enter>");
-        show_statistics(s.screen, m);
-        EXPECT_NE(s.row(3, 0, 5), "TOTAL");
-        EXPECT_TRUE(platform::keyWaiting(s.input));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,27 @@ inline core::DataMatrix matrixOf(const std::vector<std::string>& rows) {
         const std::size_t at = rows[t].find(' ');
         core::setTaxonName(m, static_cast<int>(t), rows[t].substr(0, at));
         m.codes[t].replace(0, static_cast<std::size_t>(nchar), rows[t].substr(at + 1));
+    }
+    m.matrixRead = true;
+    return m;
+}
+
+// Taxa named by `names`, cells from `rows`; each column's highest state is
+// its highest digit, as the reader records it.
+inline core::DataMatrix makeMatrix(const std::vector<std::string>& names,
+                                   const std::vector<std::string>& rows) {
+    core::DataMatrix m;
+    const int nchar = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    EXPECT_EQ(core::allocateMatrix(m, core::CellForm::codes, static_cast<int>(rows.size()), nchar),
+              core::Error::none);
+    for (std::size_t t = 0; t < rows.size(); ++t) {
+        core::setTaxonName(m, static_cast<int>(t), names[t]);
+        m.codes[t].replace(0, rows[t].size(), rows[t]);
+    }
+    for (int c = 0; c < nchar; ++c) {
+        for (const auto& row : rows)
+            if (row[c] >= '0' && row[c] <= '9')
+                m.characters[c].highestState = std::max(m.characters[c].highestState, row[c] - '0');
     }
     m.matrixRead = true;
     return m;

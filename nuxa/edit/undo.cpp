@@ -7,7 +7,7 @@ namespace nuxa {
 
 namespace {
 
-bool sameCharacter(const core::CharacterInfo& a, const core::CharacterInfo& b) {
+bool same_character(const core::CharacterInfo& a, const core::CharacterInfo& b) {
     return a.weight == b.weight && a.nonadditive == b.nonadditive &&
            a.deactivated == b.deactivated && a.selected == b.selected && a.name == b.name &&
            a.stateNames == b.stateNames && a.namedStateCount == b.namedStateCount &&
@@ -16,7 +16,7 @@ bool sameCharacter(const core::CharacterInfo& a, const core::CharacterInfo& b) {
            a.minimumSteps == b.minimumSteps && a.maximumSteps == b.maximumSteps;
 }
 
-bool sameGroups(const std::vector<core::TaxonGroup>& a, const std::vector<core::TaxonGroup>& b) {
+bool same_groups(const std::vector<core::TaxonGroup>& a, const std::vector<core::TaxonGroup>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].inUse != b[i].inUse || a[i].name != b[i].name || a[i].members != b[i].members)
@@ -24,7 +24,7 @@ bool sameGroups(const std::vector<core::TaxonGroup>& a, const std::vector<core::
     return true;
 }
 
-std::uint8_t& flagOf(core::DataMatrix& m, Flag flag, int index) {
+std::uint8_t& flag_of(core::DataMatrix& m, Flag flag, int index) {
     switch (flag) {
         case Flag::taxonSelected:
             return m.taxonSelected[index];
@@ -44,7 +44,7 @@ std::uint8_t& flagOf(core::DataMatrix& m, Flag flag, int index) {
     return m.characters[index].weight;
 }
 
-void restoreCounts(core::DataMatrix& m, RememberedCounts& remembered, const LightState& l) {
+void restore_counts(core::DataMatrix& m, RememberedCounts& remembered, const LightState& l) {
     m.ntax = l.ntax;
     m.nchar = l.nchar;
     m.longestNameLength = l.longestNameLength;
@@ -52,31 +52,31 @@ void restoreCounts(core::DataMatrix& m, RememberedCounts& remembered, const Ligh
     remembered = l.remembered;
 }
 
-void addChanges(std::vector<FlagChange>& out, Flag flag, const std::vector<std::uint8_t>& before,
-                const std::vector<std::uint8_t>& after) {
+void add_changes(std::vector<FlagChange>& out, Flag flag, const std::vector<std::uint8_t>& before,
+                 const std::vector<std::uint8_t>& after) {
     const std::size_t n = std::min(before.size(), after.size());
     for (std::size_t i = 0; i < n; ++i)
         if (before[i] != after[i]) out.push_back({static_cast<int>(i), flag, before[i], after[i]});
 }
 
-LightState countsOnly(LightState l) {
+LightState counts_only(LightState l) {
     for (auto* v : {&l.taxonSelected, &l.taxonDeactivated, &l.outgroup, &l.selected, &l.deactivated,
                     &l.nonadditive, &l.weight})
         v->clear();
     return l;
 }
 
-LightChange lightChange(const LightState& before, const LightState& after) {
+LightChange light_change(const LightState& before, const LightState& after) {
     LightChange c;
-    addChanges(c.flags, Flag::taxonSelected, before.taxonSelected, after.taxonSelected);
-    addChanges(c.flags, Flag::taxonDeactivated, before.taxonDeactivated, after.taxonDeactivated);
-    addChanges(c.flags, Flag::outgroup, before.outgroup, after.outgroup);
-    addChanges(c.flags, Flag::selected, before.selected, after.selected);
-    addChanges(c.flags, Flag::deactivated, before.deactivated, after.deactivated);
-    addChanges(c.flags, Flag::nonadditive, before.nonadditive, after.nonadditive);
-    addChanges(c.flags, Flag::weight, before.weight, after.weight);
-    c.before = countsOnly(before);
-    c.after = countsOnly(after);
+    add_changes(c.flags, Flag::taxonSelected, before.taxonSelected, after.taxonSelected);
+    add_changes(c.flags, Flag::taxonDeactivated, before.taxonDeactivated, after.taxonDeactivated);
+    add_changes(c.flags, Flag::outgroup, before.outgroup, after.outgroup);
+    add_changes(c.flags, Flag::selected, before.selected, after.selected);
+    add_changes(c.flags, Flag::deactivated, before.deactivated, after.deactivated);
+    add_changes(c.flags, Flag::nonadditive, before.nonadditive, after.nonadditive);
+    add_changes(c.flags, Flag::weight, before.weight, after.weight);
+    c.before = counts_only(before);
+    c.after = counts_only(after);
     return c;
 }
 
@@ -86,7 +86,7 @@ void apply(core::DataMatrix& m, Reorder reorder, const Order& order) {
 }
 
 // A whole matrix kept without its cells leaves the cells in place.
-void restoreWhole(core::DataMatrix& m, const core::DataMatrix& kept) {
+void restore_whole(core::DataMatrix& m, const core::DataMatrix& kept) {
     if (!kept.codes.empty()) {
         m = kept;
         return;
@@ -96,9 +96,9 @@ void restoreWhole(core::DataMatrix& m, const core::DataMatrix& kept) {
     m.codes = std::move(cells);
 }
 
-void takeBack(const UndoStep& step, core::DataMatrix& m, RememberedCounts& remembered) {
+void take_back(const UndoStep& step, core::DataMatrix& m, RememberedCounts& remembered) {
     if (step.wholeBefore) {
-        restoreWhole(m, *step.wholeBefore);
+        restore_whole(m, *step.wholeBefore);
     } else {
         const ChangeLog& log = step.log;
         for (auto it = log.cells.rbegin(); it != log.cells.rend(); ++it)
@@ -115,14 +115,14 @@ void takeBack(const UndoStep& step, core::DataMatrix& m, RememberedCounts& remem
     if (step.lightChange) {
         const LightChange& c = *step.lightChange;
         for (auto it = c.flags.rbegin(); it != c.flags.rend(); ++it)
-            flagOf(m, it->flag, it->index) = it->before;
-        restoreCounts(m, remembered, c.before);
+            flag_of(m, it->flag, it->index) = it->before;
+        restore_counts(m, remembered, c.before);
     }
 }
 
-void makeAgain(const UndoStep& step, core::DataMatrix& m, RememberedCounts& remembered) {
+void make_again(const UndoStep& step, core::DataMatrix& m, RememberedCounts& remembered) {
     if (step.wholeAfter) {
-        restoreWhole(m, *step.wholeAfter);
+        restore_whole(m, *step.wholeAfter);
     } else {
         apply(m, step.reorder, step.order);
         for (const auto& c : step.log.characters) m.characters[c.character] = c.after;
@@ -135,8 +135,8 @@ void makeAgain(const UndoStep& step, core::DataMatrix& m, RememberedCounts& reme
     if (step.lightAfter) restore_light(m, remembered, *step.lightAfter);
     if (step.lightChange) {
         const LightChange& c = *step.lightChange;
-        for (const auto& f : c.flags) flagOf(m, f.flag, f.index) = f.after;
-        restoreCounts(m, remembered, c.after);
+        for (const auto& f : c.flags) flag_of(m, f.flag, f.index) = f.after;
+        restore_counts(m, remembered, c.after);
     }
 }
 
@@ -168,7 +168,7 @@ LightState capture_light(const core::DataMatrix& m, const RememberedCounts& reme
 }
 
 void restore_light(core::DataMatrix& m, RememberedCounts& remembered, const LightState& l) {
-    restoreCounts(m, remembered, l);
+    restore_counts(m, remembered, l);
     m.taxonSelected = l.taxonSelected;
     m.taxonDeactivated = l.taxonDeactivated;
     m.outgroup = l.outgroup;
@@ -220,7 +220,7 @@ bool commit_step(UndoHistory& h, PendingStep&& pending, const core::DataMatrix& 
         const bool lightChanged = !(after == pending.before);
         if (!lightChanged && step.reorder == Reorder::none && step.log.empty()) return false;
         if (lightChanged && step.reorder == Reorder::none) {
-            step.lightChange = lightChange(pending.before, after);
+            step.lightChange = light_change(pending.before, after);
         } else if (lightChanged) {
             step.lightBefore = std::move(pending.before);
             step.lightAfter = std::move(after);
@@ -241,13 +241,13 @@ bool commit_step(UndoHistory& h, PendingStep&& pending, const core::DataMatrix& 
 bool undo(UndoHistory& h, core::DataMatrix& m, RememberedCounts& remembered) {
     if (h.done == 0) return false;
     --h.done;
-    takeBack(h.steps[h.done], m, remembered);
+    take_back(h.steps[h.done], m, remembered);
     return true;
 }
 
 bool redo(UndoHistory& h, core::DataMatrix& m, RememberedCounts& remembered) {
     if (h.done >= h.steps.size()) return false;
-    makeAgain(h.steps[h.done], m, remembered);
+    make_again(h.steps[h.done], m, remembered);
     ++h.done;
     return true;
 }
@@ -273,10 +273,10 @@ bool same_matrix(const core::DataMatrix& a, const core::DataMatrix& b) {
         a.taxonSelected != b.taxonSelected || a.taxonDeactivated != b.taxonDeactivated ||
         a.longestNameLength != b.longestNameLength || a.primeOutgroup != b.primeOutgroup ||
         a.titleLines != b.titleLines || a.commentBlocks != b.commentBlocks ||
-        a.characters.size() != b.characters.size() || !sameGroups(a.groups, b.groups))
+        a.characters.size() != b.characters.size() || !same_groups(a.groups, b.groups))
         return false;
     for (std::size_t c = 0; c < a.characters.size(); ++c)
-        if (!sameCharacter(a.characters[c], b.characters[c])) return false;
+        if (!same_character(a.characters[c], b.characters[c])) return false;
     return true;
 }
 

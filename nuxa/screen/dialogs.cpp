@@ -21,8 +21,8 @@ struct Ending {
 // Shared by both editors: edits `work` in place until a key ends the editing.
 // `fieldKeys` adds the keys that leave a field; `watchAlt` cancels when Alt
 // is down while the editor waits.
-Ending runEditor(TextScreen& s, int row, int col, std::string& work, int attr, int width,
-                 bool watchAlt, bool fieldKeys) {
+Ending run_editor(TextScreen& s, int row, int col, std::string& work, int attr, int width,
+                  bool watchAlt, bool fieldKeys) {
     std::size_t index = 0;
     set_cursor(s, row, col);
     for (;;) {
@@ -88,13 +88,13 @@ std::string shown_text(std::string_view text) {
     return core::screenGlyphs(text);
 }
 
-bool isBlank(char c) {
+bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
 // Trailing blanks go; a text of nothing but blanks keeps its first one.
-void trimEnd(std::string& text) {
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), isBlank);
+void trim_end(std::string& text) {
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), is_blank);
     if (last == text.rend()) {
         text.resize(std::min<std::size_t>(text.size(), 1));
     } else {
@@ -106,13 +106,13 @@ void trimEnd(std::string& text) {
 
 bool edit_line(TextScreen& s, int row, int col, std::string& buffer) {
     std::string work = buffer.substr(0, lineCapacity);
-    const Ending end = runEditor(s, row, col, work, s.colours.text, 79 - col, true, false);
+    const Ending end = run_editor(s, row, col, work, s.colours.text, 79 - col, true, false);
     if (end.kind == Ending::Kind::alt) {
         s.commandLineMode = false;
         return false;
     }
     if (end.kind != Ending::Kind::enter) return false;
-    trimEnd(work);
+    trim_end(work);
     buffer = work;
     return true;
 }
@@ -120,7 +120,7 @@ bool edit_line(TextScreen& s, int row, int col, std::string& buffer) {
 FieldResult edit_field(TextScreen& s, int row, int col, std::string& buffer, int attr, int width) {
     std::string work = buffer.substr(0, lineCapacity);
     set_cursor_shape(s, true, 0, 7);
-    const Ending end = runEditor(s, row, col, work, attr, width, false, true);
+    const Ending end = run_editor(s, row, col, work, attr, width, false, true);
     set_cursor_shape(s, false, 0, 7);
     FieldResult result = FieldResult::esc;
     switch (end.kind) {
@@ -156,7 +156,7 @@ FieldResult edit_field(TextScreen& s, int row, int col, std::string& buffer, int
             }
             break;
     }
-    trimEnd(work);
+    trim_end(work);
     buffer = work;
     return result;
 }

@@ -11,25 +11,26 @@ namespace {
 
 // The cell `offset` cells along the page from (row, col), as the screen
 // memory runs; nullptr off the page.
-std::uint8_t* cellAt(TextScreen& s, int row, int col, int offset) {
+std::uint8_t* cell_at(TextScreen& s, int row, int col, int offset) {
     const long cell = static_cast<long>(row) * s.page.columns + col + offset;
     if (cell < 0 || cell >= static_cast<long>(s.page.rows) * s.page.columns) return nullptr;
     return s.page.memory.data() + cell * 2;
 }
 
-void putAt(TextScreen& s, int row, int col, int offset, std::uint8_t ch, int attr) {
-    if (std::uint8_t* cell = cellAt(s, row, col, offset)) {
+void put_at(TextScreen& s, int row, int col, int offset, std::uint8_t ch, int attr) {
+    if (std::uint8_t* cell = cell_at(s, row, col, offset)) {
         cell[0] = ch;
         cell[1] = static_cast<std::uint8_t>(attr);
     }
 }
 
-void putCharAt(TextScreen& s, int row, int col, int offset, std::uint8_t ch) {
-    if (std::uint8_t* cell = cellAt(s, row, col, offset)) cell[0] = ch;
+void put_char_at(TextScreen& s, int row, int col, int offset, std::uint8_t ch) {
+    if (std::uint8_t* cell = cell_at(s, row, col, offset)) cell[0] = ch;
 }
 
-void putAttrAt(TextScreen& s, int row, int col, int offset, int attr) {
-    if (std::uint8_t* cell = cellAt(s, row, col, offset)) cell[1] = static_cast<std::uint8_t>(attr);
+void put_attr_at(TextScreen& s, int row, int col, int offset, int attr) {
+    if (std::uint8_t* cell = cell_at(s, row, col, offset))
+        cell[1] = static_cast<std::uint8_t>(attr);
 }
 
 void record(TextScreen& s, std::string_view text) {
@@ -41,7 +42,7 @@ void record(TextScreen& s, std::string_view text) {
     std::fwrite(line.data(), 1, line.size(), s.transcript);
 }
 
-std::uint8_t byteOf(char c) {
+std::uint8_t byte_of(char c) {
     return static_cast<std::uint8_t>(c);
 }
 
@@ -49,7 +50,7 @@ std::uint8_t byteOf(char c) {
 
 int put_text(TextScreen& s, std::string_view text, int row, int col, int attr) {
     for (std::size_t i = 0; i < text.size(); ++i)
-        putAt(s, row, col, static_cast<int>(i), byteOf(text[i]), attr);
+        put_at(s, row, col, static_cast<int>(i), byte_of(text[i]), attr);
     record(s, text);
     return static_cast<int>(text.size());
 }
@@ -65,23 +66,23 @@ void put_field(TextScreen& s, std::string_view text, int row, int col, int attr,
     const std::string_view shown = text.substr(0, static_cast<std::size_t>(width));
     put_text(s, shown, row, col, attr);
     for (int i = static_cast<int>(shown.size()); i < width; ++i)
-        putAt(s, row, col, i, byteOf(pad), attr);
+        put_at(s, row, col, i, byte_of(pad), attr);
 }
 
 void put_char_column(TextScreen& s, char ch, int row, int col, int count) {
-    for (int i = 0; i < count; ++i) putCharAt(s, row + i, col, 0, byteOf(ch));
+    for (int i = 0; i < count; ++i) put_char_at(s, row + i, col, 0, byte_of(ch));
 }
 
 void fill_run(TextScreen& s, char ch, int row, int col, int attr, int count) {
-    for (int i = 0; i < count; ++i) putAt(s, row, col, i, byteOf(ch), attr);
+    for (int i = 0; i < count; ++i) put_at(s, row, col, i, byte_of(ch), attr);
 }
 
 void fill_chars(TextScreen& s, char ch, int row, int col, int count) {
-    for (int i = 0; i < count; ++i) putCharAt(s, row, col, i, byteOf(ch));
+    for (int i = 0; i < count; ++i) put_char_at(s, row, col, i, byte_of(ch));
 }
 
 void put_cell(TextScreen& s, char ch, int row, int col, int attr) {
-    putAt(s, row, col, 0, byteOf(ch), attr);
+    put_at(s, row, col, 0, byte_of(ch), attr);
 }
 
 void clear_row(TextScreen& s, int row, int attr) {
@@ -98,7 +99,7 @@ void clear_rect(TextScreen& s, int row, int col, int rows, int cols, int attr) {
 
 void set_attr_rect(TextScreen& s, int row, int col, int rows, int cols, int attr) {
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) putAttrAt(s, row + r, col, c, attr);
+        for (int c = 0; c < cols; ++c) put_attr_at(s, row + r, col, c, attr);
     }
 }
 
@@ -107,18 +108,18 @@ void draw_box(TextScreen& s, int row, int col, int rows, int cols, int attr) {
     constexpr std::uint8_t topLeft = 218, topRight = 191, bottomLeft = 192, bottomRight = 217;
     constexpr std::uint8_t horizontal = 196, vertical = 179;
     const int last = cols - 1;
-    putAt(s, row, col, 0, topLeft, attr);
-    for (int c = 1; c < last; ++c) putAt(s, row, col, c, horizontal, attr);
-    putAt(s, row, col, last, topRight, attr);
+    put_at(s, row, col, 0, topLeft, attr);
+    for (int c = 1; c < last; ++c) put_at(s, row, col, c, horizontal, attr);
+    put_at(s, row, col, last, topRight, attr);
     for (int r = 1; r < rows - 1; ++r) {
-        putAt(s, row + r, col, 0, vertical, attr);
-        for (int c = 1; c < last; ++c) putAt(s, row + r, col, c, ' ', attr);
-        putAt(s, row + r, col, last, vertical, attr);
+        put_at(s, row + r, col, 0, vertical, attr);
+        for (int c = 1; c < last; ++c) put_at(s, row + r, col, c, ' ', attr);
+        put_at(s, row + r, col, last, vertical, attr);
     }
     const int bottom = row + rows - 1;
-    putAt(s, bottom, col, 0, bottomLeft, attr);
-    for (int c = 1; c < last; ++c) putAt(s, bottom, col, c, horizontal, attr);
-    putAt(s, bottom, col, last, bottomRight, attr);
+    put_at(s, bottom, col, 0, bottomLeft, attr);
+    for (int c = 1; c < last; ++c) put_at(s, bottom, col, c, horizontal, attr);
+    put_at(s, bottom, col, last, bottomRight, attr);
 }
 
 void set_cursor(TextScreen& s, int row, int col) {

@@ -15,6 +15,7 @@
 #include "nuxa/session/commands.h"
 #include "nuxa/session/editing.h"
 #include "nuxa/session/keys.h"
+#include "nuxa/session/menu_table.h"
 #include "nuxa/session/unsaved_edits.h"
 #include "platform/input/script_source.h"
 

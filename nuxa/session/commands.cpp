@@ -4,6 +4,7 @@
 
 #include "core/settings.h"
 #include "core/settings_writer.h"
+#include "core/shared_commands.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/colours.h"
 #include "nuxa/session/data_file_trust.h"
@@ -11,7 +12,7 @@
 #include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
-#include "nuxa/session/utilities.h"
+#include "nuxa/session/utility_commands.h"
 
 namespace nuxa {
 
@@ -19,11 +20,40 @@ namespace {
 
 using CommandFn = int (*)(Session& s, std::string_view value);
 
+// When a row is tried, against the macros and the settings.
+enum class Tried {
+    first,    // before the macros and the settings: TI takes TISCRN and TINDENT
+    inOrder,  // after them, in the table's order
+};
+
 struct Command {
     std::string_view key;  // as users type it
     int matchLength;       // leading characters compared
+    bool needsValue;       // tried only when the command has a value
+    Tried tried;
+    // A key spelled this far is the command, not the setting that shares its
+    // first letters; 0 where none does.
+    int pastSetting;
     CommandFn run;
 };
+
+void post_with_bell(Session& s, std::string_view message) {
+    post_status(s, message, 1);
+}
+
+// The handlers both programs' tables share (core/shared_commands.h).
+using Shared = core::SharedCommands<Session, leave_program, post_with_bell>;
+constexpr CommandFn cmd_HENPATH = Shared::setSetting<&core::Settings::henpath>;
+constexpr CommandFn cmd_PINIT = Shared::setSetting<&core::Settings::pinit>;
+constexpr CommandFn cmd_PATHC = Shared::setText<&Session::treeProgramPath>;
+constexpr CommandFn cmd_HENARGS = Shared::setText<&Session::henargs>;
+constexpr CommandFn cmd_PFILE = Shared::setText<&Session::printFile>;
+constexpr CommandFn cmd_CAPTION = Shared::setText<&Session::caption>;
+constexpr CommandFn cmd_TEMP = Shared::setText<&Session::temporaryDirectory>;
+constexpr CommandFn cmd_DIALECT = Shared::setReadChoice<&core::Reader::dialectChoice>;
+constexpr CommandFn cmd_NONADD = Shared::setReadChoice<&core::Reader::nonadditiveChoice>;
+constexpr CommandFn cmd_QUIT = Shared::cmd_QUIT;
+constexpr CommandFn cmd_TORVEK = Shared::cmd_TORVEK;
 
 int number(std::string_view value) {
     return core::leadingInteger(value);
@@ -31,7 +61,7 @@ int number(std::string_view value) {
 
 // A reading error while starting ends the program with its number, the
 // reader's message in the farewell; once running the reader has shown it.
-int endOnStartError(Session& s, core::Error e) {
+int end_on_start_error(Session& s, core::Error e) {
     if (e == core::Error::none || s.interactive) return 0;
     s.lastMessage = s.reader.lastMessage;
     leave_program(s, core::code(e));
@@ -39,7 +69,7 @@ int endOnStartError(Session& s, core::Error e) {
 }
 
 // The title and comment commands print on the console from row 1, column 1.
-void showQuotedText(Session& s, std::string_view text) {
+void show_quoted_text(Session& s, std::string_view text) {
     request_redraw(s.view);
     set_cursor(s.screen, 1, 1);
     console_write(s, text);
@@ -61,40 +91,19 @@ int cmd_TI(Session& s, std::string_view) {
     std::string text = "'";
     for (const auto& line : s.matrix.titleLines) text += line;
     text += "'\n";
-    showQuotedText(s, text);
+    show_quoted_text(s, text);
     return 0;
 }
 
 int cmd_COM(Session& s, std::string_view) {
     std::string text = "COMMENTS / " + std::to_string(s.matrix.commentBlocks.size()) + "\n";
     for (const auto& block : s.matrix.commentBlocks) text += block;
-    showQuotedText(s, text);
+    show_quoted_text(s, text);
     return 0;
 }
-
-// Tried before the macros and settings, so TI takes TISCRN and TINDENT.
-constexpr Command earlyCommands[] = {
-  //  key    match  handler
-    {"CMP", 2, cmd_CMP},
-    {"GO",  2, cmd_GO },
-    {"TI",  2, cmd_TI },
-    {"COM", 3, cmd_COM},
-};
 
 int cmd_COL(Session& s, std::string_view value) {
     set_colour(s, value);
-    return 0;
-}
-int cmd_HENPATH(Session& s, std::string_view value) {
-    s.settings.henpath = std::string(value);
-    return 0;
-}
-int cmd_PATHC(Session& s, std::string_view value) {
-    s.treeProgramPath = std::string(value);
-    return 0;
-}
-int cmd_HENARGS(Session& s, std::string_view value) {
-    s.henargs = std::string(value);
     return 0;
 }
 // Section bodies typed on a running editor are undone as one step; while
@@ -102,54 +111,18 @@ int cmd_HENARGS(Session& s, std::string_view value) {
 // the outgroup are flags and counts only (`whole` false); names and taxon
 // groups reach further, and their step keeps the matrix whole.
 template <typename Read>
-int readSection(Session& s, bool whole, Read read) {
-    if (!s.interactive || !s.matrixPresent) return endOnStartError(s, read());
+int read_section(Session& s, bool whole, Read read) {
+    if (!s.interactive || !s.matrixPresent) return end_on_start_error(s, read());
     PendingStep pending = whole ? begin_whole_change(s) : begin_change(s);
-    const int result = endOnStartError(s, read());
+    const int result = end_on_start_error(s, read());
     commit_change(s, std::move(pending));
     return result;
 }
 
 int cmd_CNAMES(Session& s, std::string_view value) {
-    return readSection(s, true, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
+    return read_section(s, true, [&] { return core::readCnamesEntry(s.reader, s.matrix, value); });
 }
 
-// DIALECT and NONADD choose how the next data file is read.
-int setReadChoice(Session& s, core::ReadChoice& choice, std::string_view value) {
-    if (!core::parseReadChoice(value, choice)) post_status(s, "ON, OFF OR NAME", 1);
-    return 0;
-}
-int cmd_DIALECT(Session& s, std::string_view value) {
-    return setReadChoice(s, s.reader.dialectChoice, value);
-}
-int cmd_NONADD(Session& s, std::string_view value) {
-    return setReadChoice(s, s.reader.nonadditiveChoice, value);
-}
-
-// Tried after the settings, only for a command with a value.
-constexpr Command valueCommands[] = {
-  //  key        match  handler
-    {"COL",     3, cmd_COL    },
-    {"HENPATH", 4, cmd_HENPATH},
-    {"PATHC",   4, cmd_PATHC  },
-    {"HENARGS", 4, cmd_HENARGS},
-    {"CNAMES",  2, cmd_CNAMES },
-    {"DIALECT", 4, cmd_DIALECT},
-    {"NONADD",  4, cmd_NONADD },
-};
-
-int cmd_PINIT(Session& s, std::string_view value) {
-    s.settings.pinit = std::string(value);
-    return 0;
-}
-int cmd_PFILE(Session& s, std::string_view value) {
-    s.printFile = std::string(value);
-    return 0;
-}
-int cmd_CAPTION(Session& s, std::string_view value) {
-    s.caption = std::string(value);
-    return 0;
-}
 int cmd_DIR(Session& s, std::string_view value) {
     run_shell(s, "ls -C " + std::string(value));
     wait_for_enter(s);
@@ -164,7 +137,7 @@ int cmd_DOS(Session& s, std::string_view value) {
 }
 // The commands on taxa and characters say so when there is no matrix to
 // work on, as in a settings file read before the data file.
-bool noMatrix(Session& s, std::string_view command) {
+bool no_matrix(Session& s, std::string_view command) {
     if (s.matrix.matrixRead && s.matrix.ntax > 0) return false;
     const std::string message = "COMMAND: " + std::string(command) + " NEEDS A MATRIX";
     if (s.interactive)
@@ -175,51 +148,51 @@ bool noMatrix(Session& s, std::string_view command) {
 }
 
 int cmd_FILL(Session& s, std::string_view value) {
-    if (!noMatrix(s, "FILL")) fill_blanks(s, value);
+    if (!no_matrix(s, "FILL")) fill_blanks(s, value);
     return 0;
 }
 int cmd_XQ(Session& s, std::string_view value) {
-    if (!noMatrix(s, "XQ")) weights_by_coding(s, number(value));
+    if (!no_matrix(s, "XQ")) weights_by_coding(s, number(value));
     return 0;
 }
 int cmd_SUBST(Session& s, std::string_view value) {
-    if (!noMatrix(s, "SUBST")) substitute(s, value);
+    if (!no_matrix(s, "SUBST")) substitute(s, value);
     return 0;
 }
 int cmd_CDEL(Session& s, std::string_view) {
-    if (!noMatrix(s, "CDEL")) delete_characters(s);
+    if (!no_matrix(s, "CDEL")) delete_characters(s);
     return 0;
 }
 int cmd_TDEL(Session& s, std::string_view) {
-    if (!noMatrix(s, "TDEL")) delete_taxa(s);
+    if (!no_matrix(s, "TDEL")) delete_taxa(s);
     return 0;
 }
 int cmd_UNT(Session& s, std::string_view) {
-    if (!noMatrix(s, "UNT")) undelete_taxa(s);
+    if (!no_matrix(s, "UNT")) undelete_taxa(s);
     return 0;
 }
 int cmd_UNC(Session& s, std::string_view) {
-    if (!noMatrix(s, "UNC")) undelete_characters(s);
+    if (!no_matrix(s, "UNC")) undelete_characters(s);
     return 0;
 }
 int cmd_ADDT(Session& s, std::string_view value) {
-    if (!noMatrix(s, "ADDT")) (void)add_taxa(s, number(value));
+    if (!no_matrix(s, "ADDT")) (void)add_taxa(s, number(value));
     return 0;
 }
 int cmd_ADDC(Session& s, std::string_view value) {
-    if (!noMatrix(s, "ADDC")) add_characters(s, number(value));
+    if (!no_matrix(s, "ADDC")) add_characters(s, number(value));
     return 0;
 }
 int cmd_MOP(Session& s, std::string_view) {
-    if (!noMatrix(s, "MOP")) mark_uninformative(s);
+    if (!no_matrix(s, "MOP")) mark_uninformative(s);
     return 0;
 }
 int cmd_DESCRIBE(Session& s, std::string_view value) {
-    if (!noMatrix(s, "DESCRIBE")) session_describe(s, value, false);
+    if (!no_matrix(s, "DESCRIBE")) session_describe(s, value, false);
     return 0;
 }
 int cmd_LDESCRIBE(Session& s, std::string_view value) {
-    if (!noMatrix(s, "LDESCRIBE")) session_describe(s, value, true);
+    if (!no_matrix(s, "LDESCRIBE")) session_describe(s, value, true);
     return 0;
 }
 int cmd_LOCK(Session& s, std::string_view) {
@@ -241,15 +214,11 @@ int cmd_LAB(Session& s, std::string_view value) {
     return 0;
 }
 int cmd_CONDENSE(Session& s, std::string_view) {
-    if (!noMatrix(s, "CONDENSE")) session_condense(s, false);
+    if (!no_matrix(s, "CONDENSE")) session_condense(s, false);
     return 0;
 }
 int cmd_CX(Session& s, std::string_view) {
-    if (!noMatrix(s, "CX")) session_condense(s, true);
-    return 0;
-}
-int cmd_TEMP(Session& s, std::string_view value) {
-    s.temporaryDirectory = std::string(value);
+    if (!no_matrix(s, "CX")) session_condense(s, true);
     return 0;
 }
 int cmd_PREFIX(Session& s, std::string_view value) {
@@ -266,17 +235,17 @@ int cmd_SEED(Session& s, std::string_view value) {
 }
 int cmd_TT(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return readSection(s, true,
-                       [&] { return core::readTaxonCodesText(s.reader, s.matrix, value); });
+    return read_section(s, true,
+                        [&] { return core::readTaxonCodesText(s.reader, s.matrix, value); });
 }
 int cmd_CCODE(Session& s, std::string_view value) {
     request_redraw(s.view);
-    return readSection(s, false, [&] { return core::readCcodeText(s.reader, s.matrix, value); });
+    return read_section(s, false, [&] { return core::readCcodeText(s.reader, s.matrix, value); });
 }
 int cmd_OUTGROUP(Session& s, std::string_view value) {
     if (!value.empty()) {
-        return readSection(s, false,
-                           [&] { return core::readOutgroupText(s.reader, s.matrix, value); });
+        return read_section(s, false,
+                            [&] { return core::readOutgroupText(s.reader, s.matrix, value); });
     }
     std::string text = "\n\nOUTGROUPS SET:\n\n";
     for (int t = 0; t < s.matrix.ntax; ++t) {
@@ -383,102 +352,109 @@ int cmd_ARBRIX(Session& s, std::string_view value) {
     session_run_tree_program(s, value);
     return 0;
 }
-int cmd_QUIT(Session& s, std::string_view) {
-    s.lastMessage = "USER EXIT";
-    leave_program(s, 0);
-    return -1;
-}
-int cmd_TORVEK(Session& s, std::string_view) {
-    s.lastMessage = "TORVEK SAYS: I'LL BE BACK";
-    leave_program(s, 0);
-    return -1;
-}
 
 // Tried in this order; the first row whose first matchLength characters
-// equal the key's wins, so never sort it. Rows of commands still to come
-// take their places between these.
+// equal the key's wins, so never sort it. The rows tried first are tried
+// again in their places, where they find what they found before: nothing.
+// The settings CCOM and CDEF share their first three letters with CCODE and
+// CDEL, so they would take every CCODE with a value and every CDEL of a
+// settings file (where a bare key reads with the value "0"); a key spelled
+// as far as pastSetting goes by the settings to its row. Rows of commands
+// still to come take their places between these.
 constexpr Command commandTable[] = {
-  //  key         match  handler
-    {"PINIT",      8,  cmd_PINIT    }, // compared in full
-    {"PRINT-INIT", 11, cmd_PINIT    }, // as the settings writer spells it
-    {"PFILE",      6,  cmd_PFILE    },
-    {"CAPTION",    3,  cmd_CAPTION  },
-    {"DIR",        3,  cmd_DIR      },
-    {"DOS",        3,  cmd_DOS      },
-    {"MAC",        3,  cmd_MAC      },
-    {"KEY",        3,  cmd_KEY      },
-    {"DESCRIBE",   4,  cmd_DESCRIBE },
-    {"LDESCRIBE",  4,  cmd_LDESCRIBE},
-    {"FILL",       4,  cmd_FILL     },
-    {"SPIN",       4,  cmd_SPIN     },
-    {"LOCK",       4,  cmd_LOCK     },
-    {"UNLOCK",     4,  cmd_UNLOCK   },
-    {"TOP",        3,  cmd_TOP      },
-    {"XQ",         2,  cmd_XQ       },
-    {"LAB",        3,  cmd_LAB      },
-    {"SPARSE",     4,  cmd_SPARSE   },
-    {"SUBST",      4,  cmd_SUBST    },
-    {"JOCK",       4,  cmd_JOCK     },
-    {"CDEL",       4,  cmd_CDEL     },
-    {"TDEL",       4,  cmd_TDEL     },
-    {"UNT",        4,  cmd_UNT      },
-    {"UNC",        4,  cmd_UNC      },
-    {"ADDT",       4,  cmd_ADDT     },
-    {"ADDC",       4,  cmd_ADDC     },
-    {"MOP",        3,  cmd_MOP      },
-    {"CONDENSE",   4,  cmd_CONDENSE },
-    {"CX",         2,  cmd_CX       },
-    {"VIEW",       4,  cmd_VIEW     },
-    {"TEMP",       4,  cmd_TEMP     },
-    {"COLOR",      3,  cmd_COLOR    },
-    {"PREFIX",     4,  cmd_PREFIX   },
-    {"SUFFIX",     4,  cmd_SUFFIX   },
-    {"SEED",       4,  cmd_SEED     },
-    {"TT",         2,  cmd_TT       },
-    {"CCODE",      2,  cmd_CCODE    },
-    {"OUTGROUP",   2,  cmd_OUTGROUP },
-    {"DOWNLOAD",   5,  cmd_DOWNLOAD },
-    {"SAVE",       4,  cmd_SAVE     },
-    {"NEXUS",      5,  cmd_NEXUS    },
-    {"CLSAVE",     4,  cmd_CLSAVE   },
-    {"REGFONT",    4,  cmd_REGFONT  },
-    {"UNKNOWN",    3,  cmd_UNKNOWN  },
-    {"NONHOM",     4,  cmd_NONHOM   },
-    {"POLY",       4,  cmd_POLY     },
-    {"INTER",      3,  cmd_INTER    },
-    {"GAP",        3,  cmd_GAP      },
-    {"READ",       4,  cmd_READ     },
-    {"SS",         2,  cmd_SS       },
-    {"ARBRIX",     2,  cmd_ARBRIX   },
-    {"QUIT",       4,  cmd_QUIT     },
-    {"TORVEK",     4,  cmd_TORVEK   },
+  //  key         match value  tried         past handler
+    {"CMP",        2,  false, Tried::first,   0, cmd_CMP      },
+    {"GO",         2,  false, Tried::first,   0, cmd_GO       },
+    {"TI",         2,  false, Tried::first,   0, cmd_TI       },
+    {"COM",        3,  false, Tried::first,   0, cmd_COM      },
+    {"COL",        3,  true,  Tried::inOrder, 0, cmd_COL      },
+    {"HENPATH",    4,  true,  Tried::inOrder, 0, cmd_HENPATH  },
+    {"PATHC",      4,  true,  Tried::inOrder, 0, cmd_PATHC    },
+    {"HENARGS",    4,  true,  Tried::inOrder, 0, cmd_HENARGS  },
+    {"CNAMES",     2,  true,  Tried::inOrder, 0, cmd_CNAMES   },
+    {"DIALECT",    4,  true,  Tried::inOrder, 0, cmd_DIALECT  },
+    {"NONADD",     4,  true,  Tried::inOrder, 0, cmd_NONADD   },
+    {"PINIT",      8,  false, Tried::inOrder, 0, cmd_PINIT    }, // compared in full
+    {"PRINT-INIT", 11, false, Tried::inOrder, 0, cmd_PINIT    }, // as the settings writer spells it
+    {"PFILE",      6,  false, Tried::inOrder, 0, cmd_PFILE    },
+    {"CAPTION",    3,  false, Tried::inOrder, 0, cmd_CAPTION  },
+    {"DIR",        3,  false, Tried::inOrder, 0, cmd_DIR      },
+    {"DOS",        3,  false, Tried::inOrder, 0, cmd_DOS      },
+    {"MAC",        3,  false, Tried::inOrder, 0, cmd_MAC      },
+    {"KEY",        3,  false, Tried::inOrder, 0, cmd_KEY      },
+    {"DESCRIBE",   4,  false, Tried::inOrder, 0, cmd_DESCRIBE },
+    {"LDESCRIBE",  4,  false, Tried::inOrder, 0, cmd_LDESCRIBE},
+    {"FILL",       4,  false, Tried::inOrder, 0, cmd_FILL     },
+    {"SPIN",       4,  false, Tried::inOrder, 0, cmd_SPIN     },
+    {"LOCK",       4,  false, Tried::inOrder, 0, cmd_LOCK     },
+    {"UNLOCK",     4,  false, Tried::inOrder, 0, cmd_UNLOCK   },
+    {"TOP",        3,  false, Tried::inOrder, 0, cmd_TOP      },
+    {"XQ",         2,  false, Tried::inOrder, 0, cmd_XQ       },
+    {"LAB",        3,  false, Tried::inOrder, 0, cmd_LAB      },
+    {"SPARSE",     4,  false, Tried::inOrder, 0, cmd_SPARSE   },
+    {"SUBST",      4,  false, Tried::inOrder, 0, cmd_SUBST    },
+    {"JOCK",       4,  false, Tried::inOrder, 0, cmd_JOCK     },
+    {"CDEL",       4,  false, Tried::inOrder, 4, cmd_CDEL     },
+    {"TDEL",       4,  false, Tried::inOrder, 0, cmd_TDEL     },
+    {"UNT",        4,  false, Tried::inOrder, 0, cmd_UNT      },
+    {"UNC",        4,  false, Tried::inOrder, 0, cmd_UNC      },
+    {"ADDT",       4,  false, Tried::inOrder, 0, cmd_ADDT     },
+    {"ADDC",       4,  false, Tried::inOrder, 0, cmd_ADDC     },
+    {"MOP",        3,  false, Tried::inOrder, 0, cmd_MOP      },
+    {"CONDENSE",   4,  false, Tried::inOrder, 0, cmd_CONDENSE },
+    {"CX",         2,  false, Tried::inOrder, 0, cmd_CX       },
+    {"VIEW",       4,  false, Tried::inOrder, 0, cmd_VIEW     },
+    {"TEMP",       4,  false, Tried::inOrder, 0, cmd_TEMP     },
+    {"COLOR",      3,  false, Tried::inOrder, 0, cmd_COLOR    },
+    {"PREFIX",     4,  false, Tried::inOrder, 0, cmd_PREFIX   },
+    {"SUFFIX",     4,  false, Tried::inOrder, 0, cmd_SUFFIX   },
+    {"SEED",       4,  false, Tried::inOrder, 0, cmd_SEED     },
+    {"TT",         2,  false, Tried::inOrder, 0, cmd_TT       },
+    {"CCODE",      2,  false, Tried::inOrder, 4, cmd_CCODE    },
+    {"OUTGROUP",   2,  false, Tried::inOrder, 0, cmd_OUTGROUP },
+    {"DOWNLOAD",   5,  false, Tried::inOrder, 0, cmd_DOWNLOAD },
+    {"SAVE",       4,  false, Tried::inOrder, 0, cmd_SAVE     },
+    {"NEXUS",      5,  false, Tried::inOrder, 0, cmd_NEXUS    },
+    {"CLSAVE",     4,  false, Tried::inOrder, 0, cmd_CLSAVE   },
+    {"REGFONT",    4,  false, Tried::inOrder, 0, cmd_REGFONT  },
+    {"UNKNOWN",    3,  false, Tried::inOrder, 0, cmd_UNKNOWN  },
+    {"NONHOM",     4,  false, Tried::inOrder, 0, cmd_NONHOM   },
+    {"POLY",       4,  false, Tried::inOrder, 0, cmd_POLY     },
+    {"INTER",      3,  false, Tried::inOrder, 0, cmd_INTER    },
+    {"GAP",        3,  false, Tried::inOrder, 0, cmd_GAP      },
+    {"READ",       4,  false, Tried::inOrder, 0, cmd_READ     },
+    {"SS",         2,  false, Tried::inOrder, 0, cmd_SS       },
+    {"ARBRIX",     2,  false, Tried::inOrder, 0, cmd_ARBRIX   },
+    {"QUIT",       4,  false, Tried::inOrder, 0, cmd_QUIT     },
+    {"TORVEK",     4,  false, Tried::inOrder, 0, cmd_TORVEK   },
 };
 
-// Every row of the three tables is placed on one side for data files, and
-// nothing else is.
-static_assert(core::placesEveryRow(dataFileTrust, earlyCommands) &&
-                  core::placesEveryRow(dataFileTrust, valueCommands) &&
-                  core::placesEveryRow(dataFileTrust, commandTable) &&
-                  std::size(dataFileTrust) ==
-                      std::size(earlyCommands) + std::size(valueCommands) + std::size(commandTable),
-              "a command of the tables has no entry in dataFileTrust");
+// Every row is placed on one side for data files, and nothing else is.
+static_assert(core::placesEveryRow(dataFileTrust, commandTable) &&
+                  std::size(dataFileTrust) == std::size(commandTable),
+              "a command of the table has no entry in dataFileTrust");
 
 // A row found for the key runs unless a data file sent a command it may not run.
-int runRow(Session& s, const Command& row, std::string_view value) {
+int run_row(Session& s, const Command& row, std::string_view value) {
     if (core::trustOf(dataFileTrust, row.key) == core::FromDataFile::refused &&
-        refusedFromDataFile(s, row.key))
+        refused_from_data_file(s, row.key))
         return 0;
     return row.run(s, value);
 }
 
-template <std::size_t N>
-const Command* findCommand(const Command (&table)[N], std::string_view key) {
-    for (const auto& row : table)
+// The row that runs the key: the first in the table's order that matches
+// it, passing over the rows that need a value when there is none; with
+// `firstOnly`, only among the rows tried first.
+const Command* find_command(std::string_view key, bool hasValue, bool firstOnly) {
+    for (const Command& row : commandTable) {
+        if (firstOnly && row.tried != Tried::first) continue;
+        if (row.needsValue && !hasValue) continue;
         if (core::keyMatches(key, row.key, row.matchLength)) return &row;
+    }
     return nullptr;
 }
 
-int runMacro(Session& s, const std::string& key, bool& ran) {
+int run_macro(Session& s, const std::string& key, bool& ran) {
     ran = false;
     for (auto it = s.macros.rbegin(); it != s.macros.rend(); ++it) {
         if (it->name != key || it->running) continue;
@@ -500,15 +476,14 @@ int runMacro(Session& s, const std::string& key, bool& ran) {
     return 0;
 }
 
-// The colour role CCOM shares its first three letters with CCODE, and CDEF
-// with CDEL, so the setting step would take every CCODE with a value and
-// every CDEL of a settings file (where a bare key reads with the value "0");
-// a key that reads "CCOD" or "CDEL" is the command and goes past the settings.
-bool shadowedBySetting(std::string_view key) {
-    return key.starts_with("CCOD") || key.starts_with("CDEL");
+// True when a row's pastSetting takes the key by the settings.
+bool spelled_past_setting(std::string_view key) {
+    for (const Command& row : commandTable)
+        if (row.pastSetting > 0 && core::keyMatches(key, row.key, row.pastSetting)) return true;
+    return false;
 }
 
-int notUnderstood(Session& s, std::string_view key) {
+int not_understood(Session& s, std::string_view key) {
     const std::string message = "COMMAND: " + std::string(key) + " NOT UNDERSTOOD";
     if (!s.interactive) {
         s.lastMessage = message;
@@ -528,7 +503,7 @@ void show_refusal(Session& s, const std::string& message) {
         console_write(s, message + "\n");
 }
 
-bool refusedFromDataFile(Session& s, std::string_view command) {
+bool refused_from_data_file(Session& s, std::string_view command) {
     if (!core::fromDataFile(s.trust)) return false;
     show_refusal(s, core::refusalMessage(command));
     return true;
@@ -541,20 +516,19 @@ int interpret(Session& s, std::string_view rawKey, std::string_view rawValue) {
     const std::string& key = prepared.key;
     const std::string_view value = prepared.value;
 
-    if (const Command* row = findCommand(earlyCommands, key)) return runRow(s, *row, value);
+    const bool hasValue = !value.empty();
+    if (const Command* row = find_command(key, hasValue, true)) return run_row(s, *row, value);
     bool ran = false;
-    const int macroResult = runMacro(s, key, ran);
+    const int macroResult = run_macro(s, key, ran);
     if (ran) return macroResult;
-    if (!value.empty() && !shadowedBySetting(key)) {
-        if (core::applySetting(s.settings, core::Flavour::editor, key, value)) {
-            sync_colours(s);
-            request_redraw(s.view);
-            return 0;
-        }
-        if (const Command* row = findCommand(valueCommands, key)) return runRow(s, *row, value);
+    if (hasValue && !spelled_past_setting(key) &&
+        core::applySetting(s.settings, core::Flavour::editor, key, value)) {
+        sync_colours(s);
+        request_redraw(s.view);
+        return 0;
     }
-    if (const Command* row = findCommand(commandTable, key)) return runRow(s, *row, value);
-    return notUnderstood(s, key);
+    if (const Command* row = find_command(key, hasValue, false)) return run_row(s, *row, value);
+    return not_understood(s, key);
 }
 
 core::CommandHooks command_hooks(Session& s) {
@@ -565,7 +539,7 @@ core::CommandHooks command_hooks(Session& s) {
                         : (result == core::emptyKeyResult ? 0 : result);
     };
     hooks.cnamesEntry = [&s](std::string_view entry) {
-        (void)endOnStartError(s, core::readCnamesEntry(s.reader, s.matrix, entry));
+        (void)end_on_start_error(s, core::readCnamesEntry(s.reader, s.matrix, entry));
     };
     hooks.showAndWaitEnter = [&s](std::string_view text) {
         post_status(s, text);
@@ -577,17 +551,13 @@ core::CommandHooks command_hooks(Session& s) {
 }
 
 bool command_takes_key(std::string_view key) {
-    return findCommand(earlyCommands, key) != nullptr ||
-           findCommand(valueCommands, key) != nullptr ||
-           findCommand(commandTable, key) != nullptr ||
+    return find_command(key, true, false) != nullptr ||
            core::settingTakesKey(core::Flavour::editor, key);
 }
 
 std::vector<std::string_view> command_names() {
     std::vector<std::string_view> names;
-    for (const auto& row : earlyCommands) names.push_back(row.key);
-    for (const auto& row : valueCommands) names.push_back(row.key);
-    for (const auto& row : commandTable) names.push_back(row.key);
+    for (const Command& row : commandTable) names.push_back(row.key);
     return names;
 }
 

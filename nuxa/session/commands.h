@@ -15,9 +15,9 @@ namespace nuxa {
 // that the file being read stops there.
 int interpret(Session& s, std::string_view key, std::string_view value);
 
-// The keys of every command the interpreter knows, table by table.
+// The keys of every command the interpreter knows, in its table's order.
 std::vector<std::string_view> command_names();
-// True when `key` (upper-cased) would run a command of the tables or set a
+// True when `key` (upper-cased) would run a command of the table or set a
 // setting.
 bool command_takes_key(std::string_view key);
 
@@ -31,7 +31,7 @@ core::CommandHooks command_hooks(Session& s);
 // refusal naming `command` is posted with the bell (on the console while
 // starting), and the caller does nothing and returns 0 (a refusal is not an
 // unknown command; start-up goes on).
-bool refusedFromDataFile(Session& s, std::string_view command);
+bool refused_from_data_file(Session& s, std::string_view command);
 // A refusal's message, posted with the bell (on the console while starting).
 void show_refusal(Session& s, const std::string& message);
 

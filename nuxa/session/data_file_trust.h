@@ -1,8 +1,7 @@
 #pragma once
 // What a data file may run of the editor's commands: one entry for every
-// row of the interpreter's tables (commands.cpp asserts it), in their order:
-// the early commands, those that need a value, then the command table. A
-// data file sets the matrix, codes, weights, names, groups, the outgroup and
+// row of the command table (commands.cpp asserts it), in the table's order.
+// A data file sets the matrix, codes, weights, names, groups, the outgroup and
 // what is shown; it never writes, prints, starts a program or the shell,
 // names a program, its arguments, a folder, a printer or a font, shows a
 // report, a file or a dialog, or ends the program.
@@ -13,12 +12,10 @@ namespace nuxa {
 
 inline constexpr core::TrustEntry dataFileTrust[] = {
   //  command      from a data file
-  // The early commands.
     {"CMP",        core::FromDataFile::refused}, // a report
     {"GO",         core::FromDataFile::runs   }, // shown
     {"TI",         core::FromDataFile::runs   }, // the file's own title
     {"COM",        core::FromDataFile::runs   }, // the file's own comments
-  // Only with a value.
     {"COL",        core::FromDataFile::runs   },
     {"HENPATH",    core::FromDataFile::refused}, // names a program
     {"PATHC",      core::FromDataFile::refused},
@@ -26,7 +23,6 @@ inline constexpr core::TrustEntry dataFileTrust[] = {
     {"CNAMES",     core::FromDataFile::runs   },
     {"DIALECT",    core::FromDataFile::runs   }, // how the next file is read
     {"NONADD",     core::FromDataFile::runs   },
-  // The command table.
     {"PINIT",      core::FromDataFile::refused}, // printer string
     {"PRINT-INIT", core::FromDataFile::refused},
     {"PFILE",      core::FromDataFile::refused}, // print destination

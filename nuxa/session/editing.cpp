@@ -4,43 +4,44 @@
 #include <string>
 
 #include "nuxa/edit/additions.h"
-#include "nuxa/edit/character_edit.h"
 #include "nuxa/edit/coding.h"
 #include "nuxa/edit/deletion.h"
 #include "nuxa/edit/moves.h"
 #include "nuxa/edit/selection.h"
 #include "nuxa/session/keys.h"
+#include "nuxa/session/menu_table.h"
 #include "nuxa/session/program.h"
 #include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/session_io.h"
+#include "nuxa/views/character_screen.h"
 
 namespace nuxa {
 
 namespace {
 
-int shownCharacters(const GridView& v) {
+int shown_characters(const GridView& v) {
     return std::max(v.screenColumns - v.labelWidth, 1);
 }
 
 // A reorder made by a move or a deletion, recorded with its order.
-void commitReorder(Session& s, PendingStep&& pending, Reorder kind, Order order) {
+void commit_reorder(Session& s, PendingStep&& pending, Reorder kind, Order order) {
     pending.step.reorder = order.empty() ? Reorder::none : kind;
     pending.step.order = std::move(order);
     commit_change(s, std::move(pending));
 }
 
-void moveTaxa(Session& s, bool last) {
+void move_selected_taxa(Session& s, bool last) {
     PendingStep p = begin_change(s);
-    commitReorder(s, std::move(p), Reorder::taxa,
-                  last ? move_taxa_last(s.matrix) : move_taxa_first(s.matrix));
+    commit_reorder(s, std::move(p), Reorder::taxa,
+                   last ? move_taxa_last(s.matrix) : move_taxa_first(s.matrix));
 }
 
-void moveCharacters(Session& s, MoveWhere where) {
+void move_selected_characters(Session& s, MoveWhere where) {
     PendingStep p = begin_change(s);
     GridView& v = s.view;
     Order order =
-        move_characters(s.matrix, where, v.currentCharacter, v.firstCharacter, shownCharacters(v));
-    commitReorder(s, std::move(p), Reorder::characters, std::move(order));
+        move_characters(s.matrix, where, v.currentCharacter, v.firstCharacter, shown_characters(v));
+    commit_reorder(s, std::move(p), Reorder::characters, std::move(order));
 }
 
 void rename_current_taxon(Session& s) {
@@ -143,7 +144,7 @@ namespace {
 
 // After an undo or a redo of a typed cell the cursor goes to that cell, so
 // that the user sees what came back.
-void showChange(Session& s, const UndoStep& step) {
+void show_change(Session& s, const UndoStep& step) {
     if (step.log.cells.size() == 1) {
         s.view.currentTaxon = step.log.cells.front().taxon;
         s.view.currentCharacter = step.log.cells.front().character;
@@ -159,7 +160,7 @@ void undo_change(Session& s) {
         post_status(s, "NOTHING TO UNDO", 1);
         return;
     }
-    showChange(s, s.history.steps[s.history.done]);
+    show_change(s, s.history.steps[s.history.done]);
 }
 
 void redo_change(Session& s) {
@@ -167,16 +168,16 @@ void redo_change(Session& s) {
         post_status(s, "NOTHING TO REDO", 1);
         return;
     }
-    showChange(s, s.history.steps[s.history.done - 1]);
+    show_change(s, s.history.steps[s.history.done - 1]);
 }
 
 void taxon_menu(Session& s, int item) {
     switch (item) {
         case 0:
-            moveTaxa(s, false);
+            move_selected_taxa(s, false);
             break;
         case 1:
-            moveTaxa(s, true);
+            move_selected_taxa(s, true);
             break;
         case 2:
             delete_taxa(s);
@@ -192,7 +193,7 @@ void taxon_menu(Session& s, int item) {
 
 void variable_menu(Session& s, int item) {
     constexpr MoveWhere moves[] = {MoveWhere::beginning, MoveWhere::end, MoveWhere::afterCursor};
-    if (item >= 0 && item < 3) moveCharacters(s, moves[item]);
+    if (item >= 0 && item < 3) move_selected_characters(s, moves[item]);
     if (item == 3) delete_characters(s);
     if (item == 4) undelete_characters(s);
 }
@@ -234,7 +235,7 @@ void add_characters(Session& s, int n) {
 
 void delete_taxa(Session& s) {
     PendingStep p = begin_change(s);
-    commitReorder(s, std::move(p), Reorder::taxa, delete_taxa(s.matrix, s.remembered));
+    commit_reorder(s, std::move(p), Reorder::taxa, delete_taxa(s.matrix, s.remembered));
     clear_screen(s.screen);
     (void)clamp_view(s.view, s.matrix);
 }
@@ -247,7 +248,7 @@ void undelete_taxa(Session& s) {
 
 void delete_characters(Session& s) {
     PendingStep p = begin_change(s);
-    commitReorder(s, std::move(p), Reorder::characters, delete_characters(s.matrix, s.remembered));
+    commit_reorder(s, std::move(p), Reorder::characters, delete_characters(s.matrix, s.remembered));
     clear_screen(s.screen);
     (void)clamp_view(s.view, s.matrix);
 }

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "nuxa/edit/additions.h"
-#include "nuxa/edit/character_edit.h"
+#include "nuxa/edit/character_fields.h"
 #include "nuxa/edit/coding.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/edit/selection.h"
@@ -44,7 +44,7 @@ struct Fixture {
     // The file a save would write now.
     std::string saved() {
         core::DataMatrix copy = s.matrix;
-        return matrixText(copy, formSave, WriterOptions{});
+        return matrix_text(copy, formSave, WriterOptions{});
     }
 };
 

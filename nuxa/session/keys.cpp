@@ -1,7 +1,5 @@
 #include "nuxa/session/keys.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -9,17 +7,19 @@
 #include "core/command_parser.h"
 #include "core/reader.h"
 #include "core/settings.h"
+#include "nuxa/edit/coding.h"
 #include "nuxa/edit/grid_view.h"
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"
 #include "nuxa/session/commands.h"
 #include "nuxa/session/editing.h"
+#include "nuxa/session/menu_table.h"
 #include "nuxa/session/program.h"
 #include "nuxa/session/reports_and_submission.h"
 #include "nuxa/session/saving.h"
-#include "nuxa/session/unsaved_edits.h"
 #include "nuxa/session/session_io.h"
-#include "nuxa/session/utilities.h"
+#include "nuxa/session/unsaved_edits.h"
+#include "nuxa/session/utility_commands.h"
 
 namespace nuxa {
 
@@ -28,264 +28,30 @@ namespace {
 constexpr int keyBackspace = 8;
 constexpr int ctrlA = 1, ctrlK = 11, ctrlR = 18, ctrlY = 25, ctrlZ = 26;
 
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 void advance(Session& s, int step) {
     int beeps = 0;
     advance_cursor(s.view, s.matrix, step, s.settings.bell != 0, beeps);
     if (beeps > 0) sound_beep(s, beeps);
 }
 
-void askWeight(Session& s) {
+// A cell typed over the current one, the cursor moving on; a locked matrix
+// only beeps.
+void type_cell(Session& s, char cell) {
+    if (s.view.locked) {
+        sound_beep(s, 1);
+        return;
+    }
+    store_cell(s, cell);
+    advance(s, 1);
+    request_redraw(s.view);
+}
+
+void ask_weight(Session& s) {
     const int c = s.view.currentCharacter;
     const auto answer =
         ask_line(s, 10, 20, "ENTER NEW WEIGHT FOR CHARACTER " + std::to_string(c) + ":");
     if (answer && !answer->empty()) set_weight(s, c, core::leadingInteger(*answer));
 }
-
-// FILE and the menus it leads to.
-void menu_save(Session& s) {
-    (void)save_matrix(s, "", formSave);
-}
-
-void menu_save_as(Session& s) {
-    std::string name;
-    if (!ask_field(s, 10, 10, name, "Enter filename to save:") || name.empty()) return;
-    // The new name is the data file's only once the matrix is in it: after
-    // a refused or failed save, Save and eXit must still go to the old file,
-    // not write over the one the user declined.
-    std::string previous = std::move(s.dataFileName);
-    s.dataFileName = name;
-    if (save_matrix(s, name, formSave) != SaveResult::saved) s.dataFileName = std::move(previous);
-}
-
-void menu_exit(Session& s) {
-    const int key = ask_key(s, 10, 10, "SAVE CURRENT FILE?");
-    if (s.ending) return;
-    // A save that failed or was declined keeps the editor open, with "NOT"
-    // showing, so the edits are not lost with it.
-    if ((key == 'y' || key == 'Y') && s.matrixPresent) {
-        const SaveResult saved = save_matrix(s, s.dataFileName, formExitSave);
-        if (saved == SaveResult::failed || saved == SaveResult::declined) return;
-    }
-    leave_program(s, 0);
-}
-
-// The view and the edits start afresh for a matrix just read or made.
-void resetForNewMatrix(Session& s) {
-    s.matrixPresent = false;
-    forget_edits(s);
-    reset_view(s.view);
-    s.labelsFittedTo = -1;  // the new matrix's names
-    clear_screen(s.screen);
-}
-
-void freeMatrixAndView(Session& s) {
-    core::freeMatrix(s.matrix);
-    s.matrix.form = core::CellForm::codes;
-    resetForNewMatrix(s);
-}
-
-// Why a file read at File Open cannot replace the matrix on the screen;
-// empty when it read whole.
-std::string whyNotOpened(const core::ReadOutcome& outcome, const core::DataMatrix& m,
-                         const std::string& firstError) {
-    if (outcome.nonData) {
-        std::string text = outcome.nonDataMessage;
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }
-    // A file cut short or rewritten trips the sections it cuts before the
-    // reader finds out why; the change is the reason to give.
-    if (outcome.error == core::Error::fileChangedWhileRead)
-        return "ERROR " + std::to_string(static_cast<int>(outcome.error)) + ": " +
-               std::string(core::errorText(outcome.error, core::Flavour::editor));
-    if (!firstError.empty()) return firstError;
-    if (outcome.error != core::Error::none)
-        return std::string(core::errorText(outcome.error, core::Flavour::editor));
-    if (!m.matrixRead) return "NO xread IN IT";
-    return {};
-}
-
-void menu_open(Session& s) {
-    if (!settle_unsaved_edits(s)) return;
-    std::string name;
-    if (!ask_field(s, 10, 5, name, "ENTER FILE TO OPEN: ") || name.empty()) return;
-    if (!fileExists(name)) {
-        (void)ask_key(s, 10, 0, "FILE DOES NOT EXIST");
-        return;
-    }
-    // The open matrix stands aside while the file is read and comes back as
-    // it was when the file does not read whole: a fault in a file must not
-    // cost the user the matrix on the screen. The reader's first error is
-    // kept to say why.
-    core::DataMatrix open = std::move(s.matrix);
-    const core::Reader readerBefore = s.reader;
-    s.matrix = core::DataMatrix{};
-    s.matrix.form = core::CellForm::codes;
-    std::string firstError;
-    s.reader.hooks.showMessage = [&firstError](std::string_view message) {
-        if (firstError.empty()) firstError = core::oneRowMessage(message);
-    };
-    clear_screen(s.screen);
-    const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, name);
-    s.reader.hooks = readerBefore.hooks;
-    if (s.ending) return;
-    const std::string why = whyNotOpened(outcome, s.matrix, firstError);
-    if (!why.empty()) {
-        s.matrix = std::move(open);
-        s.reader = readerBefore;
-        request_redraw(s.view);
-        post_status(s, "FILE " + name + " NOT OPENED, THE MATRIX STAYS AS IT WAS: " + why, 1);
-        return;
-    }
-    open = core::DataMatrix{};  // its memory goes back before the new one is used
-    s.dataFileName = name;
-    resetForNewMatrix(s);
-    s.matrixPresent = true;
-    remember_saved_matrix(s);
-    request_redraw(s.view);
-}
-
-void menu_new(Session& s) {
-    if (!settle_unsaved_edits(s)) return;
-    std::string name;
-    if (!ask_field(s, 10, 5, name, "ENTER FILE NAME TO CREATE: ") || name.empty()) return;
-    if (fileExists(name)) {
-        (void)ask_key(s, 10, 0, "FILE EXISTS - CANNOT CREATE");
-        return;
-    }
-    s.dataFileName = name;
-    freeMatrixAndView(s);
-    new_matrix(s);
-    remember_saved_matrix(s);  // nothing typed into it yet
-}
-
-void menu_view(Session& s) {
-    std::string name;
-    if (!ask_field(s, 10, 20, name, "Enter filename to view:") || name.empty() || s.ending) return;
-    run_view_file(s, name);
-}
-
-void file_menu(Session& s, int item) {
-    switch (item) {
-        case 0:
-            menu_save(s);
-            break;
-        case 1:
-            menu_save_as(s);
-            break;
-        case 2:
-            menu_view(s);
-            break;
-        case 3:
-            run_menu_action(s, MenuId::print);
-            break;
-        case 4:
-            menu_exit(s);
-            break;
-        case 5:
-            menu_open(s);
-            break;
-        case 6:
-            menu_new(s);
-            break;
-        default:
-            break;
-    }
-}
-
-void menu_spin(Session& s) {
-    std::string count = "5";
-    if (!ask_field(s, 10, 10, count, "ENTER NUMBER OF SPINS:") || count.empty() || s.ending) return;
-    run_spinouts(s, core::leadingInteger(count));
-}
-
-void utilities_menu(Session& s, int item) {
-    if (item == 0) run_colour_dialog(s);
-    if (item == 1) run_menu_action(s, MenuId::mode);
-    if (item == 2) run_menu_action(s, MenuId::labels);
-    if (item == 3) menu_spin(s);
-}
-
-void print_menu(Session& s, int item) {
-    if (item == 0) print_listing_to_printer(s);
-    if (item == 1) print_listing_to_file(s);
-}
-
-void keymacros_menu(Session& s, int item) {
-    run_key_macro(s, item);
-}
-
-void mode_menu(Session& s, int item) {
-    constexpr EntryMode modes[] = {EntryMode::defaultMode, EntryMode::row, EntryMode::column};
-    if (item >= 0 && item < 3) s.view.entryMode = modes[item];
-    request_redraw(s.view);
-}
-
-void labels_menu(Session& s, int item) {
-    constexpr LabelsMode modes[] = {LabelsMode::top, LabelsMode::cursor, LabelsMode::all};
-    if (item >= 0 && item < 3) s.view.labelsMode = modes[item];
-    request_redraw(s.view);
-}
-
-using MenuFn = void (*)(Session& s, int item);
-
-void menu_later(Session&, int) {}
-
-struct MenuAction {
-    MenuId id;
-    bool needsMatrix;  // items that act on the matrix do nothing without one
-    MenuFn run;
-};
-
-// What the chosen item of each menu does. Rows parallel MenuId; menus whose
-// operations come with later parts of the editor have an empty handler.
-constexpr MenuAction menuActions[] = {
-  //  menu               matrix  handler
-    {MenuId::file,      false, file_menu     },
-    {MenuId::ss,        false, menu_ss       },
-    {MenuId::arbrix,    false, menu_arbrix   },
-    {MenuId::taxon,     true,  taxon_menu    },
-    {MenuId::variable,  true,  variable_menu },
-    {MenuId::describe,  true,  menu_describe },
-    {MenuId::utilities, false, utilities_menu},
-    {MenuId::mode,      false, mode_menu     },
-    {MenuId::labels,    false, labels_menu   },
-    {MenuId::options,   true,  options_menu  },
-    {MenuId::range,     true,  menu_later    },
-    {MenuId::print,     true,  print_menu    },
-    {MenuId::keymacros, false, keymacros_menu},
-};
-static_assert(std::size(menuActions) == menuCount);
-
-bool needsMatrix(MenuId id) {
-    return menuActions[static_cast<std::size_t>(id)].needsMatrix;
-}
-
-// Alt letters by their scan codes, each opening a menu.
-struct AltMenu {
-    int scanCode;
-    MenuId id;
-};
-constexpr AltMenu altMenus[] = {
-  //  scan  menu
-    {33, MenuId::file     },
-    {31, MenuId::ss       },
-    {46, MenuId::arbrix   },
-    {20, MenuId::taxon    },
-    {47, MenuId::variable },
-    {32, MenuId::describe },
-    {22, MenuId::utilities},
-    {50, MenuId::mode     },
-    {38, MenuId::labels   },
-    {24, MenuId::options  },
-    {25, MenuId::print    },
-    {37, MenuId::keymacros},
-};
 
 constexpr int scanAltE = 18, scanAltR = 19, scanAltOpenBracket = 26, scanAltCloseBracket = 27;
 constexpr int scanAltA = 30, scanAltH = 35, scanAltX = 45, scanAltMinus = 130, scanAltEquals = 131;
@@ -293,49 +59,9 @@ constexpr int scanF1 = 59, scanF10 = 68;
 
 }  // namespace
 
-int run_menu(Session& s, const Menu& menu) {
-    TextScreen& sc = s.screen;
-    const ColourScheme& k = sc.colours;
-    request_redraw(s.view);
-    draw_box(sc, menu.row, menu.column, menu.height, menu.width, k.menu);
-    for (int i = 0; i < menu.itemCount; ++i)
-        put_text(sc, menu.items[i], menu.row + 2 + 2 * i, menu.column + 3, k.menu);
-    put_text(sc, menu.title, menu.row, menu.column, k.hilight);
-    int current = 0;
-    for (;;) {
-        const int row = menu.row + 2 + 2 * current;
-        set_attr_rect(sc, row, menu.column + 1, 1, menu.width - 2, k.current);
-        put_text(sc, " >", row, menu.column + 1, k.current);
-        set_cursor(sc, row, menu.column + 2);
-        const int key = read_key(sc);
-        if (key == noKey) {
-            leave_program(s, platform::exhaustedInputReturnCode);
-            return -1;
-        }
-        const bool extended = key == 0;
-        const int code = extended ? read_key(sc) : std::tolower(key);
-        put_text(sc, "  ", row, menu.column + 1, k.menu);
-        set_attr_rect(sc, row, menu.column + 1, 1, menu.width - 2, k.menu);
-        const int choice = menu_key(menu, current, code, extended);
-        if (choice != menuStaysOpen) return choice;
-    }
-}
-
-void run_menu_action(Session& s, MenuId id) {
-    const int item = run_menu(s, s.menus[id]);
-    if (item < 0 || s.ending) return;
-    if (needsMatrix(id) && !s.matrixPresent) return;
-    menuActions[static_cast<std::size_t>(id)].run(s, item);
-}
-
 void handle_extended_key(Session& s, int scanCode) {
     if (scanCode < 17 || scanCode > 132) return;
-    for (const auto& alt : altMenus) {
-        if (alt.scanCode != scanCode) continue;
-        run_menu_action(s, alt.id);
-        if (alt.id == MenuId::mode) request_redraw(s.view);
-        return;
-    }
+    if (run_alt_menu(s, scanCode)) return;
     const bool present = s.matrixPresent;
     switch (scanCode) {
         case scanAltE:
@@ -390,6 +116,7 @@ void handle_key(Session& s, int key) {
         handle_extended_key(s, scanCode);
         return;
     }
+    const char typed = static_cast<char>(key);
     key = std::tolower(key);
     if (key == 'q' || key == 'y') {
         if (confirm_exit(s) && settle_unsaved_edits(s)) leave_program(s, 0);
@@ -397,6 +124,13 @@ void handle_key(Session& s, int key) {
     }
     if (!s.matrixPresent) return;
     GridView& v = s.view;
+    // A capital that is a state of the matrix (its nstates declares it) is
+    // typed as the cell it stands for, before the letter keys below, which
+    // read capitals as small.
+    if (is_letter_state(s.matrix, typed)) {
+        type_cell(s, typed);
+        return;
+    }
     switch (key) {
         case ctrlA:
             select_all(s, true);
@@ -419,7 +153,7 @@ void handle_key(Session& s, int key) {
             request_redraw(v);
             return;
         case '/':
-            if (v.characterFocus) askWeight(s);
+            if (v.characterFocus) ask_weight(s);
             return;
         case '=':
             run_screen_saver(s);
@@ -441,13 +175,7 @@ void handle_key(Session& s, int key) {
     constexpr std::string_view cellKeys = " *-.0123456789?";
     constexpr std::string_view nucleotides = "acgt";
     if (cellKeys.find(static_cast<char>(key)) != std::string_view::npos) {
-        if (v.locked) {
-            sound_beep(s, 1);
-            return;
-        }
-        store_cell(s, static_cast<char>(key));
-        advance(s, 1);
-        request_redraw(v);
+        type_cell(s, static_cast<char>(key));
     } else if (nucleotides.find(static_cast<char>(key)) != std::string_view::npos) {
         if (v.locked) {
             sound_beep(s, 1);

@@ -1,8 +1,8 @@
 #pragma once
 // The editor's keys: single keys on the grid, extended keys (Alt letters,
-// function keys, navigation), mouse presses, menus and the command line.
+// function keys, navigation), mouse presses and the command line. The menus
+// the Alt letters open are in menu_table.h.
 
-#include "nuxa/session/menu.h"
 #include "nuxa/session/session.h"
 
 namespace nuxa {
@@ -11,10 +11,6 @@ namespace nuxa {
 void handle_key(Session& s, int key);
 void handle_extended_key(Session& s, int scanCode);
 void handle_click(Session& s, int x, int y, int buttons);
-
-// The chosen item, or -1 for Esc.
-int run_menu(Session& s, const Menu& menu);
-void run_menu_action(Session& s, MenuId id);
 
 // One prompt and one command; Esc leaves the command-line mode.
 void command_line(Session& s);

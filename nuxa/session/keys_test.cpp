@@ -54,6 +54,34 @@ TEST(Keys, CellEntryByLockAndCgat) {
     }
 }
 
+TEST(Keys, CapitalsTypeTheLetterStatesTheMatrixDeclares) {
+    struct Case {
+        const char* name;
+        int declaredStates;
+        int key;
+        char stored;
+        bool selected;  // "s" selects the taxon
+    };
+    const Case cases[] = {
+        {"A is state 10 of nstates 11",           11, 'A', 'A', false},
+        {"V is state 31 of nstates 32",           32, 'V', 'V', false},
+        {"L is beyond nstates 12",                12, 'L', '0', false},
+        {"without nstates a capital is no state", 10, 'B', '0', false},
+        {"a small letter is never a state",       32, 'b', '0', false},
+        {"S is a state where 29 are declared",    29, 'S', 'S', false},
+        {"and selects where fewer are",           28, 'S', '0', true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.s.matrix.declaredStates = c.declaredStates;
+        handle_key(f.s, c.key);
+        EXPECT_EQ(f.cell(0, 0), c.stored);
+        EXPECT_EQ(f.s.view.currentCharacter, c.stored == '0' ? 0 : 1);
+        EXPECT_EQ(f.s.matrix.taxonSelected[0], c.selected ? 1 : 0);
+    }
+}
+
 TEST(Keys, FourDigitsAtTheLastCharacterBeepWithBell) {
     Fixture f;
     f.s.settings.bell = 1;

@@ -7,34 +7,6 @@ namespace nuxa {
 
 namespace {
 
-struct MenuRow {
-    MenuId id;
-    int row, column;  // a column of -1 opens right of the FILE menu
-    int itemCount;
-    std::string_view descriptor;
-};
-
-// Built in this order; the rows parallel MenuId.
-constexpr MenuRow menuTable[] = {
-  //  menu                 row  column  items  descriptor
-    {MenuId::file,      0,  0,  7, "Save;save As;View;Print;eXit;Open;New;FILE"            },
-    {MenuId::ss,        0,  14, 5, "Submit matrix;Run;Args;Path;View;SS"                   },
-    {MenuId::arbrix,    0,  19, 4, "Submit matrix;Run;Args;Path;ARBRIX"                    },
-    {MenuId::taxon,     0,  35, 6,
-     "move sels Beg;move sels End;Delete sels;Undelete sels;Statistics;Fuse sel taxa;TAXON"},
-    {MenuId::variable,  0,  43, 5,
-     "move sels Beg;move sels End;move after Cursor;Delete sels;Undelete sels;VARIABLE"    },
-    {MenuId::describe,  0,  54, 3, "Describe sel taxa;List sel taxa;Comp sel taxa;DESCRIBE"},
-    {MenuId::utilities, 0,  65, 4, "Colors;Mode;Labels;Spin;UTILITIES"                     },
-    {MenuId::mode,      10, 30, 3, "Default;Row;Column;MODE"                               },
-    {MenuId::labels,    0,  0,  3, "Top;Cursor;All;LABELS"                                 },
-    {MenuId::options,   10, 15, 2, "Activate;Deactivate;OPTIONS"                           },
-    {MenuId::range,     12, 20, 4, "( selected;) unsel;* all;Current;RANGE"                },
-    {MenuId::print,     8,  -1, 2, "Printer;File;PRINT"                                    },
-    {MenuId::keymacros, 6,  10, 5, "aaaaa;bbbbb;ccccc;ddddd;eeeee;KEYMACROS"               },
-};
-static_assert(std::size(menuTable) == menuCount);
-
 constexpr int scanUp = 72, scanDown = 80;
 constexpr int keyEnter = 13, keyEsc = 27;
 constexpr std::size_t titleLength = 9;
@@ -69,15 +41,6 @@ Menu build_menu(int row, int column, int itemCount, std::string_view descriptor)
     menu.width = static_cast<int>(longest) + 4;
     menu.height = 2 * itemCount + 2;
     return menu;
-}
-
-MenuSet build_menus() {
-    MenuSet set;
-    for (const auto& r : menuTable) {
-        const int column = r.column < 0 ? set[MenuId::file].width : r.column;
-        set[r.id] = build_menu(r.row, column, r.itemCount, r.descriptor);
-    }
-    return set;
 }
 
 int menu_key(const Menu& menu, int& current, int key, bool extended) {

@@ -1,7 +1,7 @@
 #pragma once
 // Pop-up menus: records built once at start from descriptor strings, and
-// the key rule of a menu that is open. Drawing and reading keys are done by
-// run_menu in the session; what a menu's items do is in menu_table.
+// the key rule of a menu that is open. The editor's menus, their drawing
+// and reading keys, and what their items do are in menu_table.h.
 
 #include <array>
 #include <string>
@@ -27,7 +27,8 @@ Menu build_menu(int row, int column, int itemCount, std::string_view descriptor)
 // An item's hot letter: its last capital, lower-cased, or its first character.
 char hot_letter(std::string_view item);
 
-// Menus of the editor, in the order of the table they are built from.
+// Menus of the editor, in the order of the table they are built from
+// (menu_table.cpp).
 enum class MenuId {
     file,
     ss,
@@ -50,8 +51,6 @@ struct MenuSet {
     Menu& operator[](MenuId id) { return menus[static_cast<std::size_t>(id)]; }
     const Menu& operator[](MenuId id) const { return menus[static_cast<std::size_t>(id)]; }
 };
-
-MenuSet build_menus();
 
 // One key in an open menu. `current` moves with Up and Down, wrapping.
 // Returns the chosen item, -1 for Esc, or -2 when the menu stays open.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nuxa/session/menu_table.h"
+
 namespace nuxa {
 namespace {
 

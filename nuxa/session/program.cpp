@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "core/settings.h"
-#include "nuxa/edit/grid_draw.h"
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"
 #include "nuxa/session/colours.h"
@@ -16,7 +15,8 @@
 #include "nuxa/session/keys.h"
 #include "nuxa/session/session_io.h"
 #include "nuxa/session/unsaved_edits.h"
-#include "nuxa/session/utilities.h"
+#include "nuxa/session/utility_commands.h"
+#include "nuxa/views/grid_draw.h"
 #include "platform/input/key_script.h"
 #include "platform/input/script_source.h"
 #include "platform/system/wide_listing.h"
@@ -29,7 +29,7 @@ namespace {
 
 constexpr int idlePollsBeforeSaver = 400000;
 
-GridStyle gridStyle(const Session& s) {
+GridStyle grid_style(const Session& s) {
     const ColourScheme& k = s.screen.colours;
     GridStyle g;
     g.text = k.text;
@@ -48,7 +48,7 @@ GridStyle gridStyle(const Session& s) {
     return g;
 }
 
-void readerHooks(Session& s) {
+void reader_hooks(Session& s) {
     core::ReaderHooks& h = s.reader.hooks;
     h.runCommand = [&s](std::string_view command) {
         // Whichever way the file came (start, File Open, READ, a tree file),
@@ -73,7 +73,7 @@ void readerHooks(Session& s) {
 }
 
 // The data file's own settings file travels with it: anybody's.
-void runUntrustedSettingsFile(Session& s, const std::string& path) {
+void run_untrusted_settings_file(Session& s, const std::string& path) {
     const core::DataFileScope scope(s.trust);
     (void)run_settings_file(s, path);
 }
@@ -162,7 +162,7 @@ void update_display(Session& s) {
         if (!s.matrixPresent) clear_screen(s.screen);
     }
     if (s.matrixPresent && s.matrix.ntax > 0 && s.matrix.nchar > 0) {
-        (void)update_screen(s.screen, s.dataFileName, s.view, s.matrix, gridStyle(s));
+        (void)update_screen(s.screen, s.dataFileName, s.view, s.matrix, grid_style(s));
     } else {
         put_text(s.screen, "NUXA -- NO DATA", 0, 0, s.screen.colours.hilight);
     }
@@ -178,7 +178,7 @@ void update_display(Session& s) {
 bool start_program(Session& s, const ProgramOptions& o) {
     reset_session(s);
     sync_colours(s);
-    readerHooks(s);
+    reader_hooks(s);
     s.dataFileName = o.dataFile;
     clear_screen(s.screen);
     set_cursor(s.screen, 0, 0);
@@ -198,7 +198,7 @@ bool start_program(Session& s, const ProgramOptions& o) {
     if (s.ending) return false;
     (void)run_settings_file(s, "autonuxa.nux");
     if (s.ending) return false;
-    if (!s.dataFileName.empty()) runUntrustedSettingsFile(s, settings_file_name(s.dataFileName));
+    if (!s.dataFileName.empty()) run_untrusted_settings_file(s, settings_file_name(s.dataFileName));
     if (s.ending) return false;
     if (s.dataFileName.empty()) {
         leave_program(s, 0);

@@ -6,22 +6,22 @@
 #include <string>
 
 #include "nuxa/edit/additions.h"
-#include "nuxa/edit/compare.h"
-#include "nuxa/edit/condense.h"
-#include "nuxa/edit/describe.h"
-#include "nuxa/edit/statistics.h"
 #include "nuxa/session/commands.h"
 #include "nuxa/session/editing.h"
 #include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 #include "nuxa/utils/program_lookup.h"
+#include "nuxa/views/compare_view.h"
+#include "nuxa/views/condense_view.h"
+#include "nuxa/views/describe_view.h"
+#include "nuxa/views/statistics_view.h"
 
 namespace nuxa {
 
 namespace {
 
 // Items that act on the matrix say so when there is none.
-bool haveMatrix(Session& s) {
+bool have_matrix(Session& s) {
     if (s.matrixPresent) return true;
     post_status(s, "NUXA -- NO DATA", 1);
     return false;
@@ -31,7 +31,7 @@ NumberOffsets offsets(const Session& s) {
     return {s.settings.tplus, s.settings.vplus};
 }
 
-ChildTerminal childTerminal(Session& s) {
+ChildTerminal child_terminal(Session& s) {
     ChildTerminal t;
     t.handOver = [&s] {
         if (!s.terminal) return;
@@ -48,7 +48,7 @@ ChildTerminal childTerminal(Session& s) {
     return t;
 }
 
-std::string hennigPath(const Session& s) {
+std::string hennig_path(const Session& s) {
     return s.settings.henpath.empty() ? std::string(core::defaultSearchProgram) : s.settings.henpath;
 }
 
@@ -57,7 +57,7 @@ std::string hennigPath(const Session& s) {
 // how to set its path, and nothing is written or started.
 std::optional<std::string> startable(Session& s, SubmitTarget target) {
     const bool tree = target == SubmitTarget::treeProgram;
-    const std::string& path = tree ? s.treeProgramPath : hennigPath(s);
+    const std::string& path = tree ? s.treeProgramPath : hennig_path(s);
     std::string found = locate_program(path);
     if (!found.empty()) return found;
     // A file at a path as given that may not be run is there all the same:
@@ -82,8 +82,8 @@ std::optional<std::string> startable(Session& s, SubmitTarget target) {
 
 // How the child ended, on the status line when it did not do its work: the
 // grid comes back over whatever it wrote.
-void tellChildEnd(Session& s, SubmitTarget target, const std::string& path,
-                  const platform::ChildEnd& end) {
+void tell_child_end(Session& s, SubmitTarget target, const std::string& path,
+                    const platform::ChildEnd& end) {
     const std::string message =
         child_end_message(target == SubmitTarget::treeProgram ? "ARBRIX" : "HENNIG86", path, end);
     if (!message.empty()) post_status(s, message, 1);
@@ -92,19 +92,19 @@ void tellChildEnd(Session& s, SubmitTarget target, const std::string& path,
 }  // namespace
 
 void session_describe(Session& s, std::string_view which, bool listForm) {
-    if (!haveMatrix(s)) return;
+    if (!have_matrix(s)) return;
     describe_taxa(s.screen, s.matrix, which, listForm, offsets(s));
     request_redraw(s.view);
 }
 
 void session_compare(Session& s) {
-    if (!haveMatrix(s)) return;
+    if (!have_matrix(s)) return;
     compare_taxa(s.screen, s.matrix);
     request_redraw(s.view);
 }
 
 void session_condense(Session& s, bool resolve) {
-    if (!haveMatrix(s)) return;
+    if (!have_matrix(s)) return;
     // The new taxon and its cells are one step to undo.
     PendingStep step = begin_change(s);
     int added = 0;
@@ -132,50 +132,51 @@ void session_condense(Session& s, bool resolve) {
 }
 
 void session_statistics(Session& s) {
-    if (!haveMatrix(s)) return;
+    if (!have_matrix(s)) return;
     show_statistics(s.screen, s.matrix);
     request_redraw(s.view);
 }
 
 void session_submit(Session& s, SubmitTarget target) {
-    if (refusedFromDataFile(s, target == SubmitTarget::hennig86 ? "SS" : "ARBRIX")) return;
-    if (!haveMatrix(s)) return;
+    if (refused_from_data_file(s, target == SubmitTarget::hennig86 ? "SS" : "ARBRIX")) return;
+    if (!have_matrix(s)) return;
     const auto program = startable(s, target);
     if (!program) return;
     SubmitRequest r;
     r.target = target;
-    r.hennigPath = target == SubmitTarget::hennig86 ? *program : hennigPath(s);
+    r.hennigPath = target == SubmitTarget::hennig86 ? *program : hennig_path(s);
     r.hennigArguments = s.henargs;
     r.treeProgramPath = target == SubmitTarget::treeProgram ? *program : s.treeProgramPath;
     r.temporaryPrefix = s.temporaryDirectory;
     r.writer = writer_options(s);
     r.writerHooks = writer_hooks(s);
-    r.terminal = childTerminal(s);
+    r.terminal = child_terminal(s);
     const auto end = submit(s.screen, s.matrix, r);
     request_redraw(s.view);
-    if (end) tellChildEnd(s, target, *program, *end);
+    if (end) tell_child_end(s, target, *program, *end);
 }
 
 void session_run_tree_program(Session& s, std::string_view argument) {
-    if (refusedFromDataFile(s, "ARBRIX")) return;
+    if (refused_from_data_file(s, "ARBRIX")) return;
     const auto program = startable(s, SubmitTarget::treeProgram);
     if (!program) return;
-    const platform::ChildEnd end = run_tree_program(s.screen, *program, argument, childTerminal(s));
+    const platform::ChildEnd end =
+        run_tree_program(s.screen, *program, argument, child_terminal(s));
     request_redraw(s.view);
-    tellChildEnd(s, SubmitTarget::treeProgram, *program, end);
+    tell_child_end(s, SubmitTarget::treeProgram, *program, end);
 }
 
 void session_run_hennig(Session& s, std::string_view argument) {
-    if (refusedFromDataFile(s, "SS")) return;
+    if (refused_from_data_file(s, "SS")) return;
     const auto program = startable(s, SubmitTarget::hennig86);
     if (!program) return;
-    const platform::ChildEnd end = run_hennig(s.screen, *program, argument, childTerminal(s));
+    const platform::ChildEnd end = run_hennig(s.screen, *program, argument, child_terminal(s));
     request_redraw(s.view);
-    tellChildEnd(s, SubmitTarget::hennig86, *program, end);
+    tell_child_end(s, SubmitTarget::hennig86, *program, end);
 }
 
 void session_show_submission(Session& s) {
-    if (!haveMatrix(s)) return;
+    if (!have_matrix(s)) return;
     show_submission(s.screen, s.matrix);
     request_redraw(s.view);
 }

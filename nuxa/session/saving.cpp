@@ -47,7 +47,7 @@ SaveResult save_matrix(Session& s, const std::string& path, int form, bool nexus
     // The fingerprint of what was written is made on the way, so that a save
     // of a large matrix does not go over it again.
     std::uint64_t written = 0;
-    const SaveResult result = saveMatrix(s.matrix, path, form, options, hooks, &written);
+    const SaveResult result = write_matrix_file(s.matrix, path, form, options, hooks, &written);
     // A copy written elsewhere leaves the data file as it was.
     if (result == SaveResult::saved && (path.empty() || path == s.dataFileName)) {
         mark_saved(s.history);

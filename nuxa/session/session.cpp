@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "nuxa/session/menu_table.h"
+
 namespace nuxa {
 
 void reset_session(Session& s) {

@@ -69,7 +69,7 @@ struct Session {
     ColourRole colourRole = ColourRole::text;  // where the colour dialog starts
     core::SoftFontRegister softFonts;  // REGFONT: the editor registers, never downloads
 
-    core::CommandTrust trust;  // whose commands run now: refusedFromDataFile asks it
+    core::CommandTrust trust;  // whose commands run now: refused_from_data_file asks it
     bool ending = false;  // leave_program was called: every loop unwinds
     int exitCode = 0;
     bool farewell = true;  // off for the ends that leave at once (non-data, video mode)

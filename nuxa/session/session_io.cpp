@@ -13,7 +13,7 @@ namespace {
 
 constexpr int keyEnter = 13;
 
-int readKey(Session& s) {
+int read_key_or_leave(Session& s) {
     const int key = read_key(s.screen);
     if (key == noKey) leave_program(s, platform::exhaustedInputReturnCode);
     return key;
@@ -37,9 +37,9 @@ void sound_beep(Session& s, int count) {
 
 void wait_for_enter(Session& s) {
     while (!s.ending) {
-        const int key = readKey(s);
+        const int key = read_key_or_leave(s);
         if (key == keyEnter) return;
-        if (key == 0) (void)readKey(s);
+        if (key == 0) (void)read_key_or_leave(s);
     }
 }
 

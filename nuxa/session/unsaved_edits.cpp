@@ -15,7 +15,7 @@ std::uint64_t fingerprint(const Session& s) {
     if (!s.matrixPresent) return 0;
     WriterOptions options = writer_options(s);
     options.dataFileName.clear();
-    return matrixFingerprint(s.matrix, formSave, options);
+    return matrix_fingerprint(s.matrix, formSave, options);
 }
 
 }  // namespace

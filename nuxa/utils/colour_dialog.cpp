@@ -30,26 +30,26 @@ static_assert(std::size(rolePlaces) == colourRoleCount);
 constexpr int keyEsc = 27, keyTab = 9;
 constexpr int scanUp = 72, scanDown = 80, scanLeft = 75, scanRight = 77;
 
-int chartRow(int value) {
+int chart_row(int value) {
     return 2 + value / 16;
 }
-int chartColumn(int value) {
+int chart_column(int value) {
     return 6 + 4 * (value % 16);
 }
 
-void drawChart(TextScreen& s) {
-    for (int a = 0; a < 128; ++a) put_text(s, " X ", chartRow(a), chartColumn(a), a);
+void draw_chart(TextScreen& s) {
+    for (int a = 0; a < 128; ++a) put_text(s, " X ", chart_row(a), chart_column(a), a);
 }
 
 // The labels stand on rows 20, 22 and 24 of the PC page; a page of 24 rows
 // moves them up one, so that the last stays on it.
-int roleRow(const TextScreen& s, const RolePlace& p) {
+int role_row(const TextScreen& s, const RolePlace& p) {
     return p.row - std::max(0, 25 - s.page.rows);
 }
 
-void drawRoles(TextScreen& s, const ColourScheme& k) {
+void draw_roles(TextScreen& s, const ColourScheme& k) {
     for (const auto& p : rolePlaces) {
-        const int row = roleRow(s, p);
+        const int row = role_row(s, p);
         ColourScheme copy = k;
         char value[8];
         std::snprintf(value, sizeof value, "%3d", role_colour(copy, p.role));
@@ -59,21 +59,21 @@ void drawRoles(TextScreen& s, const ColourScheme& k) {
     }
 }
 
-void drawCurrent(TextScreen& s, const RolePlace& p, int value) {
+void draw_current(TextScreen& s, const RolePlace& p, int value) {
     const ColourScheme& k = s.colours;
-    put_text(s, ">>", roleRow(s, p), p.column - 2, k.text);
-    put_text(s, p.label, chartRow(value), chartColumn(value), value);
-    put_text(s, "<<<", chartRow(value), 70, value);
-    put_text(s, p.label, 10, chartColumn(value), value);
+    put_text(s, ">>", role_row(s, p), p.column - 2, k.text);
+    put_text(s, p.label, chart_row(value), chart_column(value), value);
+    put_text(s, "<<<", chart_row(value), 70, value);
+    put_text(s, p.label, 10, chart_column(value), value);
     draw_box(s, 12, 30, 5, 20, value);
     put_text(s, std::string("COLOR OF ") + p.label, 14, 34, value);
 }
 
-void eraseCurrent(TextScreen& s, int value) {
+void erase_current(TextScreen& s, int value) {
     const ColourScheme& k = s.colours;
-    put_text(s, " X ", chartRow(value), chartColumn(value), value);
-    put_text(s, "   ", chartRow(value), 70, k.text);
-    put_text(s, "   ", 10, chartColumn(value), k.text);
+    put_text(s, " X ", chart_row(value), chart_column(value), value);
+    put_text(s, "   ", chart_row(value), 70, k.text);
+    put_text(s, "   ", 10, chart_column(value), k.text);
     clear_rect(s, 12, 30, 5, 20, k.text);
 }
 
@@ -108,17 +108,17 @@ void colour_dialog(TextScreen& s, ColourRole& role) {
             clear_screen(s);
             put_field(s, "                                SET COLORS", 0, 0, s.colours.hilight,
                       s.page.columns, ' ');
-            drawChart(s);
+            draw_chart(s);
         }
         const RolePlace& p = rolePlaces[current];
         int& value = role_colour(s.colours, p.role);
         // A value set outside the chart (a blinking attribute) is shown and
         // moved on the chart by its low seven bits.
         int chartValue = value & 0x7F;
-        drawRoles(s, s.colours);
-        drawCurrent(s, p, chartValue);
+        draw_roles(s, s.colours);
+        draw_current(s, p, chartValue);
         const int key = read_key(s);
-        eraseCurrent(s, chartValue);
+        erase_current(s, chartValue);
         if (key == noKey || key == keyEsc) break;
         if (key == keyTab) {
             current = (current + 1) % colourRoleCount;

@@ -7,12 +7,12 @@ namespace nuxa {
 
 namespace {
 
-std::string_view skipBlanks(std::string_view text) {
+std::string_view skip_blanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     return text;
 }
 
-std::string_view trimTrailing(std::string_view text) {
+std::string_view trim_trailing(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
 }
@@ -20,7 +20,7 @@ std::string_view trimTrailing(std::string_view text) {
 }  // namespace
 
 std::string command_macro_name(std::string_view text) {
-    text = skipBlanks(text);
+    text = skip_blanks(text);
     const std::size_t blank = text.find(' ');
     if (blank == std::string_view::npos) return {};
     std::string name;
@@ -32,10 +32,10 @@ std::string command_macro_name(std::string_view text) {
 core::Error define_command_macro(std::vector<CommandMacro>& macros, std::string_view text,
                                  bool fromDataFile) {
     if (macros.size() >= maxCommandMacros) return core::Error::macroTableFull;
-    text = skipBlanks(text);
+    text = skip_blanks(text);
     const std::size_t blank = text.find(' ');
     if (blank == std::string_view::npos) return core::Error::macroNoBlank;
-    const std::string_view file = trimTrailing(skipBlanks(text.substr(blank)));
+    const std::string_view file = trim_trailing(skip_blanks(text.substr(blank)));
     if (file.empty()) return core::Error::macroNoBlank;
     CommandMacro macro;
     macro.name = command_macro_name(text);
@@ -48,10 +48,10 @@ core::Error define_command_macro(std::vector<CommandMacro>& macros, std::string_
 KeyMacroResult define_key_macro(std::vector<KeyMacro>& macros, std::string_view text,
                                 bool fromDataFile) {
     if (macros.size() >= maxKeyMacros) return KeyMacroResult::tooMany;
-    text = skipBlanks(text);
+    text = skip_blanks(text);
     const std::size_t blank = text.find(' ');
     if (blank == std::string_view::npos) return KeyMacroResult::noFile;
-    std::string_view file = trimTrailing(skipBlanks(text.substr(blank)));
+    std::string_view file = trim_trailing(skip_blanks(text.substr(blank)));
     if (file.empty()) return KeyMacroResult::noFile;
     file = file.substr(0, maxKeyMacroFileLength);
     KeyMacro macro;

@@ -12,7 +12,7 @@ namespace nuxa {
 namespace {
 
 // Waits a second or until a key; false when the input is used up.
-bool waitSecondOrKey(TextScreen& s) {
+bool wait_second_or_key(TextScreen& s) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
     while (std::chrono::steady_clock::now() < until) {
         if (key_waiting(s)) return true;
@@ -21,7 +21,7 @@ bool waitSecondOrKey(TextScreen& s) {
     return true;
 }
 
-std::string nextLine(std::FILE* f) {
+std::string next_line(std::FILE* f) {
     std::string line;
     for (int round = 0; round < 2; ++round) {
         int c = 0;
@@ -46,12 +46,12 @@ void screen_saver(TextScreen& s, RandomSource& r, const std::string& textFile) {
         if (platform::inputExhausted(s.input)) return;
         const int row = std::min(draw_random(r) / 1365, s.page.rows - 1);
         int column = draw_random(r) / 468;
-        const std::string line = f ? nextLine(f.get()) : std::string(screenSaverFallback);
+        const std::string line = f ? next_line(f.get()) : std::string(screenSaverFallback);
         // Shifted left so that the whole line shows, the fixed one too.
         column = std::max(0, std::min(column, s.page.columns - static_cast<int>(line.size())));
         if (!line.empty()) put_text_max(s, line, row, column, colour, s.page.columns - column);
         colour = colour == 15 ? 2 : colour + 1;
-        if (!waitSecondOrKey(s)) return;
+        if (!wait_second_or_key(s)) return;
         clear_screen(s);
     }
     if (read_key(s) == 0) (void)read_key(s);

@@ -13,7 +13,7 @@ constexpr int maxDrawsPerPlace = 10000;
 
 // The weight lines: one "cc" and, for each weight other than 1 in the order
 // the weights first occur, " /w" with its characters.
-std::string weightLines(const core::DataMatrix& m) {
+std::string weight_lines(const core::DataMatrix& m) {
     std::vector<int> weights;
     for (int c = 0; c < m.nchar; ++c) {
         const int w = m.characters[c].weight;
@@ -31,8 +31,8 @@ std::string weightLines(const core::DataMatrix& m) {
     return out + ";\n";
 }
 
-std::string flagLine(const core::DataMatrix& m, std::string_view code,
-                     std::uint8_t core::CharacterInfo::*flag) {
+std::string flag_line(const core::DataMatrix& m, std::string_view code,
+                      std::uint8_t core::CharacterInfo::*flag) {
     std::vector<int> having;
     for (int c = 0; c < m.nchar; ++c)
         if (m.characters[c].*flag) having.push_back(c);
@@ -90,9 +90,9 @@ SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
     int longest = 0;
     for (int t = 0; t < m.ntax; ++t)
         longest = std::max(longest, static_cast<int>(m.taxonNames[t].size()));
-    const std::string weights = weightLines(m);
-    const std::string nonadditive = flagLine(m, "-", &core::CharacterInfo::nonadditive);
-    const std::string deactivated = flagLine(m, "]", &core::CharacterInfo::deactivated);
+    const std::string weights = weight_lines(m);
+    const std::string nonadditive = flag_line(m, "-", &core::CharacterInfo::nonadditive);
+    const std::string deactivated = flag_line(m, "]", &core::CharacterInfo::deactivated);
     const std::string firstTaxon = m.ntax > 0 ? m.taxonNames[0] : std::string();
 
     for (int k = 0; k < n; ++k) {

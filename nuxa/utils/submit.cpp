@@ -27,21 +27,21 @@ constexpr int firstListRow = 4;
 constexpr std::string_view hennigName = "ss";
 constexpr std::string_view treeProgramName = "arbrix";
 
-void startScreen(TextScreen& s) {
+void start_screen(TextScreen& s) {
     clear_screen(s);
     set_cursor(s, 1, 1);
 }
 
 // The child started with the terminal handed over, taken back when it ends.
-platform::ChildEnd runWords(const std::string& program, const std::vector<std::string>& words,
-                            const ChildTerminal& terminal) {
+platform::ChildEnd run_words(const std::string& program, const std::vector<std::string>& words,
+                             const ChildTerminal& terminal) {
     if (terminal.handOver) terminal.handOver();
     const platform::ChildEnd end = platform::runChildProgram(program, words);
     if (terminal.takeBack) terminal.takeBack();
     return end;
 }
 
-std::string upperCased(std::string text) {
+std::string upper_cased(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
@@ -81,7 +81,7 @@ platform::ChildEnd run_child_program(const std::string& program, const std::stri
                                      const std::string& argument, const ChildTerminal& terminal) {
     std::vector<std::string> words{name};
     if (!argument.empty()) words.push_back(argument);
-    return runWords(program, words, terminal);
+    return run_words(program, words, terminal);
 }
 
 std::string child_end_message(std::string_view label, const std::string& path,
@@ -96,13 +96,13 @@ std::string child_end_message(std::string_view label, const std::string& path,
         else if (there && end.startError == ENOENT)
             why = "ITS INTERPRETER (THE #! LINE) WAS NOT FOUND";
         else
-            why = upperCased(std::strerror(end.startError));
+            why = upper_cased(std::strerror(end.startError));
         return who + " DID NOT START: " + path + ": " + why;
     }
     if (end.signal != 0) {
         const char* name = ::strsignal(end.signal);
         return who + " WAS ENDED BY SIGNAL " + std::to_string(end.signal) +
-               (name != nullptr ? " (" + upperCased(name) + ")" : std::string()) + ": " + path;
+               (name != nullptr ? " (" + upper_cased(name) + ")" : std::string()) + ": " + path;
     }
     if (end.status == platform::notStarted) return who + " ENDED IN A WAY NOT KNOWN: " + path;
     if (end.status != 0)
@@ -114,7 +114,7 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
                                          const SubmitRequest& request) {
     // The child gets the memory the editor no longer uses.
     (void)::malloc_trim(0);
-    startScreen(s);
+    start_screen(s);
     const bool forTreeProgram = request.target == SubmitTarget::treeProgram;
     SubmissionFile file;
     if (!make_submission_file(request.temporaryPrefix, file)) {
@@ -124,19 +124,19 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
     // Nucleotide cells go to the other programs as the states they stand for.
     WriterOptions options = request.writer;
     options.cgat = false;
-    (void)saveMatrix(m, file.path, forTreeProgram ? formTreeSubmission : formHennigSubmission,
-                     options, request.writerHooks);
+    (void)write_matrix_file(m, file.path,
+                            forTreeProgram ? formTreeSubmission : formHennigSubmission, options,
+                            request.writerHooks);
     platform::ChildEnd end;
     if (forTreeProgram) {
-        // Letter states (10 and up) and named character sets (xgroup,
-        // blocks) are read only by the later dialect's rules, which a .ss
-        // name does not bring on by itself.
-        int highest = 0;
-        for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[c].highestState);
+        // Letter states (10 and up) and their count, and named character
+        // sets (xgroup, blocks), are read only by the later dialect's rules,
+        // which a .ss name does not bring on by itself.
         std::vector<std::string> words{std::string(treeProgramName)};
-        if (highest >= core::maxStates || !m.characterSets.empty()) words.emplace_back("--dialect");
+        if (declared_state_count(m) > 0 || !m.characterSets.empty())
+            words.emplace_back("--dialect");
         words.push_back(file.path);
-        end = runWords(request.treeProgramPath, words, request.terminal);
+        end = run_words(request.treeProgramPath, words, request.terminal);
     } else {
         const std::string argument = hennig_argument(file.path, request.hennigArguments);
         console_write(s, "SUBMITTING TO HENNIG86 --- ARGS: " + argument + "\n\n");
@@ -149,14 +149,14 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
 
 platform::ChildEnd run_tree_program(TextScreen& s, const std::string& treeProgramPath,
                                     std::string_view argument, const ChildTerminal& terminal) {
-    startScreen(s);
+    start_screen(s);
     return run_child_program(treeProgramPath, std::string(treeProgramName), std::string(argument),
                              terminal);
 }
 
 platform::ChildEnd run_hennig(TextScreen& s, const std::string& hennigPath,
                               std::string_view argument, const ChildTerminal& terminal) {
-    startScreen(s);
+    start_screen(s);
     return run_child_program(hennigPath, std::string(hennigName), semicolons_for_percents(argument),
                              terminal);
 }
@@ -165,9 +165,9 @@ namespace {
 
 // One list of the submission screen, a page at a time; false when the
 // input ran out.
-bool listPages(TextScreen& s, int count, int column, std::string_view pageEnd,
-               const std::function<bool(int)>& active,
-               const std::function<std::string(int)>& entry) {
+bool list_pages(TextScreen& s, int count, int column, std::string_view pageEnd,
+                const std::function<bool(int)>& active,
+                const std::function<std::string(int)>& entry) {
     const ColourScheme& k = s.colours;
     int row = firstListRow;
     for (int i = 0; i < count; ++i) {
@@ -199,12 +199,12 @@ void show_submission(TextScreen& s, const core::DataMatrix& m) {
              0, 0, k.text);
     if (taxa == m.ntax) put_text(s, "(ALL TAXA)", 1, 0, k.text);
     if (characters == m.nchar) put_text(s, "(ALL CHARS)", 1, 15, k.text);
-    const bool more = listPages(
+    const bool more = list_pages(
         s, m.ntax, 0, ">> WILL BE SUBMITTED: HIT ANY KEY",
         [&m](int t) { return m.taxonDeactivated[t] == 0; },
         [&m](int t) { return std::to_string(t) + ". " + m.taxonNames[t]; });
     if (!more) return;
-    (void)listPages(
+    (void)list_pages(
         s, m.nchar, 2, "HIT ANY KEY", [&m](int c) { return m.characters[c].deactivated == 0; },
         [&m](int c) {
             const std::string& name = m.characters[c].name;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "nuxa/edit/views_test_support.h"
+#include "nuxa/screen/screen_test_support.h"
 
 namespace nuxa {
 namespace {
@@ -32,7 +32,7 @@ struct Folder {
     std::string prefix() const { return path.string() + "/"; }
 };
 
-using views_test::Screen;
+using screen_test::Screen;
 
 // Five taxa, taxon 2 deactivated, cells that the submission forms change.
 core::DataMatrix matrix() {

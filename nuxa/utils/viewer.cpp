@@ -19,13 +19,13 @@ constexpr int scanPgUp = 73;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-File openFile(const std::string& name) {
+File open_file(const std::string& name) {
     return File(std::fopen(name.c_str(), "rb"), std::fclose);
 }
 
 // One row's worth: at most `limit` characters up to and with the line end,
 // as the C library's line read gives it; false at the end of the file.
-bool readChunk(std::FILE* f, std::string& out, int limit) {
+bool read_chunk(std::FILE* f, std::string& out, int limit) {
     out.clear();
     int c = 0;
     while (static_cast<int>(out.size()) < limit && (c = std::fgetc(f)) != EOF) {
@@ -51,7 +51,7 @@ std::string_view shown(std::string_view chunk) {
 }  // namespace
 
 bool view_file(TextScreen& s, const std::string& name) {
-    File f = openFile(name);
+    File f = open_file(name);
     if (!f) return false;
     const ColourScheme& k = s.colours;
     std::vector<long> pageStarts{0};
@@ -68,7 +68,7 @@ bool view_file(TextScreen& s, const std::string& name) {
         int row = 1;
         bool atEnd = false;
         while (row <= pageLines) {
-            if (!readChunk(f.get(), chunk, lineChunk)) {
+            if (!read_chunk(f.get(), chunk, lineChunk)) {
                 atEnd = true;
                 break;
             }
@@ -108,10 +108,10 @@ bool show_help(TextScreen& s, const std::string& helpDirectory, int page) {
 }
 
 bool show_lines(TextScreen& s, const std::string& name) {
-    File f = openFile(name);
+    File f = open_file(name);
     if (!f) return false;
     std::string chunk;
-    while (readChunk(f.get(), chunk, 99)) {
+    while (read_chunk(f.get(), chunk, 99)) {
         put_field(s, shown(chunk), 0, 0, s.colours.hilight, s.page.columns, ' ');
         set_cursor(s, 1, 0);
         std::string typed;

@@ -4,25 +4,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/text.h"
 #include "platform/input/cp437.h"
 #include "platform/input/key_codes.h"
 
 namespace platform {
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool startsWithWord(std::string_view token, std::string_view word) {
-    return token.size() > word.size() && equalsIgnoringCase(token.substr(0, word.size()), word) &&
+    return token.size() > word.size() &&
+           base::equalsIgnoringCase(token.substr(0, word.size()), word) &&
            token[word.size()] == ' ';
 }
 
@@ -83,13 +74,13 @@ constexpr NamedKey namedKeys[] = {
 
 bool namedKey(std::string_view name, ScriptEvent& event) {
     for (const auto& k : namedKeys) {
-        if (equalsIgnoringCase(name, k.name)) {
+        if (base::equalsIgnoringCase(name, k.name)) {
             event.kind = k.extended ? ScriptEvent::Kind::extendedKey : ScriptEvent::Kind::key;
             event.code = k.code;
             return true;
         }
     }
-    if (equalsIgnoringCase(name, "Alt")) {
+    if (base::equalsIgnoringCase(name, "Alt")) {
         event.kind = ScriptEvent::Kind::altHeld;
         return true;
     }

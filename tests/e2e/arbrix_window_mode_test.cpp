@@ -33,11 +33,15 @@ xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1600 1000
 # The picture of the new size: a status line at the window's last rows,
 # starting at its left edge (the old picture scaled up, shown until the
-# new one is drawn, stands between black bands).
+# new one is drawn, stands between black bands), and the same picture
+# twice running, so a busy machine's half-finished redraw is not taken.
 for i in $(seq 1 150); do
   import -window "$window" shot.png 2>/dev/null
-  [ "$(convert shot.png -crop 120x8+0+992 -format '%[fx:maxima]' info: 2>/dev/null)" != "0" ] && break
-  sleep 0.1
+  if [ "$(convert shot.png -crop 120x8+0+992 -format '%[fx:maxima]' info: 2>/dev/null)" != "0" ]; then
+    [ -f last.png ] && [ "$(compare -metric AE shot.png last.png null: 2>&1)" = "0" ] && break
+    cp shot.png last.png
+  fi
+  sleep 0.2
 done
 xdotool key --window "$window" q
 xdotool key --window "$window" y

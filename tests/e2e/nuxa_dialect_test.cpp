@@ -48,6 +48,21 @@ TEST(NuxaDialect, GridShowsBracketsAndTheReadingAndSavesThemBack) {
     EXPECT_NE(saved.find("cc - 0.2;"), std::string::npos) << saved;
 }
 
+TEST(NuxaDialect, LetterStatesTypedIntoTheGridAreSavedAndReadBack) {
+    e2e::TempFolder dir;
+    dir.write("m.tnt", "nstates num 32;\nxread\n4 4\na 0101\nb 0011\nc 1100\nd 1110\n;\nproc /;\n");
+    // B and V are states 11 and 31 of the 32 declared; W is none and types nothing.
+    const auto r = runNuxa(dir, "BWV<F10>SAVE copy.tnt<Enter><Esc>qyn", {"m.tnt"});
+    EXPECT_EQ(r.returnCode, 0) << r.err;
+    const std::string saved = dir.read("copy.tnt");
+    EXPECT_NE(saved.find("nstates num 32;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("a BV01\n"), std::string::npos) << saved;
+    const auto again = runNuxa(dir, "<Shot s.txt>qy", {"copy.tnt"});
+    EXPECT_EQ(again.returnCode, 0) << again.err;
+    EXPECT_NE(text(shot(dir, "s.txt"), 2, 0, 40).find("BV01"), std::string::npos)
+        << text(shot(dir, "s.txt"), 2, 0, 40);
+}
+
 TEST(NuxaDialect, AReadingErrorSaysWhere) {
     e2e::TempFolder dir;
     dir.write("bad.tnt", "xread\n3 2\nalpha 0A1\nbeta 000\n;\nproc /;\n");

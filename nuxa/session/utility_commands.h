@@ -1,7 +1,8 @@
 #pragma once
-// The editor's utilities as the session reaches them: spin-outs, JOCK,
-// macros, the viewer and the help pages, SPARSE, the screen saver, the colour
-// dialog and the matrix listing, with their messages on the editor's screen.
+// The commands and menu items of the editor's utilities (nuxa/utils) as the
+// session reaches them: spin-outs, JOCK, macros, the viewer and the help
+// pages, SPARSE, the screen saver, the colour dialog and the matrix listing,
+// with their messages on the editor's screen.
 
 #include <string>
 #include <string_view>

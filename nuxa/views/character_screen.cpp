@@ -1,4 +1,4 @@
-#include "nuxa/edit/character_edit.h"
+#include "nuxa/views/character_screen.h"
 
 #include <string>
 
@@ -11,11 +11,11 @@ namespace {
 constexpr int fieldColumn = 10, fieldWidth = 70;
 constexpr int nameRow = 4, firstStateRow = 6;
 
-int fieldRow(int field) {
+int field_row(int field) {
     return field == 0 ? nameRow : firstStateRow + field - 1;
 }
 
-void drawFrame(TextScreen& s) {
+void draw_frame(TextScreen& s) {
     const int h = s.colours.hilight;
     clear_screen(s);
     put_text(s, "EDIT CHARACTER", 0, 33, h);
@@ -27,24 +27,9 @@ void drawFrame(TextScreen& s) {
 
 }  // namespace
 
-bool store_character_fields(core::CharacterInfo& info,
-                            const std::string (&fields)[characterEditFields]) {
-    const core::CharacterInfo before = info;
-    int highest = 0;
-    for (int state = 0; state < core::maxStates; ++state) {
-        const std::string& field = fields[state + 1];
-        info.stateNames[state] = field;
-        if (!field.empty()) highest = state;
-    }
-    info.namedStateCount = highest;
-    if (!fields[0].empty()) info.name = fields[0];
-    return info.name != before.name || info.stateNames != before.stateNames ||
-           info.namedStateCount != before.namedStateCount;
-}
-
 int edit_characters(TextScreen& s, core::DataMatrix& m, int start, ChangeLog* log) {
     int c = start;
-    drawFrame(s);
+    draw_frame(s);
     for (;;) {
         core::CharacterInfo& info = m.characters[c];
         std::string fields[characterEditFields];
@@ -53,11 +38,11 @@ int edit_characters(TextScreen& s, core::DataMatrix& m, int start, ChangeLog* lo
             fields[state + 1] = info.stateNames[state];
         put_field(s, "Character " + std::to_string(c) + ": ", 2, 0, s.colours.hilight, 20, ' ');
         for (int f = 0; f < characterEditFields; ++f)
-            put_field(s, fields[f], fieldRow(f), fieldColumn, s.colours.text, fieldWidth, ' ');
+            put_field(s, fields[f], field_row(f), fieldColumn, s.colours.text, fieldWidth, ' ');
         int field = 0;
         FieldResult how = FieldResult::esc;
         for (bool editing = true; editing;) {
-            how = edit_field(s, fieldRow(field), fieldColumn, fields[field], s.colours.text,
+            how = edit_field(s, field_row(field), fieldColumn, fields[field], s.colours.text,
                              fieldWidth);
             switch (how) {
                 case FieldResult::down:

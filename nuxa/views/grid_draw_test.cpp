@@ -1,4 +1,4 @@
-#include "nuxa/edit/grid_draw.h"
+#include "nuxa/views/grid_draw.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "nuxa/session/utilities.h"
+#include "nuxa/session/utility_commands.h"
 
 #include <sys/stat.h>
 
@@ -24,7 +24,7 @@ constexpr int listingCellsPerLine = 50;
 
 // The numbered failures without a text of their own: while starting they
 // end the program with their number, once running they are shown.
-int commandError(Session& s, core::Error e) {
+int command_error(Session& s, core::Error e) {
     const std::string message = "ERROR " + std::to_string(core::code(e));
     if (!s.interactive) {
         s.lastMessage = message;
@@ -35,13 +35,13 @@ int commandError(Session& s, core::Error e) {
     return 0;
 }
 
-bool needMatrix(Session& s) {
+bool need_matrix(Session& s) {
     if (s.matrixPresent && s.matrix.ntax > 0) return true;
     post_status(s, "NOT", 1);
     return false;
 }
 
-std::string dataDirectory(const Session& s) {
+std::string data_directory(const Session& s) {
     return editor_data_directory(s.editorDirectory);
 }
 
@@ -53,7 +53,7 @@ bool exists(const std::string& path) {
 }  // namespace
 
 void run_spinouts(Session& s, int count) {
-    if (!needMatrix(s)) return;
+    if (!need_matrix(s)) return;
     SpinoutRequest q;
     q.count = count;
     q.seedSetting = s.seed;
@@ -83,7 +83,7 @@ void run_spinouts(Session& s, int count) {
 }
 
 void run_resample_weights(Session& s) {
-    if (!needMatrix(s)) return;
+    if (!need_matrix(s)) return;
     PendingStep weights = begin_change(s);
     (void)resample_weights(s.matrix, s.seed, platform::readClock());
     commit_change(s, std::move(weights));
@@ -97,8 +97,8 @@ void run_view_file(Session& s, const std::string& name) {
 }
 
 void run_help(Session& s, int page) {
-    const std::string path = help_page_path(dataDirectory(s), page);
-    const bool shown = show_help(s.screen, dataDirectory(s), page);
+    const std::string path = help_page_path(data_directory(s), page);
+    const bool shown = show_help(s.screen, data_directory(s), page);
     request_redraw(s.view);
     if (!shown) post_status(s, "NO HELP: " + path + " NOT FOUND");
 }
@@ -112,7 +112,7 @@ void run_show_lines(Session& s, const std::string& name) {
 void run_screen_saver(Session& s) {
     RandomSource r;
     (void)seed_source(r, s.seed, platform::readClock());
-    screen_saver(s.screen, r, dataDirectory(s) + "/scrnsave.dat");
+    screen_saver(s.screen, r, data_directory(s) + "/scrnsave.dat");
     request_redraw(s.view);
 }
 
@@ -179,7 +179,7 @@ std::string matrix_listing(const core::DataMatrix& m) {
 }
 
 void print_listing_to_printer(Session& s) {
-    if (!needMatrix(s)) return;
+    if (!need_matrix(s)) return;
     platform::PrinterStream stream;
     const bool sent = platform::openPrinter(platform::printerDeviceFromEnvironment(), stream) &&
                       platform::writePrinter(stream, matrix_listing(s.matrix));
@@ -191,7 +191,7 @@ void print_listing_to_printer(Session& s) {
 }
 
 void print_listing_to_file(Session& s) {
-    if (!needMatrix(s)) return;
+    if (!need_matrix(s)) return;
     const auto answer = ask_line(s, 10, 20, "Enter File Name for Print Output: ");
     if (!answer || answer->empty() || s.ending) return;
     if (exists(*answer)) {
@@ -209,7 +209,7 @@ void print_listing_to_file(Session& s) {
 
 // Under a command's or macro's name the user's typed command would run a
 // data file's macro instead.
-bool refusedMacroName(Session& s, std::string_view value) {
+bool refused_macro_name(Session& s, std::string_view value) {
     if (!core::fromDataFile(s.trust)) return false;
     const std::string name = command_macro_name(value);
     if (name.empty()) return false;
@@ -221,9 +221,9 @@ bool refusedMacroName(Session& s, std::string_view value) {
 }
 
 int cmd_MAC(Session& s, std::string_view value) {
-    if (s.macros.size() < maxCommandMacros && refusedMacroName(s, value)) return 0;
+    if (s.macros.size() < maxCommandMacros && refused_macro_name(s, value)) return 0;
     const core::Error e = define_command_macro(s.macros, value, core::fromDataFile(s.trust));
-    return e == core::Error::none ? 0 : commandError(s, e);
+    return e == core::Error::none ? 0 : command_error(s, e);
 }
 
 int cmd_KEY(Session& s, std::string_view value) {
@@ -269,7 +269,7 @@ int cmd_COLOR(Session& s, std::string_view) {
 int cmd_REGFONT(Session& s, std::string_view value) {
     int id = -1;
     const core::Error e = core::registerFont(s.softFonts, value, &id);
-    if (e != core::Error::none) return commandError(s, e);
+    if (e != core::Error::none) return command_error(s, e);
     if (id >= 0)
         s.softFonts.fonts[static_cast<std::size_t>(id)].fromDataFile = core::fromDataFile(s.trust);
     return 0;

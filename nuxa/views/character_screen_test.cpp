@@ -1,4 +1,4 @@
-#include "nuxa/edit/character_edit.h"
+#include "nuxa/views/character_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,14 @@
 // The pointer modes, the mode line, the typed command line and what a
 // button does on a node.
 
+#include "arbrix/session/pointer_actions.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
 
 #include "arbrix/session/key_handlers.h"
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/tree_refresh.h"
 #include "arbrix/tree/tree_edit.h"
 #include "arbrix/tree/wide_sets.h"
 

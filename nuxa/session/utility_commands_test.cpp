@@ -1,4 +1,4 @@
-#include "nuxa/session/utilities.h"
+#include "nuxa/session/utility_commands.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include "nuxa/screen/screen_input.h"
 #include "nuxa/session/commands.h"
 #include "nuxa/session/keys.h"
+#include "nuxa/session/menu_table.h"
 #include "platform/input/script_source.h"
 
 namespace nuxa {

@@ -1,4 +1,4 @@
-#include "arbrix/session/session_support.h"
+#include "arbrix/session/screen_hooks.h"
 
 #include "platform/terminal/terminal_screen.h"
 
@@ -8,6 +8,11 @@
 #include "platform/system/console.h"
 
 #include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace arbrix {
 
@@ -30,7 +35,29 @@ std::string consoleLine(Session& s) {
     return line;
 }
 
+// Waits for Enter, or for any key: a key on the screen, a line of standard
+// input before it is up or in a batch run. Input that runs out ends the
+// program.
+void waitForKey(Session& s, bool anyKey) {
+    if (batchRun(s) || !s.display.screenReady) {
+        if (consoleWaits(s)) (void)consoleLine(s);
+        return;
+    }
+    for (;;) {
+        const int key = readKey(s.input);
+        if (key == platform::noKey) {
+            endForLostInput(s);
+            return;
+        }
+        if (anyKey || key == platform::keyEnter) return;
+    }
+}
+
 }  // namespace
+
+bool screenShown(const Session& s) {
+    return s.display.screenReady && !batchRun(s);
+}
 
 ReportIo reportIo(Session& s) {
     ReportIo io;
@@ -64,20 +91,7 @@ ReportIo reportIo(Session& s) {
         }
         return key;
     };
-    io.pause = [&s, onConsole](bool anyKey) {
-        if (onConsole()) {
-            if (consoleWaits(s)) (void)consoleLine(s);
-            return;
-        }
-        for (;;) {
-            const int key = readKey(s.input);
-            if (key == platform::noKey) {
-                endForLostInput(s);
-                return;
-            }
-            if (anyKey || key == platform::keyEnter) return;
-        }
-    };
+    io.pause = [&s](bool anyKey) { waitForKey(s, anyKey); };
     io.showMessage = [&s](std::string_view text) { showSessionMessage(s, text); };
     io.bell = [&s] { ringBell(s); };
     io.clearText = [&s, onConsole] {
@@ -106,51 +120,45 @@ void withReports(Session& s,
     s.display.fullRedraw = true;
 }
 
-void takeNewShape(Session& s) {
-    // The optimisation counts the changes of every branch as it goes; the
-    // rows are placed with those counts, right after.
-    layoutTree(s.model, s.matrix, s.settings.balance != 0);
-    const std::vector<int> counts = branchChangeCounts(s.model, s.matrix);
-    resetLayout(s.display.layout, s.model.tree, s.matrix, s.display.geometry.rowHeight,
-                s.display.view.rowOffset, &counts);
-    s.display.currentNode = s.model.tree.root;
-    s.display.fullRedraw = true;
-}
-
-void placeRowsAgain(Session& s) {
-    Scene scene = sceneOf(s);
-    placeRows(s.display, scene);
-}
-
-bool fromDataFile(const Session& s) {
-    return core::fromDataFile(s.trust);
-}
-
-void showRefusal(Session& s, std::string_view message) {
-    noteBatchFailure(s, batchRefusedCode);
-    showSessionMessage(s, message);
-    ringBell(s);
-}
-
-bool refusedFromDataFile(Session& s, std::string_view command) {
-    if (!fromDataFile(s)) return false;
-    showRefusal(s, core::refusalMessage(command));
-    return true;
+double runWatched(Session& s, const std::function<void(const std::atomic<bool>& stop)>& job,
+                  const std::function<std::string(double seconds, bool stopping)>& progress) {
+    std::atomic<bool> stop{false};
+    const auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    if (!screenShown(s)) {
+        job(stop);
+        return elapsed();
+    }
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread worker([&] {
+        job(stop);
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+        finished.notify_all();
+    });
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            if (finished.wait_for(hold, std::chrono::milliseconds(100), [&] { return done; })) break;
+        }
+        showSessionMessage(s, progress(elapsed(), stop));
+        // A look at the keyboard also puts the picture in the window.
+        while (!stop && platform::keyWaiting(s.input)) {
+            if (platform::readKeyByte(s.input) != platform::keyEsc) continue;
+            stop = true;
+            showSessionMessage(s, progress(elapsed(), true));
+        }
+    }
+    worker.join();
+    return elapsed();
 }
 
 void waitForEnter(Session& s) {
-    if (batchRun(s) || !s.display.screenReady) {
-        if (consoleWaits(s)) (void)consoleLine(s);
-        return;
-    }
-    for (;;) {
-        const int key = readKey(s.input);
-        if (key == platform::noKey) {
-            endForLostInput(s);
-            return;
-        }
-        if (key == platform::keyEnter) return;
-    }
+    waitForKey(s, false);
 }
 
 void outsideTextMode(Session& s, const std::function<void()>& run) {
