@@ -1,5 +1,5 @@
 // The tree search from the tree screen and from batch runs: SEARCH [options]
-// and the f key. The search runs on threads of its own while this thread
+// and the f key. The search runs on the session's threads while this thread
 // shows its progress on the message row and watches for Esc, which stops it
 // with what it has found. The trees found go into the tree store after the
 // trees already kept (those equal to a kept tree are not kept twice), and
@@ -83,6 +83,8 @@ void runSearchCommand(Session& s, std::string_view value) {
     search::SearchOptions o;
     const unsigned cores = std::thread::hardware_concurrency();
     o.threads = s.options.threads > 0 ? s.options.threads : static_cast<int>(std::clamp(cores, 1u, 8u));
+    // The replicates run on the session's threads, the optimiser's.
+    o.sideBySide = [&s](int count, const std::function<void(int)>& body) { sideBySide(s.workers, count, body); };
     o.keep = std::max(1, s.model.store.capacity);
     o.outgroup = s.matrix.primeOutgroup >= 0 && s.matrix.primeOutgroup < s.matrix.ntax ? s.matrix.primeOutgroup : 0;
     std::string wrong;
