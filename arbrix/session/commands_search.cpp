@@ -85,7 +85,7 @@ void runSearchCommand(Session& s, std::string_view value) {
     o.threads = s.options.threads > 0 ? s.options.threads : static_cast<int>(std::clamp(cores, 1u, 8u));
     // The replicates run on the session's threads, the optimiser's.
     o.sideBySide = [&s](int count, const std::function<void(int)>& body) { sideBySide(s.workers, count, body); };
-    o.keep = std::max(1, s.model.store.capacity);
+    o.keep = 0;  // none asked for
     o.outgroup = s.matrix.primeOutgroup >= 0 && s.matrix.primeOutgroup < s.matrix.ntax ? s.matrix.primeOutgroup : 0;
     std::string wrong;
     if (!search::parseSearchOptions(value, o, wrong)) {
@@ -95,6 +95,12 @@ void runSearchCommand(Session& s, std::string_view value) {
         ringBell(s);
         return;
     }
+    // Unless KEEP= says how many, the trees found leave the store's last
+    // place free, so that their consensus can be kept beside them.
+    const int capacity = s.model.store.capacity;
+    const bool keepAsked = o.keep > 0;
+    const int limit = keepAsked || capacity < 2 ? capacity : capacity - 1;
+    if (!keepAsked) o.keep = std::max(1, limit - s.model.store.count);
     if (!onScreen(s)) consoleWrite(s, "SEARCH: " + search::describeSearch(o) + "\n");
     const search::SearchResult r = searchWatched(s, o);
     if (r.trees.empty()) {
@@ -111,7 +117,7 @@ void runSearchCommand(Session& s, std::string_view value) {
             ++again;
             continue;
         }
-        if (s.model.store.count >= s.model.store.capacity) {
+        if (s.model.store.count >= limit) {
             ++noRoom;
             continue;
         }
