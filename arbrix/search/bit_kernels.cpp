@@ -125,9 +125,10 @@ std::int64_t disjointCost(Runs runs, const std::uint64_t* a, const std::uint64_t
 
 namespace {
 
+#if BASE_HAS_64_BYTE_LANES
+// A byte counts at most this many masks before it is emptied into counts.
 constexpr int mostPending = 255;
 
-#if BASE_HAS_64_BYTE_LANES
 BASE_TARGET_64_BYTE_LANES void addToBytes(std::uint8_t* counts, const std::uint64_t* masks, int words) {
     const __m512i one = _mm512_set1_epi8(1);
     for (int w = 0; w < words; ++w) {
