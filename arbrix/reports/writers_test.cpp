@@ -142,6 +142,7 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
     const std::string heldBack =
         "1 CELLS A HENNIG86 FILE CANNOT HOLD (SETS OF STATES, STATES ABOVE 9): SAVE UNDER A .tnt "
         "NAME TO KEEP THEM";
+    // clang-format off
     const Case cases[] = {
         {{"y", "y"},
          "$\n" + core::settingsLines(f.settings, core::Flavour::tree, core::LinesFor::dataFile) +
@@ -153,6 +154,7 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
           "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?",
           "O.K., FINE ---- new names NOT ADDED TO FILE", written, heldBack}                                     },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers.front());
         f.messages.clear();

@@ -504,6 +504,7 @@ struct Step {
 // its command line, in one walk: each is read off the terminal before its
 // answer is typed, and (unless the step before shows the same text) it was
 // not there before the keys that bring it were sent.
+// clang-format off
 const Step everyQuestion[] = {
     {"q",                          "ARE YOU SURE YOU WANT TO EXIT?"                  },
     {"n",                          ""                                                },
@@ -590,6 +591,7 @@ const Step everyQuestion[] = {
     {"M-f",                        "save As"                                         },
     {"x",                          "SAVE CURRENT FILE?"                              },
 };
+// clang-format on
 
 }  // namespace
 
