@@ -28,6 +28,7 @@
 #include "arbrix/search/search.h"
 #include "arbrix/search/search_test_support.h"
 #include "arbrix/search/tree_length.h"
+#include "bench/peer_files.h"
 #include "core/reader.h"
 
 namespace {
@@ -95,20 +96,6 @@ DataSet squamates() {
 }
 
 // PHYLIP's pars reads states 0-9 and "?" only; names ten characters wide.
-void writePhylip(const core::DataMatrix& m, const std::string& path) {
-    std::ofstream out(path);
-    out << m.ntax << " " << m.nchar << "\n";
-    for (int k = 0; k < m.ntax; ++k) {
-        std::string name = "t" + std::to_string(k);
-        name.resize(10, ' ');
-        out << name;
-        for (int c = 0; c < m.nchar; ++c) {
-            const core::StateSet s = core::stateCell(m, k, c);
-            out << (std::popcount(static_cast<unsigned>(s)) == 1 ? static_cast<char>('0' + std::countr_zero(s)) : '?');
-        }
-        out << "\n";
-    }
-}
 
 std::string newick(const RootedTree& t, int v) {
     if (v < t.ntax) return "t" + std::to_string(v);
@@ -124,7 +111,7 @@ void countRace(const std::string& folder) {
     const int ntax = 2000, nchar = 20000;
     const RootedTree tree = testing::randomTree(rng, ntax, 0.0);
     DataSet d = generated(ntax, nchar, 2026);
-    writePhylip(d.m, folder + "/count2000.phy");
+    bench::writePhylip(d.m, folder + "/count2000.phy");
     std::ofstream(folder + "/count2000.nwk") << newick(tree, tree.root) << ";\n";
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
@@ -177,7 +164,7 @@ int main(int argc, char** argv) {
     std::fprintf(table, "matrix\ttaxa\tcharacters\ttarget\tthreads\treached\tmedian_s\tshortest\n");
     for (DataSet& d : sets) {
         if (d.m.ntax == 0 || (!only.empty() && d.name != only)) continue;
-        writePhylip(d.m, folder + "/" + d.name + ".phy");
+        bench::writePhylip(d.m, folder + "/" + d.name + ".phy");
         for (const int threads : {8, 1}) {
             std::vector<double> times;
             std::int64_t shortest = -1;

@@ -126,6 +126,11 @@ struct NodeNumberPlace {
 };
 std::vector<NodeNumberPlace> nodeNumberPlaces(const Display& d, const Scene& scene);
 void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene);
+// The support values of the kind the model's labels show, each above the branch of its
+// group's node, ending just left of the node, in CNN and the small glyphs.
+// A group whose branch is not drawn (its node stands at its parent's
+// column) shows none.
+void drawSupportLabels(Display& d, platform::Graphics& g, Scene& scene);
 // The taxon whose label covers screen pixel (x, y), or -1.
 int taxonAtLabel(const Display& d, const Scene& scene, int x, int y);
 void highlightNode(Display& d, platform::Graphics& g, Scene& scene, int node, bool eraseOld);

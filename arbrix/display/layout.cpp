@@ -113,14 +113,17 @@ int firstTerminal(const Tree& t, int node) {
 }  // namespace
 
 void placeColumns(TreeLayout& layout, const Tree& t, const PlacementRules& rules, int rowHeight,
-                  int rowOffset) {
+                  int rowOffset, const std::vector<int>* leastLength) {
     auto& nodes = layout.nodes;
     const int pitch = rules.hashmarkWidth + rules.hashmarkGap;
     for (int node = t.root - 1; node >= 0; --node) {
         const int parentX = nodes[t.parent[node]].x;
         const int changes = nodes[node].changeCount;
+        int length = pitch * (changes + 3);
+        if (leastLength != nullptr && node < static_cast<int>(leastLength->size()))
+            length = std::max(length, (*leastLength)[node]);
         if (changes > 0 || isTerminal(t, node) || rules.dichot)
-            nodes[node].x = parentX + pitch * (changes + 3);
+            nodes[node].x = parentX + length;
         else
             nodes[node].x = parentX;
     }

@@ -91,8 +91,10 @@ void resetLayout(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, i
 // Columns, done at every redraw: each branch is three hashmark pitches longer
 // than its hashmarks need; an internal branch without changes shrinks to
 // nothing unless DICHOT keeps it. Also centres the root on its children.
+// `leastLength`, per node, lengthens a branch that is drawn to at least that
+// many pixels (room for a label over it).
 void placeColumns(TreeLayout& layout, const Tree& t, const PlacementRules& rules, int rowHeight,
-                  int rowOffset);
+                  int rowOffset, const std::vector<int>* leastLength = nullptr);
 
 // The first tree row's pixel offset: the tree starts below the two header rows.
 inline int firstRowOffset(int rowHeight) {

@@ -91,6 +91,25 @@ void writeTaxonNames(Display& d, platform::Graphics& g, Scene& scene) {
     }
 }
 
+constexpr int smallGlyph = 8;  // the support labels' glyphs, pixels wide and high
+
+// The length a labelled branch needs: its hashmarks, then the label, then
+// two pixels before the node. Empty when no labels are shown.
+std::vector<int> supportLabelRoom(const Display& d, const Scene& scene) {
+    const SupportValues& support = scene.model.support;
+    if (support.labels == SupportKind::none) return {};
+    const Tree& t = scene.model.tree;
+    const core::Settings& s = scene.settings;
+    const std::vector<std::string> labels = supportLabels(support, t, support.labels);
+    std::vector<int> room(labels.size(), 0);
+    for (int node = t.ntax; node < t.root; ++node) {
+        if (labels[node].empty()) continue;
+        const int marks = d.layout.nodes[node].changeCount * (s.hwscrn + s.hdscrn);
+        room[node] = s.hwscrn + 3 + marks + smallGlyph * static_cast<int>(labels[node].size()) + 2;
+    }
+    return room;
+}
+
 void highlightBox(Display& d, platform::Graphics& g, Scene& scene, int node) {
     if (node < 0 || node >= static_cast<int>(d.layout.nodes.size())) return;
     platform::setWriteMode(g, platform::WriteMode::exclusiveOr);
@@ -151,7 +170,9 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
     }
 
     Tree& t = scene.model.tree;
-    placeColumns(d.layout, t, placementRules(s), geo.rowHeight, d.view.rowOffset);
+    const std::vector<int> labelRoom = supportLabelRoom(d, scene);
+    placeColumns(d.layout, t, placementRules(s), geo.rowHeight, d.view.rowOffset,
+                 labelRoom.empty() ? nullptr : &labelRoom);
     platform::setViewOrigin(g, d.view.x, d.view.y);
 
     const core::DataMatrix& m = scene.matrix;
@@ -169,6 +190,7 @@ int redrawScreen(Display& d, platform::Graphics& g, Scene& scene) {
     }
     platform::setTextColour(g, s.ctax);
     writeTaxonNames(d, g, scene);
+    drawSupportLabels(d, g, scene);
     platform::setTextColour(g, s.ctext);
 
     if (quick) {
@@ -365,6 +387,30 @@ void showNodeNumbers(Display& d, platform::Graphics& g, Scene& scene) {
     }
     turnMarks(d, g, scene, pointerBox);
     setTreeWindow(d, g);
+}
+
+void drawSupportLabels(Display& d, platform::Graphics& g, Scene& scene) {
+    const SupportValues& support = scene.model.support;
+    if (support.labels == SupportKind::none) return;
+    const Tree& t = scene.model.tree;
+    const std::vector<std::string> labels = supportLabels(support, t, support.labels);
+    const ScreenGeometry& geo = d.geometry;
+    constexpr int glyph = smallGlyph;
+    // Labels keep to the tree's own rows, as the taxon names do: rows 1
+    // and 2 carry the node-change listing.
+    const int top = 2 * geo.rowHeight, bottom = (geo.textRows - 2) * geo.rowHeight;
+    platform::setTextColour(g, scene.settings.cnn);
+    for (int node = t.ntax; node < t.root; ++node) {
+        const std::string& label = labels[node];
+        if (label.empty()) continue;
+        const NodeLayout& n = d.layout.nodes[node];
+        if (n.x == d.layout.nodes[t.parent[node]].x) continue;
+        const int x = n.x - 2 - glyph * static_cast<int>(label.size());
+        const int y = n.y - 2 - glyph;
+        if (y + d.view.y < top || y + glyph + d.view.y > bottom) continue;
+        if (offScreen(d, x, y, n.x, n.y)) continue;
+        platform::outSmallText(g, x, y, label);
+    }
 }
 
 void highlightNode(Display& d, platform::Graphics& g, Scene& scene, int node, bool eraseOld) {

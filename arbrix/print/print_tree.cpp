@@ -62,6 +62,18 @@ PrintFont taxonFont(const core::Settings& s) {
     return f;
 }
 
+// The labels the screen shows, per node; empty when none are shown.
+std::vector<std::string> shownSupportLabels(const PrintContext& pc) {
+    const SupportValues& support = pc.model.support;
+    if (support.labels == SupportKind::none) return {};
+    return supportLabels(support, pc.model.tree, support.labels);
+}
+
+// A label in the character-number font, VWIDTH dots a digit.
+int labelWidth(const core::Settings& s, const std::string& label) {
+    return std::max(s.vwidth, 1) * static_cast<int>(label.size());
+}
+
 enum class NodeStatus : std::uint8_t { outside, printed, snipPoint, offPage };
 
 struct PageState {
@@ -154,6 +166,25 @@ void printHashmarks(PageState& ps, int node, int parent) {
     w.line(hx, n.y, n.x, n.y, s.bwid, s.gbranch);
 }
 
+// The support values the screen shows, in the character-number font, each
+// above the end of its group's branch, ending just left of the node: the
+// stretch of a branch past its last hashmark, clear of the numbers over the
+// hashmarks. A branch not drawn (its node at its parent's place) gets none.
+void printSupportLabels(PageState& ps, const std::vector<NodeStatus>& status, int basalNode) {
+    const std::vector<std::string> labels = shownSupportLabels(ps.pc);
+    if (labels.empty()) return;
+    const Tree& t = ps.pc.model.tree;
+    const core::Settings& s = ps.pc.settings;
+    for (int node = basalNode - 1; node >= t.ntax; --node) {
+        if (labels[node].empty()) continue;
+        if (status[node] != NodeStatus::printed && status[node] != NodeStatus::snipPoint) continue;
+        const NodeLayout& n = ps.layout.nodes[node];
+        if (n.y < 1 || n.x == ps.layout.nodes[t.parent[node]].x) continue;
+        ps.out.moveTo(n.x - labelWidth(s, labels[node]) - s.bwid, n.y - s.bwid);
+        ps.out.text(labels[node]);
+    }
+}
+
 }  // namespace
 
 bool isInSubtree(const Tree& t, int top, int node) {
@@ -180,6 +211,7 @@ int printPage(PrintContext& pc, int basalNode, PrintedPage& page) {
     const std::vector<int> changeCounts = countBranchChanges(t, m, model.optimise.workers);
     placeRows(ps.layout, t, m, std::max(s.bgap, 1), pc.rowOffset, &changeCounts);
     nodes[t.root].x = s.tail + 5;
+    const std::vector<std::string> labels = shownSupportLabels(pc);
     for (int node = t.root - 1; node >= 0; --node) {
         const int parent = t.parent[node];
         const bool terminal = isTerminal(t, node);
@@ -187,7 +219,13 @@ int printPage(PrintContext& pc, int basalNode, PrintedPage& page) {
         int x = nodes[parent].x;
         if (changes > 0 || terminal || s.dichot) x += (changes + 1) * s.hdist;
         x += s.btip;
-        if (!terminal && changes == 0 && !s.dichot) x = nodes[parent].x;
+        if (!terminal && changes == 0 && !s.dichot) {
+            x = nodes[parent].x;
+        } else if (!labels.empty() && !labels[node].empty()) {
+            // Room for the label past the last hashmark.
+            const int marks = changes > 0 ? changes * s.hdist + s.hwidth : 0;
+            x = std::max(x, nodes[parent].x + marks + 2 * s.bwid + labelWidth(s, labels[node]));
+        }
         nodes[node].x = x;
     }
     const int dx = s.leftMarginDots - nodes[basalNode].x;
@@ -271,6 +309,8 @@ int printPage(PrintContext& pc, int basalNode, PrintedPage& page) {
                 w.line(p.x, n.y, n.x, n.y, s.bwid, s.gbranch);
         }
     }
+
+    printSupportLabels(ps, status, basalNode);
 
     w.font(taxonFont(s));
     const int lineHeight = s.tptsiz * 41 / 10;

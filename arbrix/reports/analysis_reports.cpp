@@ -15,8 +15,6 @@ namespace arbrix {
 
 namespace {
 
-constexpr int linesPerScreen = 20;
-
 TableCell optionalNumber(std::optional<int> v) {
     return v ? numberCell(*v) : emptyCell();
 }
@@ -29,15 +27,6 @@ std::string fraction(std::optional<double> v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", *v);
     return text;
-}
-
-// Pages of the screen form wait for Enter; a batch run reads on.
-void pageBreak(const ReportIo& io, int& lines, bool paged) {
-    if (!paged || ++lines < linesPerScreen) return;
-    lines = 0;
-    print(io, "\nHIT ENTER TO CONTINUE ");
-    (void)readLine(io);
-    clearText(io);
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ bool sameShape(const Tree& a, const Tree& b) {
     return std::equal(a.parent.begin(), a.parent.begin() + a.root, b.parent.begin());
 }
 
-// The kept trees, then the tree on the screen when it is not among them.
-std::vector<NamedTree> treesToWrite(const ReportContext& rc) {
+// The kept trees, then the tree on the screen when it is not among them,
+// each with the support values of its groups (in comments too, for NEXUS).
+std::vector<NamedTree> treesToWrite(const ReportContext& rc, bool comments) {
     const int ntax = rc.model.tree.ntax;
     std::vector<NamedTree> trees;
     bool screenKept = false;
@@ -38,6 +39,7 @@ std::vector<NamedTree> treesToWrite(const ReportContext& rc) {
         trees.push_back(std::move(nt));
     }
     if (!screenKept) trees.push_back({"on_screen", rc.model.tree});
+    for (NamedTree& nt : trees) nt.labels = supportFileLabels(rc.model.support, nt.tree, comments);
     return trees;
 }
 
@@ -46,7 +48,7 @@ std::vector<NamedTree> treesToWrite(const ReportContext& rc) {
 bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std::string& path,
                           ForeignTreeForm form) {
     const int ntax = rc.model.tree.ntax;
-    const std::vector<NamedTree> trees = treesToWrite(rc);
+    const std::vector<NamedTree> trees = treesToWrite(rc, form == ForeignTreeForm::nexus);
     core::SafeFile file;
     if (!openDataFile(path, io, file)) {
         showNot(io);
@@ -58,7 +60,7 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
         file.write(nexusFile(trees, ntax, names));
     } else {
         for (const NamedTree& nt : trees) {
-            file.write(newickTree(nt.tree, names));
+            file.write(newickTree(nt.tree, names, &nt.labels));
             file.write("\n");
         }
     }
@@ -74,7 +76,7 @@ bool writeNexusSession(const ReportContext& rc, const ReportIo& io, const std::s
     showMessage(io, "SAVING FILE .... PLEASE WAIT");
     core::NexusWriteOptions options;
     options.savedFrom = "SAVED FROM ARBRIX SESSION USING FILE " + std::string(rc.dataFileName);
-    file.write(core::nexusText(rc.matrix, nexusTrees(treesToWrite(rc), rc.matrix.ntax), options));
+    file.write(core::nexusText(rc.matrix, nexusTrees(treesToWrite(rc, true), rc.matrix.ntax), options));
     if (!finishReportFile(file, io)) return false;
     // The settings travel in the Hennig86 form's own part, which a NEXUS
     // file has not.

@@ -87,6 +87,17 @@ inline bool isYes(std::string_view answer) {
     return !answer.empty() && (answer.front() == 'y' || answer.front() == 'Y');
 }
 
+// Pages of a report's screen form wait for Enter after every 20 lines; a
+// batch run reads on.
+inline void pageBreak(const ReportIo& io, int& lines, bool paged) {
+    constexpr int linesPerScreen = 20;
+    if (!paged || ++lines < linesPerScreen) return;
+    lines = 0;
+    print(io, "\nHIT ENTER TO CONTINUE ");
+    (void)readLine(io);
+    clearText(io);
+}
+
 // "NOT" with the bell: a file was not written.
 inline void showNot(const ReportIo& io) {
     showMessage(io, "NOT");

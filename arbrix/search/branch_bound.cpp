@@ -134,7 +134,8 @@ std::vector<int> additionOrder(const PackedMatrix& p) {
 }  // namespace
 
 ExactSearch branchAndBound(const PackedMatrix& p, std::int64_t upper, int keep,
-                           const std::atomic<bool>& stop) {
+                           const std::atomic<bool>& stop,
+                           const std::function<bool(const SearchTree&)>& accept) {
     ExactSearch out;
     out.length = upper;
     if (p.ntax < 3) return out;
@@ -143,6 +144,7 @@ ExactSearch branchAndBound(const PackedMatrix& p, std::int64_t upper, int keep,
     b.bound = upper;
     b.stop = &stop;
     b.complete = [&](const SearchTree& t, std::int64_t length) {
+        if (accept && !accept(t)) return;
         if (length < b.bound) {
             b.bound = length;
             out.trees.clear();

@@ -25,9 +25,12 @@ struct ExactSearch {
 };
 
 // `upper`: a length some tree is known to have (from a heuristic search);
-// trees up to it are looked at.
+// trees up to it are looked at. With `accept`, only the complete trees it
+// accepts count (a converse constraint); the bound still cuts, since adding
+// taxa never shortens a tree.
 ExactSearch branchAndBound(const PackedMatrix& p, std::int64_t upper, int keep,
-                           const std::atomic<bool>& stop);
+                           const std::atomic<bool>& stop,
+                           const std::function<bool(const SearchTree&)>& accept = {});
 
 // Every fully resolved tree with its length (for tests: a few taxa only).
 void everyTree(const PackedMatrix& p, const std::function<void(const SearchTree&, std::int64_t)>& each);

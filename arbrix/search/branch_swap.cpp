@@ -125,6 +125,17 @@ std::int64_t swapToOptimum(SearchTree& t, TreeRows& rows, Swapper& s, Swapping h
     passUp(t, rows);
     if (t.ntax < 4) return rows.length;
     PartBranches pb;
+    // Under a constraint, a tree it does not allow counts as longer than any.
+    bool allowedHere = !s.allowed || s.allowed(t);
+    // The tree as it stands before a clip: while its places are tried the
+    // subtree is off it.
+    SearchTree whole;
+    auto allows = [&](const Rearrangement& r) {
+        if (!s.allowed) return true;
+        SearchTree after = whole;
+        rearrange(after, r);
+        return s.allowed(after);
+    };
     for (bool better = true; better;) {
         better = false;
         for (const int v : clipOrder(t, rng)) {
@@ -132,7 +143,8 @@ std::int64_t swapToOptimum(SearchTree& t, TreeRows& rows, Swapper& s, Swapping h
             // A move onto the top branch makes another node the top.
             if (v == t.top) continue;
             Rearrangement best;
-            best.length = rows.length;
+            best.length = allowedHere ? rows.length : INT64_MAX / 4;
+            if (s.allowed) whole = t;
             const std::int64_t inside = rows.below[v];
             withClipped(t, v, rows, s, how, pb, [&](int, int) {
                 const std::int64_t fixed = s.rest.length + inside;
@@ -143,7 +155,7 @@ std::int64_t swapToOptimum(SearchTree& t, TreeRows& rows, Swapper& s, Swapping h
                         if (bound < 0) return;
                         const std::int64_t c = meetCost(p, s.rest.branchOf(w), s.rest.vbranchOf(w),
                                                         s.part.branchOf(x), s.part.vbranchOf(x), bound);
-                        if (c <= bound) best = {v, x, w, fixed + c};
+                        if (c <= bound && allows({v, x, w, fixed + c})) best = {v, x, w, fixed + c};
                     }
                 });
             });
@@ -152,6 +164,7 @@ std::int64_t swapToOptimum(SearchTree& t, TreeRows& rows, Swapper& s, Swapping h
             passDown(t, rows);
             passUp(t, rows);
             better = true;
+            allowedHere = true;
         }
     }
     return rows.length;

@@ -30,12 +30,16 @@ struct Swapper {
     TreeRows rest, part;  // the rows of the rest of the tree, and of the clipped subtree
     std::int64_t tried = 0;  // rearrangements whose length was counted
     const std::atomic<bool>* stop = nullptr;
+    // A constraint on the trees swapping may reach: a rearrangement is made
+    // only when the tree it makes is allowed, and a tree that is not allowed
+    // gives way to its shortest allowed neighbour. Empty: every tree.
+    std::function<bool(const SearchTree&)> allowed;
 
     void attach(const PackedMatrix& p, int ntax);
 };
 
-// Swaps until no rearrangement is shorter; `rows` holds the tree's sets on
-// return (both passes). Returns the length.
+// Swaps until no rearrangement is shorter (and allowed, under a constraint);
+// `rows` holds the tree's sets on return (both passes). Returns the length.
 std::int64_t swapToOptimum(SearchTree& t, TreeRows& rows, Swapper& s, Swapping how,
                            std::mt19937_64& rng);
 

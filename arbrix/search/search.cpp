@@ -10,6 +10,7 @@
 
 #include "arbrix/search/branch_bound.h"
 #include "arbrix/search/collapse.h"
+#include "arbrix/search/constraint.h"
 #include "arbrix/search/mix.h"
 #include "arbrix/search/search_methods.h"
 
@@ -143,8 +144,17 @@ const char* stageName(SearchStage s) {
     return "";
 }
 
-SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, SearchProgress& progress,
-                       const std::atomic<bool>& stop) {
+SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& given,
+                       SearchProgress& progress, const std::atomic<bool>& stop) {
+    const ConverseConstraint constraint = converseConstraint(given.forbidden, m.ntax);
+    SearchOptions o = given;
+    std::function<bool(const SearchTree&)> allowed;
+    if (!constraint.empty()) {
+        o.sectors = o.drift = 0;
+        o.fuse = o.collect = false;
+        allowed = [&constraint](const SearchTree& t) { return lacksEvery(constraint, t); };
+    }
+    auto mayKeep = [&allowed](const SearchTree& t) { return !allowed || allowed(t); };
     const Clock::time_point started = Clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
     SearchResult result;
@@ -162,6 +172,7 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, Search
     Work own;
     own.attach(m, data, request, halt);
     own.how = how;
+    own.swapper.allowed = allowed;
 
     if (ntax < 4) {
         std::mt19937_64 rng(o.seed);
@@ -181,6 +192,7 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, Search
                 Work w;
                 w.attach(m, data, request, halt);
                 w.how = how;
+                w.swapper.allowed = allowed;
                 for (;;) {
                     const int index = next.fetch_add(1);
                     if (index >= most || halt.load()) break;
@@ -214,7 +226,8 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, Search
             }
             if (!r) break;
             result.replicates = index + 1;
-            if (pool.offer(r->tree, r->length, true)) result.secondsToBest = elapsed();
+            // A start the constraint left no way out of counts for nothing.
+            if (mayKeep(r->tree) && pool.offer(r->tree, r->length, true)) result.secondsToBest = elapsed();
             if (o.fuse && pool.trees.size() >= 2 && (index + 1) % 5 == 0) {
                 progress.stage = static_cast<int>(SearchStage::fusing);
                 SearchTree fused = pool.trees.front();
@@ -245,7 +258,7 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, Search
         // Interrupted: what the replicates under way had reached counts too.
         if (result.end == SearchEnd::interrupted || result.end == SearchEnd::timeUp)
             for (auto& [index, r] : done)
-                if (pool.offer(r.tree, r.length, false)) result.secondsToBest = elapsed();
+                if (mayKeep(r.tree) && pool.offer(r.tree, r.length, false)) result.secondsToBest = elapsed();
     }
     if (pool.best < 0) {
         result.seconds = elapsed();
@@ -254,7 +267,7 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& o, Search
 
     if (o.exact) {
         progress.stage = static_cast<int>(SearchStage::exact);
-        const ExactSearch exact = branchAndBound(data, pool.best, std::max(o.keep, 1) * 4, stop);
+        const ExactSearch exact = branchAndBound(data, pool.best, std::max(o.keep, 1) * 4, stop, allowed);
         if (exact.complete || exact.length < pool.best) {
             pool = Pool{};
             for (const SearchTree& t : exact.trees) pool.offer(t, exact.length, false);

@@ -40,6 +40,11 @@ struct SearchOptions {
     // Per character weights other than the matrix's (resampling): empty =
     // the active characters with their weights.
     std::vector<int> weights;
+    // A converse constraint: groups (bit k of word k / 64 is taxon k, any
+    // rooting) that no tree found may hold. Under it the replicates build
+    // and swap (TBR or SPR) and run the ratchet, keeping to allowed trees;
+    // sectors, drift, fusing and the collection of equal trees are left out.
+    std::vector<std::vector<std::uint64_t>> forbidden;
 };
 
 // What a running search has done so far, for a progress line; written by

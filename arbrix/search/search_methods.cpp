@@ -97,6 +97,7 @@ std::int64_t ratchetRound(Work& w, SearchTree& t, std::int64_t length, std::mt19
     Swapper swapper;
     swapper.attach(heavier, heavier.ntax);
     swapper.stop = w.stop;
+    swapper.allowed = w.swapper.allowed;
     SearchTree trial = t;
     (void)swapToOptimum(trial, rows, swapper, w.how, rng);
     w.swapper.tried += swapper.tried;

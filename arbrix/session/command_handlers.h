@@ -47,6 +47,20 @@ int cmd_TREES(Session& s, std::string_view value);
 int cmd_UNDO(Session& s, std::string_view value);
 int cmd_REDO(Session& s, std::string_view value);
 int cmd_LEGEND(Session& s, std::string_view value);
+// Support values (commands_support.cpp).
+int cmd_SUPPORT(Session& s, std::string_view value);
+// Resampling and Bremer support (commands_resample.cpp).
+int cmd_RESAMPLE(Session& s, std::string_view value);
+int cmd_BREMER(Session& s, std::string_view value);
+// The labels show the kind a command just computed, unless the user chose
+// another kind that has values.
+void showComputedSupport(Session& s, SupportKind kind);
+// Keeps `t` as a tree of its own under `name` and shows it, scored as any
+// kept tree is; false (with the message) when the store is full.
+bool keepAndShowTree(Session& s, const Tree& t, std::string_view name);
+// TREES MAJORITY [cut-off] [COMPATIBLE] and TREES SEMISTRICT, each [KEEP]
+// [name.csv|name.json]; false when the value asks for neither.
+bool keptTreesConsensus(Session& s, std::string_view value);
 // The tree search (commands_search.cpp).
 int cmd_SEARCH(Session& s, std::string_view value);
 // XSTEPS and LIST to a .csv or .json name write a table; false when the

@@ -134,6 +134,9 @@ constexpr Command commandTable[] = {
     {"LEGEND",     3,  false, cmd_LEGEND    },
     {"SEARCH",     6,  false, cmd_SEARCH    }, // in full: scripts rely on the name
     {"PRINTTREE",  6,  false, cmd_PRINTTREE }, // after PRINT-INIT, whose prefix it shares
+    {"SUPPORT",    3,  false, cmd_SUPPORT   },
+    {"RESAMPLE",   3,  false, cmd_RESAMPLE  },
+    {"BREMER",     3,  false, cmd_BREMER    },
 };
 
 // Every row is placed on one side for data files, and nothing else is.

@@ -14,6 +14,7 @@
 #include "arbrix/reports/partition_fit.h"
 #include "arbrix/reports/report_text.h"
 #include "arbrix/session/command_handlers.h"
+#include "arbrix/session/command_values.h"
 #include "arbrix/session/key_handlers.h"
 #include "arbrix/session/refusals.h"
 #include "arbrix/session/screen_hooks.h"
@@ -25,28 +26,6 @@
 namespace arbrix {
 
 namespace {
-
-bool haveMatrix(const Session& s) {
-    return s.matrix.matrixRead && s.matrix.ntax > 0;
-}
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
-    return std::string(text);
-}
-
-// The first word of a value and the rest after it.
-std::pair<std::string, std::string> firstWord(std::string_view value) {
-    const std::string text = trimmed(value);
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string::npos) return {text, {}};
-    return {text.substr(0, blank), trimmed(std::string_view(text).substr(blank))};
-}
-
-bool screenShown(const Session& s) {
-    return s.display.screenReady && s.options.batchFile.empty();
-}
 
 // Moves through the history: the state now goes to the other list.
 // Nothing to go back or forward to: said, and on the screen with the bell;
@@ -263,6 +242,7 @@ int cmd_PLACES(Session& s, std::string_view value) {
 }
 
 int cmd_TREES(Session& s, std::string_view value) {
+    if (keptTreesConsensus(s, value)) return 0;
     if (!haveMatrix(s)) return 0;
     const std::string text = trimmed(value);
     KeptTreesSummary summary;
@@ -285,18 +265,8 @@ int cmd_TREES(Session& s, std::string_view value) {
             showMessage(io, "");
         }
     });
-    if (keep) {
-        if (!keepTree(s.model.store, summary.consensus, "strict consensus", 0)) {
-            showSessionMessage(s, keepFailedMessage);
-            ringBell(s);
-            return 0;
-        }
-        // The consensus becomes the tree shown, scored as any kept tree is.
-        const int index = s.model.store.count - 1;
-        (void)recallTree(s.model.store, s.model.tree, index);
-        takeNewShape(s);
-        s.model.store.entries[index].length = s.model.score.length;
-    }
+    // The consensus becomes the tree shown, scored as any kept tree is.
+    if (keep) (void)keepAndShowTree(s, summary.consensus, "strict consensus");
     return 0;
 }
 

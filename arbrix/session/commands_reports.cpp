@@ -10,22 +10,13 @@
 #include "arbrix/reports/session_writer.h"
 #include "arbrix/reports/tree_text.h"
 #include "arbrix/session/command_handlers.h"
+#include "arbrix/session/command_values.h"
 #include "arbrix/session/screen_hooks.h"
 #include "arbrix/tree/character_edit.h"
 #include "core/nexus_writer.h"
 #include "core/settings_writer.h"
 
 namespace arbrix {
-
-namespace {
-
-// The reports read the current tree's assignment: nothing to report on
-// before a matrix is held.
-bool haveMatrix(const Session& s) {
-    return s.matrix.matrixRead && s.matrix.ntax > 0;
-}
-
-}  // namespace
 
 int cmd_DESCRIBE(Session& s, std::string_view value) {
     if (!haveMatrix(s)) return 0;

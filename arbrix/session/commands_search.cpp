@@ -6,10 +6,7 @@
 // the first of them is shown; undo brings back the tree shown before.
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -17,6 +14,7 @@
 #include "arbrix/search/search_options.h"
 #include "arbrix/session/command_handlers.h"
 #include "arbrix/session/key_handlers.h"
+#include "arbrix/session/screen_hooks.h"
 #include "arbrix/session/tree_refresh.h"
 #include "arbrix/tree/exact_length.h"
 #include "arbrix/tree/parallel.h"
@@ -45,35 +43,13 @@ std::string progressText(const search::SearchProgress& p, const search::SearchOp
 // stops it on Esc.
 search::SearchResult searchWatched(Session& s, const search::SearchOptions& o) {
     search::SearchProgress progress;
-    std::atomic<bool> stop{false};
-    if (!onScreen(s)) return search::runSearch(s.matrix, o, progress, stop);
     search::SearchResult result;
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread worker([&] {
-        search::SearchResult r = search::runSearch(s.matrix, o, progress, stop);
-        std::lock_guard<std::mutex> hold(lock);
-        result = std::move(r);
-        done = true;
-        finished.notify_all();
-    });
-    const auto started = std::chrono::steady_clock::now();
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> hold(lock);
-            if (finished.wait_for(hold, std::chrono::milliseconds(100), [&] { return done; })) break;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        showSessionMessage(s, stop ? "SEARCH: STOPPING, KEEPING WHAT IT FOUND" : progressText(progress, o, seconds));
-        // A look at the keyboard also puts the picture in the window.
-        while (!stop && platform::keyWaiting(s.input)) {
-            if (platform::readKeyByte(s.input) != 27) continue;
-            stop = true;
-            showSessionMessage(s, "SEARCH: STOPPING, KEEPING WHAT IT FOUND");
-        }
-    }
-    worker.join();
+    (void)runWatched(
+        s, [&](const std::atomic<bool>& stop) { result = search::runSearch(s.matrix, o, progress, stop); },
+        [&](double seconds, bool stopping) {
+            return stopping ? std::string("SEARCH: STOPPING, KEEPING WHAT IT FOUND")
+                            : progressText(progress, o, seconds);
+        });
     return result;
 }
 

@@ -64,6 +64,11 @@ TEST(CommandTable, EachCommandNeedsItsLettersAndTakesAnyEnding) {
         {"CAP",         true },
         {"TSAV",        true },
         {"LIS",         false},
+        {"SU",          false},
+        {"SUP",         true },
+        {"RES",         true },
+        {"BRE",         true },
+        {"BREMERS",     true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

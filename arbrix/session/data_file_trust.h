@@ -58,6 +58,9 @@ inline constexpr core::TrustEntry dataFileTrust[] = {
     {"LEGEND",     core::FromDataFile::refused             },
     {"SEARCH",     core::FromDataFile::refused             }, // holds the program while it runs, fills the store
     {"PRINTTREE",  core::FromDataFile::refused             },
+    {"SUPPORT",    core::FromDataFile::runsButWritesNothing}, // the labels shown; no report or table
+    {"RESAMPLE",   core::FromDataFile::refused             }, // long searches, reports and tables
+    {"BREMER",     core::FromDataFile::refused             },
 };
 
 }  // namespace arbrix

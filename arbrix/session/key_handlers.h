@@ -52,6 +52,9 @@ int key_redo(Session& s);          // Ctrl-Y
 // commands_search.cpp: the tree search.
 int key_search(Session& s);  // f
 
+// commands_support.cpp: the support labels at the nodes.
+int key_support(Session& s);  // b
+
 // keys_extended.cpp: the second byte of an extended key.
 int handleExtendedKey(Session& s);
 

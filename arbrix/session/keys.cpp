@@ -138,6 +138,7 @@ constexpr KeyAction keyTable[] = {
     {'[',       key_activate       },
     {']',       key_deactivate     },
     {'a',       key_numbers        },
+    {'b',       key_support        },
     {'c',       key_collapse       },
     {'d',       key_pickDestination},
     {'e',       key_exactLengths   },

@@ -9,6 +9,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace arbrix {
 
 namespace {
@@ -49,6 +54,10 @@ void waitForKey(Session& s, bool anyKey) {
 }
 
 }  // namespace
+
+bool screenShown(const Session& s) {
+    return s.display.screenReady && !batchRun(s);
+}
 
 ReportIo reportIo(Session& s) {
     ReportIo io;
@@ -109,6 +118,43 @@ void withReports(Session& s,
     const ReportIo io = reportIo(s);
     run(rc, io);
     s.display.fullRedraw = true;
+}
+
+double runWatched(Session& s, const std::function<void(const std::atomic<bool>& stop)>& job,
+                  const std::function<std::string(double seconds, bool stopping)>& progress) {
+    std::atomic<bool> stop{false};
+    const auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    if (!screenShown(s)) {
+        job(stop);
+        return elapsed();
+    }
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread worker([&] {
+        job(stop);
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+        finished.notify_all();
+    });
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            if (finished.wait_for(hold, std::chrono::milliseconds(100), [&] { return done; })) break;
+        }
+        showSessionMessage(s, progress(elapsed(), stop));
+        // A look at the keyboard also puts the picture in the window.
+        while (!stop && platform::keyWaiting(s.input)) {
+            if (platform::readKeyByte(s.input) != platform::keyEsc) continue;
+            stop = true;
+            showSessionMessage(s, progress(elapsed(), true));
+        }
+    }
+    worker.join();
+    return elapsed();
 }
 
 void waitForEnter(Session& s) {

@@ -4,6 +4,7 @@
 // batch run), waiting for Enter, and the text mode an outside program runs
 // in.
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,16 @@ ReportIo reportIo(Session& s);
 // drawn afresh afterwards.
 void withReports(Session& s,
                  const std::function<void(const ReportContext& rc, const ReportIo& io)>& run);
+
+// The screen is up and no batch runs: reports page and questions are asked.
+bool screenShown(const Session& s);
+
+// Runs `job` on a thread of its own; on the screen, shows `progress` (given
+// the seconds so far, and whether Esc has asked the job to stop) on the
+// message row every tenth of a second, and sets the job's stop on Esc. In a
+// batch run the job runs on this thread. Returns the seconds it took.
+double runWatched(Session& s, const std::function<void(const std::atomic<bool>& stop)>& job,
+                  const std::function<std::string(double seconds, bool stopping)>& progress);
 
 // Waits for Enter: a key on the screen, a line of standard input before it
 // is up or in a batch run.

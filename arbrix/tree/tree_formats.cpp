@@ -6,7 +6,11 @@
 
 namespace arbrix {
 
-std::string newickTree(const Tree& t, const std::vector<std::string>& taxonNames) {
+std::string newickTree(const Tree& t, const std::vector<std::string>& taxonNames,
+                       const NodeLabels* labels) {
+    auto entry = [](const std::vector<std::string>& v, int node) -> std::string_view {
+        return node < static_cast<int>(v.size()) ? std::string_view(v[node]) : std::string_view();
+    };
     std::string out;
     // Depth first without recursion: a comb of thousands of taxa is as deep
     // as it is wide.
@@ -27,6 +31,12 @@ std::string newickTree(const Tree& t, const std::vector<std::string>& taxonNames
         if (f.next == 0) out += '(';
         if (f.next == t.childCount[node]) {
             out += ')';
+            if (labels != nullptr) {
+                if (const std::string_view label = entry(labels->label, node); !label.empty())
+                    out += newickLabel(label);
+                if (const std::string_view comment = entry(labels->comment, node); !comment.empty())
+                    out += "[" + std::string(comment) + "]";
+            }
             stack.pop_back();
             continue;
         }
@@ -58,7 +68,8 @@ std::vector<core::NexusTree> nexusTrees(const std::vector<NamedTree>& trees, int
     std::vector<std::string> numbers;
     for (int k = 0; k < ntax; ++k) numbers.push_back(std::to_string(k + 1));
     std::vector<core::NexusTree> out;
-    for (const NamedTree& nt : trees) out.push_back({nt.name, newickTree(nt.tree, numbers)});
+    for (const NamedTree& nt : trees)
+        out.push_back({nt.name, newickTree(nt.tree, numbers, &nt.labels)});
     return out;
 }
 

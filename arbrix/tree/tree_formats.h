@@ -17,13 +17,22 @@ namespace arbrix {
 
 using core::newickLabel;
 
+// What an internal node carries after its closing parenthesis: a label
+// (a support value) and a comment written in brackets ("&support=87").
+// Indexed by node; a node without an entry, or with empty ones, gets none.
+struct NodeLabels {
+    std::vector<std::string> label, comment;
+};
+
 // One tree as Newick text, ended by ";" (no line end). The child lists must
 // be current.
-std::string newickTree(const Tree& t, const std::vector<std::string>& taxonNames);
+std::string newickTree(const Tree& t, const std::vector<std::string>& taxonNames,
+                       const NodeLabels* labels = nullptr);
 
 struct NamedTree {
     std::string name;
     Tree tree;  // child lists current
+    NodeLabels labels{};
 };
 
 // A kept tree as a tree of its own, child lists built.

@@ -10,6 +10,7 @@
 
 #include "arbrix/tree/exact_length.h"
 #include "arbrix/tree/optimise.h"
+#include "arbrix/tree/support_values.h"
 #include "arbrix/tree/tree.h"
 #include "arbrix/tree/tree_store.h"
 #include "core/data_matrix.h"
@@ -22,6 +23,7 @@ struct TreeModel {
     CharacterFit fit;
     TreeScore score;
     std::vector<std::uint8_t> selected;  // per node: 1 = selected
+    SupportValues support;               // of groups, whichever tree holds them
     ExactCache exact;                    // the exact count's packed matrix and bounds
     // How relayout and refreshBounds run their passes: the session points
     // it at its pool. A copy made for another thread takes its own.

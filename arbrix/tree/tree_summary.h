@@ -29,6 +29,7 @@ struct KeptTreesSummary {
     std::vector<std::int32_t> mostSteps;
     Tree consensus;                     // strict consensus, child lists built
     int consensusGroups = 0;            // groups below the root
+    std::vector<Tree> shapes;           // the kept trees, child lists built, in store order
 };
 
 // Recalls every kept tree in turn, optimises it and reads its figures, then

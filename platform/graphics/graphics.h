@@ -97,6 +97,11 @@ void outText(Graphics& g, std::string_view text);  // code page 437 bytes; "\n" 
 // to the screen (no line ends, no text window); for names set between the
 // rows of cells.
 void outTextAt(Graphics& g, int x, int y, std::string_view text);
+// Labels over the picture: the 8 x 8 glyphs with their top left corner at
+// a drawing position (the view origin applies), only the glyphs' own pixels
+// painted in the text colour, so lines under the gaps stay. Clipped to the
+// screen; the text window and position are not used or moved.
+void outSmallText(Graphics& g, int x, int y, std::string_view text);
 void clearTextWindow(Graphics& g);
 void clearScreen(Graphics& g);
 void showTextCursor(Graphics& g, bool shown);

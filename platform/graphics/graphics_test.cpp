@@ -212,6 +212,25 @@ TEST(TextOutput, WritesGlyphsInTheTextColourOverBlankCells) {
     EXPECT_EQ(g.textColumn, 2);
 }
 
+TEST(TextOutput, SmallTextPaintsOnlyItsGlyphsAtAPixelAndClips) {
+    Graphics g;
+    setVideoMode(g, VideoMode::vga);
+    setLineColour(g, 4);
+    moveTo(g, 0, 13);
+    lineTo(g, 639, 13);  // a line through the glyphs' rows
+    setViewOrigin(g, 1, 1);
+    setTextColour(g, 11);
+    outSmallText(g, 99, 9, "8");
+    EXPECT_EQ(countPixels(g, 11, 100, 10, 107, 17), glyphPixels(glyphs8x8, '8'));
+    EXPECT_EQ(countPixels(g, 11), glyphPixels(glyphs8x8, '8')) << "nothing outside the glyph";
+    EXPECT_EQ(countPixels(g, 4), 640 - countPixels(g, 11, 0, 13, 639, 13))
+        << "the line stays between the glyph's own pixels";
+    EXPECT_EQ(g.textRow, 1);
+    EXPECT_EQ(g.textColumn, 1);
+    outSmallText(g, 636, 470, "88");  // half off the screen's corner
+    EXPECT_GT(countPixels(g, 11, 632, 471, 639, 479), 0);
+}
+
 TEST(TextOutput, WrapsAndScrollsInsideItsWindow) {
     Graphics g = ega();
     setTextColour(g, 15);

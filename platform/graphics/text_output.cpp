@@ -126,6 +126,30 @@ void clearTextWindow(Graphics& g) {
     ++g.changes;
 }
 
+void outSmallText(Graphics& g, int x, int y, std::string_view text) {
+    if (!g.graphicsOn) return;
+    if (g.textWritten) g.textWritten(text);
+    const VideoConfig& cfg = g.config;
+    const auto fg = static_cast<std::uint8_t>(colourIndex(cfg, g.textColour));
+    auto& page = g.pages[g.activePage];
+    const int left = g.originX + x, top = g.originY + y;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t* rows =
+            glyphs8x8.rows + static_cast<std::size_t>(static_cast<unsigned char>(text[i])) * 8;
+        const int x0 = left + static_cast<int>(i) * 8;
+        for (int r = 0; r < 8; ++r) {
+            const int sy = top + r;
+            if (sy < 0 || sy >= cfg.pixelHeight) continue;
+            for (int c = 0; c < 8; ++c) {
+                const int sx = x0 + c;
+                if (sx < 0 || sx >= cfg.pixelWidth || !(rows[r] & (0x80 >> c))) continue;
+                page[static_cast<std::size_t>(sy) * cfg.pixelWidth + sx] = fg;
+            }
+        }
+    }
+    ++g.changes;
+}
+
 const GlyphTable& glyphsForCell(int cellHeight) {
     if (cellHeight >= 16) return glyphs8x16;
     if (cellHeight >= 14) return glyphs8x14;

@@ -74,6 +74,10 @@ std::vector<Line> everyCommand() {
         {"LEGEND",     "LEGEND;",                     true,  ""               },
         {"SEARCH",     "SEARCH;",                     true,  ""               },
         {"PRINTTREE",  "PRINTTREE;",                  true,  "w-pfile.pcl"    },
+        {"SUPPORT",    "SUPPORT GC;",                 false, ""               },
+        {"SUPPORT",    "SUPPORT w-support.csv;",      true,  "w-support.csv"  },
+        {"RESAMPLE",   "RESAMPLE 5 w-resample.csv;",  true,  "w-resample.csv" },
+        {"BREMER",     "BREMER w-bremer.csv;",        true,  "w-bremer.csv"   },
         {"QUIT",       "QUIT;",                       true,  ""               },
         {"TORVEK",     "TORVEK;",                     true,  ""               },
     };
