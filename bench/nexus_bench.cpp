@@ -15,7 +15,7 @@
 
 #include "bench/matrix_generator.h"
 #include "core/nexus_writer.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/matrix_generator.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "nuxa/edit/matrix_writer.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace {
 

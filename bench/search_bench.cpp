@@ -15,7 +15,7 @@
 #include "arbrix/search/tree_length.h"
 #include "arbrix/tree/exact_length.h"
 #include "bench/matrix_generator.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "arbrix/search/search_test_support.h"
 #include "arbrix/search/tree_length.h"
 #include "bench/peer_files.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace {
 

@@ -115,7 +115,7 @@ BENCHMARK(computeAllBoundsBench)->Args({2000, 20000})->Unit(benchmark::kMillisec
 }  // namespace
 
 #include "bench/matrix_generator.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace {
 

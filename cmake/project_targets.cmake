@@ -8,12 +8,20 @@ function(project_warnings target)
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()
 
-# project_library(NAME [DEPS libs...] [TEST_DEPS libs...])
+# project_library(NAME [DEPS libs...] [TEST_DEPS libs...] [FOLDERS subfolders...])
 # One static library from the folder's *.cpp files (tests and main.cpp left out)
 # and, when the folder has *_test.cpp files, one GoogleTest executable for them.
+# FOLDERS names subfolders whose files belong to the same library: rooms of
+# the folder that sit above the rest of it, which the include check
+# (scripts/check_includes.py) keeps apart rather than the linker.
 function(project_library name)
-  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS;FOLDERS" ${ARGN})
+  set(folders ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(folder IN LISTS A_FOLDERS)
+    list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  endforeach()
+  list(TRANSFORM folders APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "_fuzz\\.cpp$")
@@ -22,7 +30,8 @@ function(project_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   project_warnings(${name})
 
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  list(TRANSFORM folders APPEND /*_test.cpp OUTPUT_VARIABLE test_patterns)
+  file(GLOB tests CONFIGURE_DEPENDS ${test_patterns})
   if(tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gtest_main)

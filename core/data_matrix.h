@@ -245,10 +245,10 @@ struct DataMatrix {
     // gave them, by the name as cut: written back whole while the taxon
     // keeps the cut name.
     std::vector<std::pair<std::string, std::string>> longTaxonNames;
-    // Editor: commands of the data file that it neither edits nor runs (the
-    // later dialect's `blocks`, `piwe`, `mxram` and the like, and commands of
-    // its command text that it does not know), each with its ";", written
-    // back where they stood.
+    // Commands of the data file that the program neither edits nor runs
+    // (the later dialect's `piwe`, `mxram` and the like, Hennig86's `hennig`
+    // and `bb`, and in the editor commands of its command text that it does
+    // not know), each with its ";", written back where they stood.
     enum class Place : std::uint8_t { beforeMatrix, afterMatrix, commandText };
     struct KeptCommand {
         Place place = Place::afterMatrix;

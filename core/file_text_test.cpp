@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/reader_test_support.h"
+#include "core/reader/reader_test_support.h"
 
 namespace core {
 namespace {

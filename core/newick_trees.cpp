@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "core/reader.h"
+#include "core/tree_tokens.h"
 
 namespace core {
 

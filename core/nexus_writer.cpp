@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "core/newick_trees.h"
-#include "core/reader.h"
 #include "core/set_commands.h"
+#include "core/tree_tokens.h"
 
 namespace core {
 
@@ -396,7 +396,8 @@ std::string nexusLeavesOut(const DataMatrix& m) {
     return text + ": SAVE A .tnt COPY TO KEEP THEM";
 }
 
-std::string hennig86LeavesOut(const DataMatrix& m, bool groupsKept, bool setsKept) {
+std::string hennig86LeavesOut(const DataMatrix& m, bool groupsKept, bool setsKept,
+                              bool setsSaid) {
     std::vector<std::string> what;
     int cut = 0;
     for (int t = 0; t < m.ntax; ++t)
@@ -407,10 +408,12 @@ std::string hennig86LeavesOut(const DataMatrix& m, bool groupsKept, bool setsKep
     bool otherSets = false;
     for (const CharacterSet& set : m.characterSets)
         otherSets = otherSets || (set.partition != xgroupPartition && set.partition != blocksPartition);
-    if (!setsKept && !m.characterSets.empty())
-        what.push_back("THE CHARACTER SETS AND PARTITIONS");
-    else if (otherSets)
-        what.push_back("CHARACTER SETS AND PARTITIONS WRITTEN AS xgroup GROUPS");
+    if (!setsSaid && !m.characterSets.empty()) {
+        if (!setsKept)
+            what.push_back("THE CHARACTER SETS AND PARTITIONS");
+        else if (otherSets)
+            what.push_back("CHARACTER SETS AND PARTITIONS WRITTEN AS xgroup GROUPS");
+    }
     if (!groupsKept && std::any_of(m.groups.begin(), m.groups.end(), [](const TaxonGroup& g) { return g.inUse; }))
         what.push_back("THE TAXON SETS");
     if (what.empty()) return {};

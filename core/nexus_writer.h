@@ -54,7 +54,9 @@ std::string nexusLeavesOut(const DataMatrix& m);
 // nothing. `groupsKept`: the writer keeps taxon groups (the editor's does);
 // `setsKept`: it writes the character sets (as the later dialect's xgroup
 // and blocks; a file read by Hennig86's rules has no place for them).
-std::string hennig86LeavesOut(const DataMatrix& m, bool groupsKept, bool setsKept);
+// `setsSaid`: the sets are not named, the user was told of them already.
+std::string hennig86LeavesOut(const DataMatrix& m, bool groupsKept, bool setsKept,
+                              bool setsSaid = false);
 
 // True for a name that asks for a NEXUS file: it ends in ".nex" or ".nexus"
 // (case ignored).

@@ -14,8 +14,8 @@
 
 #include "core/newick_trees.h"
 #include "core/nexus_writer.h"
-#include "core/reader.h"
-#include "core/reader_test_support.h"
+#include "core/reader/reader.h"
+#include "core/reader/reader_test_support.h"
 
 namespace core {
 namespace {

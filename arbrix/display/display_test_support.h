@@ -10,7 +10,7 @@
 #include "arbrix/tree/tree_model.h"
 #include "core/command_parser.h"
 #include "core/data_matrix.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/settings.h"
 
 namespace arbrix::testing {

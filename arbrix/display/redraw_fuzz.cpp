@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "arbrix/display/display.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace {
 

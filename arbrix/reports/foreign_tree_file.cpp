@@ -79,9 +79,16 @@ bool writeNexusSession(const ReportContext& rc, const ReportIo& io, const std::s
     file.write(core::nexusText(rc.matrix, nexusTrees(treesToWrite(rc, true), rc.matrix.ntax), options));
     if (!finishReportFile(file, io)) return false;
     // The settings travel in the Hennig86 form's own part, which a NEXUS
-    // file has not.
-    if (rc.tail.find('$') != std::string_view::npos)
-        showMessage(io, "A NEXUS FILE DOES NOT HOLD ARBRIX'S SETTINGS: SAVE A .tnt COPY TO KEEP THEM");
+    // file has not, and so do the commands of the data file arbrix keeps
+    // without reading them.
+    const bool settings = rc.tail.find('$') != std::string_view::npos;
+    const bool commands = !rc.matrix.keptCommands.empty();
+    if (settings || commands)
+        showMessage(io, std::string("A NEXUS FILE DOES NOT HOLD ") +
+                            (settings ? "ARBRIX'S SETTINGS" : "") +
+                            (settings && commands ? ", " : "") +
+                            (commands ? "THE LATER DIALECT'S OTHER COMMANDS" : "") +
+                            ": SAVE A .tnt COPY TO KEEP THEM");
     return true;
 }
 

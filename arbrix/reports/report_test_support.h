@@ -16,7 +16,7 @@
 
 #include "arbrix/reports/report_context.h"
 #include "arbrix/reports/report_io.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/settings.h"
 
 namespace arbrix::testing {

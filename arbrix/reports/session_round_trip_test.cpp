@@ -12,7 +12,7 @@
 #include "arbrix/reports/session_writer.h"
 #include "arbrix/reports/tree_text.h"
 #include "core/command_parser.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/settings_writer.h"
 #include "tests/shared_data.h"
 
@@ -140,7 +140,7 @@ TEST(SessionRoundTrip, SavedSessionReadsBackTheSame) {
     ASSERT_EQ(first.m.nchar, 6);
     ASSERT_EQ(first.settings.naked, 1);
     // The reader has no polymorphic cells; a session may hold one, written
-    // as its lowest state.
+    // as its lowest state when the user says n to saving a .tnt instead.
     core::setStateCell(first.m, 0, 4, core::stateBit[1] | core::stateBit[2]);
     // The session changes settings and names a character while running.
     first.settings.hhscrn = 12;
@@ -156,7 +156,7 @@ TEST(SessionRoundTrip, SavedSessionReadsBackTheSame) {
     const std::string path = dir.file("saved.ss");
     testing::ReportFixture screen({"x", "y", "z"}, {"0", "0", "1"}, {});
     screen.io.arrangeChildren = {};
-    screen.answers = {"y", "y"};
+    screen.answers = {"n", "y", "y"};
     const auto trees = storedTopologies(first.model);
     ASSERT_TRUE(writeSession(first.rc("it's $data.ss"), screen.io, path, false));
 

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "arbrix/reports/code_lines.h"
+#include "arbrix/reports/hennig86_save.h"
 #include "arbrix/reports/report_file.h"
 #include "arbrix/reports/report_text.h"
 #include "arbrix/reports/tree_text.h"
 #include "core/nexus_writer.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/set_commands.h"
 #include "core/settings_writer.h"
 
@@ -35,14 +36,16 @@ bool listsAdditive(std::string_view target) {
 // A row of the matrix as read. For a file read by the later dialect, a set
 // of states in brackets, states above 9 as letters, a file's states above 15
 // from the wide sets; a Hennig86 file (".ss") has no brackets, and a set is
-// written by its lowest state, as its reader counts it. Rows of internal
-// nodes hold one state each after optimisation.
+// written by its lowest state, as its reader counts it, and a state above 9,
+// which it cannot read, as missing. Rows of internal nodes hold one state
+// each after optimisation.
 void appendStates(const core::DataMatrix& m, int node, bool dialect, std::string& out) {
     const core::StateSet* row = m.nodeStates.row(node);
     const bool terminal = node < m.ntax && dialect;
     for (int c = 0; c < m.nchar; ++c) {
         if (!terminal) {
-            out += stateCharacter(row[c]);
+            const char state = stateCharacter(row[c]);
+            out += dialect || (state >= '0' && state <= '9') ? state : '?';
             continue;
         }
         const std::uint32_t set = m.wideStates ? core::wideCell(m, node, c)
@@ -59,22 +62,6 @@ void appendStates(const core::DataMatrix& m, int node, bool dialect, std::string
             out += ']';
         }
     }
-}
-
-// Terminal cells a Hennig86 file cannot hold as they are: sets of several
-// states (written by their lowest) and states above 9.
-int cellsBeyondHennig86(const core::DataMatrix& m, const std::vector<int>& rows) {
-    int count = 0;
-    for (int node : rows) {
-        if (node >= m.ntax) continue;
-        const core::StateSet* row = m.nodeStates.row(node);
-        for (int c = 0; c < m.nchar; ++c) {
-            const core::StateSet s = row[c];
-            if (core::isMissing(s)) continue;
-            if ((s & (s - 1)) != 0 || s >= core::stateBit[core::maxStates]) ++count;
-        }
-    }
-    return count;
 }
 
 // «nstates num N;» before the matrix when a state above 9 stands in it, so
@@ -142,6 +129,18 @@ void appendOutgroup(const core::DataMatrix& m, std::string& out) {
     out += others + ";\n";
 }
 
+// A matrix that a name read by Hennig86's rules cannot hold goes there only
+// once the user has chosen how (`target` may become the dialect's name);
+// then the file is opened. "NOT" when either says no.
+bool openSavedMatrix(const core::DataMatrix& m, const std::vector<int>& rows, bool withCommands,
+                     std::string& target, const ReportIo& io, core::SafeFile& file,
+                     Hennig86Save& hennig86) {
+    hennig86 = settleHennig86Save(m, rows, withCommands, target, io);
+    if (hennig86.write && openDataFile(target, io, file)) return true;
+    showNot(io);
+    return false;
+}
+
 }  // namespace
 
 std::string sessionTail(std::string_view tail, bool saveSettings, const core::Settings& settings) {
@@ -182,11 +181,6 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
         if (selectedOnly) return false;
         target = std::string(rc.dataFileName);
     }
-    core::SafeFile file;
-    if (!openDataFile(target, io, file)) {
-        showNot(io);
-        return false;
-    }
     const core::DataMatrix& m = rc.matrix;
     std::vector<int> rows;
     if (selectedOnly) {
@@ -197,9 +191,17 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     } else {
         for (int j = 0; j < m.ntax; ++j) rows.push_back(j);
     }
+    Hennig86Save hennig86;
+    core::SafeFile file;
+    if (!openSavedMatrix(m, rows, !selectedOnly, target, io, file, hennig86)) return false;
     showMessage(io, "SAVING FILE .... PLEASE WAIT");
     std::string text;
     if (listsAdditive(target)) appendStateCount(m, text);
+    // The commands of the data file that the program neither reads nor runs
+    // (the later dialect's mxram, piwe, hold ..., Hennig86's hennig, bb ...),
+    // where they stood.
+    if (!selectedOnly)
+        text += core::keptCommandsText(m, core::DataMatrix::Place::beforeMatrix, hennig86.forms);
     text += "xread\n";
     text += "'" + savedTitle(rc.dataFileName, m.title) + "'";
     appendf(text, "%d %d\n", m.nchar, static_cast<int>(rows.size()));
@@ -223,6 +225,7 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
         // The outgroup is the session's as much as its codes; a saved session
         // that dropped it would reroot elsewhere when read again.
         appendOutgroup(m, text);
+        text += core::keptCommandsText(m, core::DataMatrix::Place::afterMatrix, hennig86.forms);
         (void)writeTreadSection(rc, io, text);
     }
     text += "proc /;\n";
@@ -245,18 +248,14 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
         }
     }
     if (!finishReportFile(file, io)) return false;
-    // Nothing is lost unsaid: a Hennig86 name keeps Hennig86's forms, and
-    // the Hennig86 form has no place for some of what a NEXUS file brings.
-    std::string warning = core::hennig86LeavesOut(m, false, listsAdditive(target));
-    if (!listsAdditive(target)) {
-        if (const int cells = cellsBeyondHennig86(m, rows); cells > 0) {
-            std::string cellsText;
-            appendf(cellsText,
-                    "%d CELLS A HENNIG86 FILE CANNOT HOLD (SETS OF STATES, STATES ABOVE 9): "
-                    "SAVE UNDER A .tnt NAME TO KEEP THEM",
-                    cells);
-            warning = warning.empty() ? cellsText : cellsText + "; " + warning;
-        }
+    // Nothing is lost unsaid: what Hennig86's forms dropped was asked about,
+    // and the Hennig86 form has no place for some of what a NEXUS file
+    // brings.
+    std::string warning = core::hennig86LeavesOut(m, false, listsAdditive(target),
+                                                  hennig86.misfits.characterSets);
+    if (hennig86.forms) {
+        const std::string forms = core::hennig86Written(target, hennig86.misfits, treeHennig86Forms);
+        warning = warning.empty() ? forms : forms + "; " + warning;
     }
     if (!warning.empty()) showMessage(io, warning);
     return true;
@@ -291,14 +290,16 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
             pause(io, true);
         }
     }
+    // The characters retained go where their cells can be read back.
+    std::string target = path;
+    std::vector<int> rows;
+    for (int j = 0; retained != 0 && j < m.ntax; ++j) rows.push_back(j);
+    Hennig86Save hennig86;
     core::SafeFile file;
-    if (!openDataFile(path, io, file)) {
-        showNot(io);
-        return false;
-    }
+    if (!openSavedMatrix(m, rows, false, target, io, file, hennig86)) return false;
     const int g = static_cast<int>(groups.size());
     std::string text;
-    if (retained != 0 && listsAdditive(path)) appendStateCount(m, text);
+    if (retained != 0 && listsAdditive(target)) appendStateCount(m, text);
     text += "xread\n'";
     if (constrained) text += "Constrained ";
     appendf(text, "ARBRIX tree matrix, %.*s\n%d chars retained from orig. matrix'\n",
@@ -316,7 +317,7 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
     for (int j = 0; j < m.ntax; ++j) {
         text += '\n';
         text += paddedFileName(m.taxonNames[at(j)], m.longestNameLength);
-        if (retained != 0) appendStates(m, j, listsAdditive(path), text);
+        if (retained != 0) appendStates(m, j, listsAdditive(target), text);
         text += columns[at(j)];
         file.write(text);
         text.clear();
@@ -324,7 +325,7 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
     text += "\n;";
     if (retained != 0) {
         text += '\n';
-        writeCharacterCodes(characterCodes(m), text, listsAdditive(path));
+        writeCharacterCodes(characterCodes(m), text, listsAdditive(target));
     }
     if (constrained) {
         if (g == 1) {
@@ -335,7 +336,10 @@ bool writeTreeMatrix(const ReportContext& rc, const ReportIo& io, const std::str
     }
     text += "\nproc /;\n";
     file.write(text);
-    return finishReportFile(file, io);
+    if (!finishReportFile(file, io)) return false;
+    if (hennig86.forms)
+        showMessage(io, core::hennig86Written(target, hennig86.misfits, treeHennig86Forms));
+    return true;
 }
 
 }  // namespace arbrix

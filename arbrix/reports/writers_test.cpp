@@ -137,35 +137,94 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
         std::vector<std::string> messages;
     };
     // The polymorphic cell of taxon 0 goes into a Hennig86 file by its
-    // lowest state, and the user is told.
+    // lowest state once the user has answered n to the question before.
     const char* written = "FILE (the path) WRITTEN";
-    const std::string heldBack =
-        "1 CELLS A HENNIG86 FILE CANNOT HOLD (SETS OF STATES, STATES ABOVE 9): SAVE UNDER A .tnt "
-        "NAME TO KEEP THEM";
     // clang-format off
     const Case cases[] = {
-        {{"y", "y"},
+        {{"n", "y", "y"},
          "$\n" + core::settingsLines(f.settings, core::Flavour::tree, core::LinesFor::dataFile) +
              "$\n$\n{1 wing_colour red blue;\n$\n", {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
-          "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?", written, heldBack}},
-        {{"n", "n"},
+          "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?", written}},
+        {{"n", "n", "n"},
          "$\nNAKED 1;\n$\n",                           {"SAVING FILE .... PLEASE WAIT", "TO PROC /; ....NOW SAVE CURRENT ARBRIX ENV. IN FILE?",
           "O.K., FINE ---- OLD arbrix parameters RESTORED",
           "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?",
-          "O.K., FINE ---- new names NOT ADDED TO FILE", written, heldBack}                                     },
+          "O.K., FINE ---- new names NOT ADDED TO FILE", written}                                     },
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answers.front());
+        SCOPED_TRACE(c.answers[1]);
         f.messages.clear();
         f.answers = c.answers;
-        const std::string path = dir.file("out" + c.answers.front() + ".ss");
+        const std::string path = dir.file("out" + c.answers[1] + ".ss");
         ASSERT_TRUE(writeSession(f.rc(), f.io, path, false));
         EXPECT_EQ(readWholeFile(path), head + c.rest);
         std::vector<std::string> said = c.messages;
         std::replace(said.begin(), said.end(), std::string(written), "FILE " + path + " WRITTEN");
+        said.push_back(path + " SAVED IN HENNIG86'S FORMS: 1 POLYMORPHIC CELL AS ITS LOWEST STATE");
         EXPECT_EQ(f.messages, said);
     }
+}
+
+// A .ss name, read by Hennig86's rules, of a matrix with a polymorphic
+// cell and a state above 9: asked first, and each answer writes a file that
+// reads back by the rules of its name, or nothing. The tree matrices that
+// retain the characters ask the same.
+TEST(Session, AHennig86NameAsksBeforeItDropsCells) {
+    ReportFixture f({"A", "B", "C", "D"}, {"0[12]1", "110", "001", "011"},
+                    {"((0 1) (2 3))"});
+    core::setStateCell(f.m, 1, 2, core::stateBit[11]);
+    f.m.characters[2].highestState = 11;
+    f.recompute();
+    struct Case {
+        const char* answer;
+        const char* written;  // the file that is there afterwards, or none
+        const char* rowA;
+        const char* rowB;
+    };
+    const Case cases[] = {
+        {"y", "x.tnt", "A 0[12]1\n", "B 11B\n"},
+        {"n", "x.ss",  "A 011\n",    "B 11?\n"},
+        {"",  nullptr, nullptr,       nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TempFolder dir;
+        f.screen.clear();
+        f.answers = {c.answer, "n"};
+        EXPECT_EQ(writeSession(f.rc(), f.io, dir.file("x.ss"), false), c.written != nullptr);
+        EXPECT_NE(f.screen.find("x.ss IS READ BY HENNIG86'S RULES, WHICH CANNOT READ 1 POLYMORPHIC "
+                                "CELL AND 1 STATE ABOVE 9 (LETTERS): n SAVES"),
+                  std::string::npos)
+            << f.screen;
+        EXPECT_NE(f.screen.find("SAVE AS " + dir.file("x.tnt") + " INSTEAD? (y or n)"),
+                  std::string::npos);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path))
+            ++files;
+        if (c.written == nullptr) {
+            EXPECT_EQ(files, 0u);
+            EXPECT_EQ(f.messages.back(), "NOT");
+            continue;
+        }
+        EXPECT_EQ(files, 1u);
+        const std::string path = dir.file(c.written);
+        const std::string text = readWholeFile(path);
+        EXPECT_NE(text.find(c.rowA), std::string::npos) << text;
+        EXPECT_NE(text.find(c.rowB), std::string::npos) << text;
+        core::Reader r;
+        core::DataMatrix back;
+        EXPECT_EQ(core::readDataText(r, back, text, path).returnCode(), 0) << text;
+        EXPECT_EQ(back.ntax, 4);
+    }
+    // TRCMATRIX keeps the characters' cells: the same question.
+    TempFolder dir;
+    f.screen.clear();
+    f.answers = {""};
+    EXPECT_FALSE(writeTreeMatrix(f.rc(), f.io, dir.file("tr.ss"), f.m.nchar, false));
+    EXPECT_NE(f.screen.find("SAVE AS " + dir.file("tr.tnt") + " INSTEAD? (y or n)"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("tr.ss")));
 }
 
 TEST(Session, ASavedSessionKeepsItsOutgroupBeforeItsTrees) {

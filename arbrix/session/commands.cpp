@@ -11,7 +11,7 @@
 #include "arbrix/session/screen_hooks.h"
 #include "arbrix/session/session.h"
 #include "arbrix/session/tree_refresh.h"
-#include "core/shared_commands.h"
+#include "core/session/shared_commands.h"
 
 namespace arbrix {
 
@@ -36,7 +36,7 @@ void showWithBell(Session& s, std::string_view message) {
     ringBell(s);
 }
 
-// The handlers both programs' tables share (core/shared_commands.h).
+// The handlers both programs' tables share (core/session/shared_commands.h).
 using Shared = core::SharedCommands<Session, leaveWithFarewell, showWithBell>;
 constexpr CommandFn cmd_HENPATH = Shared::setSetting<&core::Settings::henpath>;
 constexpr CommandFn cmd_PINIT = Shared::setSetting<&core::Settings::pinit>;

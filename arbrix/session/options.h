@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "arbrix/session/session.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace arbrix {
 

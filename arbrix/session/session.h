@@ -15,7 +15,7 @@
 #include "core/command_parser.h"
 #include "core/command_trust.h"
 #include "core/data_matrix.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/settings.h"
 #include "core/soft_fonts.h"
 #include "platform/graphics/graphics.h"

@@ -4,7 +4,7 @@
 
 #include "arbrix/tree/optimise_test_support.h"
 #include "arbrix/tree/tree_model.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace arbrix {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "arbrix/tree/exact_length.h"
 #include "arbrix/tree/tree_model.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "tests/shared_data.h"
 
 namespace arbrix {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "arbrix/tree/tree_model.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "tests/shared_data.h"
 
 namespace arbrix {

@@ -9,7 +9,7 @@
 
 #include "arbrix/tree/tree_edit.h"
 #include "arbrix/tree/tree_model.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arbrix/tree/tree_store.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace arbrix {
 namespace {

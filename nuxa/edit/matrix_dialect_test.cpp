@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "tests/shared_data.h"
 
@@ -60,8 +60,11 @@ TEST(EditorDialectSave, ReadsBackTheSameUnderEitherDefault) {
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(back.characters[c].nonadditive, c == 2 ? 0 : 1) << c;
     }
-    // A submission takes a bracketed cell as "-", as it takes "*".
-    EXPECT_NE(matrix_text(m, 10, options).find("a --0V"), std::string::npos);
+    // The submission to Hennig86 takes a cell of several states and a
+    // letter, which its rules cannot read, as "-", as it takes "*"; the
+    // tree program, told to read the dialect, takes them as they are.
+    EXPECT_NE(matrix_text(m, formHennigSubmission, options).find("a --0-"), std::string::npos);
+    EXPECT_NE(matrix_text(m, formTreeSubmission, options).find("a [21]{01}0V"), std::string::npos);
 }
 
 // Every published matrix, read and saved by the editor and read again under

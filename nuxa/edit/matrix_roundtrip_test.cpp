@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/command_parser.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "tests/shared_data.h"
 

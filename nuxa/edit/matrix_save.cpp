@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
+#include "core/hennig86_form.h"
 #include "core/nexus_writer.h"
 #include "core/settings_writer.h"
+#include "nuxa/edit/hennig86_cells.h"
 #include "nuxa/edit/matrix_writer.h"
 
 namespace nuxa {
@@ -18,13 +20,49 @@ SaveResult fail_with(const WriterHooks& hooks, SaveResult result) {
     return result;
 }
 
+// A save the user keeps, to a name read by Hennig86's rules, of a matrix
+// those rules cannot hold: the user says whether it goes under the
+// dialect's name instead, into Hennig86's forms, or nowhere. False for
+// nowhere; `path` and `options` changed for the other two.
+bool settle_hennig86_forms(const core::DataMatrix& m, std::string& path, int form,
+                           WriterOptions& options, const WriterHooks& hooks,
+                           core::Hennig86Misfits& misfits, bool& renamed) {
+    if (form > 4 || options.nexus || core::isNexusFileName(path) ||
+        !core::readByHennig86Rules(path))
+        return true;
+    misfits = hennig86_misfits(m, false, true);
+    if (!misfits.any()) return true;
+    const int answer =
+        hooks.hennig86 ? hooks.hennig86(core::hennig86Explanation(path, misfits, editorHennig86Forms),
+                                        core::dialectQuestion(path))
+                       : 0;
+    switch (core::hennig86Choice(answer)) {
+        case core::Hennig86Choice::dialectName:
+            path = core::dialectFileName(path);
+            renamed = true;
+            return true;
+        case core::Hennig86Choice::hennig86Forms:
+            options.hennig86Forms = true;
+            return true;
+        case core::Hennig86Choice::nothing:
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 SaveResult write_matrix_file(core::DataMatrix& m, std::string path, int form,
-                             const WriterOptions& options, const WriterHooks& hooks,
-                             std::uint64_t* fingerprint) {
-    if (path.empty() && form == formSave) path = options.dataFileName;
+                             const WriterOptions& givenOptions, const WriterHooks& hooks,
+                             std::uint64_t* fingerprint, std::string* savedTo) {
+    if (path.empty() && form == formSave) path = givenOptions.dataFileName;
     if (path.empty()) return SaveResult::nothingToDo;
+    WriterOptions options = givenOptions;
+    core::Hennig86Misfits misfits;
+    bool renamed = false;
+    if (!settle_hennig86_forms(m, path, form, options, hooks, misfits, renamed))
+        return fail_with(hooks, SaveResult::declined);
+    options.additiveListed = !core::readByHennig86Rules(path);
     if (core::isSettingsFileName(path)) {
         // The programs run that file at their next start: a data file there
         // would run its title and blocks as the user's own commands. The
@@ -32,7 +70,7 @@ SaveResult write_matrix_file(core::DataMatrix& m, std::string path, int form,
         const std::string question = core::settingsFileQuestion(path, file_exists(path)) + ":";
         if (hooks.confirm && !hooks.confirm(question))
             return fail_with(hooks, SaveResult::declined);
-    } else if (form == formSave && file_exists(path) && hooks.confirm &&
+    } else if ((form == formSave || renamed) && file_exists(path) && hooks.confirm &&
                !hooks.confirm("FILE " + path + " EXISTS: write over? (y or n):")) {
         return fail_with(hooks, SaveResult::declined);
     }
@@ -53,8 +91,16 @@ SaveResult write_matrix_file(core::DataMatrix& m, std::string path, int form,
                     fingerprint);
     }
     if (!out.commit()) return fail_with(hooks, SaveResult::failed);
+    if (savedTo != nullptr) *savedTo = path;
     if (form < 5 && hooks.note) {
-        const std::string leftOut = nexus ? core::nexusLeavesOut(m) : core::hennig86LeavesOut(m, true, true);
+        std::string leftOut = nexus ? core::nexusLeavesOut(m)
+                                    : core::hennig86LeavesOut(m, true, true, options.hennig86Forms);
+        if (options.hennig86Forms) {
+            const std::string forms = core::hennig86Written(path, misfits, editorHennig86Forms);
+            leftOut = leftOut.empty() ? forms : forms + "; " + leftOut;
+        }
+        // Saved under another name than the one given: the user is told where.
+        if (renamed) leftOut = "SAVED AS " + path + (leftOut.empty() ? "" : "; " + leftOut);
         if (!leftOut.empty()) hooks.note(leftOut);
     }
     return SaveResult::saved;

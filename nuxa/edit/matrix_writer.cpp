@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/lanes.h"
+#include "core/hennig86_form.h"
 #include "core/set_commands.h"
+#include "nuxa/edit/hennig86_cells.h"
 
 namespace nuxa {
 
@@ -32,7 +34,9 @@ std::string underscored(std::string_view text) {
     return out;
 }
 
-char written_cell(char cell, int form, bool cgat) {
+// `hennig86`: in Hennig86's forms, which the submission to Hennig86 always
+// takes; there a letter state, which those rules cannot read, is missing.
+char written_cell(char cell, int form, bool cgat, bool hennig86) {
     switch (cell) {
         case ' ':
             return '-';
@@ -42,6 +46,8 @@ char written_cell(char cell, int form, bool cgat) {
         default:
             break;
     }
+    if ((hennig86 || form == formHennigSubmission) && cell >= 'A' && cell <= 'V')
+        return leaves_out_deactivated(form) ? '-' : '?';
     if (!cgat) {
         // Nucleotides stand for states 0 to 3 in the order c, g, a, t.
         constexpr std::string_view nucleotides = "cgat";
@@ -73,16 +79,22 @@ void append_name(std::string& out, const std::string& name, int longest) {
 }
 
 // One cell as written, bracketed cells included.
-void append_cell(std::string& out, const core::DataMatrix& m, char cell, int form, bool cgat) {
+void append_cell(std::string& out, const core::DataMatrix& m, char cell, int form, bool cgat,
+                 bool hennig86) {
     if (core::isBracketCode(cell)) {
-        // Written back as it was read; a submission takes it as "-", as it
-        // takes "*".
-        if (leaves_out_deactivated(form))
-            out += '-';
-        else
+        // Written back as it was read, also for the tree program, which is
+        // told to read its file by the dialect; Hennig86 takes a cell of
+        // several states as "-", as it takes "*".
+        if (form == formHennigSubmission) {
+            const char code = hennig86_code(m, cell);
+            out += code == '*' || code == '?' ? '-' : code;
+        } else if (hennig86) {
+            out += hennig86_code(m, cell);
+        } else {
             out += core::bracketText(m, cell);
+        }
     } else {
-        out += written_cell(cell, form, cgat);
+        out += written_cell(cell, form, cgat, hennig86);
     }
 }
 
@@ -98,7 +110,7 @@ void append_row_literal(std::string& out, const core::DataMatrix& m, int taxon, 
             out.append(static_cast<std::size_t>(std::max(options.gap, 0)), ' ');
             sinceGap = 0;
         }
-        append_cell(out, m, row[c], form, options.cgat);
+        append_cell(out, m, row[c], form, options.cgat, options.hennig86Forms);
         ++sinceGap;
     }
     out += '\n';
@@ -154,13 +166,16 @@ struct CellWriting {
     Bytes specials[128]{};            // each byte written otherwise, in every lane
     int specialCount = 0;
     bool cgat = false;
+    bool hennig86 = false;
 };
 
-CellWriting cell_writing(int form, bool cgat) {
+CellWriting cell_writing(int form, bool cgat, bool hennig86) {
     CellWriting w;
     w.cgat = cgat;
+    w.hennig86 = hennig86;
     for (int b = 0; b < 256; ++b) {
-        w.written[static_cast<std::size_t>(b)] = written_cell(static_cast<char>(b), form, cgat);
+        w.written[static_cast<std::size_t>(b)] =
+            written_cell(static_cast<char>(b), form, cgat, hennig86);
         if (b < 0x80 && w.written[static_cast<std::size_t>(b)] != static_cast<char>(b))
             w.specials[w.specialCount++] = base::splat<Bytes>(static_cast<std::uint8_t>(b));
     }
@@ -197,7 +212,7 @@ void append_cells(std::string& out, const core::DataMatrix& m, const char* cells
     if (!brackets) return;
     // A bracketed cell: the run again, cell by cell.
     out.resize(start);
-    for (int i = 0; i < count; ++i) append_cell(out, m, cells[i], form, w.cgat);
+    for (int i = 0; i < count; ++i) append_cell(out, m, cells[i], form, w.cgat, w.hennig86);
 }
 
 void append_row(std::string& out, const core::DataMatrix& m, int taxon, int longest, int form,
@@ -225,7 +240,7 @@ constexpr std::size_t rowBlockBytes = std::size_t{1} << 20;
 // `f`, when given, takes each row's name and cells as held.
 void write_rows(const core::DataMatrix& m, int form, const WriterOptions& options,
                 const TextSink& sink, Fingerprint* f) {
-    const CellWriting w = cell_writing(form, options.cgat);
+    const CellWriting w = cell_writing(form, options.cgat, options.hennig86Forms);
     const int longest = name_column_width(m);
     std::string block;
     block.reserve(rowBlockBytes + static_cast<std::size_t>(m.nchar) + 256);
@@ -245,7 +260,7 @@ void write_rows(const core::DataMatrix& m, int form, const WriterOptions& option
     sink(block);
 }
 
-void append_codes(std::string& out, const core::DataMatrix& m) {
+void append_codes(std::string& out, const core::DataMatrix& m, bool additiveListed) {
     const auto& ch = m.characters;
     // Every weight value is listed once, in the order it first occurs; a
     // weight is a byte, so the record covers all of them.
@@ -263,7 +278,8 @@ void append_codes(std::string& out, const core::DataMatrix& m) {
     if (any) out += ";\n";
     // A matrix read by the later dialect may be read back with nonadditive
     // as the default: its additive characters are listed too.
-    if (m.readingRules.starts_with("DIALECT") || m.readingRules.starts_with("NEXUS")) {
+    if (additiveListed || m.readingRules.starts_with("DIALECT") ||
+        m.readingRules.starts_with("NEXUS")) {
         const std::string additive =
             index_list(m.nchar, [&](int i) { return ch[i].nonadditive == 0; });
         if (!additive.empty()) out += "cc +" + additive + ";\n";
@@ -322,12 +338,12 @@ void append_outgroup(std::string& out, const core::DataMatrix& m, int form) {
 }
 
 // The commands of the data file the editor neither edits nor runs, where
-// they stood; in the saves only, the submissions hand on the matrix alone.
+// they stood: in the saves, and to the tree program, which keeps them in
+// the files it saves; Hennig86's search would run them.
 void append_kept_commands(std::string& out, const core::DataMatrix& m, int form,
-                        core::DataMatrix::Place place) {
-    if (form > 4) return;
-    for (const auto& kept : m.keptCommands)
-        if (kept.place == place) out += kept.text + "\n";
+                          const WriterOptions& options, core::DataMatrix::Place place) {
+    if (form <= 4 || form == formTreeSubmission)
+        out += core::keptCommandsText(m, place, options.hennig86Forms);
 }
 
 // The states of a character written in its cn entry: up to its last named
@@ -396,6 +412,11 @@ void underscore_written_state_names(core::DataMatrix& m) {
 
 std::string index_list(int count, const std::function<bool(int)>& flagged) {
     return core::indexRuns(count, flagged, 0, '.');
+}
+
+bool tree_submission_reads_dialect(const core::DataMatrix& m) {
+    return declared_state_count(m) > 0 || !m.cellTexts.empty() || !m.characterSets.empty() ||
+           std::any_of(m.keptCommands.begin(), m.keptCommands.end(), core::misreadByHennig86);
 }
 
 int declared_state_count(const core::DataMatrix& m) {
@@ -489,15 +510,16 @@ bool trees_written(const core::DataMatrix& m, int form) {
 namespace {
 
 // What comes before the rows: the count of states, xread, the title and the counts.
-std::string head_text(const core::DataMatrix& m, int form) {
+std::string head_text(const core::DataMatrix& m, int form, const WriterOptions& options) {
     std::string out;
     // The tree program is told to read a submission by the later dialect
     // when it holds letter states, so the count goes with it; the outside
-    // search program reads Hennig86 alone.
+    // search program reads Hennig86 alone, and Hennig86's forms hold no
+    // letters.
     const int states = declared_state_count(m);
-    if (states > 0 && form != formHennigSubmission)
+    if (states > 0 && form != formHennigSubmission && !options.hennig86Forms)
         out += "nstates num " + std::to_string(states) + ";\n";
-    append_kept_commands(out, m, form, core::DataMatrix::Place::beforeMatrix);
+    append_kept_commands(out, m, form, options, core::DataMatrix::Place::beforeMatrix);
     out += "xread\n";
     append_title(out, m);
     out += std::to_string(m.nchar) + " " + std::to_string(written_taxon_count(m, form)) + "\n";
@@ -509,12 +531,12 @@ std::string tail_text(const core::DataMatrix& m, int form, const WriterOptions& 
     std::string out;
     // The codes come before the trees, so that the tree program stores
     // each tree's length under the file's weights.
-    append_codes(out, m);
+    append_codes(out, m, options.additiveListed);
     append_outgroup(out, m, form);
     // The named character sets go to the tree program too (its partitions),
-    // not to Hennig86, which has none.
-    if (form != formHennigSubmission) out += core::setCommandsText(m);
-    append_kept_commands(out, m, form, core::DataMatrix::Place::afterMatrix);
+    // not to Hennig86, which has none, nor into its forms.
+    if (form != formHennigSubmission && !options.hennig86Forms) out += core::setCommandsText(m);
+    append_kept_commands(out, m, form, options, core::DataMatrix::Place::afterMatrix);
     if (const auto trees = trees_as_written(m, form))
         for (const auto& section : *trees) out += "tread" + section + "\n";
     out += "proc /;\n";
@@ -532,14 +554,20 @@ namespace {
 // to make. The name of the file saved from is left out.
 void fingerprint_head(Fingerprint& f, const core::DataMatrix& m, int form,
                       const WriterOptions& options) {
-    f.add(head_text(m, form));
-    const int shape[] = {options.inter, options.gap, options.cgat ? 1 : 0, name_column_width(m)};
+    f.add(head_text(m, form, options));
+    // A file in Hennig86's forms does not hold the matrix whole, so it is
+    // never the same as the matrix on the screen.
+    const int shape[] = {options.inter, options.gap, options.cgat ? 1 : 0, name_column_width(m),
+                         options.hennig86Forms ? 1 : 0};
     f.add(std::string_view(reinterpret_cast<const char*>(shape), sizeof shape));
     for (const std::string& text : m.cellTexts) f.add(text);
 }
 
 void fingerprint_tail(Fingerprint& f, const core::DataMatrix& m, int form, WriterOptions options) {
     options.dataFileName.clear();
+    // Listing the additive characters too changes what the file holds under
+    // neither default: the same matrix, whatever the name saved to.
+    options.additiveListed = false;
     f.add(tail_text(m, form, options));
 }
 
@@ -552,7 +580,7 @@ void write_matrix(core::DataMatrix& m, int form, const WriterOptions& options, c
     Fingerprint f;
     Fingerprint* const along = fingerprint != nullptr && form < 5 ? &f : nullptr;
     if (along) fingerprint_head(f, m, formSave, options);
-    sink(head_text(m, form));
+    sink(head_text(m, form, options));
     write_rows(m, form, options, sink, along);
     sink(tail_text(m, form, options));
     if (along) {

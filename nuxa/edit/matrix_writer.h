@@ -36,6 +36,14 @@ struct WriterOptions {
     std::string dataFileName;  // named in the "SAVED FROM" line
     WriterColours colours;
     bool nexus = false;  // a NEXUS file whatever the name (a .nex name asks for one anyway)
+    // The file is read by Hennig86's rules and the user chose their forms:
+    // cells as hennig86_code writes them, and the commands and sets those
+    // rules cannot read left out (nuxa/edit/hennig86_cells.h).
+    bool hennig86Forms = false;
+    // The additive characters are listed ("cc +") too, since the file may
+    // be read with nonadditive as the default (any name but ".ss"). The
+    // saves set it by the name they write.
+    bool additiveListed = false;
 };
 
 // Taxa written in this form: all, or those not deactivated.
@@ -46,6 +54,10 @@ int written_taxon_count(const core::DataMatrix& m, int form);
 // declaration, or as many as its letter states need, at least 16; 0 for a
 // matrix of digits that declared none.
 int declared_state_count(const core::DataMatrix& m);
+// Whether the tree program is told to read its submission by the later
+// dialect's rules: letter states, bracketed cells, named character sets and
+// the kept commands Hennig86's rules would misread are read only by them.
+bool tree_submission_reads_dialect(const core::DataMatrix& m);
 
 // The trees read with the matrix, their taxa renumbered as this form writes
 // them (found by name, so moved and added taxa keep the trees); none when a
@@ -101,6 +113,11 @@ struct WriterHooks {
     // A message on the status line; the file is still written.
     std::function<void(std::string_view message)> note;
     core::SafeFileOptions fileOptions;  // tests inject a full disk here
+    // Before a save to a name read by Hennig86's rules of a matrix those
+    // rules cannot hold: what they cannot read and what each answer does (on
+    // the status line), then the question (core/hennig86_form.h); the key
+    // that answered. Left empty, such a save saves nothing.
+    std::function<int(std::string_view explanation, std::string_view question)> hennig86;
 };
 
 enum class SaveResult { saved, nothingToDo, declined, failed };
@@ -112,8 +129,14 @@ enum class SaveResult { saved, nothingToDo, declined, failed };
 // the target and renamed over it only when complete, so a failed save leaves
 // the old file as it was.
 // `fingerprint`, when given, receives the saved matrix's (see write_matrix).
+// A save the user keeps (forms below 5) to a name read by Hennig86's rules
+// of a matrix they cannot hold asks first (hooks.hennig86): y saves under
+// the name ending in ".tnt" instead, n in Hennig86's forms, and anything
+// else saves nothing (declined); `savedTo`, when given, receives the name
+// written.
 SaveResult write_matrix_file(core::DataMatrix& m, std::string path, int form,
                              const WriterOptions& options, const WriterHooks& hooks,
-                             std::uint64_t* fingerprint = nullptr);
+                             std::uint64_t* fingerprint = nullptr,
+                             std::string* savedTo = nullptr);
 
 }  // namespace nuxa

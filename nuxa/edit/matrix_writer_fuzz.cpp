@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/command_parser.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "nuxa/edit/matrix_writer.h"
 
 namespace {
@@ -64,5 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(a.characters[c].name == b.characters[c].name);
     }
     check(a.cellTexts == b.cellTexts);
+    // In Hennig86's forms, whatever the matrix held, the file reads by
+    // Hennig86's rules as a matrix of the same shape.
+    nuxa::WriterOptions forms;
+    forms.hennig86Forms = true;
+    EditorRead hennig(nuxa::matrix_text(first.m, nuxa::formSave, forms), "");
+    check(hennig.outcome.error == core::Error::none && !hennig.outcome.nonData &&
+          hennig.m.matrixRead && hennig.m.ntax == a.ntax && hennig.m.nchar == a.nchar);
     return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "core/settings.h"
 #include "core/settings_writer.h"
-#include "core/shared_commands.h"
+#include "core/session/shared_commands.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/colours.h"
 #include "nuxa/session/data_file_trust.h"
@@ -41,7 +41,7 @@ void post_with_bell(Session& s, std::string_view message) {
     post_status(s, message, 1);
 }
 
-// The handlers both programs' tables share (core/shared_commands.h).
+// The handlers both programs' tables share (core/session/shared_commands.h).
 using Shared = core::SharedCommands<Session, leave_program, post_with_bell>;
 constexpr CommandFn cmd_HENPATH = Shared::setSetting<&core::Settings::henpath>;
 constexpr CommandFn cmd_PINIT = Shared::setSetting<&core::Settings::pinit>;

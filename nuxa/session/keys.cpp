@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/command_parser.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/settings.h"
 #include "nuxa/edit/coding.h"
 #include "nuxa/edit/grid_view.h"

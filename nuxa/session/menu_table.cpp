@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"
 #include "nuxa/session/editing.h"

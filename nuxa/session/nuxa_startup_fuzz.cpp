@@ -67,14 +67,17 @@ void run(const std::string& name) {
     // have written beside it are no part of the saved file.
     std::error_code ec;
     std::filesystem::create_directory("back", ec);
-    if (nuxa::save_matrix(s, "back/saved.ss", nuxa::formExitSave) != nuxa::SaveResult::saved)
+    // Saved under a name whose rules were the ones it was read by: a .ss
+    // name of a matrix the dialect read asks first, and Enter saves nothing.
+    const std::string saved = s.reader.rules.dialect ? "saved.tnt" : "saved.ss";
+    if (nuxa::save_matrix(s, "back/" + saved, nuxa::formExitSave) != nuxa::SaveResult::saved)
         return;
     if (chdir("back") != 0) std::abort();
     nuxa::Session again;
     const auto moreKeys = enterKeys();
     again.input.source = moreKeys.get();
     nuxa::ProgramOptions back = o;
-    back.dataFile = "saved.ss";
+    back.dataFile = saved;
     back.dialect = s.reader.rules.dialect ? core::ReadChoice::on : core::ReadChoice::off;
     back.nonadditive = s.reader.rules.nonadditive ? core::ReadChoice::on : core::ReadChoice::off;
     if (!nuxa::start_program(again, back)) std::abort();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "nuxa/session/session.h"
 
 namespace nuxa {

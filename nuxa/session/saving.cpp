@@ -32,6 +32,16 @@ WriterHooks writer_hooks(Session& s) {
     hooks.warn = [&s](std::string_view message) { (void)ask_line(s, 10, 20, message); };
     hooks.fail = [&s](std::string_view message) { post_status(s, message, 1); };
     hooks.note = [&s](std::string_view message) { post_status(s, message, 1); };
+    // The explanation runs over the status rows, the question stays short
+    // enough for its box; once answered, the explanation goes, and what the
+    // answer did is said in its place.
+    hooks.hennig86 = [&s](std::string_view explanation, std::string_view question) {
+        post_status(s, explanation, 1);
+        const int column = std::clamp(78 - static_cast<int>(question.size()), 0, 10);
+        const int key = ask_key(s, 10, column, question);
+        s.statusMessage.clear();  // seen and answered
+        return key;
+    };
     return hooks;
 }
 
@@ -47,9 +57,13 @@ SaveResult save_matrix(Session& s, const std::string& path, int form, bool nexus
     // The fingerprint of what was written is made on the way, so that a save
     // of a large matrix does not go over it again.
     std::uint64_t written = 0;
-    const SaveResult result = write_matrix_file(s.matrix, path, form, options, hooks, &written);
-    // A copy written elsewhere leaves the data file as it was.
+    std::string savedTo;
+    const SaveResult result =
+        write_matrix_file(s.matrix, path, form, options, hooks, &written, &savedTo);
+    // A copy written elsewhere leaves the data file as it was; the data
+    // file saved under the dialect's name instead is that file from now on.
     if (result == SaveResult::saved && (path.empty() || path == s.dataFileName)) {
+        s.dataFileName = savedTo;
         mark_saved(s.history);
         remember_saved_fingerprint(s, written);
     }

@@ -10,7 +10,7 @@
 
 #include "core/command_trust.h"
 #include "core/data_matrix.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/settings.h"
 #include "core/soft_fonts.h"
 #include "nuxa/edit/deletion.h"

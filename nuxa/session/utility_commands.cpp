@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "core/hennig86_form.h"
 #include "core/safe_file.h"
 #include "core/settings.h"
+#include "nuxa/edit/hennig86_cells.h"
 #include "nuxa/session/colours.h"
 #include "nuxa/session/commands.h"
 #include "nuxa/session/editing.h"
+#include "nuxa/session/saving.h"
 #include "nuxa/session/session_io.h"
 #include "nuxa/utils/screen_saver.h"
 #include "nuxa/utils/spinouts.h"
@@ -60,24 +63,55 @@ void run_spinouts(Session& s, int count) {
     q.clock = platform::readClock();
     q.dataFileName = s.dataFileName;
     q.console = [&s](std::string_view text) { console_write(s, text); };
+    // The spin-outs are for a search that reads Hennig86's rules; a matrix
+    // those rules cannot hold goes there only once the user has chosen how.
+    const core::Hennig86Misfits misfits = hennig86_misfits(s.matrix, false, false);
+    const int last = std::clamp(count, 1, 100) - 1;
+    const auto files = [last](std::string_view extension) {
+        const std::string first = "spin0" + std::string(extension);
+        if (last == 0) return first;
+        return first + " ... spin" + std::to_string(last) + std::string(extension);
+    };
+    if (misfits.any()) {
+        const int answer = writer_hooks(s).hennig86(
+            core::hennig86Explanation(files(".ss"), misfits, editorHennig86Forms),
+            "SAVE AS " + files(".tnt") + " INSTEAD? (y or n)");
+        switch (core::hennig86Choice(answer)) {
+            case core::Hennig86Choice::dialectName:
+                q.dialect = true;
+                break;
+            case core::Hennig86Choice::hennig86Forms:
+                break;
+            case core::Hennig86Choice::nothing:
+                post_status(s, "NOT", 1);
+                return;
+        }
+    }
     // The names' blanks become "_" for good: a change Ctrl+Z takes back.
     PendingStep names = begin_whole_change(s);
     const SpinoutOutcome outcome = make_spinouts(s.matrix, q);
     commit_change(s, std::move(names));
     request_redraw(s.view);
+    const std::string extension = q.dialect ? ".tnt" : ".ss";
     switch (outcome.result) {
-        case SpinoutResult::written:
-            post_status(s, std::to_string(outcome.filesWritten) + " SPINOUTS WRITTEN: SEED " +
-                               std::to_string(outcome.seed));
+        case SpinoutResult::written: {
+            std::string text = std::to_string(outcome.filesWritten) + " SPINOUTS WRITTEN: SEED " +
+                               std::to_string(outcome.seed);
+            if (q.dialect)
+                text += " (" + files(".tnt") + ")";
+            else if (misfits.any())
+                text += "; " + core::hennig86Written(files(".ss"), misfits, editorHennig86Forms);
+            post_status(s, text);
             break;
+        }
         case SpinoutResult::drawsExhausted:
             post_status(s,
                         "SPINOUTS STOPPED IN FILE spin" + std::to_string(outcome.filesWritten - 1) +
-                            ".ss: TOO MANY DRAWS",
+                            extension + ": TOO MANY DRAWS",
                         1);
             break;
         case SpinoutResult::fileFailed:
-            post_status(s, "NOT: spin" + std::to_string(outcome.filesWritten) + ".ss", 1);
+            post_status(s, "NOT: spin" + std::to_string(outcome.filesWritten) + extension, 1);
             break;
     }
 }

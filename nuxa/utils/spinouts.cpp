@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "nuxa/edit/hennig86_cells.h"
+#include "nuxa/edit/matrix_writer.h"
+
 namespace nuxa {
 
 namespace {
@@ -38,6 +41,26 @@ std::string flag_line(const core::DataMatrix& m, std::string_view code,
         if (m.characters[c].*flag) having.push_back(c);
     if (having.empty()) return {};
     return "cc " + std::string(code) + character_list(having) + ";\n";
+}
+
+// A taxon's cells as stored, but those the file's rules would misread: a
+// blank (a new cell), which would take no cell, as "-"; bracketed cells and
+// letters in Hennig86's forms, or as read in the dialect's.
+std::string spun_cells(const core::DataMatrix& m, int taxon, bool dialect) {
+    std::string cells = m.codes[taxon].substr(0, static_cast<std::size_t>(m.nchar));
+    if (!dialect) {
+        for (char& cell : cells) cell = cell == ' ' ? '-' : hennig86_code(m, cell);
+        return cells;
+    }
+    std::string out;
+    out.reserve(cells.size());
+    for (const char cell : cells) {
+        if (core::isBracketCode(cell))
+            out += core::bracketText(m, cell);
+        else
+            out += cell == ' ' ? '-' : cell;
+    }
+    return out;
 }
 
 }  // namespace
@@ -92,17 +115,29 @@ SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
         longest = std::max(longest, static_cast<int>(m.taxonNames[t].size()));
     const std::string weights = weight_lines(m);
     const std::string nonadditive = flag_line(m, "-", &core::CharacterInfo::nonadditive);
+    // A .tnt name reads characters without codes as nonadditive.
+    std::string additive;
+    if (q.dialect) {
+        std::vector<int> having;
+        for (int c = 0; c < m.nchar; ++c)
+            if (!m.characters[c].nonadditive) having.push_back(c);
+        if (!having.empty()) additive = "cc +" + character_list(having) + ";\n";
+    }
+    const int states = declared_state_count(m);
+    const std::string stateCount =
+        q.dialect && states > 0 ? "nstates num " + std::to_string(states) + ";\n" : std::string();
     const std::string deactivated = flag_line(m, "]", &core::CharacterInfo::deactivated);
     const std::string firstTaxon = m.ntax > 0 ? m.taxonNames[0] : std::string();
 
     for (int k = 0; k < n; ++k) {
         const std::string name = (q.directory.empty() ? std::string() : q.directory + "/") +
-                                 "spin" + std::to_string(k) + ".ss";
+                                 "spin" + std::to_string(k) + (q.dialect ? ".tnt" : ".ss");
         core::SafeFile out;
         if (!out.open(name, q.fileOptions)) {
             outcome.result = SpinoutResult::fileFailed;
             return outcome;
         }
+        out.write(stateCount);
         out.write("xread \n");
         out.print("'* THIS FILE SPUN FROM NUXA SESSION USING FILE %s: SEED = %u\n'",
                   q.dataFileName.c_str(), outcome.seed);
@@ -113,8 +148,7 @@ SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
             const std::string& taxonName = m.taxonNames[order[i]];
             out.write(taxonName + " ");
             out.write(std::string(static_cast<std::size_t>(longest) - taxonName.size(), ' '));
-            out.write(
-                std::string_view(m.codes[order[i]]).substr(0, static_cast<std::size_t>(m.nchar)));
+            out.write(spun_cells(m, order[i], q.dialect));
             out.write("\n");
             say(std::to_string(m.ntax - static_cast<int>(i) - 1) + ".");
         }
@@ -128,6 +162,7 @@ SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& q) {
         out.write(";\n");
         out.write(weights);
         say(">'no man is an island'\n");
+        out.write(additive);
         out.write(nonadditive);
         out.write(deactivated);
         out.write("outgr = " + firstTaxon + ";\n");

@@ -22,6 +22,12 @@ struct SpinoutRequest {
     std::string directory;                          // where spin%d.ss go; empty: the current folder
     std::function<void(std::string_view)> console;  // progress on the console
     core::SafeFileOptions fileOptions;              // tests inject a full disk here
+    // The files are spin%d.ss, read by Hennig86's rules, in their forms (a
+    // bracketed cell and a letter state as hennig86_code writes them); with
+    // `dialect`, chosen for a matrix those rules cannot hold, spin%d.tnt in
+    // the later dialect's (bracketed cells as read, letter states with
+    // their nstates, the additive characters listed too).
+    bool dialect = false;
 };
 
 enum class SpinoutResult {
@@ -36,8 +42,8 @@ struct SpinoutOutcome {
     int filesWritten = 0;
 };
 
-// Blanks in taxon names become "_" for good, then spin%d.ss for k = 0 ... n-1
-// are written through the safe writer.
+// Blanks in taxon names become "_" for good, then spin%d.ss (or .tnt) for
+// k = 0 ... n-1 are written through the safe writer.
 SpinoutOutcome make_spinouts(core::DataMatrix& m, const SpinoutRequest& request);
 
 // The order of the taxa of one spin-out file; false when a place needed more

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace nuxa {
 namespace {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/hennig86_form.h"
+#include "nuxa/edit/hennig86_cells.h"
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"
 #include "platform/system/processes.h"
@@ -110,12 +112,33 @@ std::string child_end_message(std::string_view label, const std::string& path,
     return {};
 }
 
+namespace {
+
+// Hennig86 reads neither a cell of several states nor a letter: the user
+// says whether the search may take them as missing before it does.
+bool hennig_takes_missing(const core::DataMatrix& m, const WriterHooks& hooks) {
+    const core::Hennig86Misfits misfits = hennig86_misfits(m, true, false);
+    if (!misfits.any()) return true;
+    const int answer = hooks.hennig86 ? hooks.hennig86("HENNIG86 CANNOT READ " +
+                                                           core::misfitsListed(misfits) +
+                                                           ": THE SEARCH WOULD TAKE THEM AS MISSING (-)",
+                                                       "SUBMIT WITH THEM AS MISSING? (y or n)")
+                                      : 0;
+    return answer == 'y' || answer == 'Y';
+}
+
+}  // namespace
+
 std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
                                          const SubmitRequest& request) {
+    const bool forTreeProgram = request.target == SubmitTarget::treeProgram;
+    if (!forTreeProgram && !hennig_takes_missing(m, request.writerHooks)) {
+        if (request.writerHooks.fail) request.writerHooks.fail("NOT SUBMITTED");
+        return std::nullopt;
+    }
     // The child gets the memory the editor no longer uses.
     (void)::malloc_trim(0);
     start_screen(s);
-    const bool forTreeProgram = request.target == SubmitTarget::treeProgram;
     SubmissionFile file;
     if (!make_submission_file(request.temporaryPrefix, file)) {
         if (request.writerHooks.fail) request.writerHooks.fail("NOT");
@@ -129,12 +152,9 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
                             request.writerHooks);
     platform::ChildEnd end;
     if (forTreeProgram) {
-        // Letter states (10 and up) and their count, and named character
-        // sets (xgroup, blocks), are read only by the later dialect's rules,
-        // which a .ss name does not bring on by itself.
+        // A .ss name does not bring on the later dialect's rules by itself.
         std::vector<std::string> words{std::string(treeProgramName)};
-        if (declared_state_count(m) > 0 || !m.characterSets.empty())
-            words.emplace_back("--dialect");
+        if (tree_submission_reads_dialect(m)) words.emplace_back("--dialect");
         words.push_back(file.path);
         end = run_words(request.treeProgramPath, words, request.terminal);
     } else {

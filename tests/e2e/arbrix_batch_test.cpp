@@ -38,15 +38,6 @@ std::string theropods() {
     return text;
 }
 
-e2e::RunResult runBatch(const TempFolder& dir, const std::string& commands, const std::string& data,
-                        const std::string& answers) {
-    dir.write("batch.txt", commands);
-    e2e::RunOptions options;
-    options.workingDirectory = dir.path;
-    options.standardInput = answers;
-    options.timeoutSeconds = 30;
-    return e2e::runProgram(ARBRIX_EXE, {"--batch", "batch.txt", data}, options);
-}
 
 // The last status line of the transcript, from "  L=" to the tree number.
 std::string lastStatus(const TempFolder& dir) {

@@ -29,6 +29,18 @@ inline e2e::RunResult runArbrix(const e2e::TempFolder& dir, const std::string& k
     return e2e::runProgram(ARBRIX_EXE, all, options);
 }
 
+// arbrix --batch on `commands` and `data` in `dir`, its questions answered
+// from `answers`, one line each.
+inline e2e::RunResult runBatch(const e2e::TempFolder& dir, const std::string& commands,
+                               const std::string& data, const std::string& answers) {
+    dir.write("batch.txt", commands);
+    e2e::RunOptions options;
+    options.workingDirectory = dir.path;
+    options.standardInput = answers;
+    options.timeoutSeconds = 30;
+    return e2e::runProgram(ARBRIX_EXE, {"--batch", "batch.txt", data}, options);
+}
+
 inline std::string farewell(const std::string& message, int code) {
     return "\nARBRIX VERSION 1.2 ENDED GRACEFULLY\n\n" + message +
            " : RETURN CODE: " + std::to_string(code) +

@@ -87,7 +87,17 @@ TEST(ArbrixNexus, AHennig86SaveOfANexusMatrixSaysWhatItCannotHold) {
                          "HENNIG86 FORM: 1 TAXON NAME CUT TO 49 CHARACTERS, CHARACTER SETS AND "
                          "PARTITIONS WRITTEN AS xgroup GROUPS, THE TAXON SETS (A .nex NAME KEEPS THEM)"))
         << transcript;
-    EXPECT_TRUE(contains(transcript, "THE CHARACTER SETS AND PARTITIONS, THE TAXON SETS")) << transcript;
+    // A .ss name asks first, since Hennig86's rules read no sets; answered
+    // n, the sets are left out and it says so, with the rest.
+    EXPECT_TRUE(contains(transcript,
+                         "copy.ss IS READ BY HENNIG86'S RULES, WHICH CANNOT READ THE CHARACTER "
+                         "SETS: n SAVES copy.ss WITH THE REST LEFT OUT; ANY OTHER ANSWER SAVES "
+                         "NOTHING\nSAVE AS copy.tnt INSTEAD? (y or n)"))
+        << transcript;
+    EXPECT_TRUE(contains(transcript,
+                         "copy.ss SAVED IN HENNIG86'S FORMS, LEFT OUT: THE CHARACTER SETS; HENNIG86 "
+                         "FORM: 1 TAXON NAME CUT TO 49 CHARACTERS, THE TAXON SETS"))
+        << transcript;
     EXPECT_TRUE(contains(dir.read("copy.tnt"), "xgroup =0 (c) 0;")) << dir.read("copy.tnt");
     EXPECT_FALSE(contains(dir.read("copy.ss"), "xgroup")) << dir.read("copy.ss");
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "core/command_parser.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "core/settings.h"
 #include "tests/e2e/nuxa_harness.h"
 
@@ -91,6 +91,14 @@ const char* standIn =
     "set -- $1\n"
     "cp \"$2\" copy.ss\n";
 
+// arbx.sh: arbrix on batch.txt and the arguments it was given, which go
+// to `argumentsFile`; its output to arbrix.txt.
+void treeProgramStandIn(const e2e::TempFolder& dir, const std::string& argumentsFile) {
+    executable(dir, "arbx.sh",
+               "#!/bin/sh\necho \"$*\" > " + argumentsFile + "\nexec '" + std::string(ARBRIX_EXE) +
+                   "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+}
+
 TEST(NuxaSubmit, ToTheSearchProgramInItsOwnFormAndTheFileGoesAfter) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(5, 4));
@@ -166,15 +174,52 @@ TEST(NuxaSubmit, LetterStatesReachTheTreeProgram) {
     e2e::TempFolder dir;
     dir.write("m.tnt", "nstates num 12;\nxread\n'Letters'\n3 4\nT0 0A1\nT1 1B0\nT2 0A1\nT3 1B1\n;\nproc /;\n");
     dir.write("batch.txt", "SAVE out.tnt\n");
-    executable(dir, "arbx.sh",
-               "#!/bin/sh\necho \"$*\" > args.txt\nexec '" + std::string(ARBRIX_EXE) +
-                   "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+    treeProgramStandIn(dir, "args.txt");
     const e2e::RunResult r =
         runNuxa(dir, "<A-c>sqyn", {"m.tnt"}, environment(dir, {"ARBXPATH=./arbx.sh"}));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_TRUE(dir.read("args.txt").starts_with("--dialect ")) << dir.read("args.txt");
     EXPECT_TRUE(contains(dir.read("arbrix.txt"), "RETURN CODE: 0")) << dir.read("arbrix.txt");
     EXPECT_TRUE(contains(dir.read("out.tnt"), "T0 0A1\n")) << dir.read("out.tnt");
+}
+
+// Bracketed cells go to the tree program as they are, with the word to read
+// them by the later dialect's rules, and so do the commands the editor keeps
+// without running them, which the tree program keeps in what it saves;
+// Hennig86 reads no bracketed cell, and the user says first whether the
+// search may take them as missing.
+TEST(NuxaSubmit, PolymorphicCellsReachTheTreeProgramAndHennig86AsksFirst) {
+    for (const char answer : {'y', 'x'}) {
+        SCOPED_TRACE(answer);
+        e2e::TempFolder dir;
+        dir.write("m.tnt", "mxram 100;\nxread\n'Poly'\n3 4\nT0 0[01]1\nT1 1{12}0\nT2 001\nT3 110\n;\n"
+                           "piwe=3;\nhold 100;\nproc /;\n");
+        dir.write("batch.txt", "SAVE out.tnt\n");
+        treeProgramStandIn(dir, "arbrix_args.txt");
+        executable(dir, "ss.sh", standIn);
+        const e2e::RunResult r =
+            runNuxa(dir, std::string("<A-c>s<A-s>s") + answer + "qyn", {"m.tnt"},
+                    environment(dir, {"ARBXPATH=./arbx.sh", "HENPATH=./ss.sh"}));
+        EXPECT_EQ(r.returnCode, 0) << r.err;
+        EXPECT_TRUE(dir.read("arbrix_args.txt").starts_with("--dialect "))
+            << dir.read("arbrix_args.txt");
+        const std::string saved = dir.read("out.tnt");
+        EXPECT_TRUE(contains(saved, "T0 0[01]1\nT1 1[12]0\n")) << saved;
+        EXPECT_TRUE(saved.starts_with("mxram 100;\n")) << saved;
+        EXPECT_TRUE(contains(saved, "piwe=3;\nhold 100;\n")) << saved;
+        EXPECT_TRUE(contains(dir.read("transcript.txt"),
+                             "HENNIG86 CANNOT READ 2 POLYMORPHIC CELLS: THE SEARCH WOULD TAKE THEM "
+                             "AS MISSING"));
+        EXPECT_TRUE(contains(dir.read("transcript.txt"), "SUBMIT WITH THEM AS MISSING? (y or n)"));
+        if (answer == 'y') {
+            EXPECT_TRUE(contains(dir.read("copy.ss"), "T0 0-1\nT1 1-0\n")) << dir.read("copy.ss");
+            EXPECT_FALSE(contains(dir.read("copy.ss"), "hold")) << dir.read("copy.ss");
+        } else {
+            EXPECT_FALSE(dir.exists("copy.ss"));
+            EXPECT_TRUE(contains(dir.read("transcript.txt"), "NOT SUBMITTED"));
+        }
+        EXPECT_TRUE(emptyFolder(dir.file("tmp")));
+    }
 }
 
 // The named character sets of a NEXUS file go to the tree program too, whose
@@ -184,9 +229,7 @@ TEST(NuxaSubmit, CharacterSetsReachTheTreeProgram) {
     dir.write("m.nex", "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=4 NCHAR=3; MATRIX\nT0 011\nT1 100\n"
                        "T2 011\nT3 110\n;\nEND;\nBEGIN SETS; CHARSET head = 1-2; END;\n");
     dir.write("batch.txt", "EXACT\n");
-    executable(dir, "arbx.sh",
-               "#!/bin/sh\necho \"$*\" > args.txt\nexec '" + std::string(ARBRIX_EXE) +
-                   "' --headless --batch batch.txt \"$@\" > arbrix.txt 2>&1 </dev/null\n");
+    treeProgramStandIn(dir, "args.txt");
     const e2e::RunResult r =
         runNuxa(dir, "<A-c>sqyn", {"m.nex"}, environment(dir, {"ARBXPATH=./arbx.sh"}));
     EXPECT_EQ(r.returnCode, 0) << r.err;

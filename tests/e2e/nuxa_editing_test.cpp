@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/command_parser.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "tests/e2e/nuxa_harness.h"
 #include "tests/shared_data.h"
 

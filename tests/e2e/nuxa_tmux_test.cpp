@@ -673,3 +673,57 @@ TEST(NuxaTmux, AScriptedAnswerIsReadOnlyOnceItsQuestionIsOnTheTerminal) {
     EXPECT_EQ(dir.read("rc.txt"), "0\n");
     EXPECT_EQ(dir.read("m.ss"), matrixFile(4, 5)) << "the edit was let go, as answered";
 }
+
+// The question before a save, a spin-out or a submission of cells
+// Hennig86's rules cannot read is on the terminal, with what it is about,
+// before the key that answers it is sent; the answer's outcome replaces the
+// explanation.
+TEST(NuxaTmux, TheHennig86QuestionsAreSeenBeforeTheyAreAnswered) {
+    if (!haveTmux()) GTEST_SKIP() << "no tmux";
+    e2e::TempFolder dir;
+    dir.write("m.ss", "xread\n'poly'\n3 4\nA 0[01]1\nB 011\nC 1{12}0\nD 000\n;\nproc /;\n");
+    dir.write("ss.sh", "#!/bin/sh\ntouch started\n");
+    std::filesystem::permissions(dir.file("ss.sh"), std::filesystem::perms::owner_all);
+    TmuxWindow w(dir, 80, "--dialect m.ss", 25, "HENPATH=./ss.sh");
+    ASSERT_TRUE(w.waitFor(24, "m.ss----")) << w.capture()[24];
+    struct Step {
+        const char* keys;
+        const char* question;
+        const char* explanation;  // on the status rows meanwhile
+        const char* answer;
+        const char* outcome;      // on the last row afterwards
+    };
+    const Step steps[] = {
+        {"M-f s", "SAVE AS m.tnt INSTEAD? (y or n)",
+         "m.ss IS READ BY HENNIG86'S RULES, WHICH CANNOT READ 2 POLYMORPHIC CELLS", "y",
+         "SAVED AS m.tnt"},
+        {"F10 'SPIN 2' Enter", "SAVE AS spin0.tnt ... spin1.tnt INSTEAD? (y or n)",
+         "spin0.ss ... spin1.ss IS READ BY HENNIG86'S RULES", "n", "2 SPINOUTS WRITTEN"},
+        {"Escape M-s s", "SUBMIT WITH THEM AS MISSING? (y or n)",
+         "HENNIG86 CANNOT READ 2 POLYMORPHIC CELLS", "x", "NOT SUBMITTED"},
+    };
+    // The status rows a message takes vary with its length.
+    const auto onSomeRow = [&w](const char* text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!w.anyRowHolds(text) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return w.anyRowHolds(text);
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        w.keys(step.keys);
+        ASSERT_TRUE(w.waitFor(11, step.question)) << w.capture()[11];
+        EXPECT_TRUE(onSomeRow(step.explanation)) << w.capture()[23];
+        w.keys(step.answer);
+        EXPECT_TRUE(onSomeRow(step.outcome)) << w.capture()[23] << "\n" << w.capture()[24];
+        EXPECT_FALSE(w.anyRowHolds(step.explanation));
+    }
+    EXPECT_TRUE(dir.exists("m.tnt"));
+    EXPECT_TRUE(dir.exists("spin1.ss"));
+    EXPECT_FALSE(dir.exists("started"));
+    w.keys("q");
+    ASSERT_TRUE(w.waitFor(11, "ARE YOU SURE YOU WANT TO EXIT?"));
+    w.keys("y");
+    ASSERT_TRUE(w.waitForFile("rc.txt"));
+    EXPECT_EQ(dir.read("rc.txt"), "0\n");
+}

@@ -7,7 +7,9 @@
 // The files vary as users' files do: Hennig86 and the later dialect, a
 // cnames block before proc or none, names and settings in "$" blocks closed
 // and left open, names in the editor's own part, taxon groups and
-// deactivations, codes, outgroups, several trees, a title carrying a block.
+// deactivations, codes, outgroups, several trees, a title carrying a block,
+// commands neither program reads (mxram, hold, hennig, and in the dialect
+// piwe) before and after the matrix.
 
 #include <unistd.h>
 
@@ -136,6 +138,13 @@ Generated generate(std::uint32_t seed) {
         s += (k == 0 ? "tread " : " * ") + std::string(k == 0 && random() % 2 ? "'named' " : "") +
              randomTree(random, ntax);
     if (trees > 0) s += ";\n";
+    // Commands neither program reads, drawn apart so the rest of each file
+    // stays as it was drawn before they were.
+    std::mt19937 other(seed ^ 0x5EEDu);
+    if (other() % 3 == 0) s.insert(0, "mxram " + std::to_string(other() % 1000) + ";\n");
+    if (other() % 3 == 0) s += "hold " + std::to_string(other() % 1000) + ";\n";
+    if (other() % 4 == 0) s += "hennig;\n";
+    if (dialect && other() % 3 == 0) s += "piwe=" + std::to_string(other() % 10) + ";\n";
     if (dialect && random() % 2) {
         s += "cnames\n";
         const int entries = 1 + static_cast<int>(random() % 3);
@@ -194,6 +203,7 @@ struct Held {
     std::vector<std::string> taxonCodes;          // nuxa: deactivations and groups
     std::vector<std::string> treeBlocks;          // nuxa: the tree program's blocks
     std::string said;                             // arbrix: its console, for a failure
+    std::vector<std::string> kept;                // the commands neither reads, as kept
 };
 
 // Field by field, so that a failure names what was lost.
@@ -209,6 +219,7 @@ void expectSame(const Held& got, const Held& want, const std::string& file) {
     EXPECT_EQ(got.trees, want.trees);
     EXPECT_EQ(got.settings, want.settings);
     EXPECT_EQ(got.taxonCodes, want.taxonCodes);
+    EXPECT_EQ(got.kept, want.kept);
 }
 
 std::string characterText(const core::CharacterInfo& info) {
@@ -225,6 +236,7 @@ void common(const core::DataMatrix& m, Held& h) {
     }
     for (int c = 0; c < m.nchar; ++c) h.characters.push_back(characterText(m.characters[c]));
     h.prime = m.primeOutgroup;
+    for (const auto& kept : m.keptCommands) h.kept.push_back(kept.text);
 }
 
 std::FILE* answers(const std::string& text) {
@@ -336,12 +348,13 @@ TEST(RoundTrip, FiveHundredFilesKeepEveryNameCodeTreeAndSettingThroughBothSaves)
     e2e::TempFolder dir;
     const fs::path previous = fs::current_path();
     fs::current_path(dir.path);
-    int withNamesBeforeProc = 0, withOpenBlocks = 0, withTrees = 0;
+    int withNamesBeforeProc = 0, withOpenBlocks = 0, withTrees = 0, withKept = 0;
     for (std::uint32_t seed = 0; seed < 500; ++seed) {
         const Generated g = generate(seed);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + g.name + ":\n" + g.text);
         withNamesBeforeProc += g.text.find("cnames") != std::string::npos;
         withTrees += g.text.find("tread") != std::string::npos;
+        withKept += g.text.find("hold") != std::string::npos;
         withOpenBlocks += std::count(g.text.begin(), g.text.end(), '$') % 2 != 0;
         for (const auto& entry : fs::directory_iterator(dir.path)) fs::remove(entry.path());
         const std::string extension = fs::path(g.name).extension().string();
@@ -365,6 +378,7 @@ TEST(RoundTrip, FiveHundredFilesKeepEveryNameCodeTreeAndSettingThroughBothSaves)
         ASSERT_EQ(fromArbrix.returnCode, 0);
         EXPECT_EQ(fromArbrix.taxa, edited.taxa);
         EXPECT_EQ(fromArbrix.characters, edited.characters);
+        EXPECT_EQ(fromArbrix.kept, edited.kept);
         if (testing::Test::HasFailure()) break;
     }
     fs::current_path(previous);
@@ -372,6 +386,7 @@ TEST(RoundTrip, FiveHundredFilesKeepEveryNameCodeTreeAndSettingThroughBothSaves)
     EXPECT_GT(withNamesBeforeProc, 80);
     EXPECT_GT(withOpenBlocks, 80);
     EXPECT_GT(withTrees, 250);
+    EXPECT_GT(withKept, 120);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@
 
 #include "arbrix/search/rooted_tree.h"
 #include "core/data_matrix.h"
-#include "core/reader.h"
+#include "core/reader/reader.h"
 
 namespace arbrix::search {
 

@@ -1,0 +1,20 @@
+#pragma once
+// The texts of the reader's numbered errors, as the message line and the
+// farewell show them.
+
+#include <string>
+#include <string_view>
+
+#include "core/errors.h"
+
+namespace core {
+
+// "ERROR %d: %s : %s @ %c\n" for a number with a text (empty otherwise). The end
+// of input, or a zero byte, stands as a blank after the "@".
+std::string formatError(Error e, Flavour flavour, std::string_view section, int lookahead);
+
+// A reading error's message and the line after it (where it happened) on a
+// one-row message line: the two joined by two blanks.
+std::string oneRowMessage(std::string_view message);
+
+}  // namespace core
