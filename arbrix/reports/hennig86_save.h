@@ -1,7 +1,7 @@
 #pragma once
 // The tree program's saves (SAVE, SELMATRIX, TRCMATRIX, CONSMATRIX) to a name
 // read by Hennig86's rules of a matrix those rules cannot hold: they ask
-// first (core/hennig86_form.h), and y saves under the name ending in ".tnt"
+// first (core/reader/hennig86_form.h), and y saves under the name ending in ".tnt"
 // instead, n in Hennig86's forms (a cell of several states by its lowest
 // state, a state above 9 as "?", the dialect's sets and the commands those
 // rules misread left out), anything else nothing.
@@ -11,7 +11,7 @@
 
 #include "arbrix/reports/report_io.h"
 #include "core/data_matrix.h"
-#include "core/hennig86_form.h"
+#include "core/reader/hennig86_form.h"
 
 namespace arbrix {
 

@@ -3,10 +3,10 @@
 // rules pass over brackets, so a bracketed cell "[01]" would read as two
 // cells, and end the program at a letter, so a state above 9 would not read
 // at all: such cells are written in Hennig86's own forms instead, once the
-// user has been told (core/hennig86_form.h).
+// user has been told (core/reader/hennig86_form.h).
 
 #include "core/data_matrix.h"
-#include "core/hennig86_form.h"
+#include "core/reader/hennig86_form.h"
 
 namespace nuxa {
 

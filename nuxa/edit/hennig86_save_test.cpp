@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "nuxa/edit/hennig86_cells.h"
 #include "nuxa/edit/matrix_writer.h"
 

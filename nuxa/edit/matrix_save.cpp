@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "core/hennig86_form.h"
+#include "core/reader/hennig86_form.h"
 #include "core/nexus_writer.h"
 #include "core/settings_writer.h"
 #include "nuxa/edit/hennig86_cells.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/lanes.h"
-#include "core/hennig86_form.h"
+#include "core/reader/hennig86_form.h"
 #include "core/set_commands.h"
 #include "nuxa/edit/hennig86_cells.h"
 

@@ -115,7 +115,7 @@ struct WriterHooks {
     core::SafeFileOptions fileOptions;  // tests inject a full disk here
     // Before a save to a name read by Hennig86's rules of a matrix those
     // rules cannot hold: what they cannot read and what each answer does (on
-    // the status line), then the question (core/hennig86_form.h); the key
+    // the status line), then the question (core/reader/hennig86_form.h); the key
     // that answered. Left empty, such a save saves nothing.
     std::function<int(std::string_view explanation, std::string_view question)> hennig86;
 };

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/hennig86_form.h"
+#include "core/reader/hennig86_form.h"
 #include "core/safe_file.h"
 #include "core/settings.h"
 #include "nuxa/edit/hennig86_cells.h"

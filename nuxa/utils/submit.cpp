@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/hennig86_form.h"
+#include "core/reader/hennig86_form.h"
 #include "nuxa/edit/hennig86_cells.h"
 #include "nuxa/screen/dialogs.h"
 #include "nuxa/screen/screen_input.h"

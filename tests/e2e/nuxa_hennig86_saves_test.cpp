@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "core/reader.h"
+#include "core/reader/reader.h"
 #include "tests/e2e/nuxa_harness.h"
 
 namespace {

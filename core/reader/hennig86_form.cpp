@@ -1,11 +1,11 @@
-#include "core/hennig86_form.h"
+#include "core/reader/hennig86_form.h"
 
 #include <algorithm>
 
 #include "core/newick_trees.h"
-#include "core/reader.h"
-#include "core/reader_keywords.h"
-#include "core/reader_scanner.h"
+#include "core/reader/reader.h"
+#include "core/reader/keywords.h"
+#include "core/reader/scanner.h"
 
 namespace core {
 

@@ -1,4 +1,4 @@
-#include "core/hennig86_form.h"
+#include "core/reader/hennig86_form.h"
 
 #include <gtest/gtest.h>
 
