@@ -693,6 +693,7 @@ TEST(NuxaTmux, TheHennig86QuestionsAreSeenBeforeTheyAreAnswered) {
         const char* answer;
         const char* outcome;      // on the last row afterwards
     };
+    // clang-format off
     const Step steps[] = {
         {"M-f s", "SAVE AS m.tnt INSTEAD? (y or n)",
          "m.ss IS READ BY HENNIG86'S RULES, WHICH CANNOT READ 2 POLYMORPHIC CELLS", "y",
@@ -702,6 +703,7 @@ TEST(NuxaTmux, TheHennig86QuestionsAreSeenBeforeTheyAreAnswered) {
         {"Escape M-s s", "SUBMIT WITH THEM AS MISSING? (y or n)",
          "HENNIG86 CANNOT READ 2 POLYMORPHIC CELLS", "x", "NOT SUBMITTED"},
     };
+    // clang-format on
     // The status rows a message takes vary with its length.
     const auto onSomeRow = [&w](const char* text) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
