@@ -98,8 +98,10 @@ struct Scene {
 // "W..." WINDOW (the window's or the terminal's own size, laid out afresh
 // when it changes); anything else changes nothing. Returns whether a mode was chosen.
 bool chooseVideoMode(std::string_view name, platform::VideoMode& mode);
-// The GMODE command: the mode is applied at once once the screen is up.
-void setVideoMode(Display& d, platform::Graphics& g, Scene& scene, std::string_view name);
+// The GMODE command: the mode is applied at once once the screen is up;
+// false, and nothing changed, for a name of no mode.
+[[nodiscard]] bool setVideoMode(Display& d, platform::Graphics& g, Scene& scene,
+                                std::string_view name);
 
 // Sets the requested mode, fills the geometry, pages, cursor and text colour,
 // resets the mouse and captures the marker images again.

@@ -30,9 +30,10 @@ bool chooseVideoMode(std::string_view name, platform::VideoMode& mode) {
     return true;
 }
 
-void setVideoMode(Display& d, platform::Graphics& g, Scene& scene, std::string_view name) {
-    if (!chooseVideoMode(name, d.geometry.mode)) return;
+bool setVideoMode(Display& d, platform::Graphics& g, Scene& scene, std::string_view name) {
+    if (!chooseVideoMode(name, d.geometry.mode)) return false;
     if (d.screenReady) initScreen(d, g, scene);
+    return true;
 }
 
 namespace {

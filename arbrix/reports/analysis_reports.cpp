@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -20,13 +19,6 @@ TableCell optionalNumber(std::optional<int> v) {
 }
 TableCell optionalReal(std::optional<double> v) {
     return v ? realCell(*v) : emptyCell();
-}
-
-std::string fraction(std::optional<double> v) {
-    if (!v) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", *v);
-    return text;
 }
 
 }  // namespace
@@ -193,8 +185,10 @@ void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFi
     if (auto ci = treeCI(score)) text += "  CI=" + std::to_string(*ci);
     if (auto ri = treeRI(score)) text += "  RI=" + std::to_string(*ri);
     text += "\nEXACT COUNT:      L=" + std::to_string(exact.length) +
-            "  Lw=" + std::to_string(exact.weightedLength) + "  CI=" + fraction(exactCI(exact)) +
-            "  RI=" + fraction(exactRI(exact)) + "  RC=" + fraction(exactRC(exact)) + "\n";
+            "  Lw=" + std::to_string(exact.weightedLength) +
+            "  CI=" + decimalsOrDash(exactCI(exact), 3) +
+            "  RI=" + decimalsOrDash(exactRI(exact), 3) +
+            "  RC=" + decimalsOrDash(exactRC(exact), 3) + "\n";
     appendf(text, "  (M=%.0f  G=%.0f, POLYMORPHIC CELLS AS UNCERTAIN, POLYTOMIES AS HARD)\n\n",
             exact.minimumTotal, exact.bushTotal);
     std::vector<int> differ;

@@ -4,6 +4,7 @@
 
 #include "arbrix/reports/analysis_reports.h"
 #include "arbrix/reports/report_file.h"
+#include "arbrix/reports/report_text.h"
 
 namespace arbrix {
 
@@ -63,14 +64,10 @@ std::string partitionLines(const std::vector<PartFit>& parts) {
     for (const PartFit& p : parts) {
         const std::string name = p.partition.empty() ? p.name : p.partition + " " + p.name;
         char line[160];
-        const auto ci = partCI(p);
-        const auto ri = partRI(p);
-        char ciText[16] = "-", riText[16] = "-";
-        if (ci) std::snprintf(ciText, sizeof ciText, "%.3f", *ci);
-        if (ri) std::snprintf(riText, sizeof riText, "%.3f", *ri);
         std::snprintf(line, sizeof line, "  %-24.24s %4d CHARS  L=%lld  Lw=%lld  CI=%s  RI=%s\n",
                       name.c_str(), p.characters, static_cast<long long>(p.length),
-                      static_cast<long long>(p.weightedLength), ciText, riText);
+                      static_cast<long long>(p.weightedLength),
+                      decimalsOrDash(partCI(p), 3).c_str(), decimalsOrDash(partRI(p), 3).c_str());
         text += line;
     }
     return text;

@@ -29,6 +29,13 @@ void appendf(std::string& out, const char* format, ...) {
     va_end(again);
 }
 
+std::string decimalsOrDash(std::optional<double> v, int places) {
+    if (!v) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", places, *v);
+    return text;
+}
+
 char stateCharacter(core::StateSet s) {
     if (core::isMissing(s)) return '?';
     return core::stateCharacter(core::lowestState(s));

@@ -3,6 +3,7 @@
 // the one-character form of a state set, and names as files and screens
 // show them.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace arbrix {
 
 // Appends printf-formatted text to `out`.
 void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// `v` with `places` decimals, or "-" when there is none (an index the
+// tree leaves undefined, a support value never counted).
+std::string decimalsOrDash(std::optional<double> v, int places);
 
 // "?" for a missing set, otherwise the digit of its lowest state (so a
 // polymorphic cell reads as its lowest state).

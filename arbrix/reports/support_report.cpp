@@ -1,7 +1,5 @@
 #include "arbrix/reports/support_report.h"
 
-#include <cstdio>
-
 #include "arbrix/reports/report_text.h"
 
 namespace arbrix {
@@ -32,13 +30,6 @@ std::vector<TreeGroup> treeGroups(const SupportValues& v, const Tree& t) {
         out.push_back({node, below[node], supportOf(v, below[node])});
     }
     return out;
-}
-
-std::string percentText(const std::optional<double>& v) {
-    if (!v) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", *v);
-    return text;
 }
 
 }  // namespace
@@ -95,13 +86,13 @@ void showGroupSupport(const ReportContext& rc, const ReportIo& io, const Tree& t
         const GroupValues& values = g.values != nullptr ? *g.values : none;
         std::string line;
         appendf(line, "%5d", g.node + rc.settings.tplus);
-        if (frequencies) appendf(line, "  %4s", percentText(values.frequency).c_str());
-        if (gc) appendf(line, "  %4s", percentText(values.gc).c_str());
+        if (frequencies) appendf(line, "  %4s", decimalsOrDash(values.frequency, 0).c_str());
+        if (gc) appendf(line, "  %4s", decimalsOrDash(values.gc, 0).c_str());
         if (bremer) {
             const std::string b = values.bremer ? supportLabel(values, SupportKind::bremer) : "-";
             appendf(line, "  %6s", b.c_str());
         }
-        if (relative) appendf(line, "  %6s", percentText(values.relativeBremer).c_str());
+        if (relative) appendf(line, "  %6s", decimalsOrDash(values.relativeBremer, 0).c_str());
         print(io, line + "  " + groupNames(rc.matrix, g.taxa, " ") + "\n");
     }
     if (paged) {

@@ -79,7 +79,13 @@ int cmd_PECT(Session& s, std::string_view) {
 
 int cmd_GMODE(Session& s, std::string_view value) {
     Scene scene = sceneOf(s);
-    setVideoMode(s.display, s.graphics, scene, value);
+    if (!setVideoMode(s.display, s.graphics, scene, value)) {
+        // The mode stays; a name of none must not read as done.
+        noteBatchFailure(s, batchNotUnderstoodCode);
+        showSessionMessage(s, "GMODE: " + std::string(value) +
+                                  " IS NO MODE (EGA, VGA, CGA-MONO, CGA-COLOR, WINDOW)");
+        ringBell(s);
+    }
     return 0;
 }
 

@@ -89,14 +89,16 @@ void runSearchCommand(Session& s, std::string_view value) {
     if (!search::parseSearchOptions(value, o, wrong)) {
         s.lastMessage = "SEARCH: OPTION " + wrong + " NOT UNDERSTOOD";
         noteBatchFailure(s, batchNotUnderstoodCode);
-        showSessionMessage(s, s.lastMessage);
+        // Held, as the search's outcome is: after the f key the redraw of
+        // the mode line would wipe it.
+        holdMessage(s, s.lastMessage);
         ringBell(s);
         return;
     }
     if (!onScreen(s)) consoleWrite(s, "SEARCH: " + search::describeSearch(o) + "\n");
     const search::SearchResult r = searchWatched(s, o);
     if (r.trees.empty()) {
-        showSessionMessage(s, "SEARCH: NO TREE FOUND");
+        holdMessage(s, "SEARCH: NO TREE FOUND");
         ringBell(s);
         return;
     }

@@ -43,7 +43,17 @@ void listTrees(Session& s) {
         if (!blank || first + treeListPageSize(s.display) >= s.model.store.count) break;
     }
     const auto index = treeNumberAnswer(s.model.store, *answer);
-    if (!index || !recallTree(s.model.store, s.model.tree, *index)) return;
+    if (!index) {
+        // A number typed that names no kept tree is said, not passed over.
+        const std::size_t first = answer->find_first_not_of(' ');
+        if (first == std::string::npos) return;
+        const std::size_t last = answer->find_last_not_of(' ');
+        holdMessage(s, "NO KEPT TREE " + answer->substr(first, last + 1 - first) + " (0-" +
+                           std::to_string(s.model.store.count - 1) + ")");
+        ringBell(s);
+        return;
+    }
+    if (!recallTree(s.model.store, s.model.tree, *index)) return;
     layoutTree(s.display, scene);
     resetLayout(s.display, scene);
     s.display.currentNode = s.model.tree.root;

@@ -44,10 +44,14 @@ void printerText(Session& s, std::string_view text) {
 }
 
 void printMessage(Session& s, std::string_view text) {
-    if (screenUp(s))
-        showMessage(s.display, s.graphics, text, s.settings.ccom);
-    else
+    if (!screenUp(s)) {
         showSessionMessage(s, text);
+        return;
+    }
+    showMessage(s.display, s.graphics, text, s.settings.ccom);
+    // PRINTTREE typed after F10: the next prompt says how the print went
+    // (PRINTER NOT READY, PRINTING FAILED), or the redraw would wipe it.
+    if (s.running) s.lastMessage = text;
 }
 
 // A key waiting, and it is Esc: printing stops. Any other key typed ahead

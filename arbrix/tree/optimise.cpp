@@ -134,16 +134,7 @@ void computeBounds(DataMatrix& m, CharacterFit& f, int c) {
         }
         g = std::min(g, sum);
     }
-    int minimum = info.nonadditive ? observed - 1 : highest - lowest;
-    // With no coded cell there is no state to count from: the character is
-    // constant and adds nothing to G and M.
-    if (observed == 0) minimum = g = 0;
-    f.minimumSteps[c] = minimum;
-    f.bushSteps[c] = g;
-    f.observedStateCount[c] = observed;
-    info.minimumSteps = minimum;
-    info.maximumSteps = g;
-    info.observedStateCount = observed;
+    keepBounds(info, f, c, observed, lowest, highest, g);
 }
 
 void computeAllBounds(DataMatrix& m, CharacterFit& f, const OptimiseOptions& options) {

@@ -10,6 +10,7 @@
 
 #include "arbrix/tree/optimise_branches.h"
 #include "arbrix/tree/optimise_lanes.h"
+#include "arbrix/tree/optimise_rows.h"
 #include "arbrix/tree/optimise_search.h"
 
 namespace arbrix::rows {
@@ -241,14 +242,7 @@ BASE_INLINE void boundsBlock(core::DataMatrix& m, const Table<typename W::Elem>&
             if (!relief.empty()) sum -= relief[static_cast<std::size_t>(st) * width + i];
             g = std::min(g, sum);
         }
-        int minimum = info.nonadditive ? observed - 1 : highest - lowest;
-        if (observed == 0) minimum = g = 0;
-        f.minimumSteps[c] = minimum;
-        f.bushSteps[c] = g;
-        f.observedStateCount[c] = observed;
-        info.minimumSteps = minimum;
-        info.maximumSteps = g;
-        info.observedStateCount = observed;
+        keepBounds(info, f, c, observed, lowest, highest, g);
     }
 }
 

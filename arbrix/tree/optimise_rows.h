@@ -27,4 +27,20 @@ void optimiseWideCharacter(const Tree& t, core::DataMatrix& m, CharacterFit& f, 
 // computeBounds for every character, a terminal row at a time.
 void computeAllBoundsRows(core::DataMatrix& m, CharacterFit& f, const OptimiseOptions& options);
 
+// Keeps the bounds of character c, whose coded cells show `observed` states
+// from `lowest` to `highest` and whose bush length is `g`, in the fit and in
+// the matrix. With no coded cell there is no state to count from: the
+// character is constant and adds nothing to G and M.
+inline void keepBounds(core::CharacterInfo& info, CharacterFit& f, int c, int observed, int lowest,
+                       int highest, int g) {
+    int minimum = info.nonadditive ? observed - 1 : highest - lowest;
+    if (observed == 0) minimum = g = 0;
+    f.minimumSteps[c] = minimum;
+    f.bushSteps[c] = g;
+    f.observedStateCount[c] = observed;
+    info.minimumSteps = minimum;
+    info.maximumSteps = g;
+    info.observedStateCount = observed;
+}
+
 }  // namespace arbrix

@@ -224,8 +224,9 @@ struct SetsReader {
         return true;
     }
 
-    // «value: list, value: list» or, in the VECTOR form, one value a
-    // character; `apply` takes each character and the value's token.
+    // «value: list, value: list» or, in the VECTOR form, one value an item
+    // (a character, or a taxon for `taxa`); `apply` takes each item and the
+    // value's token.
     template <typename Apply>
     bool valueLists(bool vector, bool taxa, Apply apply) {
         const int limit = taxa ? m().ntax : m().nchar;
@@ -276,18 +277,10 @@ struct SetsReader {
             return ok;
         }
         out.clear();
-        const int limit = taxa ? m().ntax : m().nchar;
-        int k = 0;
-        for (; !atEnd(); ++i) {
-            if (token().is(',')) continue;
-            if (k >= limit) {
-                fail(Error::scopeOutOfBounds, "THE VECTOR HAS MORE VALUES THAN THERE ARE ITEMS");
-                return false;
-            }
-            if (token().text == "1") out.push_back(k);
-            ++k;
-        }
-        return true;
+        return valueLists(true, taxa, [&](int k, const NexusToken& value) {
+            if (value.text == "1") out.push_back(k);
+            return true;
+        });
     }
 
     // The head of a TYPESET, WTSET or EXSET (`named`), or of the CTYPE,

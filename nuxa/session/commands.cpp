@@ -339,6 +339,12 @@ int cmd_READ(Session& s, std::string_view value) {
         s.farewell = false;
         return 3;
     }
+    // The reader says nothing of a file it cannot open: the line typed must.
+    if (outcome.error == core::Error::fileNotFound && s.interactive)
+        post_status(s,
+                    s.reader.lastLocation.empty() ? "FILE " + std::string(value) + " NOT FOUND"
+                                                  : s.reader.lastLocation,
+                    1);
     if (s.matrix.matrixRead) s.matrixPresent = true;
     request_redraw(s.view);
     return 0;

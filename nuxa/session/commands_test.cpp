@@ -373,11 +373,55 @@ TEST(Commands, SaveAndReadTheMatrix) {
     EXPECT_EQ(g.s.matrix.codes[0][0], '7');
 }
 
+// A typed READ of a file that does not open says so and takes nothing in.
+TEST(Commands, ReadOfAFileThatDoesNotOpenSaysWhy) {
+    Fixture f;
+    fs::create_directories(f.file("folder.ss"));
+    const std::string missing = f.file("none.ss"), folder = f.file("folder.ss");
+    for (const auto& [name, said] : {std::pair{missing, "FILE " + missing + " NOT FOUND"},
+                                     std::pair{folder, folder + " IS A FOLDER, NOT A DATA FILE"}}) {
+        SCOPED_TRACE(name);
+        f.s.statusMessage.clear();
+        EXPECT_EQ(interpret(f.s, "READ", name), 0);
+        EXPECT_EQ(f.s.statusMessage, said);
+        EXPECT_EQ(f.s.matrix.ntax, 6);
+        EXPECT_TRUE(f.s.matrixPresent);
+    }
+}
+
 }  // namespace
 }  // namespace nuxa
 
 namespace nuxa {
 namespace {
+
+// An editing command with nothing to act on says why, and changes nothing.
+TEST(Commands, AnEditWithNothingToActOnSaysWhy) {
+    struct Case {
+        const char* line;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"TDEL",        "NO TAXA SELECTED TO DELETE"         },
+        {"CDEL",        "NO CHARACTERS SELECTED TO DELETE"   },
+        {"UNT",         "NO DELETED TAXA TO BRING BACK"      },
+        {"UNC",         "NO DELETED CHARACTERS TO BRING BACK"},
+        {"SUBST 1 = 2", "SUBST: NO CHARACTERS SELECTED"      },
+        {"XQ 1",        "XQ: A NUMBER FROM 2 TO 100"         },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Fixture f;
+        f.s.matrix.codes[0][0] = '1';
+        const core::DataMatrix before = f.s.matrix;
+        EXPECT_EQ(f.typed(c.line), 0);
+        EXPECT_EQ(f.s.statusMessage, c.said);
+        EXPECT_EQ(f.s.matrix.ntax, before.ntax);
+        EXPECT_EQ(f.s.matrix.nchar, before.nchar);
+        EXPECT_EQ(f.s.matrix.codes, before.codes);
+        EXPECT_EQ(f.s.matrix.characters[0].weight, before.characters[0].weight);
+    }
+}
 
 // Each editing command as a settings or data file gives it (a bare key
 // reads with the value "0") and as typed: none may be taken by a setting

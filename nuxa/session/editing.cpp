@@ -233,35 +233,54 @@ void add_characters(Session& s, int n) {
     s.statusMessage.clear();  // seen and answered
 }
 
+namespace {
+
+bool anyCharacterSelected(const core::DataMatrix& m) {
+    for (int c = 0; c < m.nchar; ++c)
+        if (m.characters[c].selected) return true;
+    return false;
+}
+
+}  // namespace
+
+// Each of these, from a key, a menu or the command line, says why when it
+// has nothing to act on, rather than leaving the grid as it was unexplained.
+
 void delete_taxa(Session& s) {
     PendingStep p = begin_change(s);
-    commit_reorder(s, std::move(p), Reorder::taxa, delete_taxa(s.matrix, s.remembered));
+    Order order = delete_taxa(s.matrix, s.remembered);
+    if (order.empty()) post_status(s, "NO TAXA SELECTED TO DELETE", 1);
+    commit_reorder(s, std::move(p), Reorder::taxa, std::move(order));
     clear_screen(s.screen);
     (void)clamp_view(s.view, s.matrix);
 }
 
 void undelete_taxa(Session& s) {
     PendingStep p = begin_change(s);
-    (void)undelete_taxa(s.matrix, s.remembered);
+    if (!undelete_taxa(s.matrix, s.remembered))
+        post_status(s, "NO DELETED TAXA TO BRING BACK", 1);
     commit_change(s, std::move(p));
 }
 
 void delete_characters(Session& s) {
     PendingStep p = begin_change(s);
-    commit_reorder(s, std::move(p), Reorder::characters, delete_characters(s.matrix, s.remembered));
+    Order order = delete_characters(s.matrix, s.remembered);
+    if (order.empty()) post_status(s, "NO CHARACTERS SELECTED TO DELETE", 1);
+    commit_reorder(s, std::move(p), Reorder::characters, std::move(order));
     clear_screen(s.screen);
     (void)clamp_view(s.view, s.matrix);
 }
 
 void undelete_characters(Session& s) {
     PendingStep p = begin_change(s);
-    (void)undelete_characters(s.matrix, s.remembered);
+    if (!undelete_characters(s.matrix, s.remembered))
+        post_status(s, "NO DELETED CHARACTERS TO BRING BACK", 1);
     commit_change(s, std::move(p));
 }
 
 void weights_by_coding(Session& s, int n) {
     PendingStep p = begin_change(s);
-    (void)weights_by_coding(s.matrix, n);
+    if (!weights_by_coding(s.matrix, n)) post_status(s, "XQ: A NUMBER FROM 2 TO 100", 1);
     commit_change(s, std::move(p));
 }
 
@@ -273,7 +292,10 @@ void mark_uninformative(Session& s) {
 
 void substitute(Session& s, std::string_view text) {
     PendingStep p = begin_change(s);
-    if (!substitute(s.matrix, text, &p.step.log)) sound_beep(s, 1);
+    if (!substitute(s.matrix, text, &p.step.log))
+        sound_beep(s, 1);
+    else if (!anyCharacterSelected(s.matrix))
+        post_status(s, "SUBST: NO CHARACTERS SELECTED", 1);
     commit_change(s, std::move(p));
 }
 

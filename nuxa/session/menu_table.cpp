@@ -114,6 +114,10 @@ void menu_open(Session& s) {
     const core::ReadOutcome outcome = core::readDataFile(s.reader, s.matrix, name);
     s.reader.hooks = readerBefore.hooks;
     if (s.ending) return;
+    // A file the editor's reader cannot open reports nothing; a folder is
+    // named as such rather than as a file not found.
+    if (firstError.empty() && outcome.error == core::Error::fileNotFound)
+        firstError = s.reader.lastLocation;
     const std::string why = why_not_opened(outcome, s.matrix, firstError);
     if (!why.empty()) {
         s.matrix = std::move(open);

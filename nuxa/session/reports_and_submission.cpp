@@ -151,9 +151,13 @@ void session_submit(Session& s, SubmitTarget target) {
     r.writer = writer_options(s);
     r.writerHooks = writer_hooks(s);
     r.terminal = child_terminal(s);
-    const auto end = submit(s.screen, s.matrix, r);
+    std::string kept;
+    const auto end = submit(s.screen, s.matrix, r, &kept);
     request_redraw(s.view);
     if (end) tell_child_end(s, target, *program, *end);
+    if (!kept.empty())
+        post_status(s, std::string(target == SubmitTarget::treeProgram ? "ARBRIX" : "HENNIG86") +
+                           " SAVED ITS FILE: KEPT AS " + kept);
 }
 
 void session_run_tree_program(Session& s, std::string_view argument) {

@@ -114,6 +114,16 @@ std::string child_end_message(std::string_view label, const std::string& path,
 
 namespace {
 
+// Whether the file at `path` is no longer the one `written` describes:
+// written in place (size or time) or replaced by a rename (another inode).
+bool rewritten_since(const std::string& path, const struct stat& written) {
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0) return false;
+    return now.st_ino != written.st_ino || now.st_size != written.st_size ||
+           now.st_mtim.tv_sec != written.st_mtim.tv_sec ||
+           now.st_mtim.tv_nsec != written.st_mtim.tv_nsec;
+}
+
 // Hennig86 reads neither a cell of several states nor a letter: the user
 // says whether the search may take them as missing before it does.
 bool hennig_takes_missing(const core::DataMatrix& m, const WriterHooks& hooks) {
@@ -130,7 +140,8 @@ bool hennig_takes_missing(const core::DataMatrix& m, const WriterHooks& hooks) {
 }  // namespace
 
 std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
-                                         const SubmitRequest& request) {
+                                         const SubmitRequest& request, std::string* keptFile) {
+    if (keptFile != nullptr) keptFile->clear();
     const bool forTreeProgram = request.target == SubmitTarget::treeProgram;
     if (!forTreeProgram && !hennig_takes_missing(m, request.writerHooks)) {
         if (request.writerHooks.fail) request.writerHooks.fail("NOT SUBMITTED");
@@ -150,6 +161,8 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
     (void)write_matrix_file(m, file.path,
                             forTreeProgram ? formTreeSubmission : formHennigSubmission, options,
                             request.writerHooks);
+    struct stat written {};
+    const bool stated = ::stat(file.path.c_str(), &written) == 0;
     platform::ChildEnd end;
     if (forTreeProgram) {
         // A .ss name does not bring on the later dialect's rules by itself.
@@ -162,6 +175,11 @@ std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
         console_write(s, "SUBMITTING TO HENNIG86 --- ARGS: " + argument + "\n\n");
         end = run_child_program(request.hennigPath, std::string(hennigName), argument,
                                 request.terminal);
+    }
+    // A session saved in the child is the user's work: it is not removed.
+    if (stated && rewritten_since(file.path, written)) {
+        if (keptFile != nullptr) *keptFile = file.path;
+        return end;
     }
     remove_submission_file(file);
     return end;

@@ -76,9 +76,12 @@ struct SubmitRequest {
 
 // The whole submission; the matrix and the settings are left as they were.
 // How the child ended; nothing when no file could be made for it (the
-// writer's hooks said so, and nothing was started).
+// writer's hooks said so, and nothing was started). The file goes when the
+// child ends, unless the child wrote it again (the tree program's SAVE
+// goes there): then it stays, and `keptFile` gets its path (else empty).
 std::optional<platform::ChildEnd> submit(TextScreen& s, core::DataMatrix& m,
-                                         const SubmitRequest& request);
+                                         const SubmitRequest& request,
+                                         std::string* keptFile = nullptr);
 
 // The tree program on `argument` (a data file name, or nothing), no file
 // written; how it ended.

@@ -150,6 +150,40 @@ TEST(Submit, ToTheTreeProgramWithTheEditorsPart) {
     EXPECT_NE(file.find("{1 wing;"), std::string::npos);
 }
 
+// The tree program's SAVE goes to the file it was given: a file the child
+// wrote again (in place, or by a rename over it) stays, and is named.
+TEST(Submit, AFileTheChildSavedIsKeptAndNamed) {
+    struct Case {
+        const char* name;
+        const char* script;  // $1 is the file
+        bool kept;
+    };
+    const Case cases[] = {
+        {"read only",      "cat \"$1\" > /dev/null\n",                   false},
+        {"saved by rename", "echo saved > \"$1.new\" && mv \"$1.new\" \"$1\"\n", true },
+        {"saved in place", "echo saved >> \"$1\"\n",                      true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        const std::string script = (f.path / "child.sh").string();
+        std::ofstream(script) << "#!/bin/sh\n" << c.script;
+        fs::permissions(script, fs::perms::owner_all);
+        core::DataMatrix m = matrix();
+        Screen s;
+        std::string kept = "unset";
+        ASSERT_TRUE(submit(s.screen, m, request(f, SubmitTarget::treeProgram, script), &kept));
+        if (!c.kept) {
+            EXPECT_EQ(kept, "");
+            EXPECT_EQ(std::distance(fs::directory_iterator(f.path), fs::directory_iterator{}), 1);
+            continue;
+        }
+        ASSERT_TRUE(kept.starts_with(f.prefix() + "nuxa-")) << kept;
+        EXPECT_TRUE(kept.ends_with("/tempxxx.ss")) << kept;
+        EXPECT_TRUE(readFile(kept).ends_with("saved\n"));
+    }
+}
+
 TEST(Submit, AChildThatCannotStartStillLosesItsFile) {
     Folder f;
     core::DataMatrix m = matrix();

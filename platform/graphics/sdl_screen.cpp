@@ -356,8 +356,9 @@ void SdlScreen::drainEvents(InputDevices& devices) {
     while (SDL_PollEvent(&e)) handleEvent(e, devices);
 }
 
+template <>
 PollResult SdlInputSource::poll(InputDevices& devices) {
-    screen_.present(graphics_, devices.mouse);
+    screen_.present(picture_, devices.mouse);
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, pollWaitMilliseconds)) {
         screen_.handleEvent(e, devices);
@@ -367,12 +368,14 @@ PollResult SdlInputSource::poll(InputDevices& devices) {
     return PollResult::nothing;
 }
 
+template <>
 void SdlInputSource::pump(InputDevices& devices) {
     screen_.drainEvents(devices);
 }
 
+template <>
 PollResult PresentedSource::poll(InputDevices& devices) {
-    screen_.present(graphics_, devices.mouse);
+    screen_.present(picture_, devices.mouse);
     // Keep the window alive; its own keys and clicks give way to the script.
     SDL_Event e;
     auto take = [&] {
@@ -380,7 +383,7 @@ PollResult PresentedSource::poll(InputDevices& devices) {
         screen_.handleWindowEvent(e);
     };
     while (SDL_PollEvent(&e)) take();
-    PollResult result = inner_.poll(devices);
+    PollResult result = script_.poll(devices);
     // An idle poll in a window takes the moment a real one would, so that
     // <Idle N> keeps the picture up long enough to be looked at.
     if (result == PollResult::nothing && SDL_WaitEventTimeout(&e, pollWaitMilliseconds)) take();

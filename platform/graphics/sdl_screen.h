@@ -15,6 +15,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/input/input.h"
+#include "platform/input/screen_sources.h"
 
 namespace platform {
 
@@ -71,29 +72,15 @@ private:
 };
 
 // Input from the window; each poll presents, then waits a moment for events.
-class SdlInputSource : public InputSource {
-public:
-    SdlInputSource(SdlScreen& screen, const Graphics& g) : screen_(screen), graphics_(g) {}
-    PollResult poll(InputDevices& devices) override;
-    void pump(InputDevices& devices) override;
-
-private:
-    SdlScreen& screen_;
-    const Graphics& graphics_;
-};
+using SdlInputSource = ScreenSource<SdlScreen, const Graphics>;
+template <>
+PollResult SdlInputSource::poll(InputDevices& devices);
+template <>
+void SdlInputSource::pump(InputDevices& devices);
 
 // Another source (a key script) with the window kept shown and responsive.
-class PresentedSource : public InputSource {
-public:
-    PresentedSource(InputSource& inner, SdlScreen& screen, const Graphics& g)
-        : inner_(inner), screen_(screen), graphics_(g) {}
-    PollResult poll(InputDevices& devices) override;
-    void pump(InputDevices& devices) override { inner_.pump(devices); }
-
-private:
-    InputSource& inner_;
-    SdlScreen& screen_;
-    const Graphics& graphics_;
-};
+using PresentedSource = ScreenScriptSource<SdlScreen, const Graphics>;
+template <>
+PollResult PresentedSource::poll(InputDevices& devices);
 
 }  // namespace platform

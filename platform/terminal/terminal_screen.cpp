@@ -461,20 +461,23 @@ void TerminalScreen::deliver(InputDevices& devices) {
     }
 }
 
+template <>
 PollResult TerminalGraphicsSource::poll(InputDevices& devices) {
     devices.keyboard.shiftFlags &= ~shiftAlt;
-    screen_.present(g_, devices.mouse);
+    screen_.present(picture_, devices.mouse);
     const bool came = screen_.pollInput(devices, pollMilliseconds);
     if (devices.closeRequested) return PollResult::exhausted;
     return came || devices.roomChanged ? PollResult::delivered : PollResult::nothing;
 }
 
+template <>
 void TerminalGraphicsSource::pump(InputDevices& devices) {
     (void)screen_.pollInput(devices, 0);
 }
 
+template <>
 PollResult TerminalPresentedSource::poll(InputDevices& devices) {
-    screen_.present(g_, devices.mouse);
+    screen_.present(picture_, devices.mouse);
     // The terminal's own keys give way to the script; its answers and a
     // resize are still taken in.
     InputDevices ignored;
@@ -484,7 +487,7 @@ PollResult TerminalPresentedSource::poll(InputDevices& devices) {
         devices.roomHeight = ignored.roomHeight;
         devices.roomChanged = true;
     }
-    return inner_.poll(devices);
+    return script_.poll(devices);
 }
 
 }  // namespace platform

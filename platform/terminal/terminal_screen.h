@@ -15,6 +15,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/input/input.h"
+#include "platform/input/screen_sources.h"
 #include "platform/terminal/shown_frame.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_probe.h"
@@ -95,29 +96,15 @@ private:
 };
 
 // Input from the terminal; each poll presents, then waits a moment.
-class TerminalGraphicsSource : public InputSource {
-public:
-    TerminalGraphicsSource(TerminalScreen& screen, const Graphics& g) : screen_(screen), g_(g) {}
-    PollResult poll(InputDevices& devices) override;
-    void pump(InputDevices& devices) override;
-
-private:
-    TerminalScreen& screen_;
-    const Graphics& g_;
-};
+using TerminalGraphicsSource = ScreenSource<TerminalScreen, const Graphics>;
+template <>
+PollResult TerminalGraphicsSource::poll(InputDevices& devices);
+template <>
+void TerminalGraphicsSource::pump(InputDevices& devices);
 
 // Another source (a key script) with the screen kept shown in the terminal.
-class TerminalPresentedSource : public InputSource {
-public:
-    TerminalPresentedSource(InputSource& inner, TerminalScreen& screen, const Graphics& g)
-        : inner_(inner), screen_(screen), g_(g) {}
-    PollResult poll(InputDevices& devices) override;
-    void pump(InputDevices& devices) override { inner_.pump(devices); }
-
-private:
-    InputSource& inner_;
-    TerminalScreen& screen_;
-    const Graphics& g_;
-};
+using TerminalPresentedSource = ScreenScriptSource<TerminalScreen, const Graphics>;
+template <>
+PollResult TerminalPresentedSource::poll(InputDevices& devices);
 
 }  // namespace platform

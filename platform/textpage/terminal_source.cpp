@@ -6,7 +6,10 @@
 
 namespace platform {
 
-bool TerminalSource::deliver(InputDevices& devices, const TerminalEvent& e) {
+namespace {
+
+bool deliver(CursesPresenter& presenter, TextPage& page, InputDevices& devices,
+             const TerminalEvent& e) {
     switch (e.kind) {
         case TerminalEvent::Kind::none:
             return false;
@@ -30,32 +33,36 @@ bool TerminalSource::deliver(InputDevices& devices, const TerminalEvent& e) {
             // The page follows the window; the program sees the new size
             // by the page's resize count and draws itself again.
             int rows = 0, columns = 0;
-            terminalPageSize(presenter_, rows, columns);
-            resizePage(page_, rows, columns);
+            terminalPageSize(presenter, rows, columns);
+            resizePage(page, rows, columns);
             // The pointer ranges over the new page, 8 x 8 pixels a cell.
-            devices.mouse.width = page_.columns * 8;
-            devices.mouse.height = page_.rows * 8;
-            present(presenter_, page_, &devices.mouse);
+            devices.mouse.width = page.columns * 8;
+            devices.mouse.height = page.rows * 8;
+            present(presenter, page, &devices.mouse);
             return false;
         }
     }
     return false;
 }
 
+}  // namespace
+
+template <>
 PollResult TerminalSource::poll(InputDevices& devices) {
     devices.keyboard.shiftFlags &= ~shiftAlt;
-    present(presenter_, page_, &devices.mouse);
-    if (presenter_.inputClosed) {
+    present(screen_, picture_, &devices.mouse);
+    if (screen_.inputClosed) {
         devices.closeRequested = true;
         return PollResult::exhausted;
     }
-    return deliver(devices, readTerminal(presenter_, terminalPollMicroseconds))
+    return deliver(screen_, picture_, devices, readTerminal(screen_, terminalPollMicroseconds))
                ? PollResult::delivered
                : PollResult::nothing;
 }
 
+template <>
 PollResult PresentedScriptSource::poll(InputDevices& devices) {
-    present(presenter_, page_, &devices.mouse);
+    present(screen_, picture_, &devices.mouse);
     const PollResult result = script_.poll(devices);
     if (result == PollResult::nothing) {
         const timespec wait{0, terminalPollMicroseconds * 1000};
@@ -64,11 +71,12 @@ PollResult PresentedScriptSource::poll(InputDevices& devices) {
     return result;
 }
 
+template <>
 void TerminalSource::pump(InputDevices& devices) {
     for (;;) {
-        const TerminalEvent e = readTerminal(presenter_, 0);
+        const TerminalEvent e = readTerminal(screen_, 0);
         if (e.kind == TerminalEvent::Kind::none) return;
-        deliver(devices, e);
+        deliver(screen_, picture_, devices, e);
     }
 }
 

@@ -5,6 +5,7 @@
 // whenever it asks for a key, as screen memory was always on view.
 
 #include "platform/input/input.h"
+#include "platform/input/screen_sources.h"
 #include "platform/textpage/curses_presenter.h"
 #include "platform/textpage/text_page.h"
 
@@ -15,18 +16,11 @@ namespace platform {
 // couple of minutes.
 inline constexpr long terminalPollMicroseconds = 300;
 
-class TerminalSource : public InputSource {
-public:
-    TerminalSource(CursesPresenter& presenter, TextPage& page)
-        : presenter_(presenter), page_(page) {}
-    PollResult poll(InputDevices& devices) override;
-    void pump(InputDevices& devices) override;
-
-private:
-    bool deliver(InputDevices& devices, const TerminalEvent& e);
-    CursesPresenter& presenter_;
-    TextPage& page_;
-};
+using TerminalSource = ScreenSource<CursesPresenter, TextPage>;
+template <>
+PollResult TerminalSource::poll(InputDevices& devices);
+template <>
+void TerminalSource::pump(InputDevices& devices);
 
 // A key script driving the program on the real terminal: every poll
 // presents the page first, as the terminal's own source does, so that a
@@ -34,17 +28,8 @@ private:
 // poll (<Idle N>) takes the moment a real one would, so the screen stays in
 // view long enough to be looked at; the terminal's own keys give way to the
 // script.
-class PresentedScriptSource : public InputSource {
-public:
-    PresentedScriptSource(InputSource& script, CursesPresenter& presenter, TextPage& page)
-        : script_(script), presenter_(presenter), page_(page) {}
-    PollResult poll(InputDevices& devices) override;
-    void pump(InputDevices& devices) override { script_.pump(devices); }
-
-private:
-    InputSource& script_;
-    CursesPresenter& presenter_;
-    TextPage& page_;
-};
+using PresentedScriptSource = ScreenScriptSource<CursesPresenter, TextPage>;
+template <>
+PollResult PresentedScriptSource::poll(InputDevices& devices);
 
 }  // namespace platform

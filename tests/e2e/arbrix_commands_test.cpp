@@ -227,7 +227,9 @@ TEST(ArbrixCommands, EveryLineSaysItsOwnOutcomeAndAnOldErrorGoes) {
     dir.write("data.ss", fourTaxa());
     dir.write("more.tre", "tread (0 (3 (2 1)));\nproc /;\n");
     const auto r = runArbrix(dir, typed({"NOSUCH", "TSAVE w.tre", "SAVE s.ss", "n", "bush",
-                                         "MAXTREE 50", "READ more.tre", "NOSUCH", "QUIT"}),
+                                         "MAXTREE 50", "READ more.tre", "NOSUCH", "PFILE p.svg",
+                                         "PRINTTREE", "PFILE no/such/p.pdf", "PRINTTREE",
+                                         "GMODE FOO", "GMODE EGA", "QUIT"}),
                              {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     const std::string t = dir.read("transcript.txt");
@@ -237,7 +239,12 @@ TEST(ArbrixCommands, EveryLineSaysItsOwnOutcomeAndAnOldErrorGoes) {
                              "COMMAND: BUSH DONE :ENTER COMMAND: MAXTREE 50",
                              "COMMAND: MAXTREE 50 DONE :ENTER COMMAND: READ more.tre",
                              "COMMAND: READ more.tre DONE :ENTER COMMAND: NOSUCH",
-                             "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: QUIT"})
+                             "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: PFILE p.svg",
+                             "PRINTING COMPLETE :ENTER COMMAND: PFILE no/such/p.pdf",
+                             "PRINTER NOT READY :ENTER COMMAND: GMODE FOO",
+                             "GMODE: FOO IS NO MODE (EGA, VGA, CGA-MONO, CGA-COLOR, WINDOW) "
+                             ":ENTER COMMAND: GMODE EGA",
+                             "COMMAND: GMODE EGA DONE :ENTER COMMAND: QUIT"})
         EXPECT_TRUE(contains(t, next)) << next << "\n" << t;
     EXPECT_TRUE(dir.exists("w.tre"));
     EXPECT_TRUE(dir.exists("s.ss"));

@@ -312,7 +312,7 @@ TEST(ArbrixKeys, JunkAnswersChangeNothing) {
         {"move: letters, the same node",        "mx<Enter>y<Enter>m5<Enter>5<Enter>", 2},
         {"reroot: letters, a number too big",   "<S-F10>x<Enter><S-F10>9<Enter>",     2},
         {"rotate: letters",                     "<C-r>x<Enter>",                      0},
-        {"tree list: letters, out of range",    "gx<Enter>g-1<Enter>g1<Enter>",       0},
+        {"tree list: letters, out of range",    "gx<Enter>g-1<Enter>g1<Enter>",       3},
         {"weight outside character mode",       "/",                                  0},
     };
     for (const Case& c : cases) {

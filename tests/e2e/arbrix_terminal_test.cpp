@@ -156,6 +156,26 @@ TEST(ArbrixTerminal, TheTextFormOfASmallTreeReadsAsItsGoldenText) {
     EXPECT_EQ(text, expected) << text;
 }
 
+// An answer to a key's question that cannot be taken is named on the
+// message row, and stays there after the redraw.
+TEST(ArbrixTerminal, AKeysRefusalStaysOnTheMessageRow) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fWIDELY<Enter>", "SEARCH: OPTION WIDELY NOT UNDERSTOOD"},
+        {"g7<Enter>",      "NO KEPT TREE 7 (0-0)"                },
+    };
+    for (const auto& [keys, said] : cases) {
+        SCOPED_TRACE(keys);
+        e2e::TempFolder dir;
+        dir.write("four.ss", fourTaxa());
+        dir.write("keys.txt", std::string(keys) + "<Idle 2>");
+        const PtyRun run =
+            runOnPty(dir, {"--keys", "keys.txt", "four.ss"}, plainTerminal, 80, 25, 8, 16);
+        EXPECT_EQ(run.returnCode, 99);
+        const auto t = shownAtExit(run.output, 80, 25, 8, 16);
+        EXPECT_TRUE(e2e::contains(t.line(23), said)) << t.line(23);
+    }
+}
+
 TEST(ArbrixTerminal, GraphicsNoneKeepsToTheWindowAndWithoutOneEndsWith50) {
     e2e::TempFolder dir;
     dir.write("four.ss", fourTaxa());

@@ -1,5 +1,7 @@
 #include "tests/e2e/nuxa_harness.h"
 
+#include <filesystem>
+
 namespace {
 
 using namespace nuxa_e2e;
@@ -176,13 +178,17 @@ TEST(NuxaMenu, AFileThatDoesNotReadLeavesTheOpenMatrixAsItWas) {
          "xread\n3 4\nA 012\nB 011\nC 000\nD 111\n;\nccode + 9;\n", "<Enter>",
          "ERROR 15: SCOPE OUT OF BOUNDS : CCODE @ ;  LINE 8, KEYWORD ccode"},
         {"no matrix at all", "bad.ss", "ccode + 0;\n", "", "NO xread IN IT"},
+        {"a folder (no text: made as one)", "dir.ss", "", "", "dir.ss IS A FOLDER, NOT A DATA FILE"},
     };
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         e2e::TempFolder dir;
         dir.write("m.ss", matrixFile(4, 5));
-        dir.write(c.file, c.text);
+        if (c.text.empty())
+            std::filesystem::create_directory(dir.file(c.file));
+        else
+            dir.write(c.file, c.text);
         // An edit first, let go at the question before the file is read: it
         // stays all the same, since the open matrix stays.
         const e2e::RunResult r = runNuxa(dir,
