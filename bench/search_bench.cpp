@@ -104,7 +104,9 @@ void BM_ExactParts(benchmark::State& state) {
         }
     }
 }
+// clang-format off
 BENCHMARK(BM_ExactParts)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
+// clang-format on
 
 // TBR from a Wagner tree to a local optimum on one thread; the counter is
 // the rearrangements whose length was counted, per second.

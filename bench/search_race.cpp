@@ -23,6 +23,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arbrix/search/literal_length.h"
@@ -130,7 +131,8 @@ void countRace(const std::string& folder) {
         const auto t2 = Clock::now();
         std::int64_t length = 0;
         for (const int x : steps) length += x;
-        std::printf("count 2000 x 20000 (one thread): packing and m, g %.1f ms, steps %.1f ms, length %lld\n",
+        std::printf("count 2000 x 20000 (one thread): packing and m, g %.1f ms, "
+                    "steps %.1f ms, length %lld\n",
                     ms(t0, t1), ms(t1, t2), static_cast<long long>(length));
     }
     std::fflush(stdout);
@@ -156,7 +158,8 @@ int main(int argc, char** argv) {
     if (argc <= 3 || only == "count") countRace(folder);
     if (only == "count") return 0;
     std::vector<DataSet> sets;
-    for (const auto& [file, known] : {std::pair{"Wortley2006", 479}, std::pair{"Eklund2004", 440}}) {
+    const std::pair<const char*, int> published[] = {{"Wortley2006", 479}, {"Eklund2004", 440}};
+    for (const auto& [file, known] : published) {
         DataSet d;
         d.name = file;
         d.m = testing::nexusMatrix(std::string(PROJECT_SOURCE_DIR "/../shared/data/search/") + file + ".nex");

@@ -154,7 +154,8 @@ void runSearchCommand(Session& s, std::string_view value) {
     if (noRoom > 0) message += ", " + std::to_string(noRoom) + " NOT KEPT: STORE FULL (MAXTREE)";
     if (!onScreen(s)) {
         std::snprintf(text, sizeof text,
-                      "SEARCH: %s AFTER %d REPLICATE%s, BEST LENGTH HIT %d TIME%s, %.2f S, %lld REARRANGEMENTS\n",
+                      "SEARCH: %s AFTER %d REPLICATE%s, BEST LENGTH HIT %d TIME%s, "
+                      "%.2f S, %lld REARRANGEMENTS\n",
                       endText(r.end), r.replicates, r.replicates == 1 ? "" : "S", r.hits, r.hits == 1 ? "" : "S",
                       r.seconds, static_cast<long long>(r.rearrangements));
         consoleWrite(s, text);

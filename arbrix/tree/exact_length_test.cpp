@@ -122,6 +122,7 @@ TEST(ExactLength, BoundsOfSingleAndPolymorphicCells) {
         int m, g;
     };
     const core::StateSet q = core::missingSet;
+    // clang-format off
     const std::vector<Case> cases = {
         {"binary",                       true,  {setOf({0}), setOf({0}), setOf({1}), setOf({1}), setOf({1})}, 1, 2},
         {"additive 0 and 2 need two",    false, {setOf({0}), setOf({2}), setOf({2}), setOf({0})},             2, 4},
@@ -132,6 +133,7 @@ TEST(ExactLength, BoundsOfSingleAndPolymorphicCells) {
         {"missing cells count nothing",  true,  {q, setOf({1}), q, setOf({1})},                                0, 0},
         {"every cell missing",           false, {q, q, q},                                                     0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         core::DataMatrix m;
         ASSERT_EQ(core::allocateMatrix(m, core::CellForm::stateSets,
