@@ -1,5 +1,5 @@
 // The tree search from the tree screen and from batch runs: SEARCH [options]
-// and the f key. The search runs on threads of its own while this thread
+// and the f key. The search runs on the session's threads while this thread
 // shows its progress on the message row and watches for Esc, which stops it
 // with what it has found. The trees found go into the tree store after the
 // trees already kept (those equal to a kept tree are not kept twice), and
@@ -83,7 +83,9 @@ void runSearchCommand(Session& s, std::string_view value) {
     search::SearchOptions o;
     const unsigned cores = std::thread::hardware_concurrency();
     o.threads = s.options.threads > 0 ? s.options.threads : static_cast<int>(std::clamp(cores, 1u, 8u));
-    o.keep = std::max(1, s.model.store.capacity);
+    // The replicates run on the session's threads, the optimiser's.
+    o.sideBySide = [&s](int count, const std::function<void(int)>& body) { sideBySide(s.workers, count, body); };
+    o.keep = 0;  // none asked for
     o.outgroup = s.matrix.primeOutgroup >= 0 && s.matrix.primeOutgroup < s.matrix.ntax ? s.matrix.primeOutgroup : 0;
     std::string wrong;
     if (!search::parseSearchOptions(value, o, wrong)) {
@@ -95,6 +97,12 @@ void runSearchCommand(Session& s, std::string_view value) {
         ringBell(s);
         return;
     }
+    // Unless KEEP= says how many, the trees found leave the store's last
+    // place free, so that their consensus can be kept beside them.
+    const int capacity = s.model.store.capacity;
+    const bool keepAsked = o.keep > 0;
+    const int limit = keepAsked || capacity < 2 ? capacity : capacity - 1;
+    if (!keepAsked) o.keep = std::max(1, limit - s.model.store.count);
     if (!onScreen(s)) consoleWrite(s, "SEARCH: " + search::describeSearch(o) + "\n");
     const search::SearchResult r = searchWatched(s, o);
     if (r.trees.empty()) {
@@ -111,7 +119,7 @@ void runSearchCommand(Session& s, std::string_view value) {
             ++again;
             continue;
         }
-        if (s.model.store.count >= s.model.store.capacity) {
+        if (s.model.store.count >= limit) {
             ++noRoom;
             continue;
         }
