@@ -95,6 +95,28 @@ TEST(ArbrixSearch, AConsensusOfTheTreesFoundCanBeKept) {
     EXPECT_TRUE(contains(full.out, "CONSENSUS NOT KEPT: THE STORE IS FULL, SEE MAXTREE")) << full.out;
 }
 
+// A store the data file's own trees fill: the search's tree cannot be kept
+// but is shown, and the message says how to keep it; SEARCH REPLACE keeps the
+// trees found in place of the trees kept before.
+TEST(ArbrixSearch, AStoreFullOfTheFilesTreesIsReplacedOnlyWhenAsked) {
+    TempFolder dir;
+    dir.write("autoarbx.arx", "MAXTREE 3;\n");
+    std::string file = nested();
+    file.replace(file.find("tread "), std::string("tread ").size(),
+                 "tread (0 (11 (1 (10 (2 (9 (3 (8 (4 (7 (5 6))))))))))) * ");
+    dir.write("nested.ss", file);
+    const auto full = batch(dir, "SEARCH\nEXACT\n");
+    EXPECT_EQ(full.returnCode, 42) << full.out;
+    EXPECT_TRUE(contains(full.out, "1 TREE, 1 NOT KEPT: STORE FULL (MAXTREE), THE FIRST SHOWN; "
+                                   "SEARCH REPLACE KEEPS THEM INSTEAD OF THE KEPT TREES"))
+        << full.out;
+    EXPECT_TRUE(contains(full.out, "Lw=11")) << full.out;
+    const auto replaced = batch(dir, "SEARCH REPL\nTREES\n");
+    EXPECT_EQ(replaced.returnCode, 0) << replaced.out;
+    EXPECT_TRUE(contains(replaced.out, "1 TREE, KEPT AS 0, IN PLACE OF 2 KEPT BEFORE")) << replaced.out;
+    EXPECT_TRUE(contains(replaced.out, "\"search 1/1 Lw=11\"")) << replaced.out;
+}
+
 TEST(ArbrixSearch, OptionsTheSearchDoesNotKnowAreNamedAndItDoesNotRun) {
     TempFolder dir;
     dir.write("nested.ss", nested());
