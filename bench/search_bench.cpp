@@ -12,6 +12,7 @@
 
 #include "arbrix/search/branch_swap.h"
 #include "arbrix/search/packed_matrix.h"
+#include "arbrix/search/character_bounds.h"
 #include "arbrix/search/tree_length.h"
 #include "arbrix/tree/exact_length.h"
 #include "bench/matrix_generator.h"
@@ -103,7 +104,9 @@ void BM_ExactParts(benchmark::State& state) {
         }
     }
 }
+// clang-format off
 BENCHMARK(BM_ExactParts)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
+// clang-format on
 
 // TBR from a Wagner tree to a local optimum on one thread; the counter is
 // the rearrangements whose length was counted, per second.

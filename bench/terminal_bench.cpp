@@ -131,13 +131,12 @@ void BM_MoveInTerminal(benchmark::State& state) {
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(path);
 }
+// clang-format off
 BENCHMARK(BM_MoveInTerminal)
-    ->ArgsProduct({
-        {0, 1, 2},
-        {0, 1 }
-})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->ArgNames({"form", "window"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// clang-format on
 
 }  // namespace

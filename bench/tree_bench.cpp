@@ -162,11 +162,13 @@ void optimiseAllMixBench(benchmark::State& state) {
                          state.range(2) != 0);
     timeOptimiseAll(state, *p, static_cast<int>(state.range(3)));
 }
+// clang-format off
 BENCHMARK(optimiseAllMixBench)
     ->ArgsProduct({{2000}, {20000}, {0, 1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
+// clang-format on
 
 // The bounds of every character on the published state mix, one thread.
 void computeAllBoundsMixBench(benchmark::State& state) {
@@ -218,9 +220,11 @@ void optimiseStatesBench(benchmark::State& state) {
     auto p = statesProblem(500, 5000, static_cast<int>(state.range(0)));
     timeOptimiseAll(state, *p, static_cast<int>(state.range(1)));
 }
+// clang-format off
 BENCHMARK(optimiseStatesBench)
     ->ArgsProduct({{16, 32}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// clang-format on
 
 }  // namespace

@@ -14,6 +14,7 @@ struct Glyph {
 
 // The code page's characters above 127 that published names use, and the
 // punctuation of word processors mapped to its plain forms.
+// clang-format off
 constexpr Glyph glyphs[] = {
     {U'Ç', 0x80}, {U'ü', 0x81}, {U'é', 0x82}, {U'â', 0x83}, {U'ä', 0x84}, {U'à', 0x85},
     {U'å', 0x86}, {U'ç', 0x87}, {U'ê', 0x88}, {U'ë', 0x89}, {U'è', 0x8A}, {U'ï', 0x8B},
@@ -29,6 +30,7 @@ constexpr Glyph glyphs[] = {
     {U'‘', '\''}, {U'’', '\''}, {U'‚', ','},  {U'“', '"'},  {U'”', '"'},  {U'„', '"'},
     {U'–', '-'},  {U'—', '-'},  {U'′', '\''}, {U'″', '"'},  {U'…', '.'},  {U'×', 'x'},
 };
+// clang-format on
 
 // Latin letters the code page lacks, by their letter without the accent:
 // U+00C0 to U+017F, one base letter each ('?' where there is none).

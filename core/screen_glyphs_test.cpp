@@ -10,6 +10,7 @@ TEST(ScreenGlyphs, UnicodeNamesBecomeTheNearestCodePageGlyph) {
         const char* in;
         const char* out;
     };
+    // clang-format off
     const Case cases[] = {
         {"Homo sapiens", "Homo sapiens"},                      // ASCII as it is
         {"\u201C" "Crocodylus\u201D pigotti", "\"Crocodylus\" pigotti"},
@@ -19,6 +20,7 @@ TEST(ScreenGlyphs, UnicodeNamesBecomeTheNearestCodePageGlyph) {
         {"\u4E2D", "?"},                                       // nothing near
         {"caf\xE9", "caf\xE9"},                                // a lone byte stays a byte
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(screenGlyphs(c.in), c.out);

@@ -27,7 +27,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libncurses-dev libpng-dev zlib1g-dev libcairo2-dev
   libfreetype-dev fonts-pc fonts-urw-base35
-  xvfb xauth xdotool imagemagick tmux clang libclang-rt-14-dev poppler-utils
+  xvfb xauth xdotool imagemagick tmux clang clang-format libclang-rt-14-dev poppler-utils
   python3
   phylip r-cran-ape r-cran-phangorn
 )

@@ -5,6 +5,7 @@
 #   source scripts/stages.sh
 #   run_stage "release build" release_stage
 #   run_stage "sanitizer build" sanitizer_stage
+#   skip_stage "format" "ARBRIX_FORMAT_CHECK=0"
 #   finish_stages    # the list of results; fails when any stage failed
 
 stage_results=()
@@ -28,6 +29,12 @@ run_stage() {
     stage_results+=("FAILED  $name ($((SECONDS - start)) s, status $status)")
     stages_failed=1
   fi
+}
+
+# skip_stage NAME REASON: listed among the results, neither run nor failed.
+skip_stage() {
+  echo "== $1: skipped ($2)"
+  stage_results+=("skipped $1 ($2)")
 }
 
 finish_stages() {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the release build, the same tests
-# under the address and undefined-behaviour sanitizers, and the fuzz targets
-# for FUZZ_SECONDS each (60 unless set). Run it as yourself: missing Debian
-# packages are installed first (through sudo, or directly when run as root).
+# Builds everything and runs every test: the layout of the sources
+# (scripts/check-format.sh; ARBRIX_FORMAT_CHECK=0 skips it), the release
+# build, the same tests under the address and undefined-behaviour sanitizers,
+# and the fuzz targets for FUZZ_SECONDS each (60 unless set). Run it as
+# yourself: missing Debian packages are installed first (through sudo, or
+# directly when run as root).
 # A stage that fails does not keep the others from running: each one's result
 # is listed at the end, and the script fails if any of them failed.
 set -euo pipefail
@@ -21,6 +23,9 @@ done
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}
+# Off until the sources have been formatted once (scripts/check-format.sh
+# --fix); this line goes then.
+: "${ARBRIX_FORMAT_CHECK:=0}"
 
 release_stage() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -42,6 +47,11 @@ fuzz_stage() {
   bash scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
 }
 
+if [ "${ARBRIX_FORMAT_CHECK:-1}" != 0 ]; then
+  run_stage "format (clang-format)" bash scripts/check-format.sh
+else
+  skip_stage "format (clang-format)" "ARBRIX_FORMAT_CHECK=0"
+fi
 run_stage "release build" release_stage
 run_stage "sanitizer build (address, undefined)" sanitizer_stage
 if [ -f fuzz/CMakeLists.txt ]; then

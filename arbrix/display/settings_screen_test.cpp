@@ -111,20 +111,22 @@ TEST(SettingsScreen, SixColumnsOfKeysValuesAndColoursWithTheKeyLineBelow) {
         int row, column;
         std::string text;
     };
+    // clang-format off
     const Case cases[] = {
-        {1,  1,  "MAXTREE 100"                                                       },
-        {21, 1,  "BRAND 0"                                                           }, // item 20, the last of the first column
-        {1,  15, "LAND 0"                                                            }, // item 21
-        {21, 29, "SOX 0"                                                             }, // the last whole number
-        {23, 29, "ROOT = 6"                                                          },
-        {1,  43, "SQUEEZE 0.0"                                                       },
-        {2,  43, "TP 16.6"                                                           },
-        {19, 57, "CSM"                                                               },
-        {10, 69, "CS9"                                                               },
-        {10, 43, "PFILE"                                                             },
-        {11, 43, "prn"                                                               },
+        {1,  1,  "MAXTREE 100"},
+        {21, 1,  "BRAND 0"},      // item 20, the last of the first column
+        {1,  15, "LAND 0"},       // item 21
+        {21, 29, "SOX 0"},        // the last whole number
+        {23, 29, "ROOT = 6"},
+        {1,  43, "SQUEEZE 0.0"},
+        {2,  43, "TP 16.6"},
+        {19, 57, "CSM"},
+        {10, 69, "CS9"},
+        {10, 43, "PFILE"},
+        {11, 43, "prn"},
         {25, 1,  "Valid Keys: (P)rint (A)utoprint (N)odeprint (F)ile <SPC> <BS> <F10> <ESC>"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(e.text(c.row, c.column, static_cast<int>(c.text.size())), c.text);
@@ -168,31 +170,22 @@ TEST(SettingsScreen, MessageRowTextsForEachKindOfItem) {
         std::function<void()> set;
         std::string expected;
     };
+    // clang-format off
     const Case cases[] = {
-        {"range",               {1, 0},  [] {},                  "Maximum trees held in ram [10-1000]>"    },
-        {"font 0: the range",
-         {21, 1},
-         [&] { s.vfont = 0; },
-         "Character Number Font ID (prn) [-1-50]>"                                                         },
-        {"font 7 unregistered",
-         {21, 1},
-         [&] { s.vfont = 7; },
-         "Character Number Font ID (prn)UNREGISTERED"                                                      },
-        {"font 9 registered",
-         {21, 1},
-         [&] { s.vfont = 9; },
-         "Character Number Font ID (prn)= tms10.sfp >"                                                     },
-        {"taxon font 9",        {9, 2},  [&] { s.tfont = 9; },   "Taxon Font ID (prn)= tms10.sfp >"        },
-        {"typeface 0",          {16, 1}, [&] { s.vtface = 0; },  "Character Number Type Face (prn) >"      },
+        {"range",               {1, 0},  [] {},                  "Maximum trees held in ram [10-1000]>"},
+        {"font 0: the range",   {21, 1}, [&] { s.vfont = 0; },   "Character Number Font ID (prn) [-1-50]>"},
+        {"font 7 unregistered", {21, 1}, [&] { s.vfont = 7; },   "Character Number Font ID (prn)UNREGISTERED"},
+        {"font 9 registered",   {21, 1}, [&] { s.vfont = 9; },   "Character Number Font ID (prn)= tms10.sfp >"},
+        {"taxon font 9",        {9, 2},  [&] { s.tfont = 9; },   "Taxon Font ID (prn)= tms10.sfp >"},
+        {"typeface 0",          {16, 1}, [&] { s.vtface = 0; },  "Character Number Type Face (prn) >"},
         {"typeface 4",          {16, 1}, [&] { s.vtface = 4; },  "Character Number Type Face (prn)= Helv >"},
-        {"typeface 12",         {16, 1}, [&] { s.vtface = 12; }, "Character Number Type Face (prn) >"      },
-        {"decimal",             {2, 3},  [] {},                  "Taxon pitch (prn) [3.00-100.00]>"        },
-        {"colour role",
-         {1, 4},
-         [&] { s.cfh = 13; },
-         "Homoplasious forward or nonadditive step color LMAGENTA>"                                        },
-        {"state colour",        {4, 5},  [&] { s.cs3 = 3; },     "Character state 3 color CYAN>"           },
+        {"typeface 12",         {16, 1}, [&] { s.vtface = 12; }, "Character Number Type Face (prn) >"},
+        {"decimal",             {2, 3},  [] {},                  "Taxon pitch (prn) [3.00-100.00]>"},
+        {"colour role",         {1, 4},  [&] { s.cfh = 13; },
+         "Homoplasious forward or nonadditive step color LMAGENTA>"},
+        {"state colour",        {4, 5},  [&] { s.cs3 = 3; },     "Character state 3 color CYAN>"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.set();
@@ -209,52 +202,54 @@ TEST(SettingsScreen, KeysMoveStepAndTypeWithTheirWrapRules) {
         int expected;
         SettingsCursor cursor;
     };
+    // clang-format off
     const Case cases[] = {
         {"space past the maximum wraps to the minimum",
-         " ",                                                                           [](core::Settings& s) { s.maxtree = 1000; },
-         [](const core::Settings& s) { return s.maxtree; },
-         10,   {1, 0}},
+         " ",
+         [](core::Settings& s) { s.maxtree = 1000; },
+         [](const core::Settings& s) { return s.maxtree; }, 10, {1, 0}},
         {"backspace below the minimum wraps to the maximum",
-         "<BS>",                                                                        [](core::Settings& s) { s.maxtree = 10; },
-         [](const core::Settings& s) { return s.maxtree; },
-         1000, {1, 0}},
+         "<BS>",
+         [](core::Settings& s) { s.maxtree = 10; },
+         [](const core::Settings& s) { return s.maxtree; }, 1000, {1, 0}},
         {"F10 stores the number typed without a range test",
-         "<F10>5000<Enter>",                                                            [](core::Settings&) {},
-         [](const core::Settings& s) { return s.maxtree; },
-         5000, {1, 0}},
+         "<F10>5000<Enter>",
+         [](core::Settings&) {},
+         [](const core::Settings& s) { return s.maxtree; }, 5000, {1, 0}},
         {"F10 with an empty line changes nothing",
-         "<F10><Enter>",                                                                [](core::Settings&) {},
-         [](const core::Settings& s) { return s.maxtree; },
-         100,  {1, 0}},
+         "<F10><Enter>",
+         [](core::Settings&) {},
+         [](const core::Settings& s) { return s.maxtree; }, 100, {1, 0}},
         {"a decimal steps by tenths and wraps",
-         "<Right><Right><Right><Down>   ",                                              [](core::Settings& s) { s.tp = 99.9f; },
-         [](const core::Settings& s) { return static_cast<int>(s.tp * 10 + 0.5f); },
-         31,   {2, 3}},
+         "<Right><Right><Right><Down>   ",
+         [](core::Settings& s) { s.tp = 99.9f; },
+         [](const core::Settings& s) { return static_cast<int>(s.tp * 10 + 0.5f); }, 31, {2, 3}},
         {"F10 reads a real number",
-         "<Right><Right><Right><Down><Down><Down><F10>2.5<Enter>",                      [](core::Settings&) {},
-         [](const core::Settings& s) { return static_cast<int>(s.wid * 10); },
-         25,   {4, 3}},
+         "<Right><Right><Right><Down><Down><Down><F10>2.5<Enter>",
+         [](core::Settings&) {},
+         [](const core::Settings& s) { return static_cast<int>(s.wid * 10); }, 25, {4, 3}},
         {"F10 reads a colour by its name",
-         "<Right><Right><Right><Right><F10>lred<Enter>",                                [](core::Settings&) {},
-         [](const core::Settings& s) { return s.cfh; },
-         12,   {1, 4}},
+         "<Right><Right><Right><Right><F10>lred<Enter>",
+         [](core::Settings&) {},
+         [](const core::Settings& s) { return s.cfh; }, 12, {1, 4}},
         {"backspace on a state colour at 0 gives 15",
-         "<Right><Right><Right><Right><Right><BS>",                                     [](core::Settings& s) { s.cs0 = 0; },
-         [](const core::Settings& s) { return s.cs0; },
-         15,   {1, 5}},
+         "<Right><Right><Right><Right><Right><BS>",
+         [](core::Settings& s) { s.cs0 = 0; },
+         [](const core::Settings& s) { return s.cs0; }, 15, {1, 5}},
         {"a colour past 15 comes back to 0",
-         "<Right><Right><Right><Right>  ",                                              [](core::Settings& s) { s.cfh = 14; },
-         [](const core::Settings& s) { return s.cfh; },
-         0,    {1, 4}},
+         "<Right><Right><Right><Right>  ",
+         [](core::Settings& s) { s.cfh = 14; },
+         [](const core::Settings& s) { return s.cfh; }, 0, {1, 4}},
         {"up at the top and left at the first column stay",
-         "<Up><Left>",                                                                  [](core::Settings&) {},
-         [](const core::Settings& s) { return s.maxtree; },
-         100,  {1, 0}},
+         "<Up><Left>",
+         [](core::Settings&) {},
+         [](const core::Settings& s) { return s.maxtree; }, 100, {1, 0}},
         {"down stops at the last row of a column",
-         "<Right><Right><Right><Down><Down><Down><Down><Down><Down><Down><Down><Down>", [](core::Settings&) {},
-         [](const core::Settings& s) { return s.maxtree; },
-         100,  {8, 3}},
+         "<Right><Right><Right><Down><Down><Down><Down><Down><Down><Down><Down><Down>",
+         [](core::Settings&) {},
+         [](const core::Settings& s) { return s.maxtree; }, 100, {8, 3}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Editor e;

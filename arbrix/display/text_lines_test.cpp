@@ -90,6 +90,7 @@ TEST(StatusLine, EndsWithTheReadingWholeShorteningTheTreeNameFirst) {
         const char* treeName;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"room for all", 80, "best", "  L=7 CI=57 RI=0 C,T=1,4 TREE 2 of 3 'best' DIALECT ADD 1"},
         {"the name gives way", 54, "a long tree name",
@@ -97,6 +98,7 @@ TEST(StatusLine, EndsWithTheReadingWholeShorteningTheTreeNameFirst) {
         {"then the figures that do not fit whole", 40, "best",
          "  L=7 CI=57 RI=0 C,T=1,4 DIALECT ADD 1"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Figures f;

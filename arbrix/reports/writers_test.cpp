@@ -140,6 +140,7 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
     // The polymorphic cell of taxon 0 goes into a Hennig86 file by its
     // lowest state once the user has answered n to the question before.
     const char* written = "FILE (the path) WRITTEN";
+    // clang-format off
     const Case cases[] = {
         {{"n", "y", "y"},
          "$\n" + core::settingsLines(f.settings, core::Flavour::tree, core::LinesFor::dataFile) +
@@ -151,6 +152,7 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
           "CHARACTER NAMES HAVE BEEN EDITED: ADD NEW NAMES TO FILE?",
           "O.K., FINE ---- new names NOT ADDED TO FILE", written}                                     },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers[1]);
         f.messages.clear();

@@ -40,6 +40,7 @@ std::vector<int> tokensOf(std::string_view text) {
 }
 
 TEST(ExactLengthRealData, PublishedTreesScoreAsTheirSourcesGive) {
+    // clang-format off
     const std::vector<Published> cases = {
         {"mounce2014_allain2012_theropods_cranial.tnt",
          "(0 (1 ((5 (4 (2 3))) ((6 7) (((8 (16 (15 (20 (18 (17 19)))))) (21 22)) "
@@ -53,6 +54,7 @@ TEST(ExactLengthRealData, PublishedTreesScoreAsTheirSourcesGive) {
          "(18 (19 20)))))))))",
          {167, 91, 380}, 178},
     };
+    // clang-format on
     for (const Published& p : cases) {
         const fs::path file = fs::path(SHARED_DATA_DIR) / p.file;
         if (!test_data::sharedDataHere(file)) GTEST_SKIP() << "no shared data folder";

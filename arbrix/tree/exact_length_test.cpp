@@ -122,6 +122,7 @@ TEST(ExactLength, BoundsOfSingleAndPolymorphicCells) {
         int m, g;
     };
     const core::StateSet q = core::missingSet;
+    // clang-format off
     const std::vector<Case> cases = {
         {"binary",                       true,  {setOf({0}), setOf({0}), setOf({1}), setOf({1}), setOf({1})}, 1, 2},
         {"additive 0 and 2 need two",    false, {setOf({0}), setOf({2}), setOf({2}), setOf({0})},             2, 4},
@@ -132,6 +133,7 @@ TEST(ExactLength, BoundsOfSingleAndPolymorphicCells) {
         {"missing cells count nothing",  true,  {q, setOf({1}), q, setOf({1})},                                0, 0},
         {"every cell missing",           false, {q, q, q},                                                     0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         core::DataMatrix m;
         ASSERT_EQ(core::allocateMatrix(m, core::CellForm::stateSets,
@@ -172,6 +174,38 @@ TEST(ExactLength, TotalsAndIndicesOverActiveCharactersWeighted) {
     EXPECT_DOUBLE_EQ(*exactRC(fit), 1.0 / 7.0);
     EXPECT_DOUBLE_EQ(*exactCharacterCI(fit, 1), 0.5);
     EXPECT_DOUBLE_EQ(*exactCharacterRI(fit, 1), 0.0);
+}
+
+// A count kept between calls follows the matrix: after a cell, a code or
+// the order of the rows changes, the figures are those of a count made
+// afresh.
+TEST(ExactLength, AKeptCountFollowsChangesOfTheMatrix) {
+    std::mt19937 rng(11);
+    core::DataMatrix m = testing::randomMatrix(rng, {30, 90, 0.1, 0.05});
+    Tree t;
+    ASSERT_EQ(allocateTree(t, m.ntax), core::Error::none);
+    testing::randomTree(rng, t, 0.1);
+    ExactCache cache;
+    ExactFit kept, fresh;
+    auto same = [&] {
+        computeExactFit(t, m, kept, &cache);
+        computeExactFit(t, m, fresh);
+        EXPECT_EQ(kept.steps, fresh.steps);
+        EXPECT_EQ(kept.minimumSteps, fresh.minimumSteps);
+        EXPECT_EQ(kept.bushSteps, fresh.bushSteps);
+        EXPECT_EQ(kept.weightedLength, fresh.weightedLength);
+    };
+    same();
+    core::setStateCell(m, 3, 7, static_cast<core::StateSet>(core::stateCell(m, 3, 7) == 1 ? 6 : 1));
+    same();
+    m.characters[40].nonadditive ^= 1;
+    same();
+    for (int c = 0; c < m.nchar; ++c) {
+        const core::StateSet a = core::stateCell(m, 0, c);
+        core::setStateCell(m, 0, c, core::stateCell(m, 5, c));
+        core::setStateCell(m, 5, c, a);
+    }
+    same();
 }
 
 }  // namespace

@@ -59,7 +59,10 @@ TEST(TreeFormats, FilesInTheFormsOtherProgramsWrite) {
         std::set<std::vector<int>> groups;
         std::vector<int> missing;
     };
+    // clang-format off
     const std::set<std::vector<int>> pairs = {{0, 1, 2, 3, 4}, {0, 1}, {2, 3}, {2, 3, 4}};
+    // clang-format on
+    // clang-format off
     const std::vector<Case> cases = {
         {"branch lengths, support labels, comments", "[a comment] ((Lumenia_alba:0.1,'O''Brien''s moth':2e-3)95:0.5,((C:1,D:1):1,E:1)[&&NHX:x=1]);\n", pairs, {}},
         {"blanks and line ends inside", "( (Lumenia_alba , 'O''Brien''s moth' ) ,\n ( (c, d), e ) ) ;", pairs, {}},
@@ -71,6 +74,7 @@ TEST(TreeFormats, FilesInTheFormsOtherProgramsWrite) {
          "BEGIN TREES; TREE * t1 = ((Lumenia_alba,'O''Brien''s moth'),((C,D),E)); END;", pairs, {}},
         {"a taxon left out", "((Lumenia_alba,'O''Brien''s moth'),(C,D));", {{0, 1, 2, 3, 4}, {0, 1}, {2, 3}}, {4}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const ForeignTrees read = readForeignTrees(c.text, names, 5);
         ASSERT_TRUE(read.error.empty()) << c.what << ": " << read.error;

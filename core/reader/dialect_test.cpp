@@ -127,6 +127,7 @@ TEST(Dialect, ErrorsNameTheTaxonAndTheLine) {
         int code;
         const char* inLocation;  // a piece of the line after the message
     };
+    // clang-format off
     const Case cases[] = {
         {"unknown taxon in a block",
          "xread 4 2\n&[num]\na 01\nb 10\n&[num]\nc 11\n;\n", 14, "LINE 6, KEYWORD xread: TAXON c OF BLOCK 2 IS NOT"},
@@ -143,6 +144,7 @@ TEST(Dialect, ErrorsNameTheTaxonAndTheLine) {
         {"block row without cells", "xread 2 2\n&[num]\na\nb 10\n;\n", 14, "HAS NO CELLS"},
         {"short row before the semicolon", "xread 3 2\na 000\nb 00;\n", 4, "LINE 3, TAXON b"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         for (Flavour f : bothFlavours) {
             SCOPED_TRACE(std::string(c.what) + (f == Flavour::tree ? " tree" : " editor"));

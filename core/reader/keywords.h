@@ -50,6 +50,7 @@ struct KeywordRow {
 
 // Tried in this order; the first row whose first matchLength characters
 // equal the word's wins, so never sort it.
+// clang-format off
 constexpr KeywordRow keywordTable[] = {
   //  key        match  keyword             tree                          editor  before matrix  dialect match, only
     {"xread",    2, Keyword::xread,    KeywordAction::read,          KeywordAction::read, true,  2, false},
@@ -70,6 +71,7 @@ constexpr KeywordRow keywordTable[] = {
     {"xgroup",   6, Keyword::xgroup,   KeywordAction::read,          KeywordAction::read, false, 6, true },
     {"blocks",   6, Keyword::blocks,   KeywordAction::read,          KeywordAction::read, false, 6, true },
 };
+// clang-format on
 
 // The first row matching a lower-cased word, or nullptr; `dialect` when the
 // later dialect is in force.

@@ -93,10 +93,12 @@ CellRules makeRules(const NexusFormat& f) {
         const char t = f.type == Type::rna ? 'U' : 'T';
         const std::string ac = "AC", ag = "AG", at = std::string("A") + t, cg = "CG",
                           ct = std::string("C") + t, gt = std::string("G") + t;
+        // clang-format off
         const std::pair<char, std::string> codes[] = {
             {'R', ag}, {'Y', ct}, {'M', ac}, {'K', gt}, {'S', cg}, {'W', at},
             {'H', "AC" + std::string(1, t)}, {'B', "CG" + std::string(1, t)}, {'V', "ACG"},
             {'D', "AG" + std::string(1, t)}};
+        // clang-format on
         for (const auto& [symbol, text] : codes) {
             bool missing = false;
             setRule(rules, symbol, {CellKind::state, setOfText(rules, text, missing)}, false);

@@ -47,6 +47,7 @@ TEST(Nexus, MatrixFormsReadAsTheirCells) {
         std::vector<std::string> names;
         std::vector<std::string> rows;  // as the editor holds them
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"a data block, polymorphism in both brackets, missing and gap",
          "#NEXUS\nBEGIN DATA;\n DIMENSIONS NTAX=3 NCHAR=5;\n FORMAT SYMBOLS=\"012\" MISSING=? GAP=-;\n"
@@ -120,6 +121,7 @@ TEST(Nexus, MatrixFormsReadAsTheirCells) {
          "BEGIN CHARACTERS; DIMENSIONS NCHAR=2; MATRIX\nC 01\nA 10\n;\nEND;\n",
          {"A", "B", "C"}, {"10", "??", "01"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         for (Flavour f : bothFlavours) {
             SCOPED_TRACE(c.what + flavourName(f));
@@ -216,6 +218,7 @@ TEST(Nexus, UntypedCharactersAreNonadditiveUnlessTheUserOrTheFileSaysOtherwise) 
         const char* expected;
         const char* rules;
     };
+    // clang-format off
     const Case cases[] = {
         {"the format's rule", matrix, ReadChoice::byName, "111", "NEXUS NONADD"},
         {"--additive", matrix, ReadChoice::off, "000", "NEXUS ADD"},
@@ -226,6 +229,7 @@ TEST(Nexus, UntypedCharactersAreNonadditiveUnlessTheUserOrTheFileSaysOtherwise) 
         {"a vector", matrix + "BEGIN ASSUMPTIONS; TYPESET * t (VECTOR) = ord unord Dollo; END;",
          ReadChoice::byName, "011", "NEXUS NONADD"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingReader rr(Flavour::tree);
@@ -299,6 +303,7 @@ TEST(Nexus, ErrorsSayTheLineAndTaxonAndNeverCrash) {
         const char* location;  // part of the line after the message
     };
     const std::string head = "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=2 NCHAR=4; FORMAT SYMBOLS=\"012\";\nMATRIX\n";
+    // clang-format off
     const std::vector<Case> cases = {
         {"a row too short", head + "A 0120\nB 012;\nEND;", 4, "LINE 5, TAXON B: THE ROW ENDS AFTER 3 OF 4 CELLS"},
         {"a row too long", head + "A 01201\nB 0120\n;\nEND;", 14, "LINE 4, TAXON A: THE ROW HAS MORE THAN THE 4 CELLS"},
@@ -334,6 +339,7 @@ TEST(Nexus, ErrorsSayTheLineAndTaxonAndNeverCrash) {
         {"a taxa block that names another taxon", head + "A 0120\nB 0120\n;\nEND;\nBEGIN TAXA; DIMENSIONS NTAX=2; TAXLABELS A C; END;", 14,
          "TAXON C OF THE TAXA BLOCK HAS NO ROW IN THE MATRIX"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         for (Flavour f : bothFlavours) {
             SCOPED_TRACE(c.what + flavourName(f));

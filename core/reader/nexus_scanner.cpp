@@ -16,8 +16,10 @@ namespace {
 // a comment and the quotes open words, so they are not among them).
 constexpr bool isPunctuation(int c) {
     switch (c) {
+        // clang-format off
         case '(': case ')': case '{': case '}': case '/': case '\\': case ',': case ';':
         case ':': case '=': case '*': case '`': case '+': case '-': case '<': case '>':
+        // clang-format on
         case ']':
             return true;
         default:

@@ -228,6 +228,7 @@ TEST(Submit, AChildThatDidNotDoItsWorkIsToldWithItsPathAndWhy) {
     struct Case {
         std::string path, message;
     };
+    // clang-format off
     const Case cases[] = {
         {garbage, "ARBRIX DID NOT START: " + garbage + ": EXEC FORMAT ERROR"},
         {lost, "ARBRIX DID NOT START: " + lost + ": ITS INTERPRETER (THE #! LINE) WAS NOT FOUND"},
@@ -236,6 +237,7 @@ TEST(Submit, AChildThatDidNotDoItsWorkIsToldWithItsPathAndWhy) {
         {fails, "ARBRIX ENDED WITH RETURN CODE 9: " + fails},
         {program("fine.sh", "#!/bin/sh\nexit 0\n"), ""},
     };
+    // clang-format on
     int takeBacks = 0;
     const ChildTerminal terminal{{}, [&] { ++takeBacks; }};
     for (std::size_t i = 0; i < std::size(cases); ++i) {

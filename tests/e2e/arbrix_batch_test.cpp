@@ -223,6 +223,7 @@ TEST(ArbrixSessionFiles, AFurtherFileReadKeepsTheDataFilesTextAfterProc) {
         std::string commands, answers;
         std::vector<std::string> kept;
     };
+    // clang-format off
     const Case cases[] = {
         {"trees read, settings saved", {"data.ss"}, "READ trees.tre\nSAVE out.ss\n", "y\n",
          {"SHOWNODE 1;", "{0 wing white black;"}},
@@ -239,6 +240,7 @@ TEST(ArbrixSessionFiles, AFurtherFileReadKeepsTheDataFilesTextAfterProc) {
         {"names as the second name, settings saved", {"data.ss", "names.ss"}, "SAVE out.ss\n",
          "y\n", {"SHOWNODE 1;", "NAKED 1;", "{0 wing white black;", "{1 leg short long;"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder dir;
@@ -289,6 +291,7 @@ TEST(ArbrixSessionFiles, ADataFileGoesToASettingsFilesNameOnlyWhenTheUserAgrees)
         bool written;
         int code;
     };
+    // clang-format off
     const Case cases[] = {
         {"SAVE autoarbx.arx\n",   "autoarbx.arx", "n\n",    false, 42},
         {"TSAVE autoarbx.arx\n",  "autoarbx.arx", "n\n",    false, 42},
@@ -298,6 +301,7 @@ TEST(ArbrixSessionFiles, ADataFileGoesToASettingsFilesNameOnlyWhenTheUserAgrees)
         {"SAVE autoarbx.arx\n",   "autoarbx.arx", "y\nn\n", true,  0 },
         {"TSAVE new.arx\n",       "new.arx",      "y\n",    true,  0 },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commands);
         TempFolder dir;

@@ -45,6 +45,7 @@ TEST(ArbrixDialect, CheckedTreesScoreTheirPublishedFigures) {
         const char* treeFile;
         const char* status;
     };
+    // clang-format off
     const Case cases[] = {
         {"mounce2014_allain2012_theropods_cranial.tnt",
          "tread (0 (1 ((5 (4 (2 3))) ((6 7) (((8 (16 (15 (20 (18 (17 19)))))) (21 22)) "
@@ -60,6 +61,7 @@ TEST(ArbrixDialect, CheckedTreesScoreTheirPublishedFigures) {
          nullptr, "  L=167 CI=54 RI=73"},
         {"zhang_thersites_morpho_crlf.tnt", "", "zhang_thersites_ew_tree.tnt", "  L=23 CI=21 RI=67"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.matrix);
         e2e::TempFolder dir;
@@ -89,6 +91,7 @@ TEST(ArbrixDialect, TheStatusLineShowsTheReadingInForce) {
         const char* keys;      // before the screenshot
         const char* shown;
     };
+    // clang-format off
     const Case cases[] = {
         {"m.tnt", "",              "",                          "",            "", " DIALECT NONADD 3"      },
         {"m.tnt", "--additive",    "",                          "",            "", " DIALECT ADD 3"         },
@@ -101,6 +104,7 @@ TEST(ArbrixDialect, TheStatusLineShowsTheReadingInForce) {
         {"m.tnt", "",              "",                          "",            "<F10>CCODE + .<Enter><Enter>",
          " DIALECT ADD 3"                                                                                  },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.option + " " + c.settings + " " + c.codes + " " +
                      c.keys);

@@ -150,6 +150,7 @@ TEST(ArbrixHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWri
         bool otherOnTheCommandLine = false;  // other.ss as the tree file after the data file
     };
     const std::string tree = "tread (0 (1 (2 3)));\nproc /;\n";
+    // clang-format off
     const Case cases[] = {
         {"its command block", fourTaxa(block()), "", "", "", {"QUIT"}},
         {"its own settings file", fourTaxa(), blockText(false), "", "", {"QUIT"}},
@@ -166,6 +167,7 @@ TEST(ArbrixHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWri
         {"a macro it defined, typed by the user", fourTaxa("$\nMAC evil evil.arx;\n$\n"), "", "",
          blockText(), {"evil", "QUIT"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
@@ -235,6 +237,7 @@ TEST(ArbrixHostileFiles, TheUsersSsStartsTheUsersProgram) {
         std::initializer_list<std::string> keys;
         bool otherOnTheCommandLine = false;
     };
+    // clang-format off
     const Case cases[] = {
         {"its command block", fourTaxa("$\n" + setting + "$\n"), "", "", {"SS x", "QUIT"}},
         {"its own settings file", fourTaxa(), setting, "", {"SS x", "QUIT"}},
@@ -243,6 +246,7 @@ TEST(ArbrixHostileFiles, TheUsersSsStartsTheUsersProgram) {
         {"a tree file named on the command line", fourTaxa(), "",
          "tread (0 (1 (2 3)));\nproc /;\n$\n" + setting + "$\n", {"SS x", "QUIT"}, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;

@@ -47,6 +47,7 @@ TEST(ArbrixPointer, PressesHitTheSnappedNodeOrWithTheMagnetOffANodeWithinSlop) {
         const char* tree;
     };
     // COL lit by Alt-C: a first-button press on node 4 collapses it.
+    // clang-format off
     const Case cases[] = {
         {"on the node",                     "<A-c>" + node4 + "1>",  "MAGNET 0;\n",          collapsed},
         {"7 pixels off is within SLOP 8",   "<A-c><Mouse 33 100 1>", "MAGNET 0;\n",          collapsed},
@@ -59,6 +60,7 @@ TEST(ArbrixPointer, PressesHitTheSnappedNodeOrWithTheMagnetOffANodeWithinSlop) {
         {"magnet: SLOP 0 too",              "<A-c>" + node4 + "1>",  "SLOP 0;\n",            collapsed},
         {"magnet: far from every node",     "<A-c><Mouse 300 300 1>", "",                    comb     },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(treeAfter(c.keys, c.autoSettings), c.tree);

@@ -147,6 +147,7 @@ TEST(ArbrixWideStates, EditsOfTheStatesKeepBothTablesInStep) {
         const char* keys;
         std::vector<std::string> changes;  // after the edit, among others
     };
+    // clang-format off
     const Case cases[] = {
         // Node 5's state 16 of character 3 steps past the highest, 17, to
         // the lowest, 0: the changes to 17 move up to node 4 and taxon 1.
@@ -157,6 +158,7 @@ TEST(ArbrixWideStates, EditsOfTheStatesKeepBothTablesInStep) {
         // 17 - s: 16 becomes 1, 17 becomes 0.
         {"Shift-F9", "x3<Enter><S-F9>",                    {"5:3:1>0", "3:3:0>1"}               },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;

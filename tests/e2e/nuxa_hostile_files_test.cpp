@@ -161,6 +161,7 @@ TEST(NuxaHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWritt
         std::string keys;
     };
     const std::string plain = matrixFile(6, 5);
+    // clang-format off
     const Case cases[] = {
         {"its command text", matrixFile(6, 5, commandText()), "", "", "",
          std::string(waits) + leave},
@@ -179,6 +180,7 @@ TEST(NuxaHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWritt
         {"a key macro it defined, chosen by the user", matrixFile(6, 5, "#\nKEY evil evil.nux;\n"),
          "", "", commandLines(), "<A-k><Enter>" + std::string(waits) + leave},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
@@ -244,6 +246,7 @@ TEST(NuxaHostileFiles, TheUsersSubmissionsStartTheUsersPrograms) {
         std::string dataFile, ownSettings, other;
         std::string keys;  // before the submissions
     };
+    // clang-format off
     const Case cases[] = {
         {"its command text", matrixFile(4, 5, "#\n" + settings), "", "", ""},
         {"its own settings file", matrixFile(4, 5), settings, "", ""},
@@ -252,6 +255,7 @@ TEST(NuxaHostileFiles, TheUsersSubmissionsStartTheUsersPrograms) {
         {"a data file opened by File Open", matrixFile(4, 5), "",
          matrixFile(4, 5, "#\n" + settings), "<A-f>oother.ss<Enter>"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
@@ -283,6 +287,7 @@ TEST(NuxaHostileFiles, TheWritersOfAFileReadOrOpenedWriteNothing) {
         const char* way;
         std::string dataFile, other, keys;
     };
+    // clang-format off
     const Case cases[] = {
         {"its command text", matrixFile(4, 5, "#\n" + writers), "", ""},
         {"a file the user reads", matrixFile(4, 5), "proc /;\n#\n" + writers,
@@ -290,6 +295,7 @@ TEST(NuxaHostileFiles, TheWritersOfAFileReadOrOpenedWriteNothing) {
         {"a data file opened by File Open", matrixFile(4, 5), matrixFile(4, 5, "#\n" + writers),
          "<A-f>oother.ss<Enter>"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;

@@ -166,6 +166,7 @@ TEST(NuxaMenu, AFileThatDoesNotReadLeavesTheOpenMatrixAsItWas) {
         std::string keys;  // after the name: an error waits for Enter on the console first
         std::string why;   // the message after the file's name
     };
+    // clang-format off
     const Case cases[] = {
         {"a letter in a row", "bad.ss", "xread\n3 4\nA 01x\nB 011\nC 000\nD 111\n;\n", "",
          "NON-DATA: 'x' ENCOUNTERED IN DATA FOR TAXON 0"},
@@ -179,6 +180,7 @@ TEST(NuxaMenu, AFileThatDoesNotReadLeavesTheOpenMatrixAsItWas) {
         {"no matrix at all", "bad.ss", "ccode + 0;\n", "", "NO xread IN IT"},
         {"a folder (no text: made as one)", "dir.ss", "", "", "dir.ss IS A FOLDER, NOT A DATA FILE"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         e2e::TempFolder dir;

@@ -504,6 +504,7 @@ struct Step {
 // its command line, in one walk: each is read off the terminal before its
 // answer is typed, and (unless the step before shows the same text) it was
 // not there before the keys that bring it were sent.
+// clang-format off
 const Step everyQuestion[] = {
     {"q",                          "ARE YOU SURE YOU WANT TO EXIT?"                  },
     {"n",                          ""                                                },
@@ -590,6 +591,7 @@ const Step everyQuestion[] = {
     {"M-f",                        "save As"                                         },
     {"x",                          "SAVE CURRENT FILE?"                              },
 };
+// clang-format on
 
 }  // namespace
 
@@ -691,6 +693,7 @@ TEST(NuxaTmux, TheHennig86QuestionsAreSeenBeforeTheyAreAnswered) {
         const char* answer;
         const char* outcome;      // on the last row afterwards
     };
+    // clang-format off
     const Step steps[] = {
         {"M-f s", "SAVE AS m.tnt INSTEAD? (y or n)",
          "m.ss IS READ BY HENNIG86'S RULES, WHICH CANNOT READ 2 POLYMORPHIC CELLS", "y",
@@ -700,6 +703,7 @@ TEST(NuxaTmux, TheHennig86QuestionsAreSeenBeforeTheyAreAnswered) {
         {"Escape M-s s", "SUBMIT WITH THEM AS MISSING? (y or n)",
          "HENNIG86 CANNOT READ 2 POLYMORPHIC CELLS", "x", "NOT SUBMITTED"},
     };
+    // clang-format on
     // The status rows a message takes vary with its length.
     const auto onSomeRow = [&w](const char* text) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

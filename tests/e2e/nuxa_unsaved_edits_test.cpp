@@ -18,18 +18,18 @@ TEST(NuxaUnsavedEdits, LeavingAnEditedMatrixAsksWhetherToSaveItFirst) {
         bool saved;     // m.ss holds the edit
         bool leftOpen;  // the editor still runs after the answer (it ends with 99)
     };
+    // clang-format off
     const Case cases[] = {
         {"q with no edit asks nothing",            "qy",                                    false, false, false},
         {"q, then y saves and leaves",             "9qyy",                                  true,  true,  false},
         {"q, then n leaves without saving",        "9qyn",                                  true,  false, false},
-        {"q, then Esc stays",                      "9qy<Esc>",                              true,  false, true },
+        {"q, then Esc stays",                      "9qy<Esc>",                              true,  false, true},
         {"an edit saved already asks nothing",     "9<A-f>sy<Esc>qy",                       false, true,  false},
-        {"File Open, then n opens the other file", "9<A-f>onother.ss<Enter>qy",        true,  false,
-         false                                                                                                 },
-        {"File New, then Esc keeps the edit",      "9<A-f>n<Esc>",                          true,  false, true },
-        {"File New, then y saves first",           "9<A-f>nynew.ss<Enter><Enter><Enter>qy", true,  true,
-         false                                                                                                 },
+        {"File Open, then n opens the other file", "9<A-f>onother.ss<Enter>qy",             true,  false, false},
+        {"File New, then Esc keeps the edit",      "9<A-f>n<Esc>",                          true,  false, true},
+        {"File New, then y saves first",           "9<A-f>nynew.ss<Enter><Enter><Enter>qy", true,  true,  false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         e2e::TempFolder dir;
