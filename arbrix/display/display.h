@@ -147,7 +147,8 @@ void drawTreeList(Display& d, platform::Graphics& g, Scene& scene, int first = 0
 int treeListPageSize(const Display& d);
 void scrollView(Display& d, Scene& scene, int columns, int rows);
 
-// The message row: a one-row text window across the screen.
+// The message row: a one-row text window across the screen. A text longer
+// than the row is shown fitted to it (fitMessage); the transcript gets it whole.
 void showMessage(Display& d, platform::Graphics& g, std::string_view text, int colour);
 void clearMessage(Display& d, platform::Graphics& g);
 // Rows 1 to text rows - 1.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arbrix/display/display.h"
+#include "arbrix/display/message_fit.h"
 #include "arbrix/tree/change_counts.h"
 #include "platform/input/key_codes.h"
 
@@ -177,7 +178,10 @@ void writeRuns(Display& d, platform::Graphics& g, const TextRuns& runs, Clip cli
 void showMessage(Display& d, platform::Graphics& g, std::string_view text, int colour) {
     clearMessage(d, g);
     platform::setTextColour(g, colour);
-    writeText(d, g, text);
+    // Written whole, the row would wrap and scroll and leave only the
+    // text's tail in sight; the transcript still takes the whole text.
+    const std::string whole = expandTabs(text);
+    platform::outText(g, fitMessage(whole, d.geometry.textColumns), whole);
 }
 
 void clearMessage(Display& d, platform::Graphics& g) {
