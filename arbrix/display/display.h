@@ -147,14 +147,15 @@ void drawTreeList(Display& d, platform::Graphics& g, Scene& scene, int first = 0
 int treeListPageSize(const Display& d);
 void scrollView(Display& d, Scene& scene, int columns, int rows);
 
-// The message row: a one-row text window across the screen. A text longer
-// than the row is shown fitted to it (fitMessage); the transcript gets it whole.
+// The message row: a one-row text window across the screen.
 void showMessage(Display& d, platform::Graphics& g, std::string_view text, int colour);
 void clearMessage(Display& d, platform::Graphics& g);
 // Rows 1 to text rows - 1.
 void clearTreeArea(Display& d, platform::Graphics& g);
 
 // Text output on the screen; the library hands every text to the transcript.
+// On the message row a text that would run past the row's end is shown
+// fitted to the whole row instead (fitMessage), told whole to the transcript.
 void writeText(Display& d, platform::Graphics& g, std::string_view text);
 // Runs are cut where they would run past the end of the current row (or of
 // the text window), so that a long name or status line never wraps or

@@ -129,19 +129,19 @@ std::string keepHeadAndTail(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-std::string expandTabs(std::string_view text) {
+std::string expandTabs(std::string_view text, int column) {
     std::string out;
     out.reserve(text.size());
-    std::size_t column = 0;
+    auto at = static_cast<std::size_t>(std::max(column, 1) - 1);
     for (char ch : text) {
         if (ch == '\t') {
-            const std::size_t blanks = tabWidth - column % tabWidth;
+            const std::size_t blanks = tabWidth - at % tabWidth;
             out.append(blanks, ' ');
-            column += blanks;
+            at += blanks;
             continue;
         }
         out += ch;
-        column = ch == '\n' ? 0 : column + 1;
+        at = ch == '\n' ? 0 : at + 1;
     }
     return out;
 }

@@ -7,9 +7,9 @@
 
 namespace arbrix {
 
-// Tabs become blanks to the next stop of eight, counted from column 1 and
-// again after each line end.
-std::string expandTabs(std::string_view text);
+// Tabs become blanks to the next stop of eight, for a text written from
+// `column` (again from column 1 after each line end).
+std::string expandTabs(std::string_view text, int column);
 
 // The text as the message row shows it in `columns` cells. Line ends become
 // blanks. A text that does not fit has its file paths shortened in the
