@@ -58,7 +58,10 @@ struct Shown {
     std::string told;
 };
 
-Shown showOnScreen(platform::VideoMode mode, bool cellsOnly, const std::string& text) {
+// `text` shown as a message, or written after `typed` on the row (as a
+// question is, after the command typed on the command line).
+Shown showOnScreen(platform::VideoMode mode, bool cellsOnly, const std::string& text,
+                   const std::string& typed = "") {
     testing::Fixture f;
     testing::readFixture(f, testing::fourTaxa);
     Display d;
@@ -74,7 +77,12 @@ Shown showOnScreen(platform::VideoMode mode, bool cellsOnly, const std::string& 
     redrawScreen(d, g, scene);
     Shown shown;
     g.textWritten = [&](std::string_view t) { shown.told += t; };
-    showMessage(d, g, text, f.settings.ccom);
+    if (typed.empty()) {
+        showMessage(d, g, text, f.settings.ccom);
+    } else {
+        showMessage(d, g, typed, f.settings.ccom);
+        writeText(d, g, text);
+    }
     platform::GlyphIndex glyphs;
     platform::TextFrame frame;
     buildTextFrame(g, nullptr, glyphs, frame);
@@ -103,6 +111,10 @@ TEST(MessageRow, ALongMessageIsShownFittedAndToldWhole) {
             EXPECT_EQ(shown.row, fitMessage(text, m.columns));
             EXPECT_EQ(shown.told, text);
         }
+        const std::string typed = ":ENTER COMMAND: SAVE " + childFile;
+        const Shown asked = showOnScreen(m.mode, m.cellsOnly, writeOver, typed);
+        EXPECT_EQ(asked.row, fitMessage(writeOver, m.columns));
+        EXPECT_EQ(asked.told, typed + writeOver);
     }
     EXPECT_EQ(showOnScreen(platform::VideoMode::window, true, writeOver).row,
               "FILE .../tempxxx.ss EXISTS: write over? (y or n)");

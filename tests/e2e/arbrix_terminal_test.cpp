@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "platform/terminal/fake_terminal.h"
@@ -173,6 +174,42 @@ TEST(ArbrixTerminal, AKeysRefusalStaysOnTheMessageRow) {
         EXPECT_EQ(run.returnCode, 99);
         const auto t = shownAtExit(run.output, 80, 25, 8, 16);
         EXPECT_TRUE(e2e::contains(t.line(23), said)) << t.line(23);
+    }
+}
+
+// In a terminal of 80 x 24 cells a text longer than the message row shows
+// its subject and its end, not its tail alone: a search summary on a real
+// matrix, and the write-over question for a file deep in the folders, as a
+// child of the matrix editor gets it. The transcript keeps them whole.
+// (The idle polls outlast the search's look at the keys every tenth of a
+// second, so the last screen is the one after it.)
+TEST(ArbrixTerminal, ALongMessageKeepsItsSubjectAndEndInSight) {
+    e2e::TempFolder dir;
+    const std::string folder = dir.path + "/nuxa-4711-a8Qz3kT/submitted/matrices/for/search";
+    std::filesystem::create_directories(folder);
+    const std::string child = folder + "/tempxxx.ss";
+    std::ofstream(child) << fourTaxa();
+    const std::string wortley = std::string(PROJECT_SOURCE_DIR) + "/../shared/data/search/Wortley2006.nex";
+    struct Case {
+        std::string keys, data;
+        std::regex shown, told;
+    } cases[] = {
+        {"f<Enter>", wortley,
+         std::regex(R"(SEARCH: EXACT Lw=\d+ L=\d+.*\.\.\..* NOT KEPT: STORE FULL \(MAXTREE\))"),
+         std::regex(R"(SEARCH: EXACT Lw=\d+ L=\d+, \d+ TREES, KEPT AS \d+-\d+, .*\d+ NOT KEPT: STORE FULL \(MAXTREE\))")},
+        {"<F10>SAVE " + child + "<Enter>", child,
+         std::regex(R"(FILE \.\.\./.*/for/search/tempxxx\.ss EXISTS: write over\? \(y or n\))"),
+         std::regex("FILE " + child + R"( EXISTS: write over\? \(y or n\))")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        dir.write("keys.txt", c.keys + "<Idle 2000>");
+        const PtyRun run = runOnPty(dir, {"--keys", "keys.txt", "--transcript", "transcript.txt", c.data},
+                                    plainTerminal, 80, 24, 8, 16);
+        EXPECT_EQ(run.returnCode, 99);
+        const std::string row = shownAtExit(run.output, 80, 24, 8, 16).line(22);
+        EXPECT_TRUE(std::regex_match(row.substr(0, row.find_last_not_of(' ') + 1), c.shown)) << row;
+        EXPECT_TRUE(std::regex_search(dir.read("transcript.txt"), c.told));
     }
 }
 
