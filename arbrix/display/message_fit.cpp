@@ -22,7 +22,9 @@ struct Piece {
     bool path = false;
 };
 
-bool isBlank(char ch) { return ch == ' '; }
+bool isBlank(char ch) {
+    return ch == ' ';
+}
 
 // Words with a folder part longer than the "..." that would stand for it
 // are paths; quotes and brackets before one stay as they are.
@@ -37,7 +39,8 @@ std::vector<Piece> splitPaths(std::string_view text) {
         std::size_t end = i;
         while (end < text.size() && !isBlank(text[end])) ++end;
         std::size_t start = i;
-        while (start < end && std::string_view("\"'([<").find(text[start]) != std::string_view::npos)
+        while (start < end &&
+               std::string_view("\"'([<").find(text[start]) != std::string_view::npos)
             ++start;
         const std::string_view word = text.substr(start, end - start);
         const std::size_t slash = word.rfind('/');
@@ -79,7 +82,8 @@ std::string shortenName(const std::string& path, std::size_t excess) {
     const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t name = path.size() - from;
     if (name <= shortestName) return path;
-    const std::size_t keep = std::max(shortestName, name > excess ? name - excess : 0) - ellipsis.size();
+    const std::size_t keep =
+        std::max(shortestName, name > excess ? name - excess : 0) - ellipsis.size();
     const std::size_t head = keep / 2, tail = keep - head;
     return path.substr(0, from + head) + std::string(ellipsis) + path.substr(path.size() - tail);
 }
@@ -90,8 +94,9 @@ void shortenPaths(std::vector<Piece>& pieces, std::size_t width,
     std::vector<Piece*> paths;
     for (Piece& p : pieces)
         if (p.path) paths.push_back(&p);
-    std::stable_sort(paths.begin(), paths.end(),
-                     [](const Piece* a, const Piece* b) { return a->text.size() > b->text.size(); });
+    std::stable_sort(paths.begin(), paths.end(), [](const Piece* a, const Piece* b) {
+        return a->text.size() > b->text.size();
+    });
     for (Piece* p : paths) {
         const std::size_t length = lengthOf(pieces);
         if (length <= width) return;
@@ -105,7 +110,8 @@ void shortenPaths(std::vector<Piece>& pieces, std::size_t width,
 std::size_t tailStart(const std::string& text, std::size_t width) {
     auto startsWord = [&](std::size_t i) { return isBlank(text[i - 1]) && !isBlank(text[i]); };
     for (std::size_t i = text.size() - width / 2; i < text.size(); ++i)
-        if (i >= 2 && startsWord(i) && std::string_view(",:;?.").find(text[i - 2]) != std::string_view::npos)
+        if (i >= 2 && startsWord(i) &&
+            std::string_view(",:;?.").find(text[i - 2]) != std::string_view::npos)
             return i;
     for (std::size_t i = text.size() - width / 3; i < text.size(); ++i)
         if (startsWord(i)) return i;
@@ -120,7 +126,8 @@ std::string keepHeadAndTail(const std::string& text, std::size_t width) {
     const std::size_t room = width - ellipsis.size() - tail.size();
     std::string head = text.substr(0, room);
     const std::size_t blank = head.rfind(' ');
-    if (room < text.size() && !isBlank(text[room]) && blank != std::string::npos && blank >= room * 2 / 3)
+    if (room < text.size() && !isBlank(text[room]) && blank != std::string::npos &&
+        blank >= room * 2 / 3)
         head.resize(blank);
     while (!head.empty() && std::string_view(" ,.;:").find(head.back()) != std::string_view::npos)
         head.pop_back();
@@ -149,7 +156,8 @@ std::string expandTabs(std::string_view text, int column) {
 std::string fitMessage(std::string_view text, int columns) {
     std::string flat(text);
     while (!flat.empty() && (flat.back() == '\n' || flat.back() == '\r')) flat.pop_back();
-    std::replace_if(flat.begin(), flat.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
+    std::replace_if(
+        flat.begin(), flat.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
     if (columns < 1 || flat.size() <= static_cast<std::size_t>(columns)) return flat;
     // A prompt keeps a fifth of the row, up to 16 cells, for what is typed.
     const bool prompt = isBlank(flat.back());

@@ -22,6 +22,7 @@ const std::string searchSummary =
 
 TEST(FitMessage, KeepsTheSubjectAndTheEndOfALongText) {
     const std::string longName = "/home/me/" + std::string(70, 'n') + ".ss";
+    // clang-format off
     struct Case {
         std::string text;
         int columns;
@@ -44,6 +45,7 @@ TEST(FitMessage, KeepsTheSubjectAndTheEndOfALongText) {
         {std::string(70, 'x') + " " + std::string(20, 'y') + " ENTER: ", 80,
          std::string(54, 'x') + "...ENTER: "},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " in " + std::to_string(c.columns));
         const std::string shown = fitMessage(c.text, c.columns);
@@ -98,15 +100,15 @@ TEST(MessageRow, ALongMessageIsShownFittedAndToldWhole) {
         bool cellsOnly;
         int columns;
     } modes[] = {
-        {platform::VideoMode::vga, false, 80},
-        {platform::VideoMode::ega, false, 80},
+        {platform::VideoMode::vga,    false, 80},
+        {platform::VideoMode::ega,    false, 80},
         {platform::VideoMode::window, false, 50},
-        {platform::VideoMode::window, true, 50},
+        {platform::VideoMode::window, true,  50},
     };
     for (const Mode& m : modes) {
         for (const std::string& text : {writeOver, searchSummary}) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(m.mode)) + (m.cellsOnly ? " cells " : " ") +
-                         text);
+            SCOPED_TRACE(std::to_string(static_cast<int>(m.mode)) +
+                         (m.cellsOnly ? " cells " : " ") + text);
             const Shown shown = showOnScreen(m.mode, m.cellsOnly, text);
             EXPECT_EQ(shown.row, fitMessage(text, m.columns));
             EXPECT_EQ(shown.told, text);

@@ -89,7 +89,9 @@ void setTextPosition(Graphics& g, int row, int column) {
     g.textColumn = std::clamp(column, 1, windowColumns(g));
 }
 
-void outText(Graphics& g, std::string_view text) { outText(g, text, text); }
+void outText(Graphics& g, std::string_view text) {
+    outText(g, text, text);
+}
 
 void outText(Graphics& g, std::string_view text, std::string_view told) {
     if (!g.graphicsOn) return;

@@ -189,23 +189,28 @@ TEST(ArbrixTerminal, ALongMessageKeepsItsSubjectAndEndInSight) {
     std::filesystem::create_directories(folder);
     const std::string child = folder + "/tempxxx.ss";
     std::ofstream(child) << fourTaxa();
-    const std::string wortley = std::string(PROJECT_SOURCE_DIR) + "/../shared/data/search/Wortley2006.nex";
+    const std::string wortley =
+        std::string(PROJECT_SOURCE_DIR) + "/../shared/data/search/Wortley2006.nex";
+    // clang-format off
     struct Case {
         std::string keys, data;
         std::regex shown, told;
     } cases[] = {
         {"f<Enter>", wortley,
          std::regex(R"(SEARCH: EXACT Lw=\d+ L=\d+.*\.\.\..* NOT KEPT: STORE FULL \(MAXTREE\))"),
-         std::regex(R"(SEARCH: EXACT Lw=\d+ L=\d+, \d+ TREES, KEPT AS \d+-\d+, .*\d+ NOT KEPT: STORE FULL \(MAXTREE\))")},
+         std::regex(R"(SEARCH: EXACT Lw=\d+ L=\d+, \d+ TREES, KEPT AS \d+-\d+, .*)"
+                    R"(\d+ NOT KEPT: STORE FULL \(MAXTREE\))")},
         {"<F10>SAVE " + child + "<Enter>", child,
          std::regex(R"(FILE \.\.\./.*/for/search/tempxxx\.ss EXISTS: write over\? \(y or n\))"),
          std::regex("FILE " + child + R"( EXISTS: write over\? \(y or n\))")},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         dir.write("keys.txt", c.keys + "<Idle 2000>");
-        const PtyRun run = runOnPty(dir, {"--keys", "keys.txt", "--transcript", "transcript.txt", c.data},
-                                    plainTerminal, 80, 24, 8, 16);
+        const PtyRun run =
+            runOnPty(dir, {"--keys", "keys.txt", "--transcript", "transcript.txt", c.data},
+                     plainTerminal, 80, 24, 8, 16);
         EXPECT_EQ(run.returnCode, 99);
         const std::string row = shownAtExit(run.output, 80, 24, 8, 16).line(22);
         EXPECT_TRUE(std::regex_match(row.substr(0, row.find_last_not_of(' ') + 1), c.shown)) << row;
