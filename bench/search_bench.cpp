@@ -12,6 +12,7 @@
 
 #include "arbrix/search/branch_swap.h"
 #include "arbrix/search/packed_matrix.h"
+#include "arbrix/search/character_bounds.h"
 #include "arbrix/search/tree_length.h"
 #include "arbrix/tree/exact_length.h"
 #include "bench/matrix_generator.h"

@@ -6,7 +6,8 @@
 //
 //   search_race OUTPUT_FOLDER [quick] [MATRIX]
 //
-// With MATRIX (a name such as squamates or generated200), that matrix alone.
+// With MATRIX (a name such as squamates or generated200), that matrix alone;
+// with "count", the exact count of one tree alone.
 //
 // Matrices: the two of ../shared/data/search (NEXUS, nonadditive, "-" as
 // missing), the squamates of ../shared/data/real (nonadditive, polymorphic
@@ -117,10 +118,14 @@ void countRace(const std::string& folder) {
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     for (int i = 0; i < 3; ++i) {
+        // As EXACT does it the first time: the fingerprint with the
+        // columns' summary, then the pack with m and g in its pass.
         const auto t0 = Clock::now();
-        const PackedMatrix p = packMatrix(d.m, everyCharacter(d.m));
-        std::vector<std::int32_t> steps, minimum, bush;
-        characterBounds(p, d.m, minimum, bush);
+        ColumnSummary summary;
+        (void)matrixFingerprint(d.m, &summary);
+        CharacterBounds bounds;
+        const PackedMatrix p = packMatrix(d.m, everyCharacter(d.m), &bounds, &summary);
+        std::vector<std::int32_t> steps;
         const auto t1 = Clock::now();
         stepsOnTree(p, tree, steps);
         const auto t2 = Clock::now();
@@ -150,7 +155,8 @@ int main(int argc, char** argv) {
     const bool quick = argc > 2 && std::string(argv[2]) == "quick";
     const std::string only = argc > 3 ? argv[3] : "";
     std::filesystem::create_directories(folder);
-    if (argc <= 3) countRace(folder);
+    if (argc <= 3 || only == "count") countRace(folder);
+    if (only == "count") return 0;
     std::vector<DataSet> sets;
     const std::pair<const char*, int> published[] = {{"Wortley2006", 479}, {"Eklund2004", 440}};
     for (const auto& [file, known] : published) {

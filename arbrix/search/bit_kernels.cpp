@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "base/lanes.h"
 
@@ -21,17 +20,38 @@ namespace {
 // Runs are swept in chunks of this many words, so that the scratch of one
 // chunk stays in registers and the cost check comes often enough.
 constexpr int chunkWords = 32;
+// Runs of fewer words than this (small matrices: most runs are one word)
+// go a word at a time, without the chunk's scratch.
+constexpr int fewWords = 4;
 
 // Fitch's join over every run; `stepped` takes each word's mask of
-// characters with a step, or (when null) the steps are counted.
+// characters with a step, or (when null) the steps are counted. Forced
+// inline, so that each clone below has it at its own width.
 template <bool marking>
-inline std::int64_t join(Runs runs, const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out,
+BASE_INLINE std::int64_t join(Runs runs, const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out,
                          std::uint64_t* stepped) {
     std::int64_t total = 0;
     for (int r = 0; r < runs.count; ++r) {
         const WordRun& run = runs.first[r];
         const int planes = run.planes, words = run.words;
         std::int64_t steps = 0;
+        if (words < fewWords) {
+            for (int i = 0; i < words; ++i) {
+                const std::size_t at = static_cast<std::size_t>(run.offset + i);
+                std::uint64_t shared = 0;
+                for (int k = 0; k < planes; ++k) shared |= a[at + k * words] & b[at + k * words];
+                for (int k = 0; k < planes; ++k) {
+                    const std::uint64_t x = a[at + k * words], y = b[at + k * words];
+                    out[at + k * words] = (x & y) | ((x | y) & ~shared);
+                }
+                if constexpr (marking)
+                    stepped[run.firstWord + i] = ~shared;
+                else
+                    steps += std::popcount(~shared);
+            }
+            total += steps * run.weight;
+            continue;
+        }
         for (int first = 0; first < words; first += chunkWords) {
             const int n = std::min(chunkWords, words - first);
             std::uint64_t shared[chunkWords] = {};
@@ -77,6 +97,16 @@ std::int64_t disjointCost(Runs runs, const std::uint64_t* a, const std::uint64_t
     for (int r = 0; r < runs.count; ++r) {
         const WordRun& run = runs.first[r];
         const int planes = run.planes, words = run.words;
+        if (words < fewWords) {
+            for (int i = 0; i < words; ++i) {
+                const std::size_t at = static_cast<std::size_t>(run.offset + i);
+                std::uint64_t shared = 0;
+                for (int k = 0; k < planes; ++k) shared |= a[at + k * words] & b[at + k * words];
+                total += static_cast<std::int64_t>(std::popcount(~shared)) * run.weight;
+            }
+            if (total > bound) return total;
+            continue;
+        }
         for (int first = 0; first < words; first += chunkWords) {
             const int n = std::min(chunkWords, words - first);
             std::uint64_t shared[chunkWords] = {};
@@ -95,55 +125,71 @@ std::int64_t disjointCost(Runs runs, const std::uint64_t* a, const std::uint64_t
 
 namespace {
 
-template <class Cell>
-void planesOfCellsOneByOne(const Cell* cells, int n, Cell missing, int planes, std::uint64_t* out,
-                           std::size_t stride) {
-    for (int k = 0; k < planes; ++k) out[k * stride] = 0;
-    for (int j = 0; j < n; ++j) {
-        const unsigned cell = cells[j];
-        const unsigned bits = cell == missing || cell == 0 ? ~0u : cell;
-        for (int k = 0; k < planes; ++k) out[k * stride] |= static_cast<std::uint64_t>((bits >> k) & 1u) << j;
-    }
-}
-
 #if BASE_HAS_64_BYTE_LANES
-// Thirty-two 16-bit cells to a vector: one test per plane gives the plane's
-// bits of those cells at once.
-BASE_TARGET_64_BYTE_LANES
-void planesOfCells64(const std::uint16_t* cells, int n, int planes, std::uint64_t* out, std::size_t stride) {
-    std::uint16_t buffer[64];
-    std::memcpy(buffer, cells, static_cast<std::size_t>(n) * sizeof(std::uint16_t));
-    std::fill(buffer + n, buffer + 64, std::uint16_t{0xFFFF});
-    const __m512i low = _mm512_loadu_si512(buffer), high = _mm512_loadu_si512(buffer + 32);
-    // Missing (all bits) already holds every state; empty cells take them all.
-    const std::uint64_t empty = static_cast<std::uint64_t>(_mm512_testn_epi16_mask(low, low)) |
-                                static_cast<std::uint64_t>(_mm512_testn_epi16_mask(high, high)) << 32;
-    const std::uint64_t past = n >= 64 ? 0 : ~std::uint64_t{0} << n;
-    for (int k = 0; k < planes; ++k) {
-        const __m512i bit = _mm512_set1_epi16(static_cast<short>(k < 16 ? 1u << k : 0u));
-        const std::uint64_t held = static_cast<std::uint64_t>(_mm512_test_epi16_mask(low, bit)) |
-                                   static_cast<std::uint64_t>(_mm512_test_epi16_mask(high, bit)) << 32;
-        out[k * stride] = (held | empty) & ~past;
+// A byte counts at most this many masks before it is emptied into counts.
+constexpr int mostPending = 255;
+
+BASE_TARGET_64_BYTE_LANES void addToBytes(std::uint8_t* counts, const std::uint64_t* masks, int words) {
+    const __m512i one = _mm512_set1_epi8(1);
+    for (int w = 0; w < words; ++w) {
+        std::uint8_t* at = counts + static_cast<std::size_t>(w) * bitsPerWord;
+        const __m512i c = _mm512_loadu_si512(at);
+        _mm512_storeu_si512(at, _mm512_mask_add_epi8(c, masks[w], c, one));
     }
 }
 #endif
+
+void emptyBytes(BitTally& t) {
+    for (std::size_t i = 0; i < t.byteCounts.size(); ++i) t.counts[i] += t.byteCounts[i];
+    std::fill(t.byteCounts.begin(), t.byteCounts.end(), 0);
+    t.pending = 0;
+}
 
 }  // namespace
 
-void planesOfCells(const std::uint16_t* cells, int n, std::uint16_t missing, int planes, std::uint64_t* out,
-                   std::size_t stride) {
+void BitTally::reset(int wordCount, int mostMasks, int mostLaneBytes) {
+    words = wordCount;
+    pending = 0;
 #if BASE_HAS_64_BYTE_LANES
-    if (missing == 0xFFFF && planes <= 16 && base::has64ByteLanes()) {
-        planesOfCells64(cells, n, planes, out, stride);
+    bytes = base::widestLaneBytes(mostLaneBytes) >= 64;
+#else
+    (void)mostLaneBytes;
+    bytes = false;
+#endif
+    const std::size_t slots = static_cast<std::size_t>(words) * bitsPerWord;
+    if (bytes) {
+        byteCounts.assign(slots, 0);
+        counts.assign(slots, 0);
+        sliced.clear();
+    } else {
+        levels = 32 - std::countl_zero(static_cast<unsigned>(std::max(mostMasks, 1)));
+        sliced.assign(static_cast<std::size_t>(words) * levels, 0);
+        byteCounts.clear();
+        counts.clear();
+    }
+}
+
+void BitTally::add(const std::uint64_t* masks) {
+#if BASE_HAS_64_BYTE_LANES
+    if (bytes) {
+        if (pending == mostPending) emptyBytes(*this);
+        addToBytes(byteCounts.data(), masks, words);
+        ++pending;
         return;
     }
 #endif
-    planesOfCellsOneByOne(cells, n, missing, planes, out, stride);
+    for (int w = 0; w < words; ++w) addToCounter(sliced.data() + static_cast<std::size_t>(w) * levels, levels, masks[w]);
 }
 
-void planesOfCells(const std::uint32_t* cells, int n, std::uint32_t missing, int planes, std::uint64_t* out,
-                   std::size_t stride) {
-    planesOfCellsOneByOne(cells, n, missing, planes, out, stride);
+int BitTally::count(int word, int bit) {
+    if (bytes) {
+        if (pending > 0) emptyBytes(*this);
+        return static_cast<int>(counts[static_cast<std::size_t>(word) * bitsPerWord + bit]);
+    }
+    const std::uint64_t* counter = sliced.data() + static_cast<std::size_t>(word) * levels;
+    int n = 0;
+    for (int j = 0; j < levels; ++j) n |= static_cast<int>((counter[j] >> bit) & 1u) << j;
+    return n;
 }
 
 }  // namespace arbrix::search

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "arbrix/search/packed_matrix.h"
 
@@ -34,15 +35,6 @@ void joinSetsMarking(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
 // what it has counted then (something above bound).
 std::int64_t disjointCost(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
                           std::int64_t bound);
-// The planes of up to 64 cells of consecutive characters (n of them; the
-// bits past n are left clear): plane k (k < planes) gets bit j where cell j
-// holds state k, every plane where the cell is missing or empty. Plane k is
-// written to out[k * stride]. For 16-bit and 32-bit cells.
-void planesOfCells(const std::uint16_t* cells, int n, std::uint16_t missing, int planes, std::uint64_t* out,
-                   std::size_t stride);
-void planesOfCells(const std::uint32_t* cells, int n, std::uint32_t missing, int planes, std::uint64_t* out,
-                   std::size_t stride);
-
 // Adds the 64 one-bit numbers of `mask` to a bit-sliced counter of `levels`
 // words (level j holds bit j of every counter).
 inline void addToCounter(std::uint64_t* counter, int levels, std::uint64_t mask) {
@@ -52,5 +44,24 @@ inline void addToCounter(std::uint64_t* counter, int levels, std::uint64_t mask)
         mask = carry;
     }
 }
+
+// For each bit of `words` words, how many of the masks added held it (the
+// steps of each character over a tree's nodes): byte counters, 64 to a
+// vector, where the processor has 64-byte lanes, emptied into the counts
+// before they can overflow; bit-sliced counters elsewhere. `mostLaneBytes`
+// below 64 takes the bit-sliced counters anywhere (for tests).
+struct BitTally {
+    int words = 0;
+    int levels = 0;        // bit-sliced: counter bits
+    int pending = 0;       // bytes: masks added since the counts were last brought up to date
+    bool bytes = false;
+    std::vector<std::uint8_t> byteCounts;     // 64 per word
+    std::vector<std::uint32_t> counts;        // 64 per word (bytes)
+    std::vector<std::uint64_t> sliced;        // levels per word
+
+    void reset(int wordCount, int mostMasks, int mostLaneBytes = 0);
+    void add(const std::uint64_t* masks);  // one mask per word
+    int count(int word, int bit);          // after the last add
+};
 
 }  // namespace arbrix::search

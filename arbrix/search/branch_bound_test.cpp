@@ -7,6 +7,7 @@
 #include "arbrix/search/search.h"
 #include "arbrix/search/search_test_support.h"
 #include "arbrix/search/tree_length.h"
+#include "arbrix/tree/parallel.h"
 
 namespace arbrix::search {
 namespace {
@@ -60,27 +61,44 @@ TEST(BranchAndBound, AsEveryTreeTriedOnRandomMatrices) {
     }
 }
 
-// The same seed gives the same trees on one thread and on eight.
+// The same seed gives the same trees on one thread and on eight, on
+// threads of the search's own or lent by a pool, and when the threads lent
+// run their loops one after another (a pool busy with another job).
 TEST(Search, SameTreesForAnyNumberOfThreads) {
     std::mt19937 gen(11);
     const core::DataMatrix m = testing::randomMatrix(gen, {25, 50, 4, 0.3, 0.1, 0.05, 0.5, true});
-    std::vector<GroupsKey> keys[2];
-    std::int64_t lengths[2] = {};
-    for (int i = 0; i < 2; ++i) {
+    WorkerPool pool;
+    using SideBySide = std::function<void(int, const std::function<void(int)>&)>;
+    const SideBySide oneAfterAnother = [](int count, const std::function<void(int)>& body) {
+        for (int i = 0; i < count; ++i) body(i);
+    };
+    const SideBySide onThePool = [&pool](int count, const std::function<void(int)>& body) {
+        sideBySide(pool, count, body);
+    };
+    const std::pair<int, SideBySide> ways[] = {{1, {}}, {8, {}}, {8, oneAfterAnother}, {8, onThePool}};
+    std::vector<GroupsKey> first;
+    std::int64_t length = -1;
+    for (const auto& [threads, lent] : ways) {
+        SCOPED_TRACE(threads);
         SearchOptions o;
         o.seed = 77;
-        o.threads = i == 0 ? 1 : 8;
+        o.threads = threads;
+        o.sideBySide = lent;
         o.hits = 0;
         o.replicates = 4;
         SearchProgress progress;
         std::atomic<bool> stop{false};
         const SearchResult r = runSearch(m, o, progress, stop);
-        lengths[i] = r.length;
-        for (const RootedTree& t : r.trees) keys[i].push_back(groupsKeyOf(t));
+        std::vector<GroupsKey> keys;
+        for (const RootedTree& t : r.trees) keys.push_back(groupsKeyOf(t));
+        EXPECT_FALSE(keys.empty());
+        if (length < 0) {
+            length = r.length;
+            first = keys;
+        }
+        EXPECT_EQ(r.length, length);
+        EXPECT_EQ(keys, first);
     }
-    EXPECT_EQ(lengths[0], lengths[1]);
-    EXPECT_EQ(keys[0], keys[1]);
-    EXPECT_FALSE(keys[0].empty());
 }
 
 }  // namespace

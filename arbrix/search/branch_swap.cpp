@@ -70,12 +70,149 @@ void partBranches(const SearchTree& t, int v, const TreeRows& rows, TreeRows& pa
     }
 }
 
-// The branches of the rest: every node the rest's postorder holds, but
-// terminal 0 (whose branch is top's).
+bool sameSets(const std::uint64_t* a, const std::uint64_t* b, int words) {
+    return std::equal(a, a + words, b);
+}
+bool sameVectors(const std::int32_t* a, const std::int32_t* b, int ints) {
+    return std::equal(a, a + ints, b);
+}
+
+// The rest of the tree once v's subtree, hanging from u beside `sibling`,
+// is taken out of t (t as detach left it; rows those of the whole tree,
+// both passes). Only what clipping changes is worked out again: the sets
+// from below on the path from the sibling's new parent up to the first
+// node whose set comes out as it was, and the sets from above in the parts
+// of the tree hanging from that path and below the sibling, each part as
+// far down as its sets come out changed.
+void clipRest(const SearchTree& t, int v, int u, int sibling, TreeRows& rows, Swapper& s) {
+    const PackedMatrix& p = *rows.data;
+    const Runs runs = runsOf(p);
+    const bool vectored = p.vectors.count > 0;
+    const int words = p.rowWords, ints = p.vectorInts();
+    const int nodes = t.nodes();
+    TreeRows& r = s.rest;
+    s.restDown.resize(static_cast<std::size_t>(nodes));
+    s.restUp.resize(static_cast<std::size_t>(nodes));
+    s.restBranch.resize(static_cast<std::size_t>(nodes));
+    s.restVectorDown.resize(static_cast<std::size_t>(nodes));
+    s.restVectorUp.resize(static_cast<std::size_t>(nodes));
+    s.restVectorBranch.resize(static_cast<std::size_t>(nodes));
+    for (int x = 0; x < nodes; ++x) {
+        s.restDown[x] = rows.downOf(x);
+        s.restUp[x] = rows.upOf(x);
+        s.restBranch[x] = rows.branchOf(x);
+        s.restVectorDown[x] = rows.vdownOf(x);
+        s.restVectorUp[x] = rows.vupOf(x);
+        s.restVectorBranch[x] = rows.vbranchOf(x);
+    }
+    auto& down = s.restDown;
+    auto& up = s.restUp;
+    auto& vdown = s.restVectorDown;
+    auto& vup = s.restVectorUp;
+    auto setBranch = [&](int x) {
+        (void)joinSets(runs, down[x], up[x], r.branchOf(x));
+        s.restBranch[x] = r.branchOf(x);
+        if (vectored) {
+            branchVector(p.vectors, vdown[x], vup[x], r.vbranchOf(x));
+            s.restVectorBranch[x] = r.vbranchOf(x);
+        }
+    };
+
+    // From below: the path up from the sibling's new parent.
+    std::vector<int>& path = s.restPath;  // the path's nodes, lowest first
+    path.clear();
+    std::int64_t below = rows.below[sibling];
+    int changed = 0;  // path nodes whose set from below changed (the first ones)
+    bool settled = false;
+    for (int x = sibling; x != t.top;) {
+        const int y = t.parent[x], o = t.sibling(x);
+        path.push_back(y);
+        std::int64_t cost = joinSets(runs, down[x], down[o], r.downOf(y));
+        if (vectored) cost += joinVectors(p.vectors, vdown[x], vdown[o], r.vdownOf(y));
+        below += rows.below[o] + cost;
+        if (sameSets(r.downOf(y), rows.downOf(y), words) &&
+            (!vectored || sameVectors(r.vdownOf(y), rows.vdownOf(y), ints))) {
+            settled = true;
+            s.restLength = rows.length - rows.below[y] + below;
+            break;
+        }
+        down[y] = r.downOf(y);
+        vdown[y] = r.vdownOf(y);
+        ++changed;
+        x = y;
+    }
+    if (!settled) {
+        const int top = t.top;
+        s.restLength = p.constantLength + below +
+                       meetCost(p, down[top], vdown[top], rows.downOf(0), rows.vdownOf(0), INT64_MAX);
+    }
+
+    // From above: below the sibling (its set from above is the clipped
+    // node's), and beside the path.
+    struct Pending {
+        int node;
+        const std::uint64_t *above, *beside;
+        const std::int32_t *vabove, *vbeside;
+    };
+    std::vector<Pending> pending;
+    auto descend = [&](int x) {
+        if (x < t.ntax) return;
+        const int a = t.left(x), b = t.right(x);
+        pending.push_back({a, up[x], down[b], vup[x], vdown[b]});
+        pending.push_back({b, up[x], down[a], vup[x], vdown[a]});
+    };
+    {
+        const std::uint64_t* above = sibling == t.top ? rows.downOf(0) : rows.upOf(u);
+        const std::int32_t* vabove = sibling == t.top ? rows.vdownOf(0) : rows.vupOf(u);
+        if (!sameSets(above, rows.upOf(sibling), words) || (vectored && !sameVectors(vabove, rows.vupOf(sibling), ints))) {
+            up[sibling] = above;
+            vup[sibling] = vabove;
+            setBranch(sibling);
+            descend(sibling);
+        }
+    }
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const int y = path[i], from = i == 0 ? sibling : path[i - 1];
+        if (static_cast<int>(i) < changed) setBranch(y);
+        const int o = t.sibling(from);
+        pending.push_back({o, up[y], down[from], vup[y], vdown[from]});
+    }
+    while (!pending.empty()) {
+        const Pending e = pending.back();
+        pending.pop_back();
+        const int x = e.node;
+        (void)joinSets(runs, e.above, e.beside, r.upOf(x));
+        if (vectored) (void)joinVectors(p.vectors, e.vabove, e.vbeside, r.vupOf(x));
+        if (sameSets(r.upOf(x), rows.upOf(x), words) && (!vectored || sameVectors(r.vupOf(x), rows.vupOf(x), ints)))
+            continue;
+        up[x] = r.upOf(x);
+        vup[x] = r.vupOf(x);
+        setBranch(x);
+        descend(x);
+    }
+
+    // The rest's nodes in the tree's postorder, the clipped ones left out.
+    s.clipped.assign(static_cast<std::size_t>(nodes), 0);
+    s.clipped[u] = 1;
+    std::vector<int> stack{v};
+    while (!stack.empty()) {
+        const int x = stack.back();
+        stack.pop_back();
+        s.clipped[x] = 1;
+        if (x >= t.ntax) {
+            stack.push_back(t.left(x));
+            stack.push_back(t.right(x));
+        }
+    }
+    s.restOrder.clear();
+    for (const int x : rows.order)
+        if (!s.clipped[x]) s.restOrder.push_back(x);
+}
+
+// The branches of the rest: every node of its postorder.
 template <class Each>
-void restBranches(const TreeRows& rest, Each&& each) {
-    for (const int w : rest.order)
-        if (w != 0) each(w);
+void restBranches(const Swapper& s, Each&& each) {
+    for (const int w : s.restOrder) each(w);
 }
 
 // Clips v and hands `each` the rest's and the part's rows; the tree is as it
@@ -87,8 +224,7 @@ void withClipped(SearchTree& t, int v, TreeRows& rows, Swapper& s, Swapping how,
     const int sibling = t.sibling(v);
     const bool wasLeft = t.left(u) == v;
     (void)t.detach(v);
-    passDown(t, s.rest);
-    passUp(t, s.rest);
+    clipRest(t, v, u, sibling, rows, s);
     partBranches(t, v, rows, s.part, how, pb);
     each(u, sibling);
     // Back as it was, child order too.
@@ -147,13 +283,13 @@ std::int64_t swapToOptimum(SearchTree& t, TreeRows& rows, Swapper& s, Swapping h
             if (s.allowed) whole = t;
             const std::int64_t inside = rows.below[v];
             withClipped(t, v, rows, s, how, pb, [&](int, int) {
-                const std::int64_t fixed = s.rest.length + inside;
-                restBranches(s.rest, [&](int w) {
+                const std::int64_t fixed = s.restLength + inside;
+                restBranches(s, [&](int w) {
                     for (const int x : pb.nodes) {
                         ++s.tried;
                         const std::int64_t bound = best.length - 1 - fixed;
                         if (bound < 0) return;
-                        const std::int64_t c = meetCost(p, s.rest.branchOf(w), s.rest.vbranchOf(w),
+                        const std::int64_t c = meetCost(p, s.restBranch[w], s.restVectorBranch[w],
                                                         s.part.branchOf(x), s.part.vbranchOf(x), bound);
                         if (c <= bound && allows({v, x, w, fixed + c})) best = {v, x, w, fixed + c};
                     }
@@ -179,8 +315,8 @@ bool clipRearrangements(SearchTree& t, TreeRows& rows, Swapper& s, Swapping how,
     bool going = true;
     const std::int64_t inside = rows.below[v];
     withClipped(t, v, rows, s, how, pb, [&](int, int sibling) {
-        const std::int64_t fixed = s.rest.length + inside;
-        restBranches(s.rest, [&](int w) {
+        const std::int64_t fixed = s.restLength + inside;
+        restBranches(s, [&](int w) {
             for (const int x : pb.nodes) {
                 if (!going) return;
                 // The subtree back where it was.
@@ -188,7 +324,7 @@ bool clipRearrangements(SearchTree& t, TreeRows& rows, Swapper& s, Swapping how,
                 ++s.tried;
                 const std::int64_t bound = limit - fixed;
                 if (bound < 0) return;
-                const std::int64_t c = meetCost(p, s.rest.branchOf(w), s.rest.vbranchOf(w),
+                const std::int64_t c = meetCost(p, s.restBranch[w], s.restVectorBranch[w],
                                                 s.part.branchOf(x), s.part.vbranchOf(x), bound);
                 if (c <= bound) going = found({v, x, w, fixed + c});
             }

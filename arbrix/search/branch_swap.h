@@ -27,7 +27,21 @@ struct Rearrangement {
 
 struct Swapper {
     const PackedMatrix* data = nullptr;
-    TreeRows rest, part;  // the rows of the rest of the tree, and of the clipped subtree
+    // The rows of the rest of the tree where clipping changed them, and of
+    // the clipped subtree.
+    TreeRows rest, part;
+    // The rest of the tree with a subtree clipped: each node's branch set
+    // (the tree's own row where clipping changed nothing), its nodes in
+    // postorder, its length.
+    std::vector<const std::uint64_t*> restBranch;
+    std::vector<const std::int32_t*> restVectorBranch;
+    std::vector<int> restOrder;
+    std::int64_t restLength = 0;
+    // Scratch of the rest's rows, as pointers into the tree's or the rest's.
+    std::vector<const std::uint64_t*> restDown, restUp;
+    std::vector<const std::int32_t*> restVectorDown, restVectorUp;
+    std::vector<int> restPath;
+    std::vector<std::uint8_t> clipped;
     std::int64_t tried = 0;  // rearrangements whose length was counted
     const std::atomic<bool>* stop = nullptr;
     // A constraint on the trees swapping may reach: a rearrangement is made

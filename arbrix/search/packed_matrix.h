@@ -19,10 +19,12 @@
 // States a character never shows add planes that only missing cells set; no
 // reconstruction needs them, so they change no count.
 //
-// A word holds characters of one state count and, in a pack for the search,
-// one weight, so that a word's steps are its population count times that
-// weight. Bits past the last character of a word are set in every plane, as
-// a missing entry is, and never count.
+// Characters stand in the order of their weight, then of their state
+// count, and fill words of 64 one after the other (a new word at each new
+// weight, so that a word's steps are its population count times that
+// weight); a word has the planes of its characters of most states. Bits past
+// the last character of a word are set in every plane, as a missing entry
+// is, and never count.
 
 #include <cstdint>
 #include <vector>
@@ -41,12 +43,9 @@ struct PackRequest {
     // weighted steps go into constantLength. For the search only: a count
     // of every character's steps needs every character in.
     bool dropUninformative = false;
-    // Nonadditive characters in words of 64 neighbouring columns (a word's
-    // state count that of its most states, columns of other kinds left
-    // empty), so that a word is filled from a row's cells at once: packing
-    // a large matrix for one count costs little. Otherwise words hold
-    // characters of one state count each, the fewest planes for a search.
-    bool byColumn = false;
+    // Filled a cell and a bit at a time, the reference the blocked fill is
+    // tested against, on any processor.
+    bool literal = false;
 };
 
 // Weights for the search: each active character's weight, 0 for inactive.
@@ -101,13 +100,35 @@ struct PackedMatrix {
     int vectorInts() const { return vectors.count * vectors.states; }
 };
 
-PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request);
+// What every column holds, which decides the layout before a cell is
+// packed: the states its coded cells use, and whether each of its coded
+// cells is a run of states (an interval).
+struct ColumnSummary {
+    std::vector<unsigned> states;
+    std::vector<std::uint8_t> intervals;
+};
+
+// The fewest steps of each character on any tree (m) and its steps on a
+// bush (g), exact in the reading of the count.
+struct CharacterBounds {
+    std::vector<std::int32_t> minimum, bush;
+};
+
+// The pack; with `bounds` (for a pack of every character, everyCharacter),
+// m and g worked out in the same pass over the cells; with `summary` (from
+// matrixFingerprint of the same matrix), the columns are not read again to
+// lay the pack out.
+PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request, CharacterBounds* bounds = nullptr,
+                        const ColumnSummary* summary = nullptr);
 
 // A fingerprint of what a pack of every character is made from: the counts,
 // the additivity of each character and every terminal cell. Equal
 // fingerprints stand for the same pack (a pack made once serves every
-// count until one of them changes).
-std::uint64_t matrixFingerprint(const core::DataMatrix& m);
+// count until one of them changes). With `summary`, the columns are
+// summarised in the same pass.
+std::uint64_t matrixFingerprint(const core::DataMatrix& m, ColumnSummary* summary = nullptr);
+// The summary alone.
+void summariseColumns(const core::DataMatrix& m, ColumnSummary& summary);
 
 // A pack whose terminals are given state sets directly (the reduced matrix
 // of a sector, whose terminals are whole parts of a tree): rows of

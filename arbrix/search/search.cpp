@@ -186,26 +186,37 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& given,
         std::condition_variable ready;
         std::map<int, Replicate> done;
         std::atomic<int> next{0};
-        std::vector<std::thread> workers;
-        for (int i = 0; i < threads; ++i) {
-            workers.emplace_back([&] {
-                Work w;
-                w.attach(m, data, request, halt);
-                w.how = how;
-                w.swapper.allowed = allowed;
-                for (;;) {
-                    const int index = next.fetch_add(1);
-                    if (index >= most || halt.load()) break;
-                    Replicate r = runReplicate(w, o, index, progress);
-                    std::lock_guard<std::mutex> hold(lock);
-                    tried += w.swapper.tried;
-                    progress.rearrangements += w.swapper.tried;
-                    w.swapper.tried = 0;
-                    done[index] = std::move(r);
-                    ready.notify_all();
-                }
-            });
-        }
+        // Each of `threads` loops takes the next replicate until none is
+        // left or the search halts; they run on the program's threads when
+        // it lends them, else on threads of the search's own. This thread
+        // meanwhile takes their results in order.
+        auto replicates = [&](int) {
+            Work w;
+            w.attach(m, data, request, halt);
+            w.how = how;
+            w.swapper.allowed = allowed;
+            for (;;) {
+                const int index = next.fetch_add(1);
+                if (index >= most || halt.load()) break;
+                Replicate r = runReplicate(w, o, index, progress);
+                std::lock_guard<std::mutex> hold(lock);
+                tried += w.swapper.tried;
+                progress.rearrangements += w.swapper.tried;
+                w.swapper.tried = 0;
+                done[index] = std::move(r);
+                ready.notify_all();
+            }
+        };
+        std::thread runner([&] {
+            if (o.sideBySide) {
+                o.sideBySide(threads, replicates);
+                return;
+            }
+            std::vector<std::thread> others;
+            for (int i = 1; i < threads; ++i) others.emplace_back(replicates, i);
+            replicates(0);
+            for (std::thread& t : others) t.join();
+        });
         // The results in replicate order: what counts is decided by the
         // first replicates alone, however many threads ran ahead.
         std::mt19937_64 fuseRng(replicateSeed(o.seed, -1));
@@ -254,7 +265,7 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& given,
             }
         }
         halt = true;
-        for (std::thread& t : workers) t.join();
+        runner.join();
         // Interrupted: what the replicates under way had reached counts too.
         if (result.end == SearchEnd::interrupted || result.end == SearchEnd::timeUp)
             for (auto& [index, r] : done)

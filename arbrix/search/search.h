@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ struct SearchOptions {
     std::int64_t target = -1;    // stop once a replicate reaches this length or less; -1 = none
     std::uint64_t seed = 1;
     int threads = 1;
+    // Runs body(0) to body(count - 1) side by side and returns once every
+    // one has: the program's own threads, lent to the search (a session's
+    // pool). Empty: the search starts threads of its own.
+    std::function<void(int count, const std::function<void(int)>& body)> sideBySide;
     int keep = 100;              // trees to keep at most (distinct after collapsing)
     bool collect = true;         // every tree of the best length reached by swapping kept too
     int outgroup = 0;            // the taxon the kept trees are rooted on

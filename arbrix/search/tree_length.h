@@ -1,7 +1,7 @@
 #pragma once
 // Exact lengths of any rooted tree (polytomies read as hard: every child's
 // branch counts) from a packed matrix: the steps of every character, or
-// the weighted length alone, and the bounds m and g of every character.
+// the weighted length alone (the bounds m and g: character_bounds.h).
 // The figures are those of literal_length.h, worked out sixty-four
 // characters at a time.
 
@@ -20,13 +20,6 @@ void stepsOnTree(const PackedMatrix& p, const RootedTree& t, std::vector<std::in
 
 // The weighted length of the packed characters, constantLength included.
 std::int64_t lengthOfTree(const PackedMatrix& p, const RootedTree& t);
-
-// Fewest steps of each character on any tree (m) and its steps on a bush
-// (g), from a pack of every character (everyCharacter); characters whose
-// polymorphic cells the packed form cannot settle, and those kept as cost
-// vectors, are worked out by literal_length.h from the matrix.
-void characterBounds(const PackedMatrix& p, const core::DataMatrix& m,
-                     std::vector<std::int32_t>& minimum, std::vector<std::int32_t>& bush);
 
 // The node over n children (rows[0 .. n), n >= 3): each state held by the
 // most children is the node's, and each character costs n less that number

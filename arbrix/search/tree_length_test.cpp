@@ -1,3 +1,4 @@
+#include "arbrix/search/character_bounds.h"
 #include "arbrix/search/tree_length.h"
 
 #include <gtest/gtest.h>

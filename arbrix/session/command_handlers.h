@@ -55,9 +55,11 @@ int cmd_BREMER(Session& s, std::string_view value);
 // The labels show the kind a command just computed, unless the user chose
 // another kind that has values.
 void showComputedSupport(Session& s, SupportKind kind);
-// Keeps `t` as a tree of its own under `name` and shows it, scored as any
-// kept tree is; false (with the message) when the store is full.
-bool keepAndShowTree(Session& s, const Tree& t, std::string_view name);
+// Keeps the consensus `t` as a tree of its own under `name` and shows it,
+// scored as any kept tree is; in a full store it takes the place of the
+// oldest consensus kept, and says so. The place it took, or -1 (with the
+// message and the bell) when the store is full of other trees.
+int keepAndShowConsensus(Session& s, const Tree& t, std::string_view name);
 // TREES MAJORITY [cut-off] [COMPATIBLE] and TREES SEMISTRICT, each [KEEP]
 // [name.csv|name.json]; false when the value asks for neither.
 bool keptTreesConsensus(Session& s, std::string_view value);

@@ -266,7 +266,7 @@ int cmd_TREES(Session& s, std::string_view value) {
         }
     });
     // The consensus becomes the tree shown, scored as any kept tree is.
-    if (keep) (void)keepAndShowTree(s, summary.consensus, "strict consensus");
+    if (keep) (void)keepAndShowConsensus(s, summary.consensus, "strict consensus");
     return 0;
 }
 

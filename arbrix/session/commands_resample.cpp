@@ -242,11 +242,11 @@ int cmd_RESAMPLE(Session& s, std::string_view value) {
     setFrequencies(s.model.support, ntax, origin, values);
     showComputedSupport(s, SupportKind::frequency);
     if (r.consensus) {
-        if (keepAndShowTree(
-                s, target,
-                std::string(support::methodName(o.method)) + " majority-rule consensus")) {
+        const int place = keepAndShowConsensus(
+            s, target, std::string(support::methodName(o.method)) + " majority-rule consensus");
+        if (place >= 0) {
             target = s.model.tree;
-            about += " (KEPT AS TREE " + std::to_string(s.model.store.count - 1) + ", SHOWN)";
+            about += " (KEPT AS TREE " + std::to_string(place) + ", SHOWN)";
         } else {
             about += " (NOT KEPT: THE STORE IS FULL, SEE MAXTREE)";
         }

@@ -1,5 +1,5 @@
 // The tree search from the tree screen and from batch runs: SEARCH [options]
-// and the f key. The search runs on threads of its own while this thread
+// and the f key. The search runs on the session's threads while this thread
 // shows its progress on the message row and watches for Esc, which stops it
 // with what it has found. The trees found go into the tree store after the
 // trees already kept (those equal to a kept tree are not kept twice), and
@@ -18,6 +18,7 @@
 #include "arbrix/session/tree_refresh.h"
 #include "arbrix/tree/exact_length.h"
 #include "arbrix/tree/parallel.h"
+#include "base/text.h"
 #include "platform/input/key_codes.h"
 
 namespace arbrix {
@@ -79,11 +80,38 @@ const char* endText(search::SearchEnd e) {
     return "";
 }
 
-void runSearchCommand(Session& s, std::string_view value) {
+// The word REPLACE, taken out of the options: the trees found then take the
+// places of the trees kept before (the file's own trees, say, which would
+// otherwise leave no room for them).
+bool takeReplace(std::string_view value, std::string& rest) {
+    bool replace = false;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        while (i < value.size() && (value[i] == ' ' || value[i] == '\t' || value[i] == ',')) ++i;
+        std::size_t j = i;
+        while (j < value.size() && value[j] != ' ' && value[j] != '\t' && value[j] != ',') ++j;
+        if (j == i) break;
+        const std::string_view word = value.substr(i, j - i);
+        const std::string_view full = "REPLACE";
+        if (word.size() >= 3 && word.size() <= full.size() &&
+            base::equalsIgnoringCase(word, full.substr(0, word.size())))
+            replace = true;
+        else
+            rest.append(rest.empty() ? "" : " ").append(word);
+        i = j;
+    }
+    return replace;
+}
+
+void runSearchCommand(Session& s, std::string_view typed) {
+    std::string value;
+    const bool replace = takeReplace(typed, value);
     search::SearchOptions o;
     const unsigned cores = std::thread::hardware_concurrency();
     o.threads = s.options.threads > 0 ? s.options.threads : static_cast<int>(std::clamp(cores, 1u, 8u));
-    o.keep = std::max(1, s.model.store.capacity);
+    // The replicates run on the session's threads, the optimiser's.
+    o.sideBySide = [&s](int count, const std::function<void(int)>& body) { sideBySide(s.workers, count, body); };
+    o.keep = 0;  // none asked for
     o.outgroup = s.matrix.primeOutgroup >= 0 && s.matrix.primeOutgroup < s.matrix.ntax ? s.matrix.primeOutgroup : 0;
     std::string wrong;
     if (!search::parseSearchOptions(value, o, wrong)) {
@@ -95,12 +123,25 @@ void runSearchCommand(Session& s, std::string_view value) {
         ringBell(s);
         return;
     }
+    // Unless KEEP= says how many, the trees found leave the store's last
+    // place free, so that their consensus can be kept beside them.
+    const int capacity = s.model.store.capacity;
+    const bool keepAsked = o.keep > 0;
+    const int limit = keepAsked || capacity < 2 ? capacity : capacity - 1;
+    const int heldBefore = replace ? 0 : s.model.store.count;
+    if (!keepAsked) o.keep = std::max(1, limit - heldBefore);
     if (!onScreen(s)) consoleWrite(s, "SEARCH: " + search::describeSearch(o) + "\n");
     const search::SearchResult r = searchWatched(s, o);
     if (r.trees.empty()) {
         holdMessage(s, "SEARCH: NO TREE FOUND");
         ringBell(s);
         return;
+    }
+    const int dropped = replace ? s.model.store.count : 0;
+    if (replace) {
+        s.model.store.count = 0;
+        s.model.store.current = 0;
+        s.model.store.consensusKept = 0;
     }
     // Kept after the trees already held, each scored as a kept tree is.
     std::set<search::GroupsKey> held = keptGroups(s.model.store, s.matrix.ntax);
@@ -111,7 +152,7 @@ void runSearchCommand(Session& s, std::string_view value) {
             ++again;
             continue;
         }
-        if (s.model.store.count >= s.model.store.capacity) {
+        if (s.model.store.count >= limit) {
             ++noRoom;
             continue;
         }
@@ -124,7 +165,17 @@ void runSearchCommand(Session& s, std::string_view value) {
         (void)keepTree(s.model.store, s.model.tree, name, s.model.score.length);
     }
     const int kept = s.model.store.count - first;
-    if (kept > 0) (void)recallTree(s.model.store, s.model.tree, first);
+    if (kept > 0) {
+        (void)recallTree(s.model.store, s.model.tree, first);
+    } else {
+        // Nothing new kept: the first tree found is shown all the same, so
+        // the search is not lost from sight (undo brings back the tree
+        // shown before).
+        const std::vector<int> parent = search::parentsOf(r.trees[0]);
+        std::copy(parent.begin(), parent.end(), s.model.tree.parent.begin());
+        s.model.tree.root = r.trees[0].root;
+        relayout(s.model, s.matrix);
+    }
     takeNewShape(s);
     // The exact figures of the tree now shown (the first found): the
     // program's own count on the status line may be higher.
@@ -142,8 +193,12 @@ void runSearchCommand(Session& s, std::string_view value) {
             std::snprintf(text, sizeof text, ", KEPT AS %d-%d", first, s.model.store.count - 1);
         message += text;
     }
+    if (dropped > 0) message += ", IN PLACE OF " + std::to_string(dropped) + " KEPT BEFORE";
     if (again > 0) message += ", " + std::to_string(again) + " KEPT ALREADY";
-    if (noRoom > 0) message += ", " + std::to_string(noRoom) + " NOT KEPT: STORE FULL (MAXTREE)";
+    if (noRoom > 0) {
+        message += ", " + std::to_string(noRoom) + " NOT KEPT: STORE FULL (MAXTREE)";
+        if (kept == 0) message += ", THE FIRST SHOWN; SEARCH REPLACE KEEPS THEM INSTEAD OF THE KEPT TREES";
+    }
     if (!onScreen(s)) {
         std::snprintf(text, sizeof text,
                       "SEARCH: %s AFTER %d REPLICATE%s, BEST LENGTH HIT %d TIME%s, "

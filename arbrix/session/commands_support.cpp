@@ -100,17 +100,23 @@ void showComputedSupport(Session& s, SupportKind kind) {
     s.display.fullRedraw = true;
 }
 
-bool keepAndShowTree(Session& s, const Tree& t, std::string_view name) {
-    if (!keepTree(s.model.store, t, name, 0)) {
-        showSessionMessage(s, keepFailedMessage);
+int keepAndShowConsensus(Session& s, const Tree& t, std::string_view name) {
+    bool replaced = false;
+    const int index = keepConsensusTree(s.model.store, t, name, 0, &replaced);
+    if (index < 0) {
+        showSessionMessage(s, s.model.store.count >= s.model.store.capacity
+                                  ? "CONSENSUS NOT KEPT: THE STORE IS FULL, SEE MAXTREE"
+                                  : keepFailedMessage);
         ringBell(s);
-        return false;
+        return -1;
     }
-    const int index = s.model.store.count - 1;
     (void)recallTree(s.model.store, s.model.tree, index);
     takeNewShape(s);
     s.model.store.entries[index].length = s.model.score.length;
-    return true;
+    if (replaced)
+        holdMessage(s, "CONSENSUS KEPT AS TREE " + std::to_string(index) +
+                           " IN PLACE OF THE OLDEST CONSENSUS: THE STORE IS FULL");
+    return index;
 }
 
 bool keptTreesConsensus(Session& s, std::string_view value) {
@@ -168,7 +174,7 @@ bool keptTreesConsensus(Session& s, std::string_view value) {
         std::string name = r.semistrict ? "semistrict consensus" : "majority-rule consensus";
         if (!r.semistrict && r.cutOff != 50) name += " " + std::to_string(r.cutOff) + "%";
         if (!r.semistrict && r.compatibleLower) name += " with compatible groups";
-        (void)keepAndShowTree(s, c.tree, name);
+        (void)keepAndShowConsensus(s, c.tree, name);
     }
     return true;
 }

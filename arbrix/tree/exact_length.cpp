@@ -32,12 +32,17 @@ void computeExactFit(const Tree& t, const core::DataMatrix& m, ExactFit& fit, Ex
     fit.minimumTotal = fit.bushTotal = 0;
     ExactCache own;
     ExactCache& c = cache != nullptr ? *cache : own;
-    const std::uint64_t fingerprint = search::matrixFingerprint(m);
+    // The columns are summarised in the fingerprint's pass, for the pack
+    // should it be out of date.
+    search::ColumnSummary summary;
+    const std::uint64_t fingerprint = search::matrixFingerprint(m, &summary);
     if (!c.packed || c.fingerprint != fingerprint) {
         // Every character, active or not, is counted: the table lists them all.
-        auto packed = std::make_shared<search::PackedMatrix>(search::packMatrix(m, search::everyCharacter(m)));
-        search::characterBounds(*packed, m, c.minimumSteps, c.bushSteps);
-        c.packed = std::move(packed);
+        search::CharacterBounds bounds;
+        c.packed = std::make_shared<search::PackedMatrix>(
+            search::packMatrix(m, search::everyCharacter(m), &bounds, &summary));
+        c.minimumSteps = std::move(bounds.minimum);
+        c.bushSteps = std::move(bounds.bush);
         c.fingerprint = fingerprint;
     }
     search::stepsOnTree(*c.packed, rootedOf(t), fit.steps);

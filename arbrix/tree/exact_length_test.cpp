@@ -176,5 +176,37 @@ TEST(ExactLength, TotalsAndIndicesOverActiveCharactersWeighted) {
     EXPECT_DOUBLE_EQ(*exactCharacterRI(fit, 1), 0.0);
 }
 
+// A count kept between calls follows the matrix: after a cell, a code or
+// the order of the rows changes, the figures are those of a count made
+// afresh.
+TEST(ExactLength, AKeptCountFollowsChangesOfTheMatrix) {
+    std::mt19937 rng(11);
+    core::DataMatrix m = testing::randomMatrix(rng, {30, 90, 0.1, 0.05});
+    Tree t;
+    ASSERT_EQ(allocateTree(t, m.ntax), core::Error::none);
+    testing::randomTree(rng, t, 0.1);
+    ExactCache cache;
+    ExactFit kept, fresh;
+    auto same = [&] {
+        computeExactFit(t, m, kept, &cache);
+        computeExactFit(t, m, fresh);
+        EXPECT_EQ(kept.steps, fresh.steps);
+        EXPECT_EQ(kept.minimumSteps, fresh.minimumSteps);
+        EXPECT_EQ(kept.bushSteps, fresh.bushSteps);
+        EXPECT_EQ(kept.weightedLength, fresh.weightedLength);
+    };
+    same();
+    core::setStateCell(m, 3, 7, static_cast<core::StateSet>(core::stateCell(m, 3, 7) == 1 ? 6 : 1));
+    same();
+    m.characters[40].nonadditive ^= 1;
+    same();
+    for (int c = 0; c < m.nchar; ++c) {
+        const core::StateSet a = core::stateCell(m, 0, c);
+        core::setStateCell(m, 0, c, core::stateCell(m, 5, c));
+        core::setStateCell(m, 5, c, a);
+    }
+    same();
+}
+
 }  // namespace
 }  // namespace arbrix

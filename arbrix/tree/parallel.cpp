@@ -140,6 +140,13 @@ void WorkerPool::run(int helpers, int count, int grain, const std::function<void
     workers_->run(helpers, count, std::max(grain, 1), work);
 }
 
+void sideBySide(WorkerPool& pool, int count, const std::function<void(int)>& body) {
+    if (count <= 0) return;
+    pool.run(count - 1, count, 1, [&](int first, int last) {
+        for (int i = first; i < last; ++i) body(i);
+    });
+}
+
 int threadsFor(const WorkerPool* pool, std::size_t cells) {
     if (pool == nullptr || cells < pool->options().cellsWorthThreads) return 1;
     return pool->threads();

@@ -67,6 +67,12 @@ int threadsFor(const WorkerPool* pool, std::size_t cells);
 void parallelBlocks(WorkerPool* pool, int count, int grain, std::size_t cells,
                     const std::function<void(int, int)>& work);
 
+// body(0) to body(count - 1), each a loop that runs until its work is done
+// (a search's replicates), side by side on the calling thread and count - 1
+// of the pool's; one after another on the calling thread while the pool
+// runs another job.
+void sideBySide(WorkerPool& pool, int count, const std::function<void(int)>& body);
+
 // The pool as the matrix's table filler: the node table is first written by
 // the threads that will sweep it.
 core::TableWorkSplitter tableWorkSplitter(WorkerPool& pool);

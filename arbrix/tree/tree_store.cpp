@@ -13,12 +13,14 @@ core::Error allocateTreeStore(TreeStore& store, int maxTree) {
     return core::Error::none;
 }
 
-bool keepTree(TreeStore& store, const Tree& t, std::string_view name, int length) {
-    if (store.count >= store.capacity || store.count >= static_cast<int>(store.entries.size())) {
-        return false;
-    }
-    // Memory used up is a keep that fails, like a full store, not the end.
-    StoredTree entry;
+namespace {
+
+bool storeFull(const TreeStore& store) {
+    return store.count >= store.capacity || store.count >= static_cast<int>(store.entries.size());
+}
+
+// Memory used up is a keep that fails, like a full store, not the end.
+bool copyTree(StoredTree& entry, const Tree& t, std::string_view name, int length) {
     const core::Error e = core::runWithinMemory([&] {
         entry.name = std::string(name);
         entry.parent.assign(t.parent.begin(), t.parent.begin() + 2 * t.ntax);
@@ -26,10 +28,40 @@ bool keepTree(TreeStore& store, const Tree& t, std::string_view name, int length
     if (e != core::Error::none) return false;
     entry.parent.back() = t.root;
     entry.length = length;
+    return true;
+}
+
+}  // namespace
+
+bool keepTree(TreeStore& store, const Tree& t, std::string_view name, int length) {
+    if (storeFull(store)) return false;
+    StoredTree entry;
+    if (!copyTree(entry, t, name, length)) return false;
     store.entries[store.count] = std::move(entry);
     store.current = store.count;
     ++store.count;
     return true;
+}
+
+int keepConsensusTree(TreeStore& store, const Tree& t, std::string_view name, int length, bool* replaced) {
+    *replaced = false;
+    int place = store.count;
+    if (storeFull(store)) {
+        place = -1;
+        for (int i = 0; i < store.count; ++i)
+            if (store.entries[i].consensus > 0 &&
+                (place < 0 || store.entries[i].consensus < store.entries[place].consensus))
+                place = i;
+        if (place < 0) return -1;
+    }
+    StoredTree entry;
+    if (!copyTree(entry, t, name, length)) return -1;
+    entry.consensus = ++store.consensusKept;
+    *replaced = place < store.count;
+    store.entries[place] = std::move(entry);
+    store.current = place;
+    if (place == store.count) ++store.count;
+    return place;
 }
 
 bool recallTree(TreeStore& store, Tree& t, int index) {

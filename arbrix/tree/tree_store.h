@@ -17,12 +17,16 @@ struct StoredTree {
     std::string name;  // may be empty
     std::vector<int> parent;
     int length = 0;
+    // A consensus of the other trees, which can be built again: 1 for the
+    // first kept, 2 for the next, ...; 0 for any other tree.
+    int consensus = 0;
 };
 
 struct TreeStore {
     int capacity = 0;  // MAXTREE - 1
     int count = 0;
     int current = 0;  // the tree last stored or recalled
+    int consensusKept = 0;  // the consensus trees numbered so far
     std::vector<StoredTree> entries;
 };
 
@@ -32,6 +36,14 @@ struct TreeStore {
 // Stores the current tree as entry number count and counts it. False, with
 // nothing changed, when the store is full or memory for the copy is short.
 [[nodiscard]] bool keepTree(TreeStore& store, const Tree& t, std::string_view name, int length);
+
+// Keeps a consensus tree: in the next place, or, when the store is full, in
+// the place of the oldest consensus kept (the trees it summarises are all
+// there to build it again). The place used, or -1 when the store is full of
+// other trees or memory for the copy is short; *replaced says whether a
+// consensus gave up its place.
+[[nodiscard]] int keepConsensusTree(TreeStore& store, const Tree& t, std::string_view name, int length,
+                                    bool* replaced);
 
 // Makes stored tree index the current tree: parent array and root back,
 // child lists and leaf counts rebuilt. Laying out, optimising and redrawing

@@ -45,6 +45,78 @@ TEST(ArbrixSearch, FromABatchRunTheShortestTreeIsKeptAndShown) {
     EXPECT_TRUE(contains(again.out, "1 TREE, 1 KEPT ALREADY")) << again.out;
 }
 
+// Eight taxa whose six characters conflict: sixteen shortest trees.
+const char* conflicting =
+    "xread\n6 8\nA 000000\nB 110000\nC 101000\nD 011100\nE 000110\nF 000011\n"
+    "G 100001\nH 010010\n;\ncc - .;\nproc /;\n";
+
+// The replicates run on the session's threads: a seed finds the same trees
+// in the same order on one of them or on several, with the optimiser's
+// threads (--threads) as many or fewer.
+TEST(ArbrixSearch, ASeedFindsTheSameTreesOnAnyNumberOfThreads) {
+    TempFolder dir;
+    dir.write("nested.ss", conflicting);
+    std::string first;
+    for (const char* threads : {"1", "3", "8"}) {
+        SCOPED_TRACE(threads);
+        dir.write("batch.txt", std::string("SEARCH SEED=5 HITS=0 REPLICATES=12 THREADS=") + threads +
+                                   "\nTSAVE found" + threads + ".tre\n");
+        e2e::RunOptions options;
+        options.workingDirectory = dir.path;
+        options.timeoutSeconds = 60;
+        const auto r = e2e::runProgram(ARBRIX_EXE, {"--batch", "batch.txt", "--threads", "2", "nested.ss"}, options);
+        EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
+        const std::string found = dir.read(std::string("found") + threads + ".tre");
+        EXPECT_TRUE(contains(found, "tread 'search 1/16 Lw=11'")) << found;
+        if (first.empty()) first = found;
+        EXPECT_EQ(found, first);
+    }
+}
+
+// A store of four places and eight taxa whose characters conflict, so that
+// there are more shortest trees than places. The search leaves the last
+// place to a consensus; a consensus kept in a full store takes the place of
+// the oldest consensus; KEEP= fills the store, and then a consensus cannot
+// be kept, and says so.
+TEST(ArbrixSearch, AConsensusOfTheTreesFoundCanBeKept) {
+    TempFolder dir;
+    dir.write("autoarbx.arx", "MAXTREE 5;\n");
+    dir.write("nested.ss", conflicting);
+    const auto r = batch(dir, "SEARCH\nTREES MAJORITY KEEP\nTREES KEEP\nTREES\n");
+    EXPECT_EQ(r.returnCode, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "3 TREES, KEPT AS 0-2")) << r.out;
+    EXPECT_TRUE(contains(r.out, "3. L=12  Lw=12  CI=50  RI=33  \"majority-rule consensus\"")) << r.out;
+    EXPECT_TRUE(contains(r.out, "CONSENSUS KEPT AS TREE 3 IN PLACE OF THE OLDEST CONSENSUS: THE STORE IS FULL"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "\"strict consensus\"")) << r.out;
+    const auto full = batch(dir, "SEARCH KEEP=4\nTREES KEEP\n");
+    EXPECT_EQ(full.returnCode, 42) << full.out;
+    EXPECT_TRUE(contains(full.out, "4 TREES, KEPT AS 0-3")) << full.out;
+    EXPECT_TRUE(contains(full.out, "CONSENSUS NOT KEPT: THE STORE IS FULL, SEE MAXTREE")) << full.out;
+}
+
+// A store the data file's own trees fill: the search's tree cannot be kept
+// but is shown, and the message says how to keep it; SEARCH REPLACE keeps the
+// trees found in place of the trees kept before.
+TEST(ArbrixSearch, AStoreFullOfTheFilesTreesIsReplacedOnlyWhenAsked) {
+    TempFolder dir;
+    dir.write("autoarbx.arx", "MAXTREE 3;\n");
+    std::string file = nested();
+    file.replace(file.find("tread "), std::string("tread ").size(),
+                 "tread (0 (11 (1 (10 (2 (9 (3 (8 (4 (7 (5 6))))))))))) * ");
+    dir.write("nested.ss", file);
+    const auto full = batch(dir, "SEARCH\nEXACT\n");
+    EXPECT_EQ(full.returnCode, 42) << full.out;
+    EXPECT_TRUE(contains(full.out, "1 TREE, 1 NOT KEPT: STORE FULL (MAXTREE), THE FIRST SHOWN; "
+                                   "SEARCH REPLACE KEEPS THEM INSTEAD OF THE KEPT TREES"))
+        << full.out;
+    EXPECT_TRUE(contains(full.out, "Lw=11")) << full.out;
+    const auto replaced = batch(dir, "SEARCH REPL\nTREES\n");
+    EXPECT_EQ(replaced.returnCode, 0) << replaced.out;
+    EXPECT_TRUE(contains(replaced.out, "1 TREE, KEPT AS 0, IN PLACE OF 2 KEPT BEFORE")) << replaced.out;
+    EXPECT_TRUE(contains(replaced.out, "\"search 1/1 Lw=11\"")) << replaced.out;
+}
+
 TEST(ArbrixSearch, OptionsTheSearchDoesNotKnowAreNamedAndItDoesNotRun) {
     TempFolder dir;
     dir.write("nested.ss", nested());

@@ -43,8 +43,9 @@ int outgroupOf(const core::DataMatrix& m) {
     return m.primeOutgroup >= 0 && m.primeOutgroup < m.ntax ? m.primeOutgroup : 0;
 }
 
-SearchOptions baseOptions(const SearchProgram& p) {
+SearchOptions baseOptions(SearchProgram& p) {
     SearchOptions o;
+    o.sideBySide = [&p](int count, const std::function<void(int)>& body) { sideBySide(p.workers, count, body); };
     o.keep = p.hold;
     o.outgroup = outgroupOf(p.matrix);
     o.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));

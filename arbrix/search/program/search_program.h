@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "arbrix/search/rooted_tree.h"
+#include "arbrix/tree/parallel.h"
 #include "core/data_matrix.h"
 #include "core/reader/reader.h"
 
@@ -45,6 +46,7 @@ struct SearchProgram {
     std::FILE* out = stdout;
     bool leave = false;
     int failures = 0;  // commands that did not do what they say
+    WorkerPool workers;  // the threads every search of the program shares
 };
 
 // Runs one command; false when it was not understood or failed.
