@@ -179,8 +179,9 @@ TEST(ArbrixTerminal, AKeysRefusalStaysOnTheMessageRow) {
 
 // In a terminal of 80 x 24 cells a text longer than the message row shows
 // its subject and its end, not its tail alone: a search summary on a real
-// matrix, and the write-over question for a file deep in the folders, as a
-// child of the matrix editor gets it. The transcript keeps them whole.
+// matrix whose trees fill the store, and the write-over question for a file
+// deep in the folders, as a child of the matrix editor gets it. The row
+// shows the text's start and end around "...", the transcript the whole.
 // (The idle polls outlast the search's look at the keys every tenth of a
 // second, so the last screen is the one after it.)
 TEST(ArbrixTerminal, ALongMessageKeepsItsSubjectAndEndInSight) {
@@ -189,20 +190,18 @@ TEST(ArbrixTerminal, ALongMessageKeepsItsSubjectAndEndInSight) {
     std::filesystem::create_directories(folder);
     const std::string child = folder + "/tempxxx.ss";
     std::ofstream(child) << fourTaxa();
-    const std::string wortley =
-        std::string(PROJECT_SOURCE_DIR) + "/../shared/data/search/Wortley2006.nex";
+    const std::string eklund =
+        std::string(PROJECT_SOURCE_DIR) + "/../shared/data/search/Eklund2004.nex";
     // clang-format off
     struct Case {
         std::string keys, data;
-        std::regex shown, told;
+        std::string whole;  // empty: the search's summary, read from the farewell
+        std::regex shown;
     } cases[] = {
-        {"f<Enter>", wortley,
-         std::regex(R"(SEARCH: EXACT Lw=\d+ L=\d+.*\.\.\..* NOT KEPT: STORE FULL \(MAXTREE\))"),
-         std::regex(R"(SEARCH: EXACT Lw=\d+ L=\d+, \d+ TREES, KEPT AS \d+-\d+, .*)"
-                    R"(\d+ NOT KEPT: STORE FULL \(MAXTREE\))")},
+        {"f<Enter>", eklund, "", std::regex(R"(SEARCH: EXACT Lw=\d+ L=\d+, .*)")},
         {"<F10>SAVE " + child + "<Enter>", child,
-         std::regex(R"(FILE \.\.\./.*/for/search/tempxxx\.ss EXISTS: write over\? \(y or n\))"),
-         std::regex("FILE " + child + R"( EXISTS: write over\? \(y or n\))")},
+         "FILE " + child + " EXISTS: write over? (y or n)",
+         std::regex(R"(FILE \.\.\./.*/for/search/tempxxx\.ss EXISTS: write over\? \(y or n\))")},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -212,9 +211,21 @@ TEST(ArbrixTerminal, ALongMessageKeepsItsSubjectAndEndInSight) {
             runOnPty(dir, {"--keys", "keys.txt", "--transcript", "transcript.txt", c.data},
                      plainTerminal, 80, 24, 8, 16);
         EXPECT_EQ(run.returnCode, 99);
-        const std::string row = shownAtExit(run.output, 80, 24, 8, 16).line(22);
-        EXPECT_TRUE(std::regex_match(row.substr(0, row.find_last_not_of(' ') + 1), c.shown)) << row;
-        EXPECT_TRUE(std::regex_search(dir.read("transcript.txt"), c.told));
+        std::string whole = c.whole;
+        std::smatch farewell;
+        if (whole.empty() &&
+            std::regex_search(run.output, farewell,
+                              std::regex("\n(SEARCH: EXACT [^\r\n]*) : RETURN CODE: 99")))
+            whole = farewell[1];
+        ASSERT_GT(whole.size(), 80U) << run.output;
+        EXPECT_TRUE(e2e::contains(dir.read("transcript.txt"), whole));
+        std::string row = shownAtExit(run.output, 80, 24, 8, 16).line(22);
+        row.erase(row.find_last_not_of(' ') + 1);
+        EXPECT_TRUE(std::regex_match(row, c.shown)) << row;
+        const std::size_t cut = row.find("...");
+        ASSERT_NE(cut, std::string::npos) << row;
+        EXPECT_TRUE(whole.starts_with(row.substr(0, cut))) << row;
+        EXPECT_TRUE(whole.ends_with(row.substr(cut + 3))) << row;
     }
 }
 
