@@ -154,6 +154,8 @@ void clearMessage(Display& d, platform::Graphics& g);
 void clearTreeArea(Display& d, platform::Graphics& g);
 
 // Text output on the screen; the library hands every text to the transcript.
+// On the message row a text that would run past the row's end is shown
+// fitted to the whole row instead (fitMessage), told whole to the transcript.
 void writeText(Display& d, platform::Graphics& g, std::string_view text);
 // Runs are cut where they would run past the end of the current row (or of
 // the text window), so that a long name or status line never wraps or

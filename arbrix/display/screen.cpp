@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "arbrix/display/display.h"
+#include "arbrix/display/message_fit.h"
 #include "arbrix/tree/change_counts.h"
 #include "platform/input/key_codes.h"
 
@@ -147,7 +149,20 @@ void scrollView(Display& d, Scene& scene, int columns, int rows) {
 }
 
 void writeText(Display& d, platform::Graphics& g, std::string_view text) {
-    (void)d;
+    // On the message row a text that runs past the row's end would wrap in
+    // its one-row window and scroll away all but its tail (a question
+    // without its subject): the row shows it fitted from its start instead.
+    // The transcript still takes it whole.
+    const ScreenGeometry& geo = d.geometry;
+    if (g.window.top == geo.messageRow && g.window.bottom == geo.messageRow) {
+        const std::string told = expandTabs(text, g.textColumn);
+        const int columns = g.window.right - g.window.left + 1;
+        if (std::cmp_greater(told.size(), columns + 1 - g.textColumn)) {
+            platform::clearTextWindow(g);
+            platform::outText(g, fitMessage(expandTabs(text, 1), columns), told);
+            return;
+        }
+    }
     // The reports line their columns up with tabs; the text output would
     // draw a tab as a glyph, so it becomes blanks to the next stop of eight.
     for (;;) {

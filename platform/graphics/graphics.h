@@ -92,6 +92,9 @@ void pasteImage(Graphics& g, int x, int y, const Image& image, WriteMode mode);
 void setTextWindow(Graphics& g, int top, int left, int bottom, int right);
 void setTextPosition(Graphics& g, int row, int column);
 void outText(Graphics& g, std::string_view text);  // code page 437 bytes; "\n" starts a line
+// Writes `text` and tells the observer `told` instead: a text shortened to
+// fit its row keeps its whole form in the transcript.
+void outText(Graphics& g, std::string_view text, std::string_view told);
 // The same cells with the top left corner of the first at screen pixel
 // (x, y), wherever that falls, one after another to the right and clipped
 // to the screen (no line ends, no text window); for names set between the

@@ -90,8 +90,12 @@ void setTextPosition(Graphics& g, int row, int column) {
 }
 
 void outText(Graphics& g, std::string_view text) {
+    outText(g, text, text);
+}
+
+void outText(Graphics& g, std::string_view text, std::string_view told) {
     if (!g.graphicsOn) return;
-    if (g.textWritten) g.textWritten(text);
+    if (g.textWritten) g.textWritten(told);
     for (char ch : text) {
         if (ch == '\n') {
             newLine(g);

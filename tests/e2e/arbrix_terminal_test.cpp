@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "platform/terminal/fake_terminal.h"
@@ -173,6 +174,58 @@ TEST(ArbrixTerminal, AKeysRefusalStaysOnTheMessageRow) {
         EXPECT_EQ(run.returnCode, 99);
         const auto t = shownAtExit(run.output, 80, 25, 8, 16);
         EXPECT_TRUE(e2e::contains(t.line(23), said)) << t.line(23);
+    }
+}
+
+// In a terminal of 80 x 24 cells a text longer than the message row shows
+// its subject and its end, not its tail alone: a search summary on a real
+// matrix whose trees fill the store, and the write-over question for a file
+// deep in the folders, as a child of the matrix editor gets it. The row
+// shows the text's start and end around "...", the transcript the whole.
+// (The idle polls outlast the search's look at the keys every tenth of a
+// second, so the last screen is the one after it.)
+TEST(ArbrixTerminal, ALongMessageKeepsItsSubjectAndEndInSight) {
+    e2e::TempFolder dir;
+    const std::string folder = dir.path + "/nuxa-4711-a8Qz3kT/submitted/matrices/for/search";
+    std::filesystem::create_directories(folder);
+    const std::string child = folder + "/tempxxx.ss";
+    std::ofstream(child) << fourTaxa();
+    const std::string eklund =
+        std::string(PROJECT_SOURCE_DIR) + "/../shared/data/search/Eklund2004.nex";
+    // clang-format off
+    struct Case {
+        std::string keys, data;
+        std::string whole;  // empty: the search's summary, read from the farewell
+        std::regex shown;
+    } cases[] = {
+        {"f<Enter>", eklund, "", std::regex(R"(SEARCH: EXACT Lw=\d+ L=\d+, .*)")},
+        {"<F10>SAVE " + child + "<Enter>", child,
+         "FILE " + child + " EXISTS: write over? (y or n)",
+         std::regex(R"(FILE \.\.\./.*/for/search/tempxxx\.ss EXISTS: write over\? \(y or n\))")},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        dir.write("keys.txt", c.keys + "<Idle 2000>");
+        const PtyRun run =
+            runOnPty(dir, {"--keys", "keys.txt", "--transcript", "transcript.txt", c.data},
+                     plainTerminal, 80, 24, 8, 16);
+        EXPECT_EQ(run.returnCode, 99);
+        std::string whole = c.whole;
+        std::smatch farewell;
+        if (whole.empty() &&
+            std::regex_search(run.output, farewell,
+                              std::regex("\n(SEARCH: EXACT [^\r\n]*) : RETURN CODE: 99")))
+            whole = farewell[1];
+        ASSERT_GT(whole.size(), 80U) << run.output;
+        EXPECT_TRUE(e2e::contains(dir.read("transcript.txt"), whole));
+        std::string row = shownAtExit(run.output, 80, 24, 8, 16).line(22);
+        row.erase(row.find_last_not_of(' ') + 1);
+        EXPECT_TRUE(std::regex_match(row, c.shown)) << row;
+        const std::size_t cut = row.find("...");
+        ASSERT_NE(cut, std::string::npos) << row;
+        EXPECT_TRUE(whole.starts_with(row.substr(0, cut))) << row;
+        EXPECT_TRUE(whole.ends_with(row.substr(cut + 3))) << row;
     }
 }
 
