@@ -1,6 +1,7 @@
 #include "core/errors.h"
 
 #include <array>
+#include <cstring>
 
 namespace core {
 
@@ -20,6 +21,13 @@ std::string_view errorText(Error e, Flavour flavour) {
         return flavour == Flavour::tree ? "NO XREAD, NO ARBRIX" : "NO XREAD, NO NUXA";
     if (n >= 0 && n < static_cast<int>(errorTexts.size())) return errorTexts[n];
     return {};
+}
+
+std::string systemReason(int error, std::string_view otherwise) {
+    std::string reason = error != 0 ? std::strerror(error) : std::string(otherwise);
+    for (char& c : reason)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return reason;
 }
 
 }  // namespace core

@@ -3,6 +3,7 @@
 // numbers double as return codes while a program starts, so never renumber.
 
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -40,6 +41,11 @@ enum class Flavour { tree, editor };
 std::string_view errorText(Error e, Flavour flavour);
 
 constexpr int code(Error e) { return static_cast<int>(e); }
+
+// Why a file could not be opened, read or written, as the message line says
+// it: errno's text in capitals, «NO SUCH FILE OR DIRECTORY»; `otherwise`
+// when no errno is known.
+std::string systemReason(int error, std::string_view otherwise = "CANNOT BE OPENED");
 
 // The one place where a failed allocation becomes error 10: Error::none when
 // make() returns, Error::insufficientMemory when memory it asked for could

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/errors.h"
+
 namespace core {
 
 namespace {
@@ -117,6 +119,7 @@ SafeFile::SafeFile(SafeFile&& other) noexcept
       buffer_(std::move(other.buffer_)),
       fd_(std::exchange(other.fd_, -1)),
       failed_(other.failed_),
+      error_(other.error_),
       written_(other.written_),
       startedToDisk_(other.startedToDisk_),
       options_(other.options_) {}
@@ -129,6 +132,7 @@ SafeFile& SafeFile::operator=(SafeFile&& other) noexcept {
         buffer_ = std::move(other.buffer_);
         fd_ = std::exchange(other.fd_, -1);
         failed_ = other.failed_;
+        error_ = other.error_;
         written_ = other.written_;
         startedToDisk_ = other.startedToDisk_;
         options_ = other.options_;
@@ -147,18 +151,25 @@ std::string fileSavedAt(const std::string& path) {
 bool SafeFile::open(const std::string& path, SafeFileOptions options) {
     abandon();
     failed_ = false;
+    error_ = 0;
     written_ = 0;
     startedToDisk_ = 0;
     buffer_.clear();
     options_ = options;
-    if (path.empty() || path.back() == '/') return false;
+    if (path.empty() || path.back() == '/') {
+        error_ = path.empty() ? ENOENT : EISDIR;
+        return false;
+    }
     // A file past the size limit is a failed write, "NOT" and the old file
     // kept, not the end of the program.
     (void)std::signal(SIGXFSZ, SIG_IGN);
     const std::string target = followLinks(path);
     // A file the user may not write stays protected, as it would against a
     // plain open for writing, although the folder would allow the rename.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+        error_ = errno;
+        return false;
+    }
 
     removeLeftovers(target);
     const std::string name =
@@ -166,7 +177,10 @@ bool SafeFile::open(const std::string& path, SafeFileOptions options) {
     std::vector<char> templ(name.begin(), name.end());
     templ.push_back('\0');
     const int fd = ::mkstemp(templ.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        error_ = errno;
+        return false;
+    }
     temporary_ = templ.data();
     target_ = target;
     fd_ = fd;
@@ -175,7 +189,7 @@ bool SafeFile::open(const std::string& path, SafeFileOptions options) {
     struct stat old {};
     const mode_t mode =
         ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
-    if (::fchmod(fd_, mode) != 0) failed_ = true;
+    if (::fchmod(fd_, mode) != 0) fail(errno);
     return true;
 }
 
@@ -199,7 +213,7 @@ bool SafeFile::print(const char* format, ...) {
     va_end(copy);
     if (length < 0) {
         va_end(args);
-        failed_ = true;
+        fail(errno);
         return false;
     }
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
@@ -217,13 +231,13 @@ bool SafeFile::writeOut(const char* bytes, std::size_t count) {
         std::size_t chunk = count - done;
         if (chunk > room) chunk = room;
         if (chunk == 0) {
-            failed_ = true;  // the injected full disk
+            fail(ENOSPC);  // the injected full disk
             break;
         }
         const ssize_t n = ::write(fd_, bytes + done, chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            failed_ = true;
+            fail(n < 0 ? errno : ENOSPC);
             break;
         }
         done += static_cast<std::size_t>(n);
@@ -249,9 +263,9 @@ bool SafeFile::flushBuffer() {
 bool SafeFile::commit() {
     if (fd_ < 0) return false;
     bool ok = !failed_ && flushBuffer();
-    ok = ok && ::fsync(fd_) == 0;
-    ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
-    ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (ok && ::fsync(fd_) != 0) ok = fail(errno);
+    if (::close(std::exchange(fd_, -1)) != 0 && ok) ok = fail(errno);
+    if (ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) ok = fail(errno);
     if (!ok) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
@@ -263,11 +277,22 @@ bool SafeFile::commit() {
     return true;
 }
 
+bool SafeFile::fail(int error) {
+    if (!failed_) error_ = error != 0 ? error : EIO;
+    failed_ = true;
+    return false;
+}
+
 void SafeFile::abandon() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
     buffer_.clear();
+}
+
+std::string notWrittenText(const SafeFile& file, const std::string& path) {
+    if (file.error() == 0) return "NOT";
+    return "NOT: " + path + ": " + systemReason(file.error());
 }
 
 }  // namespace core

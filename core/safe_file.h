@@ -5,10 +5,10 @@
 // lost folder) leaves the old file byte for byte.
 //
 //     SafeFile out;
-//     if (!out.open(path)) { show "NOT"; return; }
+//     if (!out.open(path)) { show notWrittenText(out, path); return; }
 //     out.write("xread\n");
 //     out.print("%d %d\n", ntax, nchar);
-//     if (!out.commit()) { show "NOT"; return; }
+//     if (!out.commit()) { show notWrittenText(out, path); return; }
 //
 // A file dropped without commit() is abandoned: the temporary is removed.
 // Saving over a symbolic link writes the file it points to; the link stays.
@@ -55,11 +55,16 @@ struct SafeFile {
 
     bool isOpen() const { return fd_ >= 0; }
     bool failed() const { return failed_; }
+    // The errno of the step that failed (ENOSPC for an injected full disk);
+    // 0 while nothing failed or the file was never opened.
+    int error() const { return error_; }
     // The file replaced at commit: the path given, or the file its links lead to.
     const std::string& target() const { return target_; }
 
 private:
     bool flushBuffer();
+    // Marks the file failed, keeping the errno of the first failure; false.
+    bool fail(int error);
     bool writeOut(const char* bytes, std::size_t count);
 
     std::string target_;
@@ -67,9 +72,15 @@ private:
     std::string buffer_;
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
     std::size_t written_ = 0;
     std::size_t startedToDisk_ = 0;  // bytes handed to the disk ahead of the sync
     SafeFileOptions options_;
 };
+
+// What a writer shows when `file` for `path` was not written: "NOT" alone
+// when it was never tried (the user kept the old file), else with the file
+// and why: "NOT: /data/x.ss: NO SUCH FILE OR DIRECTORY".
+std::string notWrittenText(const SafeFile& file, const std::string& path);
 
 }  // namespace core

@@ -29,8 +29,8 @@ void appendLine(std::string& out, std::string_view key, std::string_view value) 
     out.append(key).append(" ").append(value).append(";\n");
 }
 
-void notWritten(const SettingsWriteHooks& hooks) {
-    if (hooks.showMessage) hooks.showMessage("NOT");
+void notWritten(const SettingsWriteHooks& hooks, const std::string& message = "NOT") {
+    if (hooks.showMessage) hooks.showMessage(message);
     if (hooks.beep) hooks.beep();
 }
 
@@ -100,12 +100,12 @@ SettingsWrite writeSettings(const Settings& s, Flavour flavour, std::string_view
     }
     SafeFile out;
     if (!out.open(name, hooks.fileOptions)) {
-        notWritten(hooks);
+        notWritten(hooks, notWrittenText(out, name));
         return SettingsWrite::notWritten;
     }
     out.write(settingsLines(s, flavour));
     if (!out.commit()) {
-        notWritten(hooks);
+        notWritten(hooks, notWrittenText(out, name));
         return SettingsWrite::notWritten;
     }
     return SettingsWrite::written;

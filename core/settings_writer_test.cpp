@@ -211,14 +211,15 @@ TEST(SettingsWriter, FailedWriteShowsNotAndKeepsTheOldFile) {
     Answers a;
     EXPECT_EQ(writeSettings(s, Flavour::tree, path, "m.ss", a.hooks(100)),
               SettingsWrite::notWritten);
-    EXPECT_EQ(a.messages, std::vector<std::string>{"NOT"});
+    EXPECT_EQ(a.messages, std::vector<std::string>{"NOT: " + path + ": NO SPACE LEFT ON DEVICE"});
     EXPECT_EQ(a.beeps, 1);
     EXPECT_EQ(contents(path), "NAKED 1;\n");
 
     Answers b;
     EXPECT_EQ(writeSettings(s, Flavour::tree, dir.file("none/x.arx"), "m.ss", b.hooks()),
               SettingsWrite::notWritten);
-    EXPECT_EQ(b.messages, std::vector<std::string>{"NOT"});
+    EXPECT_EQ(b.messages, std::vector<std::string>{"NOT: " + dir.file("none/x.arx") +
+                                                   ": NO SUCH FILE OR DIRECTORY"});
 }
 
 TEST(SettingsWriter, SessionFilesTakeTheLinesAfterALineFeed) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "arbrix/print/picture.h"
+#include "core/errors.h"
 #include "core/safe_file.h"
 
 namespace arbrix {
@@ -33,6 +34,18 @@ constexpr double pointsPerDot = 72.0 / 300.0;
 void releaseFontCaches() {
     cairo_debug_reset_static_data();
     FcFini();
+}
+
+// Why the print file `name` is not written; empty while `file` has not failed.
+std::string notWritten(const core::SafeFile& file, const std::string& name) {
+    if (file.error() == 0) return {};
+    return "PRINT FILE " + name + " NOT WRITTEN: " + core::systemReason(file.error());
+}
+
+// The output says why its file failed, from the file's own state at the time.
+void explainFailures(PrintOutput& output, const std::shared_ptr<core::SafeFile>& file,
+                     const std::string& name) {
+    output.whyFailed = [file, name] { return notWritten(*file, name); };
 }
 
 bool writeWhole(const std::string& name, const std::string& bytes) {
@@ -65,6 +78,7 @@ bool openPcl(const std::string& printFile, const platform::PrinterDevice& device
     }
     // A print file replaces the one before only once it is whole.
     auto file = std::make_shared<core::SafeFile>();
+    explainFailures(output, file, printFile);
     if (!file->open(printFile)) return false;
     output.raw = [file](std::string_view bytes) { return file->write(bytes); };
     output.page = [file](const PrintedPage& page) { return file->write(pclBytes(page) + "\f"); };
@@ -86,6 +100,7 @@ bool openPdf(const std::string& printFile, bool landscape, PrintOutput& output) 
     const double width = (landscape ? letterHeightDots : letterWidthDots) * pointsPerDot;
     const double height = (landscape ? letterWidthDots : letterHeightDots) * pointsPerDot;
     auto state = std::make_shared<PdfState>();
+    explainFailures(output, std::shared_ptr<core::SafeFile>(state, &state->file), printFile);
     if (!state->file.open(printFile)) return false;
     state->surface =
         cairo_pdf_surface_create_for_stream(writeToSafeFile, &state->file, width, height);
@@ -118,8 +133,10 @@ bool openPages(const std::string& printFile, bool landscape, PictureKind kind,
                PrintOutput& output) {
     // The first page's folder must take a file before anything is printed.
     {
-        core::SafeFile probe;
-        if (!probe.open(printFile)) return false;
+        auto probe = std::make_shared<core::SafeFile>();
+        explainFailures(output, probe, printFile);
+        if (!probe->open(printFile)) return false;
+        output.whyFailed = nullptr;
     }
     auto count = std::make_shared<int>(0);
     output.raw = [](std::string_view) { return true; };

@@ -381,8 +381,9 @@ void printTree(PrintContext& pc, int basalNode) {
         if (downloaded && pc.repaintSettings) pc.repaintSettings();
     }
     PrintOutput output;
+    const auto why = [&output] { return output.whyFailed ? output.whyFailed() : std::string(); };
     if (!pc.openOutput || !pc.openOutput(output)) {
-        if (pc.show) pc.show("PRINTER NOT READY");
+        if (pc.show) pc.show(why().empty() ? std::string("PRINTER NOT READY") : why());
         if (pc.bell) pc.bell();
         return;
     }
@@ -420,7 +421,7 @@ void printTree(PrintContext& pc, int basalNode) {
         ok = output.page(page) && ok;
     }
     ok = output.close() && ok;
-    if (pc.show) pc.show(ok ? "PRINTING COMPLETE" : "PRINTING FAILED");
+    if (pc.show) pc.show(ok ? "PRINTING COMPLETE" : why().empty() ? "PRINTING FAILED" : why());
     if (ok && pc.chime) pc.chime();
     if (!ok && pc.bell) pc.bell();
 }

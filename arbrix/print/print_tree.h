@@ -24,6 +24,10 @@ struct PrintOutput {
     std::function<bool(std::string_view)> raw{};     // bytes before the pages
     std::function<bool(const PrintedPage&)> page{};  // one finished page
     std::function<bool()> close{};                   // false when writing failed
+    // Why a print file was not opened or not written ("PRINT FILE t.pdf NOT
+    // WRITTEN: NO SUCH FILE OR DIRECTORY"); empty, or left empty, for the
+    // printer device and for a failure the file itself does not explain.
+    std::function<std::string()> whyFailed{};
 };
 
 // What a print job reads and the screen's part in it.

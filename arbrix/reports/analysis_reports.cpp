@@ -166,7 +166,7 @@ bool writeTable(const ReportIo& io, const std::string& path, const Table& table,
                 const std::string& name) {
     core::SafeFile file;
     if (!openReportFile(path, io, file)) {
-        showNot(io);
+        showNot(io, file, path);
         return false;
     }
     file.write(tableText(table, tableFormatOf(path), name));

@@ -142,7 +142,7 @@ void writeHierarchicDiscordance(const ReportContext& rc, const ReportIo& io,
     // A file declined or not writable: the report comes to the screen
     // instead, after the NOT and the bell of every writer, so that a batch
     // run ends with its failure code.
-    if (!path.empty() && !toFile) showNot(io);
+    if (!path.empty() && !toFile) showNot(io, file, path);
     const ReportSink out{io, toFile ? &file : nullptr};
     if (!toFile) clearText(io);
     const int remembered = rc.currentCharacter;

@@ -51,7 +51,7 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
     const std::vector<NamedTree> trees = treesToWrite(rc, form == ForeignTreeForm::nexus);
     core::SafeFile file;
     if (!openDataFile(path, io, file)) {
-        showNot(io);
+        showNot(io, file, path);
         return false;
     }
     std::vector<std::string> names(rc.matrix.taxonNames.begin(),
@@ -70,7 +70,7 @@ bool writeForeignTreeFile(const ReportContext& rc, const ReportIo& io, const std
 bool writeNexusSession(const ReportContext& rc, const ReportIo& io, const std::string& path) {
     core::SafeFile file;
     if (!openDataFile(path, io, file)) {
-        showNot(io);
+        showNot(io, file, path);
         return false;
     }
     showMessage(io, "SAVING FILE .... PLEASE WAIT");

@@ -157,7 +157,7 @@ void writeNodeReport(const ReportContext& rc, const ReportIo& io, const std::str
     core::SafeFile file;
     const bool toScreen = path.empty() || path == "stdout";
     if (!toScreen && !openReportFile(path, io, file)) {
-        showNot(io);
+        showNot(io, file, path);
         return;
     }
     const ReportSink out{io, toScreen ? nullptr : &file};

@@ -132,7 +132,7 @@ TEST(NodeReports, DeclinedOrFailedFileShowsNotAndKeepsTheOldFile) {
     f.answers = {"y"};
     f.io.fileOptions.failAfterBytes = 20;
     writeSynapomorphyList(f.rc(), f.io, path);
-    EXPECT_EQ(f.messages, std::vector<std::string>{"NOT"});
+    EXPECT_EQ(f.messages, std::vector<std::string>{"NOT: " + path + ": NO SPACE LEFT ON DEVICE"});
     EXPECT_EQ(f.bells, 1);
     EXPECT_EQ(testing::readWholeFile(path), old);
     // A folder that does not exist cannot take the file.

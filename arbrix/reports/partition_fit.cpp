@@ -82,7 +82,7 @@ bool writeExactTables(const ReportContext& rc, const ReportIo& io, const std::st
     if (tableFormatOf(path) == TableFormat::json) {
         core::SafeFile file;
         if (!openReportFile(path, io, file)) {
-            showNot(io);
+            showNot(io, file, path);
             return false;
         }
         file.write(jsonTables({{"characters", &characters}, {"partitions", &partitions}}));

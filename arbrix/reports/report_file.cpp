@@ -39,7 +39,7 @@ bool openDataFile(const std::string& path, const ReportIo& io, core::SafeFile& o
 bool finishReportFile(core::SafeFile& out, const ReportIo& io) {
     const std::string name = out.target();
     if (!out.commit()) {
-        showNot(io);
+        showNot(io, out, name);
         return false;
     }
     std::string written;

@@ -98,9 +98,10 @@ inline void pageBreak(const ReportIo& io, int& lines, bool paged) {
     clearText(io);
 }
 
-// "NOT" with the bell: a file was not written.
-inline void showNot(const ReportIo& io) {
-    showMessage(io, "NOT");
+// "NOT" with the bell: the file for `path` was not written. Where it was
+// tried and failed the message names the file and why.
+inline void showNot(const ReportIo& io, const core::SafeFile& file, const std::string& path) {
+    showMessage(io, core::notWrittenText(file, path));
     bell(io);
 }
 

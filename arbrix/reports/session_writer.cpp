@@ -137,7 +137,7 @@ bool openSavedMatrix(const core::DataMatrix& m, const std::vector<int>& rows, bo
                      Hennig86Save& hennig86) {
     hennig86 = settleHennig86Save(m, rows, withCommands, target, io);
     if (hennig86.write && openDataFile(target, io, file)) return true;
-    showNot(io);
+    showNot(io, file, target);
     return false;
 }
 

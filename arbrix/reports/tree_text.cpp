@@ -135,7 +135,7 @@ bool writeTreeFile(const ReportContext& rc, const ReportIo& io, const std::strin
     }
     core::SafeFile file;
     if (!openDataFile(path, io, file)) {
-        showNot(io);
+        showNot(io, file, path);
         return false;
     }
     std::string text;

@@ -98,7 +98,8 @@ TEST(TreeFile, RefusesAnEmptyStoreOrNameAndReportsAFileNotWritten) {
     EXPECT_EQ(f.messages, std::vector<std::string>{"FAIL: TSAVE NEED NAME"});
     f.messages.clear();
     EXPECT_FALSE(writeTreeFile(f.rc(), f.io, dir.file("missing/t.tre")));
-    EXPECT_EQ(f.messages, std::vector<std::string>{"NOT"});
+    EXPECT_EQ(f.messages, std::vector<std::string>{"NOT: " + dir.file("missing/t.tre") +
+                                                   ": NO SUCH FILE OR DIRECTORY"});
     EXPECT_EQ(f.bells, 2);
     EXPECT_FALSE(std::filesystem::exists(dir.file("t.tre")));
 }
@@ -280,7 +281,7 @@ TEST(Session, AFullDiskLeavesTheOldFileByteForByte) {
         f.io.fileOptions.failAfterBytes = failAfter;
         EXPECT_FALSE(writeSession(f.rc(), f.io, path, false));
         EXPECT_EQ(readWholeFile(path), old);
-        EXPECT_EQ(f.messages.back(), "NOT");
+        EXPECT_EQ(f.messages.back(), "NOT: " + path + ": NO SPACE LEFT ON DEVICE");
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
                             std::filesystem::directory_iterator()),
@@ -374,7 +375,8 @@ TEST(TreeMatrix, NothingSelectedOrNoFileIsReported) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("c.ss")));
     f.messages.clear();
     EXPECT_FALSE(writeTreeMatrix(f.rc(), f.io, dir.file("none/c.ss"), 0, false));
-    EXPECT_EQ(f.messages, std::vector<std::string>{"NOT"});
+    EXPECT_EQ(f.messages, std::vector<std::string>{"NOT: " + dir.file("none/c.ss") +
+                                                   ": NO SUCH FILE OR DIRECTORY"});
 }
 
 }  // namespace

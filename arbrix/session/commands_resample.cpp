@@ -69,46 +69,76 @@ int outgroupOf(const Session& s) {
     return o >= 0 && o < s.matrix.ntax ? o : 0;
 }
 
-// One word of either command; false when it is none of theirs.
-bool takeWord(const std::string& word, bool resampling, SupportRequest& r) {
+constexpr long long maxReplicates = 100000;
+
+// One word of either command: empty when taken, else why not (after the
+// command's name): a value out of its range is named with the range, any
+// other word is not understood.
+std::string takeWord(const std::string& word, bool resampling, SupportRequest& r) {
     if (tableFormatOf(word) != TableFormat::none) {
         r.path = word;
-        return true;
+        return {};
     }
     const std::string w = upperText(word);
+    const std::string notUnderstood = "OPTION " + w + " NOT UNDERSTOOD";
+    const auto outOfRange = [&w](std::string_view range) {
+        return w + " OUT OF RANGE (" + std::string(range) + ")";
+    };
     const std::size_t eq = w.find('=');
     if (eq == std::string::npos) {
         long long n = 0;
         if (resampling && wholeNumber(w, n)) {
-            if (n < 1 || n > 100000) return false;
+            if (n < 1 || n > maxReplicates) {
+                return "REPLICATES " + outOfRange("1-" + std::to_string(maxReplicates));
+            }
             r.resample.replicates = static_cast<int>(n);
-            return true;
+            return {};
         }
         if (resampling && named(w, "BOOTSTRAP"))
-            return (r.resample.method = ResampleMethod::bootstrap), true;
-        if (resampling && named(w, "JACKKNIFE"))
-            return (r.resample.method = ResampleMethod::jackknife), true;
-        if (resampling && named(w, "SYMMETRIC"))
-            return (r.resample.method = ResampleMethod::symmetric), true;
-        if (resampling && named(w, "CONSENSUS")) return (r.consensus = true), true;
-        if (!resampling && named(w, "EXACT")) return (r.strength.exact = true), true;
-        return false;
+            r.resample.method = ResampleMethod::bootstrap;
+        else if (resampling && named(w, "JACKKNIFE"))
+            r.resample.method = ResampleMethod::jackknife;
+        else if (resampling && named(w, "SYMMETRIC"))
+            r.resample.method = ResampleMethod::symmetric;
+        else if (resampling && named(w, "CONSENSUS"))
+            r.consensus = true;
+        else if (!resampling && named(w, "EXACT"))
+            r.strength.exact = true;
+        else
+            return notUnderstood;
+        return {};
     }
     const std::string name = w.substr(0, eq);
     double v = 0;
     const std::string value = w.substr(eq + 1);
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-    if (ec != std::errc() || end != value.data() + value.size() || v < 0) return false;
-    const int n = static_cast<int>(std::min(v, 1e9));
-    if (resampling && (name == "P" || named(name, "PROBABILITY")))
-        return v > 0 && v < 100 && ((r.resample.probability = v), true);
-    if (named(name, "SEED")) return (r.seed = static_cast<std::uint64_t>(v)), true;
-    if (named(name, "THREADS")) return n >= 1 && n <= 64 && ((r.threads = n), true);
-    if (named(name, "STARTS")) return n >= 1 && ((r.strength.starts = n), true);
-    if (named(name, "RATCHET")) return (r.strength.ratchet = n), true;
-    if (resampling && named(name, "KEEP")) return n >= 1 && ((r.strength.keep = n), true);
-    if (named(name, "TREE")) return (r.tree = n), true;
-    return false;
+    if (ec != std::errc() || end != value.data() + value.size()) return notUnderstood;
+    const int n = static_cast<int>(std::clamp(v, -1.0, 1e9));
+    if (resampling && (name == "P" || named(name, "PROBABILITY"))) {
+        if (v <= 0 || v >= 100) return outOfRange("ABOVE 0, BELOW 100");
+        r.resample.probability = v;
+    } else if (named(name, "SEED")) {
+        if (v < 0) return outOfRange("0 OR MORE");
+        r.seed = static_cast<std::uint64_t>(v);
+    } else if (named(name, "THREADS")) {
+        if (n < 1 || n > 64) return outOfRange("1-64");
+        r.threads = n;
+    } else if (named(name, "STARTS")) {
+        if (n < 1) return outOfRange("1 OR MORE");
+        r.strength.starts = n;
+    } else if (named(name, "RATCHET")) {
+        if (n < 0) return outOfRange("0 OR MORE");
+        r.strength.ratchet = n;
+    } else if (resampling && named(name, "KEEP")) {
+        if (n < 1) return outOfRange("1 OR MORE");
+        r.strength.keep = n;
+    } else if (named(name, "TREE")) {
+        if (n < 0) return outOfRange("0 OR MORE");
+        r.tree = n;
+    } else {
+        return notUnderstood;
+    }
+    return {};
 }
 
 bool parseRequest(Session& s, std::string_view command, std::string_view value, bool resampling,
@@ -123,9 +153,9 @@ bool parseRequest(Session& s, std::string_view command, std::string_view value, 
         auto [word, rest] = firstWord(text);
         text = rest;
         const double before = r.resample.probability;
-        if (!takeWord(word, resampling, r)) {
-            s.lastMessage =
-                std::string(command) + ": OPTION " + upperText(word) + " NOT UNDERSTOOD";
+        const std::string why = takeWord(word, resampling, r);
+        if (!why.empty()) {
+            s.lastMessage = std::string(command) + ": " + why;
             noteBatchFailure(s, batchNotUnderstoodCode);
             showSessionMessage(s, s.lastMessage);
             ringBell(s);

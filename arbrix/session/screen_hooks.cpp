@@ -32,6 +32,10 @@ bool consoleWaits(const Session& s) {
 std::string consoleLine(Session& s) {
     std::string line;
     if (!platform::consoleReadLine(s.in, line)) line.clear();
+    // An answer from a pipe or a file is not echoed by a terminal: it is
+    // written after its question, so that the output reads as the dialogue
+    // it was, one question and answer to a line.
+    if (::isatty(::fileno(s.in)) != 1) consoleWrite(s, line + "\n");
     return line;
 }
 

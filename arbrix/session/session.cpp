@@ -77,6 +77,7 @@ void showSessionMessage(Session& s, std::string_view text) {
     ++s.messagesShown;
     // Before the screen is up, and in a batch run, messages are console lines.
     if (!s.display.screenReady || !s.options.batchFile.empty()) {
+        if (s.running) s.batchLineShown = text;
         consoleWrite(s, text);
         consoleWrite(s, "\n");
         return;
@@ -94,6 +95,7 @@ void holdMessage(Session& s, std::string_view text) {
 
 void ringBell(Session& s) {
     ++s.messagesShown;
+    if (s.batchLineBellShown.empty()) s.batchLineBellShown = s.batchLineShown;
     noteBatchFailure(s, batchFailedCode);
     std::fputc('\a', s.out);
     std::fflush(s.out);

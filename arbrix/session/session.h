@@ -118,6 +118,12 @@ struct Session {
     core::SoftFontRegister fonts;             // REGFONT
     core::CommandTrust trust;                 // whose commands run now: refusedFromDataFile asks it
     int batchFailure = 0;                     // the batch code of the first line that went wrong, else 0
+    // The farewell of a batch run that went wrong repeats what its first
+    // failed line said: the message shown before the line's first bell, or
+    // else its last message.
+    std::string batchFailureMessage;
+    std::string batchLineShown;      // the line being run: its last message
+    std::string batchLineBellShown;  // and the message before its first bell
     bool inTextMode = false;                  // the screen is put away while another program runs
     bool joystickCalibrationPending = false;  // JOY set on before the screen was up
 

@@ -339,6 +339,9 @@ void runBatch(Session& s) {
     // means what it says, and «LIST syn.txt;» never names a file "syn.txt;".
     std::string line;
     while (!s.ending.requested && platform::consoleReadLine(in, line)) {
+        const bool failedBefore = s.batchFailure != 0;
+        s.batchLineShown.clear();
+        s.batchLineBellShown.clear();
         int result = 0;
         if (line.find(';') == std::string::npos) {
             result = runTypedLine(s, line);
@@ -349,12 +352,21 @@ void runBatch(Session& s) {
             else
                 result = core::parseCommandLine(line, hooks);
         }
+        if (!failedBefore && s.batchFailure != 0)
+            s.batchFailureMessage =
+                s.batchLineBellShown.empty() ? s.batchLineShown : s.batchLineBellShown;
         if (result == -1) break;
     }
     std::fclose(in);
+    const bool leftByCommand = s.ending.requested;
     requestExit(s, 0);
-    // A run that ends by QUIT still says that an earlier line went wrong.
-    if (s.ending.code == 0) s.ending.code = s.batchFailure;
+    // A run that ends by QUIT still says that an earlier line went wrong; one
+    // that ran to its last line says what the line that went wrong said.
+    if (s.ending.code == 0 && s.batchFailure != 0) {
+        s.ending.code = s.batchFailure;
+        if (!leftByCommand && !s.batchFailureMessage.empty())
+            s.lastMessage = s.batchFailureMessage;
+    }
 }
 
 int runProgram(Session& s, int argc, char** argv) {

@@ -28,9 +28,9 @@ std::string locationOf(const ReadContext& ctx, std::string_view detail) {
         std::string name = *ctx.taxon;
         for (char& c : name)
             if (c == ' ') c = '_';
-        text += ", TAXON " + name;
+        text += ", TAXON " + shownText(name);
     } else if (!ctx.keyword.empty()) {
-        text += ", KEYWORD " + ctx.keyword;
+        text += ", KEYWORD " + shownText(ctx.keyword);
     }
     if (!detail.empty()) {
         text += ": ";

@@ -13,6 +13,7 @@
 #include "core/reader/cnames.h"
 #include "core/reader/context.h"
 #include "core/reader/keywords.h"
+#include "core/reader/messages.h"
 #include "core/reader/nexus_read.h"
 #include "core/reader/sections.h"
 
@@ -21,7 +22,7 @@ namespace core {
 namespace {
 
 void echo(ReadContext& ctx, std::string_view text) {
-    if (ctx.m.matrixRead && ctx.r.hooks.console) ctx.r.hooks.console(text);
+    if (ctx.m.matrixRead && ctx.r.hooks.console) ctx.r.hooks.console(shownText(text));
 }
 
 // An unknown word's arguments are passed over as words up to the ";" that
@@ -413,15 +414,6 @@ struct EnclosingFile {
     ReadingRules rules;
 };
 
-// Why a file did not open, as the message line says it: «NO SUCH FILE OR
-// DIRECTORY».
-std::string openFailure(int error) {
-    std::string reason = error != 0 ? std::strerror(error) : "CANNOT BE OPENED";
-    for (char& c : reason)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return reason;
-}
-
 // No text of its own is being read, only a message to be reported.
 ReadOutcome reportWithoutText(Reader& r, DataMatrix& m, Error e, const std::string& detail,
                               bool editorOnlyFails) {
@@ -490,7 +482,7 @@ ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path) {
             else  // the line after the message names the file and the reason
                 out = reportWithoutText(
                     r, m, Error::fileNotFound,
-                    r.flavour == Flavour::tree ? path + ": " + openFailure(file.openError) : "",
+                    r.flavour == Flavour::tree ? path + ": " + systemReason(file.openError) : "",
                     true);
         }
     }

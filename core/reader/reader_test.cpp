@@ -324,6 +324,24 @@ TEST(Reader, WhileRunningErrorsAreShownAndReadingGoesOn) {
     EXPECT_TRUE(rr.reader.lastMessage.empty());
 }
 
+// A file that is not text (a binary file read by mistake) shows only
+// printable text: its control bytes, in the words passed over and in the
+// place of an error, stand escaped.
+TEST(Reader, ControlBytesOfTheFileAreShownEscaped) {
+    RecordingReader rr(Flavour::tree, true);
+    (void)rr.read("xread 2 2\na 01\nb 11\n;\nproc /;");
+    // A further file: its words are passed over, the last one without the
+    // ";" that would end it.
+    (void)rr.read("zork\x1b\x07q\x7f x;\n\x1b\x01 y");
+    EXPECT_NE(rr.console.find("zork\\x1B\\x07q\\x7F "), std::string::npos) << rr.console;
+    ASSERT_EQ(rr.messages.size(), 1u);
+    EXPECT_NE(rr.messages[0].find("KEYWORD \\x1B\\x01"), std::string::npos) << rr.messages[0];
+    for (const std::string& shown : {rr.console, rr.messages[0]})
+        EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](char c) {
+            return (c >= 0 && c < ' ' && c != '\n') || c == 0x7f;
+        })) << shown;
+}
+
 TEST(Reader, KeywordsBeforeTheMatrixAndUnknownWords) {
     // Before a matrix only xread, quote and proc count; an unknown word's
     // arguments up to its ";" are never taken for keywords.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/reader/context.h"
+#include "core/reader/messages.h"
 
 namespace core {
 
@@ -16,7 +17,7 @@ namespace {
 constexpr std::size_t treeNameLength = 254;
 
 void echo(ReadContext& ctx, std::string_view text) {
-    if (ctx.r.hooks.console) ctx.r.hooks.console(text);
+    if (ctx.r.hooks.console) ctx.r.hooks.console(shownText(text));
 }
 
 // Reads the terminal number at the lookahead.

@@ -125,6 +125,25 @@ TEST(ArbrixSessionFiles, ABatchRunSaysByItsReturnCodeWhichLineWentWrong) {
     }
 }
 
+TEST(ArbrixSessionFiles, AnAnswerReadInABatchRunEndsTheLineOfItsQuestion) {
+    struct Case {
+        const char* answers;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"y\n", "FILE t.tre EXISTS: write over? (y or n)y\nFILE t.tre WRITTEN\n"},
+        {"",    "FILE t.tre EXISTS: write over? (y or n)\nNOT\n"                },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        TempFolder dir;
+        dir.write("m.ss", fourTaxa());
+        dir.write("t.tre", "old\n");
+        const auto r = runBatch(dir, "TSAVE t.tre\n", "m.ss", c.answers);
+        EXPECT_TRUE(contains(r.out, c.shown)) << r.out;
+    }
+}
+
 TEST(ArbrixSessionFiles, ABatchFileMayEndItsCommandsWithSemicolons) {
     TempFolder dir;
     dir.write("m.ss", fourTaxa());

@@ -233,18 +233,19 @@ TEST(ArbrixCommands, EveryLineSaysItsOwnOutcomeAndAnOldErrorGoes) {
                              {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     const std::string t = dir.read("transcript.txt");
-    for (const char* next : {"COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: TSAVE w.tre",
-                             "FILE w.tre WRITTEN :ENTER COMMAND: SAVE s.ss",
-                             "FILE s.ss WRITTEN :ENTER COMMAND: bush",
-                             "COMMAND: BUSH DONE :ENTER COMMAND: MAXTREE 50",
-                             "COMMAND: MAXTREE 50 DONE :ENTER COMMAND: READ more.tre",
-                             "COMMAND: READ more.tre DONE :ENTER COMMAND: NOSUCH",
-                             "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: PFILE p.svg",
-                             "PRINTING COMPLETE :ENTER COMMAND: PFILE no/such/p.pdf",
-                             "PRINTER NOT READY :ENTER COMMAND: GMODE FOO",
-                             "GMODE: FOO IS NO MODE (EGA, VGA, CGA-MONO, CGA-COLOR, WINDOW) "
-                             ":ENTER COMMAND: GMODE EGA",
-                             "COMMAND: GMODE EGA DONE :ENTER COMMAND: QUIT"})
+    for (const char* next :
+         {"COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: TSAVE w.tre",
+          "FILE w.tre WRITTEN :ENTER COMMAND: SAVE s.ss", "FILE s.ss WRITTEN :ENTER COMMAND: bush",
+          "COMMAND: BUSH DONE :ENTER COMMAND: MAXTREE 50",
+          "COMMAND: MAXTREE 50 DONE :ENTER COMMAND: READ more.tre",
+          "COMMAND: READ more.tre DONE :ENTER COMMAND: NOSUCH",
+          "COMMAND: NOSUCH NOT UNDERSTOOD :ENTER COMMAND: PFILE p.svg",
+          "PRINTING COMPLETE :ENTER COMMAND: PFILE no/such/p.pdf",
+          "PRINT FILE no/such/p.pdf NOT WRITTEN: NO SUCH FILE OR DIRECTORY "
+          ":ENTER COMMAND: GMODE FOO",
+          "GMODE: FOO IS NO MODE (EGA, VGA, CGA-MONO, CGA-COLOR, WINDOW) "
+          ":ENTER COMMAND: GMODE EGA",
+          "COMMAND: GMODE EGA DONE :ENTER COMMAND: QUIT"})
         EXPECT_TRUE(contains(t, next)) << next << "\n" << t;
     EXPECT_TRUE(dir.exists("w.tre"));
     EXPECT_TRUE(dir.exists("s.ss"));

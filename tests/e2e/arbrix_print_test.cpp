@@ -112,6 +112,20 @@ TEST(ArbrixPrinting, ThePrinterDeviceIsPrnPclUnlessPrnNamesAnotherAndUnreadyIsSa
     EXPECT_TRUE(contains(dir.read("transcript.txt"), "PRINTER NOT READY"));
 }
 
+TEST(ArbrixPrinting, APrintFileThatCannotBeWrittenIsNamedWithWhy) {
+    TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    for (const char* name : {"no/such/t.pcl", "no/such/t.pdf", "no/such/t.svg", "no/such/t.png"}) {
+        SCOPED_TRACE(name);
+        const auto r = runBatch(dir, std::string("PFILE ") + name + ";\nPRINTTREE\n", "data.ss");
+        EXPECT_EQ(r.returnCode, 42) << r.out << r.err;
+        EXPECT_TRUE(contains(
+            r.out, std::string("PRINT FILE ") + name + " NOT WRITTEN: NO SUCH FILE OR DIRECTORY\n"))
+            << r.out;
+        EXPECT_FALSE(contains(r.out, "PRINTER NOT READY")) << r.out;
+    }
+}
+
 TEST(ArbrixPrinting, EscDuringAMultiPagePrintStopsItAndSaysComplete) {
     TempFolder dir;
     dir.write("comb.ss", comb);

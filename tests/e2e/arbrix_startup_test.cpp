@@ -225,5 +225,19 @@ TEST(ArbrixBatch, RunsTheLinesAsTypedCommandsThenLeaves) {
     EXPECT_TRUE(plain.out.ends_with(farewell("", 0))) << plain.out;
 }
 
+TEST(ArbrixBatch, AFileNotWrittenIsNamedWithWhyAndTheFarewellRepeatsTheFirst) {
+    e2e::TempFolder dir;
+    dir.write("data.ss", fourTaxa());
+    dir.write("run.txt", "SAVE none/x.ss\nTSAVE none/t.tre\nLIST none/l.txt\nHHSCRN 12\n");
+    e2e::RunOptions options;
+    options.workingDirectory = dir.path;
+    const auto r = e2e::runProgram(ARBRIX_EXE, {"--batch", "run.txt", "data.ss"}, options);
+    EXPECT_EQ(r.returnCode, 42);
+    for (const char* name : {"none/x.ss", "none/t.tre", "none/l.txt"})
+        EXPECT_TRUE(contains(r.out, std::string("NOT: ") + name + ": NO SUCH FILE OR DIRECTORY\n"))
+            << name << "\n" << r.out;
+    EXPECT_TRUE(r.out.ends_with(farewell("NOT: none/x.ss: NO SUCH FILE OR DIRECTORY", 42))) << r.out;
+}
+
 }  // namespace
 }  // namespace arbrix_e2e

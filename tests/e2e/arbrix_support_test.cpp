@@ -259,6 +259,30 @@ TEST(ArbrixSupport, ResampleGivesTheSameTableOnOneThreadAndOnEightAndSaysHowItSe
     EXPECT_TRUE(contains(r.out, "RESAMPLE: OPTION FOO NOT UNDERSTOOD")) << r.out;
 }
 
+TEST(ArbrixSupport, AValueOutOfItsRangeIsNamedWithTheRange) {
+    const char* cases[][2] = {
+        {"RESAMPLE BOOTSTRAP 0", "RESAMPLE: REPLICATES 0 OUT OF RANGE (1-100000)"     },
+        {"RESAMPLE 100001",      "RESAMPLE: REPLICATES 100001 OUT OF RANGE (1-100000)"},
+        {"RESAMPLE P=200",       "RESAMPLE: P=200 OUT OF RANGE (ABOVE 0, BELOW 100)"  },
+        {"RESAMPLE prob=0",      "RESAMPLE: PROB=0 OUT OF RANGE (ABOVE 0, BELOW 100)" },
+        {"RESAMPLE THREADS=65",  "RESAMPLE: THREADS=65 OUT OF RANGE (1-64)"           },
+        {"RESAMPLE KEEP=0",      "RESAMPLE: KEEP=0 OUT OF RANGE (1 OR MORE)"          },
+        {"BREMER STARTS=0",      "BREMER: STARTS=0 OUT OF RANGE (1 OR MORE)"          },
+        {"BREMER SEED=-1",       "BREMER: SEED=-1 OUT OF RANGE (0 OR MORE)"           },
+        {"RESAMPLE P=abc",       "RESAMPLE: OPTION P=ABC NOT UNDERSTOOD"              },
+        {"BREMER KEEP=2",        "BREMER: OPTION KEEP=2 NOT UNDERSTOOD"               },
+    };
+    TempFolder dir;
+    dir.write("eight.ss", eightTaxa);
+    std::string lines;
+    for (const auto& c : cases) lines += std::string(c[0]) + "\n";
+    const auto r = runBatch(dir, lines, "eight.ss");
+    EXPECT_EQ(r.returnCode, 40) << r.out << r.err;
+    for (const auto& c : cases)
+        EXPECT_TRUE(contains(r.out, std::string(c[1]) + "\n")) << c[0] << "\n" << r.out;
+    EXPECT_FALSE(contains(r.out, "REPLICATES, SEED")) << r.out;
+}
+
 TEST(ArbrixSupport, BremerSaysItsMethodAndBoundsAndMatchesTheCharactersOfAClearCase) {
     TempFolder dir;
     dir.write("eight.ss", eightTaxa);
