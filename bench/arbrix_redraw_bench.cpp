@@ -172,7 +172,12 @@ void BM_MoveOnLargeMatrix(benchmark::State& state) {
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(path);
 }
-BENCHMARK(BM_MoveOnLargeMatrix)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_MoveOnLargeMatrix)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -190,4 +195,3 @@ void BM_DrawOnlyPackedWindow(benchmark::State& state) {
     for (auto _ : state) started.draw();
 }
 BENCHMARK(BM_DrawOnlyPackedWindow)->Unit(benchmark::kMillisecond);
-

@@ -80,7 +80,9 @@ struct Enumerator {
         if (k == n - 1) {
             for (const int v : r.order) {
                 ++found.trees;
-                found.add(r.length + meetCost(*p, r.branchOf(v), r.vbranchOf(v), p->tip(k), p->tipVector(k), INT64_MAX), 1);
+                found.add(r.length + meetCost(*p, r.branchOf(v), r.vbranchOf(v), p->tip(k),
+                                              p->tipVector(k), INT64_MAX),
+                          1);
             }
             return;
         }
@@ -145,13 +147,13 @@ int main(int argc, char** argv) {
     };
     // ntax is set per size below.
     const Kind kinds[] = {
-        {"nonadditive", {0, 25, 4, 0.0, 0.1, 0.0, 0.5, false}},
-        {"additive", {0, 20, 5, 1.0, 0.1, 0.0, 0.5, false}},
+        {"nonadditive",                  {0, 25, 4, 0.0, 0.1, 0.0, 0.5, false} },
+        {"additive",                     {0, 20, 5, 1.0, 0.1, 0.0, 0.5, false} },
         {"mixed, polymorphic, weighted", {0, 25, 4, 0.5, 0.15, 0.15, 0.5, true}},
-        {"states above 15", {0, 20, 24, 0.5, 0.1, 0.1, 0.5, true}},
+        {"states above 15",              {0, 20, 24, 0.5, 0.1, 0.1, 0.5, true} },
     };
-    std::printf("branch and bound against every tree, %d threads for the enumeration, %u cores\n", threads,
-                std::thread::hardware_concurrency());
+    std::printf("branch and bound against every tree, %d threads for the enumeration, %u cores\n",
+                threads, std::thread::hardware_concurrency());
     int wrong = 0;
     for (const int ntax : {11, 12}) {
         for (int i = 0; i < perSize; ++i) {
@@ -185,18 +187,24 @@ int main(int argc, char** argv) {
                 std::int64_t length = 0;
                 for (int c = 0; c < m.nchar; ++c)
                     if (!m.characters[c].deactivated)
-                        length += static_cast<std::int64_t>(m.characters[c].weight) * literalSteps(r, m, c);
+                        length += static_cast<std::int64_t>(m.characters[c].weight) *
+                                  literalSteps(r, m, c);
                 literal &= length == exact.length;
             }
-            const bool same = exact.complete && exact.length == every.length && exact.found == every.count &&
-                              heuristic.length == every.length && literal;
+            const bool same = exact.complete && exact.length == every.length &&
+                              exact.found == every.count && heuristic.length == every.length &&
+                              literal;
             wrong += !same;
-            std::printf("%2d taxa, %-30s every tree: %lld trees, shortest %lld (%lld trees) in %.1f s; "
-                        "branch and bound: %lld (%lld trees, %lld partial trees) in %.3f s; search %lld in %.3f s%s\n",
-                        ntax, kind.name, static_cast<long long>(every.trees), static_cast<long long>(every.length),
-                        static_cast<long long>(every.count), enumerated, static_cast<long long>(exact.length),
-                        static_cast<long long>(exact.found), static_cast<long long>(exact.partialTrees), bounded,
-                        static_cast<long long>(heuristic.length), searched, same ? "" : "  DIFFERENT");
+            std::printf(
+                "%2d taxa, %-30s every tree: %lld trees, shortest %lld (%lld trees) in %.1f s; "
+                "branch and bound: %lld (%lld trees, %lld partial trees) in %.3f s; "
+                "search %lld in %.3f s%s\n",
+                ntax, kind.name, static_cast<long long>(every.trees),
+                static_cast<long long>(every.length), static_cast<long long>(every.count),
+                enumerated, static_cast<long long>(exact.length),
+                static_cast<long long>(exact.found), static_cast<long long>(exact.partialTrees),
+                bounded, static_cast<long long>(heuristic.length), searched,
+                same ? "" : "  DIFFERENT");
             std::fflush(stdout);
         }
     }

@@ -1,9 +1,9 @@
 // The editor's own part of opening and saving a 2,000 x 20,000 matrix (about
 // 40 MB): the reading into its codes, the fingerprint it keeps to tell
-// unsaved edits, the file text made in memory (room for it made first), and a whole save through the
-// safe writer into a file (with its sync). Bytes per second are those of the
-// file (of the wall time for the save, whose sync waits for the disk). The save should make 1 GB/s or better; the whole-process figures
-// against the tree program are bench/nuxa_file_bench.sh's.
+// unsaved edits, the file text made in memory (room for it made first), and a whole save through
+// the safe writer into a file (with its sync). Bytes per second are those of the file (of the wall
+// time for the save, whose sync waits for the disk). The save should make 1 GB/s or better; the
+// whole-process figures against the tree program are bench/nuxa_file_bench.sh's.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

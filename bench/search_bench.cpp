@@ -11,8 +11,8 @@
 #include <random>
 
 #include "arbrix/search/branch_swap.h"
-#include "arbrix/search/packed_matrix.h"
 #include "arbrix/search/character_bounds.h"
+#include "arbrix/search/packed_matrix.h"
 #include "arbrix/search/tree_length.h"
 #include "arbrix/tree/exact_length.h"
 #include "bench/matrix_generator.h"
@@ -58,7 +58,8 @@ Problem& cached(int ntax, int nchar, bool nonadditive) {
 }
 
 void BM_ExactFit(benchmark::State& state) {
-    Problem& p = cached(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    Problem& p = cached(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                        state.range(2) != 0);
     arbrix::ExactFit fit;
     for (auto _ : state) {
         arbrix::computeExactFit(p.tree, p.m, fit);
@@ -66,13 +67,17 @@ void BM_ExactFit(benchmark::State& state) {
     }
     state.counters["L"] = static_cast<double>(fit.length);
 }
-BENCHMARK(BM_ExactFit)->Args({2000, 20000, 1})->Args({2000, 20000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactFit)
+    ->Args({2000, 20000, 1})
+    ->Args({2000, 20000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // As EXACT runs in the program: the matrix packed and its bounds kept from
 // the first count, each count after it checking the matrix's fingerprint
 // and counting the tree's steps.
 void BM_ExactFitKept(benchmark::State& state) {
-    Problem& p = cached(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    Problem& p = cached(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                        state.range(2) != 0);
     arbrix::ExactFit fit;
     arbrix::ExactCache cache;
     arbrix::computeExactFit(p.tree, p.m, fit, &cache);
@@ -82,7 +87,10 @@ void BM_ExactFitKept(benchmark::State& state) {
     }
     state.counters["L"] = static_cast<double>(fit.length);
 }
-BENCHMARK(BM_ExactFitKept)->Args({2000, 20000, 1})->Args({2000, 20000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactFitKept)
+    ->Args({2000, 20000, 1})
+    ->Args({2000, 20000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MatrixFingerprint(benchmark::State& state) {
     Problem& p = cached(2000, 20000, true);
@@ -93,14 +101,23 @@ BENCHMARK(BM_MatrixFingerprint)->Unit(benchmark::kMillisecond);
 // The parts: 0 packing, 1 steps of every character, 2 the bounds m and g.
 void BM_ExactParts(benchmark::State& state) {
     Problem& p = cached(2000, 20000, state.range(1) != 0);
-    const arbrix::search::PackedMatrix packed = arbrix::search::packMatrix(p.m, arbrix::search::everyCharacter(p.m));
-    const arbrix::search::RootedTree t = arbrix::search::rootedFromParents(p.tree.ntax, p.tree.root, p.tree.parent);
+    const arbrix::search::PackedMatrix packed =
+        arbrix::search::packMatrix(p.m, arbrix::search::everyCharacter(p.m));
+    const arbrix::search::RootedTree t =
+        arbrix::search::rootedFromParents(p.tree.ntax, p.tree.root, p.tree.parent);
     std::vector<std::int32_t> a, b;
     for (auto _ : state) {
         switch (state.range(0)) {
-            case 0: benchmark::DoNotOptimize(arbrix::search::packMatrix(p.m, arbrix::search::everyCharacter(p.m)).rowWords); break;
-            case 1: arbrix::search::stepsOnTree(packed, t, a); break;
-            default: arbrix::search::characterBounds(packed, p.m, a, b); break;
+            case 0:
+                benchmark::DoNotOptimize(
+                    arbrix::search::packMatrix(p.m, arbrix::search::everyCharacter(p.m)).rowWords);
+                break;
+            case 1:
+                arbrix::search::stepsOnTree(packed, t, a);
+                break;
+            default:
+                arbrix::search::characterBounds(packed, p.m, a, b);
+                break;
         }
     }
 }
@@ -131,7 +148,8 @@ void BM_TbrRearrangements(benchmark::State& state) {
         benchmark::DoNotOptimize(swapToOptimum(t, rows, s, Swapping::tbr, rng));
         tried += s.tried;
     }
-    state.counters["rearrangements/s"] = benchmark::Counter(static_cast<double>(tried), benchmark::Counter::kIsRate);
+    state.counters["rearrangements/s"] =
+        benchmark::Counter(static_cast<double>(tried), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TbrRearrangements)->Args({200, 1000})->Unit(benchmark::kMillisecond)->Iterations(3);
 

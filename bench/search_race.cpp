@@ -52,7 +52,8 @@ DataSet generated(int ntax, int nchar, std::uint32_t seed) {
     d.name = "generated" + std::to_string(ntax);
     std::mt19937 rng(seed);
     const RootedTree tree = testing::randomTree(rng, ntax, 0.0);
-    if (core::allocateMatrix(d.m, core::CellForm::stateSets, ntax, nchar) != core::Error::none) std::abort();
+    if (core::allocateMatrix(d.m, core::CellForm::stateSets, ntax, nchar) != core::Error::none)
+        std::abort();
     d.m.matrixRead = true;
     std::vector<int> state(static_cast<std::size_t>(tree.root + 1));
     std::uniform_real_distribution<double> unit(0, 1);
@@ -65,11 +66,15 @@ DataSet generated(int ntax, int nchar, std::uint32_t seed) {
             for (int i = 0; i < tree.childCount(v); ++i) {
                 const int w = tree.childrenOf(v)[i];
                 state[w] = state[v];
-                if (unit(rng) < rate) state[w] = (state[v] + std::uniform_int_distribution<int>(1, states - 1)(rng)) % states;
+                if (unit(rng) < rate)
+                    state[w] = (state[v] + std::uniform_int_distribution<int>(1, states - 1)(rng)) %
+                               states;
             }
         }
         for (int k = 0; k < ntax; ++k)
-            core::setStateCell(d.m, k, c, unit(rng) < 0.1 ? core::missingSet : static_cast<core::StateSet>(1u << state[k]));
+            core::setStateCell(
+                d.m, k, c,
+                unit(rng) < 0.1 ? core::missingSet : static_cast<core::StateSet>(1u << state[k]));
     }
     for (int k = 0; k < ntax; ++k) core::setTaxonName(d.m, k, "t" + std::to_string(k));
     d.target = lengthOfTree(packMatrix(d.m, searchRequest(d.m)), tree);
@@ -83,13 +88,15 @@ DataSet squamates() {
     core::Reader r;
     r.flavour = core::Flavour::tree;
     r.nonadditiveChoice = core::ReadChoice::on;
-    const std::string path = PROJECT_SOURCE_DIR "/../shared/data/real/lloyd_longrich2012_squamates.tnt";
+    const std::string path =
+        PROJECT_SOURCE_DIR "/../shared/data/real/lloyd_longrich2012_squamates.tnt";
     if (core::readDataFile(r, d.m, path).returnCode() != 0) return d;
     // As the peers read it: every character nonadditive, polymorphic cells missing.
     for (int c = 0; c < d.m.nchar; ++c) d.m.characters[c].nonadditive = 1;
     for (int k = 0; k < d.m.ntax; ++k)
         for (int c = 0; c < d.m.nchar; ++c)
-            if (std::popcount(static_cast<unsigned>(core::stateCell(d.m, k, c))) > 1) core::setStateCell(d.m, k, c, core::missingSet);
+            if (std::popcount(static_cast<unsigned>(core::stateCell(d.m, k, c))) > 1)
+                core::setStateCell(d.m, k, c, core::missingSet);
     // The shortest length phangorn's pratchet reached on it (about 100 s):
     // the time to reach the faster peer's length.
     d.target = 4972;
@@ -116,7 +123,9 @@ void countRace(const std::string& folder) {
     bench::writePhylip(d.m, folder + "/count2000.phy");
     std::ofstream(folder + "/count2000.nwk") << newick(tree, tree.root) << ";\n";
     using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     for (int i = 0; i < 3; ++i) {
         // As EXACT does it the first time: the fingerprint with the
         // columns' summary, then the pack with m and g in its pass.
@@ -131,9 +140,10 @@ void countRace(const std::string& folder) {
         const auto t2 = Clock::now();
         std::int64_t length = 0;
         for (const int x : steps) length += x;
-        std::printf("count 2000 x 20000 (one thread): packing and m, g %.1f ms, "
-                    "steps %.1f ms, length %lld\n",
-                    ms(t0, t1), ms(t1, t2), static_cast<long long>(length));
+        std::printf(
+            "count 2000 x 20000 (one thread): packing and m, g %.1f ms, "
+            "steps %.1f ms, length %lld\n",
+            ms(t0, t1), ms(t1, t2), static_cast<long long>(length));
     }
     std::fflush(stdout);
 }
@@ -158,17 +168,22 @@ int main(int argc, char** argv) {
     if (argc <= 3 || only == "count") countRace(folder);
     if (only == "count") return 0;
     std::vector<DataSet> sets;
-    const std::pair<const char*, int> published[] = {{"Wortley2006", 479}, {"Eklund2004", 440}};
+    const std::pair<const char*, int> published[] = {
+        {"Wortley2006", 479},
+        {"Eklund2004",  440}
+    };
     for (const auto& [file, known] : published) {
         DataSet d;
         d.name = file;
-        d.m = testing::nexusMatrix(std::string(PROJECT_SOURCE_DIR "/../shared/data/search/") + file + ".nex");
+        d.m = testing::nexusMatrix(std::string(PROJECT_SOURCE_DIR "/../shared/data/search/") +
+                                   file + ".nex");
         d.target = known;
         d.targetKind = "known shortest";
         sets.push_back(std::move(d));
     }
     sets.push_back(squamates());
-    for (const int n : {100, 200, 500, 1000}) sets.push_back(generated(n, n < 500 ? 300 : 500, static_cast<std::uint32_t>(n)));
+    for (const int n : {100, 200, 500, 1000})
+        sets.push_back(generated(n, n < 500 ? 300 : 500, static_cast<std::uint32_t>(n)));
     std::FILE* table = std::fopen((folder + "/ours.tsv").c_str(), "w");
     std::fprintf(table, "matrix\ttaxa\tcharacters\ttarget\tthreads\treached\tmedian_s\tshortest\n");
     for (DataSet& d : sets) {
@@ -200,13 +215,14 @@ int main(int argc, char** argv) {
                 } else if (d.target < 0) {
                     times.push_back(r.secondsToBest);
                 }
-                std::printf("%s threads %d seed %d: length %lld after %.2f s (%d replicates)\n", d.name.c_str(), threads,
-                            seed, static_cast<long long>(r.length), r.secondsToBest, r.replicates);
+                std::printf("%s threads %d seed %d: length %lld after %.2f s (%d replicates)\n",
+                            d.name.c_str(), threads, seed, static_cast<long long>(r.length),
+                            r.secondsToBest, r.replicates);
                 std::fflush(stdout);
             }
-            std::fprintf(table, "%s\t%d\t%d\t%lld\t%d\t%d/%d\t%.2f\t%lld\n", d.name.c_str(), d.m.ntax, d.m.nchar,
-                         static_cast<long long>(d.target), threads, reached, seeds, median(times),
-                         static_cast<long long>(shortest));
+            std::fprintf(table, "%s\t%d\t%d\t%lld\t%d\t%d/%d\t%.2f\t%lld\n", d.name.c_str(),
+                         d.m.ntax, d.m.nchar, static_cast<long long>(d.target), threads, reached,
+                         seeds, median(times), static_cast<long long>(shortest));
             std::fflush(table);
         }
     }

@@ -199,7 +199,8 @@ std::unique_ptr<Problem> statesProblem(int ntax, int nchar, int states) {
     for (int c = 0; c < nchar; ++c) {
         core::CharacterInfo& info = p->m.characters[c];
         info.nonadditive = true;
-        std::uniform_int_distribution<int> state(0, std::uniform_int_distribution<int>(1, states - 1)(rng));
+        std::uniform_int_distribution<int> state(
+            0, std::uniform_int_distribution<int>(1, states - 1)(rng));
         for (int k = 0; k < ntax; ++k) {
             const int s = state(rng);
             const bool missing = unit(rng) < 0.1;

@@ -172,17 +172,20 @@ TEST(CommandParser, ATypedLineEndsAtItsLastSemicolonAsASettingsLineDoes) {
     const struct {
         std::string_view typed, command;
     } cases[] = {
-        {"TSAVE w.nwk;",       "TSAVE w.nwk"     },
-        {"SAVE copy.ss ;  ",   "SAVE copy.ss"    },
-        {"BUSH;",              "BUSH"            },
-        {"PINIT a;b",          "PINIT a;b"       },  // only a trailing ";" ends it
-        {"CAPTION A B",        "CAPTION A B"     },
-        {";",                  ""                },
-        {"",                   ""                },
+        {"TSAVE w.nwk;",     "TSAVE w.nwk" },
+        {"SAVE copy.ss ;  ", "SAVE copy.ss"},
+        {"BUSH;",            "BUSH"        },
+        {"PINIT a;b",        "PINIT a;b"   }, // only a trailing ";" ends it
+        {"CAPTION A B",      "CAPTION A B" },
+        {";",                ""            },
+        {"",                 ""            },
     };
     for (const auto& c : cases) EXPECT_EQ(typedCommand(c.typed), c.command) << c.typed;
     // The text of a command that hands it to another program stays as typed.
-    const TableKey verbatim[] = {{"SS", 2}, {"DOS", 3}};
+    const TableKey verbatim[] = {
+        {"SS",  2},
+        {"DOS", 3}
+    };
     EXPECT_EQ(typedCommand("SS mh*; bb*;", verbatim), "SS mh*; bb*;");
     EXPECT_EQ(typedCommand(" dos find . -exec ls {} \\;", verbatim), " dos find . -exec ls {} \\;");
     EXPECT_EQ(typedCommand("SAVE a.ss;", verbatim), "SAVE a.ss");

@@ -6,10 +6,14 @@ namespace core {
 namespace {
 
 TEST(DataMatrix, EditorAllocatesRoomToGrowWithinItsLimits) {
-    struct Case { int ntax, nchar, taxonCapacity, characterCapacity; };
-    const Case cases[] = {{10, 20, 30, 70},
-                          {2000, 20000, 2020, 20050},
-                          {editorMaxTaxa, editorMaxCharacters, editorMaxTaxa, editorMaxCharacters}};
+    struct Case {
+        int ntax, nchar, taxonCapacity, characterCapacity;
+    };
+    const Case cases[] = {
+        {10,            20,                  30,            70                 },
+        {2000,          20000,               2020,          20050              },
+        {editorMaxTaxa, editorMaxCharacters, editorMaxTaxa, editorMaxCharacters}
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ntax);
         DataMatrix m;
@@ -23,8 +27,7 @@ TEST(DataMatrix, EditorAllocatesRoomToGrowWithinItsLimits) {
 
 TEST(DataMatrix, CountsBeyondTheLimitsAreError10AndLeaveNothing) {
     DataMatrix m;
-    EXPECT_EQ(allocateMatrix(m, CellForm::codes, editorMaxTaxa + 1, 10),
-              Error::insufficientMemory);
+    EXPECT_EQ(allocateMatrix(m, CellForm::codes, editorMaxTaxa + 1, 10), Error::insufficientMemory);
     EXPECT_EQ(allocateMatrix(m, CellForm::codes, 10, editorMaxCharacters + 1),
               Error::insufficientMemory);
     EXPECT_EQ(allocateMatrix(m, CellForm::stateSets, treeMaxTaxa + 1, 10),
@@ -64,11 +67,11 @@ TEST(DataMatrix, CodesReadingCountsTheCharactersAsTheyAreCodedNow) {
         const char* reading;
     };
     const Case cases[] = {
-        {"DIALECT NONADD", {1, 1, 1}, "DIALECT NONADD 3"},
-        {"HENNIG86 ADD", {1, 1, 1}, "HENNIG86 NONADD 3"},  // every one coded so
+        {"DIALECT NONADD", {1, 1, 1}, "DIALECT NONADD 3"      },
+        {"HENNIG86 ADD",   {1, 1, 1}, "HENNIG86 NONADD 3"     }, // every one coded so
         {"DIALECT NONADD", {0, 1, 1}, "DIALECT ADD 1 NONADD 2"},
-        {"HENNIG86 ADD", {0, 0, 0}, "HENNIG86 ADD 3"},
-        {"", {0, 1, 0}, "ADD 2 NONADD 1"},  // made in memory
+        {"HENNIG86 ADD",   {0, 0, 0}, "HENNIG86 ADD 3"        },
+        {"",               {0, 1, 0}, "ADD 2 NONADD 1"        }, // made in memory
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reading);

@@ -7,11 +7,24 @@ namespace core {
 
 namespace {
 constexpr std::array<std::string_view, 18> errorTexts = {
-    "Unspecified McError", "EOF in data",        "EOF reading nt",  "EOF reading tax. name",
-    "EOF reading matrix",  "EOF reading integer", "MISSING SEMICOLON", "UNEXPECTED SEMICOLON",
-    "FILE NOT FOUND",      "",                    "INSUFF. MEMORY",  "OUTGR",
-    "CCODE",               "TREAD",               "XREAD",           "SCOPE OUT OF BOUNDS",
-    "READ NESTED TOO DEEP", "FILE CHANGED WHILE BEING READ",
+    "Unspecified McError",
+    "EOF in data",
+    "EOF reading nt",
+    "EOF reading tax. name",
+    "EOF reading matrix",
+    "EOF reading integer",
+    "MISSING SEMICOLON",
+    "UNEXPECTED SEMICOLON",
+    "FILE NOT FOUND",
+    "",
+    "INSUFF. MEMORY",
+    "OUTGR",
+    "CCODE",
+    "TREAD",
+    "XREAD",
+    "SCOPE OUT OF BOUNDS",
+    "READ NESTED TOO DEEP",
+    "FILE CHANGED WHILE BEING READ",
 };
 }  // namespace
 

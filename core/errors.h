@@ -40,7 +40,9 @@ enum class Flavour { tree, editor };
 // The table text of an error below 18; empty for the numbers without text.
 std::string_view errorText(Error e, Flavour flavour);
 
-constexpr int code(Error e) { return static_cast<int>(e); }
+constexpr int code(Error e) {
+    return static_cast<int>(e);
+}
 
 // Why a file could not be opened, read or written, as the message line says
 // it: errno's text in capitals, «NO SUCH FILE OR DIRECTORY»; `otherwise`

@@ -74,7 +74,10 @@ TEST(FileText, ARewrittenFileChangedAndAFileRenamedOverDidNot) {
         const int fd = open(path.c_str(), O_WRONLY);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(pwrite(fd, "LINE", 4, 0), 4);
-        const timespec later[2] = {{0, UTIME_OMIT}, {file.openedSeconds + 5, 0}};
+        const timespec later[2] = {
+            {0,                      UTIME_OMIT},
+            {file.openedSeconds + 5, 0         }
+        };
         ASSERT_EQ(futimens(fd, later), 0);
         close(fd);
         EXPECT_TRUE(changedWhileRead(file));
@@ -135,7 +138,8 @@ TEST(FileText, ADataFileCutShortWhileReadIsError17) {
             EXPECT_EQ(out.returnCode(), 17);
             const std::string message = "ERROR 17: FILE CHANGED WHILE BEING READ : ? @  ";
             const std::string location = "FILE " + path + " CHANGED WHILE BEING READ (" +
-                                         std::to_string(text.size()) + " BYTES WHEN OPENED, 30 NOW)";
+                                         std::to_string(text.size()) +
+                                         " BYTES WHEN OPENED, 30 NOW)";
             EXPECT_EQ(rr.reader.lastLocation, location);
             if (running)
                 EXPECT_EQ(rr.messages.back(), message + "\n" + location);
@@ -152,7 +156,8 @@ TEST(FileText, ReadNestedSixteenDeepIsRefusedAndTheChainStops) {
     for (const bool running : {false, true}) {
         SCOPED_TRACE(running ? "running" : "starting");
         Folder dir;
-        const std::string path = dir.write("self.ss", "xread 2 1 a 01 ;\nproc /;\n$READ self.ss;$\nx");
+        const std::string path =
+            dir.write("self.ss", "xread 2 1 a 01 ;\nproc /;\n$READ self.ss;$\nx");
         RecordingReader rr(Flavour::tree, running);
         int reads = 0, afterRead = 0;
         rr.reader.hooks.runSettingsText = [&](std::string_view) {

@@ -35,10 +35,9 @@ std::string comparable(std::string_view name) {
 
 std::string newickLabel(std::string_view name) {
     std::string plain = comparable(name);
-    const bool needsQuotes =
-        plain.empty() || !std::all_of(plain.begin(), plain.end(), [](char ch) {
-            return plainLabelCharacter(static_cast<unsigned char>(ch));
-        });
+    const bool needsQuotes = plain.empty() || !std::all_of(plain.begin(), plain.end(), [](char ch) {
+                                 return plainLabelCharacter(static_cast<unsigned char>(ch));
+                             });
     if (!needsQuotes) return plain;
     std::string quoted = "'";
     for (const char ch : name) {

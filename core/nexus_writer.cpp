@@ -36,12 +36,18 @@ WideStateSet cellStates(const DataMatrix& m, int t, int c) {
     if (code >= '0' && code <= '9') return WideStateSet{1} << (code - '0');
     if (code >= 'A' && code <= 'V') return WideStateSet{1} << letterState(code);
     switch (code) {
-        case 'c': return 1u << 0;
-        case 'g': return 1u << 1;
-        case 'a': return 1u << 2;
-        case 't': return 1u << 3;
-        case '-': return gapCell;
-        default: return wideMissingSet;  // "?", ".", "*", and a cell never filled
+        case 'c':
+            return 1u << 0;
+        case 'g':
+            return 1u << 1;
+        case 'a':
+            return 1u << 2;
+        case 't':
+            return 1u << 3;
+        case '-':
+            return gapCell;
+        default:
+            return wideMissingSet;  // "?", ".", "*", and a cell never filled
     }
 }
 
@@ -95,7 +101,8 @@ int highestStateOf(const DataMatrix& m, const std::vector<int>& taxa) {
     for (int t : taxa)
         for (int c = 0; c < m.nchar; ++c) {
             const WideStateSet s = cellStates(m, t, c);
-            if (s != wideMissingSet && s != gapCell) highest = std::max(highest, 31 - std::countl_zero(s));
+            if (s != wideMissingSet && s != gapCell)
+                highest = std::max(highest, 31 - std::countl_zero(s));
         }
     return highest;
 }
@@ -167,7 +174,8 @@ void appendAssumptions(std::string& out, const DataMatrix& m) {
     text += ";\n";
     std::vector<int> weights;
     for (int c = 0; c < m.nchar; ++c)
-        if (ch[c].weight != 1 && std::find(weights.begin(), weights.end(), ch[c].weight) == weights.end())
+        if (ch[c].weight != 1 &&
+            std::find(weights.begin(), weights.end(), ch[c].weight) == weights.end())
             weights.push_back(ch[c].weight);
     if (!weights.empty()) {
         text += "\tWTSET * UNTITLED =";
@@ -190,8 +198,10 @@ void appendSets(std::string& out, const DataMatrix& m, const std::vector<int>& t
         const CharacterSet& set = m.characterSets[k];
         auto members = [&](int c) { return inCharacterSet(m, c, static_cast<int>(k)); };
         if (set.partition.empty()) {
-            text += "\tCHARSET " + wordOfOneWord(set.name) + " =" + ranges(m.nchar, members) + ";\n";
-        } else if (std::find(partitions.begin(), partitions.end(), set.partition) == partitions.end()) {
+            text +=
+                "\tCHARSET " + wordOfOneWord(set.name) + " =" + ranges(m.nchar, members) + ";\n";
+        } else if (std::find(partitions.begin(), partitions.end(), set.partition) ==
+                   partitions.end()) {
             partitions.push_back(set.partition);
         }
     }
@@ -205,7 +215,8 @@ void appendSets(std::string& out, const DataMatrix& m, const std::vector<int>& t
             if (list.empty()) continue;
             parts += (parts.empty() ? " " : ", ") + wordOfOneWord(set.name) + ":" + list;
         }
-        if (!parts.empty()) text += "\tCHARPARTITION " + wordOfOneWord(partition) + " =" + parts + ";\n";
+        if (!parts.empty())
+            text += "\tCHARPARTITION " + wordOfOneWord(partition) + " =" + parts + ";\n";
     }
     // Taxa numbered as written.
     std::vector<int> number(static_cast<std::size_t>(m.ntax), -1);
@@ -218,7 +229,8 @@ void appendSets(std::string& out, const DataMatrix& m, const std::vector<int>& t
     const bool prime = m.primeOutgroup >= 0 && m.primeOutgroup < m.ntax &&
                        m.outgroup[m.primeOutgroup] != 0 && number[m.primeOutgroup] >= 0;
     std::string outgroup = prime ? " " + std::to_string(number[m.primeOutgroup] + 1) : "";
-    outgroup += taxonRanges([&](int t) { return m.outgroup[t] != 0 && !(prime && t == m.primeOutgroup); });
+    outgroup +=
+        taxonRanges([&](int t) { return m.outgroup[t] != 0 && !(prime && t == m.primeOutgroup); });
     if (!outgroup.empty()) text += "\tTAXSET outgroup =" + outgroup + ";\n";
     for (const TaxonGroup& g : m.groups) {
         if (!g.inUse) continue;
@@ -245,8 +257,8 @@ bool isNexusFileName(std::string_view path) {
 }
 
 std::string nexusTaxaBlock(const std::vector<std::string>& names) {
-    std::string out = "BEGIN TAXA;\n\tDIMENSIONS NTAX=" + std::to_string(names.size()) +
-                      ";\n\tTAXLABELS\n";
+    std::string out =
+        "BEGIN TAXA;\n\tDIMENSIONS NTAX=" + std::to_string(names.size()) + ";\n\tTAXLABELS\n";
     for (const std::string& name : names) out += "\t\t" + word(name) + "\n";
     return out + "\t;\nEND;\n\n";
 }
@@ -345,7 +357,9 @@ std::string nexusText(const DataMatrix& m, const std::vector<NexusTree>& trees,
     std::string out = "#NEXUS\n";
     if (!options.savedFrom.empty()) {
         std::string from = options.savedFrom;
-        std::replace_if(from.begin(), from.end(), [](char c) { return c == '[' || c == ']' || c == '\n'; }, ' ');
+        std::replace_if(
+            from.begin(), from.end(), [](char c) { return c == '[' || c == ']' || c == '\n'; },
+            ' ');
         out += "[" + from + "]\n";
     }
     out += "\n" + nexusTaxaBlock(names);
@@ -382,11 +396,15 @@ std::string nexusText(const DataMatrix& m, const std::vector<NexusTree>& trees,
 
 std::string nexusLeavesOut(const DataMatrix& m) {
     std::vector<std::string> what;
-    if (std::any_of(m.taxonDeactivated.begin(), m.taxonDeactivated.begin() + std::min<std::size_t>(m.taxonDeactivated.size(), static_cast<std::size_t>(m.ntax)),
-                    [](std::uint8_t d) { return d != 0; }))
+    if (std::any_of(
+            m.taxonDeactivated.begin(),
+            m.taxonDeactivated.begin() +
+                std::min<std::size_t>(m.taxonDeactivated.size(), static_cast<std::size_t>(m.ntax)),
+            [](std::uint8_t d) { return d != 0; }))
         what.push_back("THE DEACTIVATED TAXA (tt ])");
-    if (std::any_of(m.commentBlocks.begin(), m.commentBlocks.end(),
-                    [](const std::string& b) { return b.find_first_not_of(" \t\r\n") != std::string::npos; }))
+    if (std::any_of(m.commentBlocks.begin(), m.commentBlocks.end(), [](const std::string& b) {
+            return b.find_first_not_of(" \t\r\n") != std::string::npos;
+        }))
         what.push_back("THE COMMENT TEXT AFTER proc");
     if (!m.treeSettingsBlocks.empty()) what.push_back("ARBRIX'S SETTINGS BLOCKS");
     if (!m.keptCommands.empty()) what.push_back("THE LATER DIALECT'S OTHER COMMANDS");
@@ -396,8 +414,7 @@ std::string nexusLeavesOut(const DataMatrix& m) {
     return text + ": SAVE A .tnt COPY TO KEEP THEM";
 }
 
-std::string hennig86LeavesOut(const DataMatrix& m, bool groupsKept, bool setsKept,
-                              bool setsSaid) {
+std::string hennig86LeavesOut(const DataMatrix& m, bool groupsKept, bool setsKept, bool setsSaid) {
     std::vector<std::string> what;
     int cut = 0;
     for (int t = 0; t < m.ntax; ++t)
@@ -407,14 +424,16 @@ std::string hennig86LeavesOut(const DataMatrix& m, bool groupsKept, bool setsKep
                        std::to_string(maxNameLength) + " CHARACTERS");
     bool otherSets = false;
     for (const CharacterSet& set : m.characterSets)
-        otherSets = otherSets || (set.partition != xgroupPartition && set.partition != blocksPartition);
+        otherSets =
+            otherSets || (set.partition != xgroupPartition && set.partition != blocksPartition);
     if (!setsSaid && !m.characterSets.empty()) {
         if (!setsKept)
             what.push_back("THE CHARACTER SETS AND PARTITIONS");
         else if (otherSets)
             what.push_back("CHARACTER SETS AND PARTITIONS WRITTEN AS xgroup GROUPS");
     }
-    if (!groupsKept && std::any_of(m.groups.begin(), m.groups.end(), [](const TaxonGroup& g) { return g.inUse; }))
+    if (!groupsKept &&
+        std::any_of(m.groups.begin(), m.groups.end(), [](const TaxonGroup& g) { return g.inUse; }))
         what.push_back("THE TAXON SETS");
     if (what.empty()) return {};
     std::string text = "HENNIG86 FORM: ";

@@ -78,7 +78,8 @@ Kept keptOf(const RecordingReader& rr) {
     }
     for (std::size_t s = 0; s < m.characterSets.size(); ++s) {
         std::string text = m.characterSets[s].partition + ":" + m.characterSets[s].name + ":";
-        for (int c = 0; c < m.nchar; ++c) text += inCharacterSet(m, c, static_cast<int>(s)) ? '1' : '0';
+        for (int c = 0; c < m.nchar; ++c)
+            text += inCharacterSet(m, c, static_cast<int>(s)) ? '1' : '0';
         k.sets.push_back(text);
     }
     for (const TaxonGroup& g : m.groups) {
@@ -88,7 +89,8 @@ Kept keptOf(const RecordingReader& rr) {
     }
     for (const auto& tokens : rr.trees) k.trees.push_back(newickOfTokens(tokens));
     for (const std::string& section : m.treadSections)
-        for (const NexusTree& t : treesOfTreadSection(section)) k.trees.push_back(t.name + t.newick);
+        for (const NexusTree& t : treesOfTreadSection(section))
+            k.trees.push_back(t.name + t.newick);
     return k;
 }
 
@@ -128,11 +130,13 @@ TEST(NexusWriter, ANexusFileReadsBackTheSame) {
     for (Flavour f : {Flavour::tree, Flavour::editor}) {
         SCOPED_TRACE(f == Flavour::tree ? "tree" : "editor");
         RecordingReader first(f);
-        ASSERT_EQ(first.readAs(nexusSample, "apes.nex").returnCode(), 0) << first.reader.lastLocation;
+        ASSERT_EQ(first.readAs(nexusSample, "apes.nex").returnCode(), 0)
+            << first.reader.lastLocation;
         const std::string written = nexusText(first.matrix, treesOf(first), {});
         RecordingReader again(f);
         ASSERT_EQ(again.readAs(written, "again.nex").returnCode(), 0)
-            << again.reader.lastLocation << "\n" << written;
+            << again.reader.lastLocation << "\n"
+            << written;
         expectSame(keptOf(again), keptOf(first), written);
         EXPECT_EQ(again.matrix.characters[0].stateNames[1], "oval");
         EXPECT_EQ(again.matrix.characters[3].stateNames[0], "");
@@ -147,14 +151,17 @@ TEST(NexusWriter, AHennig86FileWrittenAsNexusReadsBackTheSame) {
     for (Flavour f : {Flavour::tree, Flavour::editor}) {
         SCOPED_TRACE(f == Flavour::tree ? "tree" : "editor");
         RecordingReader first(f);
-        ASSERT_EQ(first.readAs(dialectSample, "moths.tnt").returnCode(), 0) << first.reader.lastLocation;
+        ASSERT_EQ(first.readAs(dialectSample, "moths.tnt").returnCode(), 0)
+            << first.reader.lastLocation;
         ASSERT_EQ(first.matrix.characterSets.size(), 4u);
         const std::string written = nexusText(first.matrix, treesOf(first), {});
         RecordingReader again(f);
         ASSERT_EQ(again.readAs(written, "moths.nex").returnCode(), 0)
-            << again.reader.lastLocation << "\n" << written;
+            << again.reader.lastLocation << "\n"
+            << written;
         expectSame(keptOf(again), keptOf(first), written);
-        EXPECT_NE(written.find("CHARPARTITION blocks = 0: 1-3, 1: 4-6;"), std::string::npos) << written;
+        EXPECT_NE(written.find("CHARPARTITION blocks = 0: 1-3, 1: 4-6;"), std::string::npos)
+            << written;
         EXPECT_NE(written.find("TAXSET outgroup = 4 2;"), std::string::npos) << written;
     }
 }
@@ -168,13 +175,15 @@ TEST(NexusWriter, WhatEachFormCannotHoldIsNamed) {
     EXPECT_NE(hennig.find("THE TAXON SETS"), std::string::npos) << hennig;
     EXPECT_EQ(nexusLeavesOut(apes.matrix), "");
     RecordingReader editor(Flavour::editor);
-    ASSERT_EQ(editor.readAs("mxram 10;\nxread\n2 4\na 00\nb 01\nc 10\nd 11\n;\nproc /;\nnotes\n", "m.tnt")
-                  .returnCode(),
-              0);
+    ASSERT_EQ(
+        editor.readAs("mxram 10;\nxread\n2 4\na 00\nb 01\nc 10\nd 11\n;\nproc /;\nnotes\n", "m.tnt")
+            .returnCode(),
+        0);
     editor.matrix.taxonDeactivated[1] = 1;
-    EXPECT_EQ(nexusLeavesOut(editor.matrix),
-              "A NEXUS FILE DOES NOT HOLD THE DEACTIVATED TAXA (tt ]), THE COMMENT TEXT AFTER proc, "
-              "THE LATER DIALECT'S OTHER COMMANDS: SAVE A .tnt COPY TO KEEP THEM");
+    EXPECT_EQ(
+        nexusLeavesOut(editor.matrix),
+        "A NEXUS FILE DOES NOT HOLD THE DEACTIVATED TAXA (tt ]), THE COMMENT TEXT AFTER proc, "
+        "THE LATER DIALECT'S OTHER COMMANDS: SAVE A .tnt COPY TO KEEP THEM");
     EXPECT_EQ(hennig86LeavesOut(editor.matrix, true, true), "");
 }
 
@@ -185,18 +194,23 @@ TEST(NexusWriter, OtherProgramsReadTheFile) {
         GTEST_SKIP() << "R with ape and phangorn is not installed";
     RecordingReader first(Flavour::editor);
     ASSERT_EQ(first.readAs(nexusSample, "apes.nex").returnCode(), 0);
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("nexus_writer_test_" + std::to_string(::getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("nexus_writer_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "apes.nex";
     std::ofstream(file) << nexusText(first.matrix, treesOf(first), {});
     // The matrix as ape reads it, one taxon a line: name and cells.
-    const std::string script =
-        "library(ape); library(phangorn); x <- read.nexus.data('" + file.string() + "');"
-        "for (n in names(x)) cat(n, paste(x[[n]], collapse=''), '\\n');"
-        "t <- read.nexus('" + file.string() + "'); cat('TREES', length(t), '\\n');"
-        "p <- read.phyDat('" + file.string() + "', format='nexus', type='STANDARD');"
-        "cat('PHYDAT', length(p), '\\n')";
+    const std::string script = "library(ape); library(phangorn); x <- read.nexus.data('" +
+                               file.string() +
+                               "');"
+                               "for (n in names(x)) cat(n, paste(x[[n]], collapse=''), '\\n');"
+                               "t <- read.nexus('" +
+                               file.string() +
+                               "'); cat('TREES', length(t), '\\n');"
+                               "p <- read.phyDat('" +
+                               file.string() +
+                               "', format='nexus', type='STANDARD');"
+                               "cat('PHYDAT', length(p), '\\n')";
     const std::string out = (dir / "out.txt").string();
     ASSERT_EQ(std::system(("Rscript -e \"" + script + "\" >" + out + " 2>&1").c_str()), 0);
     std::ifstream in(out);

@@ -39,8 +39,8 @@ std::string setCommandsText(const DataMatrix& m) {
                 }
             continue;
         }
-        const std::string members =
-            indexRuns(m.nchar, [&](int c) { return inCharacterSet(m, c, index); }, 0, '.');
+        const std::string members = indexRuns(
+            m.nchar, [&](int c) { return inCharacterSet(m, c, index); }, 0, '.');
         if (members.empty()) continue;
         groups += " =" + std::to_string(number);
         // A group's title is its name, unless the name is its own number.

@@ -155,17 +155,17 @@ TEST(SettingsWriter, SettingsFileNamesAreTheOnesAStartReads) {
         bool settings;
     };
     const Case cases[] = {
-        {"autoarbx.arx",        true },
-        {"autonuxa.nux",        true },
-        {"../data/moths.arx",   true },  // the own settings of moths.ss there
-        {"moths.nux",           true },
-        {"dir.v2/moths.arx",    true },  // a "." in a folder name is no extension
-        {"moths.ss",            false},
-        {"moths.arx.ss",        false},
-        {"moths.tnt.arx",       false},  // the own settings of moths.tnt are moths.arx
-        {"MOTHS.ARX",           false},  // never read: the programs add ".arx"
-        {"autoarbx",            false},
-        {"data.arx/trees.tre",  false},
+        {"autoarbx.arx",       true },
+        {"autonuxa.nux",       true },
+        {"../data/moths.arx",  true }, // the own settings of moths.ss there
+        {"moths.nux",          true },
+        {"dir.v2/moths.arx",   true }, // a "." in a folder name is no extension
+        {"moths.ss",           false},
+        {"moths.arx.ss",       false},
+        {"moths.tnt.arx",      false}, // the own settings of moths.tnt are moths.arx
+        {"MOTHS.ARX",          false}, // never read: the programs add ".arx"
+        {"autoarbx",           false},
+        {"data.arx/trees.tre", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,8 +175,9 @@ TEST(SettingsWriter, SettingsFileNamesAreTheOnesAStartReads) {
     Folder f;
     std::filesystem::create_symlink("autonuxa.nux", f.file("link.ss"));
     EXPECT_TRUE(isSettingsFileName(f.file("link.ss")));
-    EXPECT_EQ(settingsFileQuestion(f.file("link.ss"), false),
-              f.file("autonuxa.nux") + " IS A SETTINGS FILE NAME: write a data file there? (y or n)");
+    EXPECT_EQ(
+        settingsFileQuestion(f.file("link.ss"), false),
+        f.file("autonuxa.nux") + " IS A SETTINGS FILE NAME: write a data file there? (y or n)");
 }
 
 TEST(SettingsWriter, ExistingFileIsReplacedOnlyWhenTheUserAgrees) {

@@ -33,7 +33,7 @@ struct SoftFontRegister {
 // or an ID outside 0 to 49 is Error::softFont and changes nothing. The ID
 // registered goes to `registeredId` when given (-1 for "*").
 [[nodiscard]] Error registerFont(SoftFontRegister& reg, std::string_view text,
-                                       int* registeredId = nullptr);
+                                 int* registeredId = nullptr);
 
 // The registered ID whose size fits `size` best for the orientation: the
 // smallest at least as large (by less than 30), else the nearest (less than

@@ -23,9 +23,6 @@ done
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}
-# Off until the sources have been formatted once (scripts/check-format.sh
-# --fix); this line goes then.
-: "${ARBRIX_FORMAT_CHECK:=0}"
 
 release_stage() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

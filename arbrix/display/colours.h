@@ -19,8 +19,8 @@ using StateColours = std::array<int, 17>;
 // those and missing leave. The screen's 16 colours hold 15 beside the
 // background for 16 states and missing, so two must share: 14 and 15, the
 // rarest, take the colours of 4 and 5 (the legend says so).
-constexpr StateColours defaultStateColours = {7,  9,  2,  3,  4,  1,  6,  14, 8,
-                                              12, 10, 11, 13, 15, 4,  1,  5};
+constexpr StateColours defaultStateColours = {7,  9,  2,  3,  4,  1, 6, 14, 8,
+                                              12, 10, 11, 13, 15, 4, 1, 5};
 
 // The settings CS0 to CS9 set entries 0 to 9; CSM entry 16 (at every redraw).
 void takeStateColours(StateColours& colours, const core::Settings& s);

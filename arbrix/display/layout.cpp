@@ -91,7 +91,8 @@ void placeRows(TreeLayout& layout, const Tree& t, const core::DataMatrix& m, int
         counted = countBranchChanges(t, m);
         changeCounts = &counted;
     }
-    for (int node = 0; node < t.root; ++node) layout.nodes[node].changeCount = (*changeCounts)[node];
+    for (int node = 0; node < t.root; ++node)
+        layout.nodes[node].changeCount = (*changeCounts)[node];
     placeRowsKeepingChanges(layout, t, rowHeight, rowOffset);
     layout.computed = true;
 }

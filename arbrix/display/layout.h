@@ -24,9 +24,9 @@ struct NodeLayout {
 // The scroll state of the picture: a pixel origin and the text offsets that
 // keep the labels in step with it.
 struct ViewOrigin {
-    int x = 1, y = 1;      // pixels
-    int columnOffset = 0;  // text columns scrolled
-    int rowOffset = 0;     // text rows scrolled
+    int x = 1, y = 1;        // pixels
+    int columnOffset = 0;    // text columns scrolled
+    int rowOffset = 0;       // text rows scrolled
     int printRowOffset = 0;  // the same rows, for the rows of the printed page
 };
 

@@ -110,7 +110,8 @@ int hashmarkHalfHeight(const Display& d, const Scene& scene) {
     const int half = scene.settings.hhscrn / 2;
     if (!namesPacked(d, scene)) return half;
     // A pixel between the marks of neighbours at the closest distance.
-    const int closest = closestTerminalDistance(d.layout, scene.model.tree.ntax, d.geometry.rowHeight);
+    const int closest =
+        closestTerminalDistance(d.layout, scene.model.tree.ntax, d.geometry.rowHeight);
     return std::clamp((closest - 2) / 2, 0, half);
 }
 

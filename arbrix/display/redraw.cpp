@@ -297,8 +297,8 @@ std::vector<LabelSpan> labelSpans(const Display& d, const Scene& scene) {
     if (namesPacked(d, scene)) {
         for (const PackedName& name : placePackedNames(d, scene)) {
             const int first = name.x / geo.characterWidth + 1;
-            labels.push_back({name.taxon, name.top, name.top + geo.rowHeight - 1, first,
-                              first + name.cells});
+            labels.push_back(
+                {name.taxon, name.top, name.top + geo.rowHeight - 1, first, first + name.cells});
         }
         return labels;
     }
@@ -311,8 +311,8 @@ std::vector<LabelSpan> labelSpans(const Display& d, const Scene& scene) {
             n.x / geo.characterWidth + 1 + d.view.columnOffset + scene.settings.tiscrn;
         if (column >= geo.textColumns || column < 1) continue;
         int length = 0;
-        for (const TextRun& run : taxonLabelRuns(scene.matrix, scene.settings, t, d.stateColours,
-                                                 options, taxon))
+        for (const TextRun& run :
+             taxonLabelRuns(scene.matrix, scene.settings, t, d.stateColours, options, taxon))
             length += static_cast<int>(run.text.size());
         labels.push_back({taxon, (n.textRow - 1) * geo.rowHeight, n.textRow * geo.rowHeight - 1,
                           column, std::min(column + length, geo.textColumns + 1)});
@@ -473,9 +473,8 @@ void drawStatusLine(Display& d, platform::Graphics& g, Scene& scene) {
     const TreeStore& store = scene.model.store;
     std::string_view name;
     if (store.current >= 0 && store.current < store.count) name = store.entries[store.current].name;
-    StatusFigures figures{
-        scene.matrix.nchar, scene.matrix.ntax, store.current, store.count, name,
-        d.characterMode,    d.currentCharacter};
+    StatusFigures figures{scene.matrix.nchar, scene.matrix.ntax, store.current, store.count, name,
+                          d.characterMode,    d.currentCharacter};
     figures.columns = geo.textColumns;
     writeRuns(
         d, g,

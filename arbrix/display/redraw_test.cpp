@@ -42,7 +42,8 @@ struct Screen {
 // makes for a file without a tree.
 std::string comb(int ntax) {
     std::string text = "xread\n'comb'\n1 " + std::to_string(ntax) + "\n";
-    for (int t = 0; t < ntax; ++t) text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + "\n";
+    for (int t = 0; t < ntax; ++t)
+        text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + "\n";
     return text + ";\nproc /;\n";
 }
 

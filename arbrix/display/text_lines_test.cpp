@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "arbrix/tree/branch_changes.h"
 #include "arbrix/display/display_test_support.h"
+#include "arbrix/tree/branch_changes.h"
 
 namespace arbrix {
 namespace {
@@ -216,7 +216,10 @@ TEST(StateColours, ByDefaultOnlyStates14And15ShareAColour) {
         for (int b = a + 1; b <= missingStateColour; ++b)
             if (colours[a] == colours[b]) shared.emplace_back(a, b);
     }
-    const std::vector<std::pair<int, int>> expected = {{4, 14}, {5, 15}};
+    const std::vector<std::pair<int, int>> expected = {
+        {4, 14},
+        {5, 15}
+    };
     EXPECT_EQ(shared, expected);
 }
 

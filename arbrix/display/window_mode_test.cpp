@@ -67,9 +67,9 @@ Shown namesIn(const platform::Graphics& g) {
     const std::regex name("Taxon([0-9]+)");
     for (const platform::TextSeen& text :
          platform::textAtAnyRow(g.pages[g.visualPage], g.config.pixelWidth, g.config.pixelHeight)) {
-        shown.seen += std::to_string(text.x) + "," + std::to_string(text.y) + " " + text.text + "\n";
-        for (std::sregex_iterator m(text.text.begin(), text.text.end(), name), end; m != end;
-             ++m) {
+        shown.seen +=
+            std::to_string(text.x) + "," + std::to_string(text.y) + " " + text.text + "\n";
+        for (std::sregex_iterator m(text.text.begin(), text.text.end(), name), end; m != end; ++m) {
             shown.eachOnce = shown.taxa.insert(std::stoi((*m)[1])).second && shown.eachOnce;
             const Box box{text.x + 8 * static_cast<int>(m->position()),
                           text.x + 8 * static_cast<int>(m->position() + m->length()) - 1, text.y,
@@ -175,18 +175,21 @@ TEST(WindowMode, PackedNamesStayWholeWithNumbersAndStates) {
         std::function<void(Drawn&)> change;
     };
     const Case cases[] = {
-        {"numbers",                   [](Drawn& s) {
+        {"numbers",
+         [](Drawn& s) {
              s.d.showNumbers = true;
              s.redraw();
              showNodeNumbers(s.d, s.g, s.scene);
          }},
-        {"character mode and states", [](Drawn& s) {
+        {"character mode and states",
+         [](Drawn& s) {
              s.d.characterMode = true;
              s.d.showStateValues = true;
              s.d.currentCharacter = 1;
              s.redraw();
          }},
-        {"states turned, overdrawn",  [](Drawn& s) {
+        {"states turned, overdrawn",
+         [](Drawn& s) {
              s.d.characterMode = true;
              s.d.showStateValues = true;
              s.d.currentCharacter = 2;
@@ -195,7 +198,8 @@ TEST(WindowMode, PackedNamesStayWholeWithNumbersAndStates) {
              s.d.fullRedraw = false;  // Shift-F9's quick overdraw
              redrawScreen(s.d, s.g, s.scene);
          }},
-        {"slanted branches",          [](Drawn& s) {
+        {"slanted branches",
+         [](Drawn& s) {
              s.d.slantedBranches = true;
              s.redraw();
          }},
@@ -285,7 +289,8 @@ TEST(WindowMode, HashmarksThePointerAndPressesOnPackedTerminals) {
         const NodeLayout& here = nodes[order[k]];
         const NodeLayout& next = nodes[order[k + 1]];
         if (here.x != next.x) continue;  // sisters at one column, where the magnet decides by rows
-        ASSERT_TRUE(movePointer(s.d, s.g, s.scene, here.x - pointerCentre, here.y - pointerCentre, true));
+        ASSERT_TRUE(
+            movePointer(s.d, s.g, s.scene, here.x - pointerCentre, here.y - pointerCentre, true));
         ASSERT_EQ(snappedNode(s.d, s.scene), order[k]);
         ASSERT_TRUE(movePointer(s.d, s.g, s.scene, s.d.pointer.pointerX,
                                 s.d.pointer.pointerY + step, true));

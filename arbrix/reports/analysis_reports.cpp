@@ -25,9 +25,8 @@ TableCell optionalReal(std::optional<double> v) {
 
 Table characterTable(const ReportContext& rc, const ExactFit& exact) {
     Table t;
-    t.columns = {"character", "name",    "code",        "active",  "weight",  "steps",
-                 "exact_steps", "m",     "g",           "ci",      "ri",      "exact_m",
-                 "exact_g",   "exact_ci", "exact_ri"};
+    t.columns = {"character", "name", "code", "active",  "weight",  "steps",    "exact_steps", "m",
+                 "g",         "ci",   "ri",   "exact_m", "exact_g", "exact_ci", "exact_ri"};
     const CharacterFit& f = rc.model.fit;
     for (int c = 0; c < rc.matrix.nchar; ++c) {
         const core::CharacterInfo& info = rc.matrix.characters[c];
@@ -73,8 +72,8 @@ bool reportedBranch(const Tree& tree, int node) {
 // How often each state of character c arises on the tree (the root's state
 // once, and a node's lowest state where it shares none with its parent's):
 // the optimisation keeps these counts for the low states only.
-std::array<int, core::wideMaxStates> originsOfAllStates(const core::DataMatrix& m,
-                                                        const Tree& tree, int c) {
+std::array<int, core::wideMaxStates> originsOfAllStates(const core::DataMatrix& m, const Tree& tree,
+                                                        int c) {
     std::array<int, core::wideMaxStates> origins{};
     const core::WideStateSet root = wideSetAt(m, tree.root, c);
     if (root != core::wideMissingSet && root != 0) ++origins[lowestWideState(root)];
@@ -139,15 +138,15 @@ Table changeTable(const ReportContext& rc) {
 
 Table keptTreeTable(const KeptTreesSummary& summary) {
     Table t;
-    t.columns = {"tree", "name", "length", "weighted_length", "ci", "ri", "shortest", "exact_length",
-                 "exact_weighted_length"};
+    t.columns = {"tree", "name",     "length",       "weighted_length",      "ci",
+                 "ri",   "shortest", "exact_length", "exact_weighted_length"};
     for (const KeptTreeFigures& f : summary.trees) {
         const bool shortest = std::find(summary.shortest.begin(), summary.shortest.end(),
                                         f.index) != summary.shortest.end();
         t.rows.push_back({numberCell(f.index), textCell(f.name), numberCell(f.length),
-                          numberCell(f.weightedLength), optionalNumber(f.ci),
-                          optionalNumber(f.ri), numberCell(shortest ? 1 : 0),
-                          numberCell(f.exactLength), numberCell(f.exactWeightedLength)});
+                          numberCell(f.weightedLength), optionalNumber(f.ci), optionalNumber(f.ri),
+                          numberCell(shortest ? 1 : 0), numberCell(f.exactLength),
+                          numberCell(f.exactWeightedLength)});
     }
     return t;
 }
@@ -213,8 +212,8 @@ void showExactLengths(const ReportContext& rc, const ReportIo& io, const ExactFi
         std::string line;
         const core::CharacterInfo& info = rc.matrix.characters[c];
         appendf(line, "  CHAR %d%s%s: %d STEPS, EXACT %d%s\n", c + rc.settings.vplus,
-                info.name.empty() ? "" : " ", shownName(info.name).c_str(),
-                rc.model.fit.steps[c], exact.steps[c], info.deactivated ? " (INACTIVE)" : "");
+                info.name.empty() ? "" : " ", shownName(info.name).c_str(), rc.model.fit.steps[c],
+                exact.steps[c], info.deactivated ? " (INACTIVE)" : "");
         print(io, line);
     }
     if (paged) {
@@ -274,13 +273,14 @@ void showKeptTreesSummary(const ReportContext& rc, const ReportIo& io,
     }
 }
 
-std::string placementLines(const ReportContext&, const std::vector<Placement>& places,
-                           int first, int count) {
+std::string placementLines(const ReportContext&, const std::vector<Placement>& places, int first,
+                           int count) {
     std::string text;
     for (int i = first; i < first + count && i < static_cast<int>(places.size()); ++i) {
         const Placement& p = places[static_cast<std::size_t>(i)];
-        appendf(text, "%3d. BRANCH OF NODE %d  L=%d  Lw=%d  (EXACT Lw=%lld)\n", i + 1, p.destination,
-                p.length, p.weightedLength, static_cast<long long>(p.exactWeightedLength));
+        appendf(text, "%3d. BRANCH OF NODE %d  L=%d  Lw=%d  (EXACT Lw=%lld)\n", i + 1,
+                p.destination, p.length, p.weightedLength,
+                static_cast<long long>(p.exactWeightedLength));
     }
     return text;
 }

@@ -42,7 +42,7 @@ void showKeptTreesSummary(const ReportContext& rc, const ReportIo& io,
                           const KeptTreesSummary& summary, bool paged);
 // The ranked places as text lines ("%3d. BRANCH OF NODE %d  L=%d  Lw=%d"),
 // from entry `first`, at most `count` of them.
-std::string placementLines(const ReportContext& rc, const std::vector<Placement>& places,
-                           int first, int count);
+std::string placementLines(const ReportContext& rc, const std::vector<Placement>& places, int first,
+                           int count);
 
 }  // namespace arbrix

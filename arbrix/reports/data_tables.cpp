@@ -54,11 +54,21 @@ std::string jsonString(std::string_view text) {
     for (const char ch : text) {
         const auto u = static_cast<unsigned char>(ch);
         switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (u < 0x20) {
                     char esc[8];
@@ -74,9 +84,12 @@ std::string jsonString(std::string_view text) {
 
 std::string jsonValue(const TableCell& c) {
     switch (c.kind) {
-        case TableCell::Kind::number: return c.value;
-        case TableCell::Kind::text: return jsonString(c.value);
-        case TableCell::Kind::empty: break;
+        case TableCell::Kind::number:
+            return c.value;
+        case TableCell::Kind::text:
+            return jsonString(c.value);
+        case TableCell::Kind::empty:
+            break;
     }
     return "null";
 }
@@ -100,7 +113,9 @@ std::string tableText(const Table& t, TableFormat format, std::string_view name)
         }
         return out;
     }
-    return jsonTables({{std::string(name), &t}});
+    return jsonTables({
+        {std::string(name), &t}
+    });
 }
 
 std::string jsonTables(const std::vector<std::pair<std::string, const Table*>>& tables) {

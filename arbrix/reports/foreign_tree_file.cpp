@@ -76,7 +76,8 @@ bool writeNexusSession(const ReportContext& rc, const ReportIo& io, const std::s
     showMessage(io, "SAVING FILE .... PLEASE WAIT");
     core::NexusWriteOptions options;
     options.savedFrom = "SAVED FROM ARBRIX SESSION USING FILE " + std::string(rc.dataFileName);
-    file.write(core::nexusText(rc.matrix, nexusTrees(treesToWrite(rc, true), rc.matrix.ntax), options));
+    file.write(
+        core::nexusText(rc.matrix, nexusTrees(treesToWrite(rc, true), rc.matrix.ntax), options));
     if (!finishReportFile(file, io)) return false;
     // The settings travel in the Hennig86 form's own part, which a NEXUS
     // file has not, and so do the commands of the data file arbrix keeps

@@ -11,7 +11,7 @@ core::Hennig86Misfits hennig86CellMisfits(const core::DataMatrix& m, const std::
         // A terminal's states above 15 stand only in the wide sets.
         const bool wide = m.wideStates && node < m.ntax;
         for (int c = 0; c < m.nchar; ++c) {
-            const std::uint32_t set = wide                       ? core::wideCell(m, node, c)
+            const std::uint32_t set = wide                      ? core::wideCell(m, node, c)
                                       : core::isMissing(row[c]) ? core::wideMissingSet
                                                                 : row[c];
             if (set == core::wideMissingSet) continue;

@@ -22,8 +22,8 @@ inline constexpr core::Hennig86Forms treeHennig86Forms{"ITS LOWEST STATE", "THEI
 core::Hennig86Misfits hennig86CellMisfits(const core::DataMatrix& m, const std::vector<int>& rows);
 
 struct Hennig86Save {
-    bool write = true;          // false: the user chose nothing
-    bool forms = false;         // written in Hennig86's forms
+    bool write = true;   // false: the user chose nothing
+    bool forms = false;  // written in Hennig86's forms
     core::Hennig86Misfits misfits;
 };
 

@@ -44,8 +44,8 @@ std::optional<double> partRI(const PartFit& p) {
 
 Table partitionTable(const std::vector<PartFit>& parts) {
     Table t;
-    t.columns = {"partition", "part", "characters", "active", "length", "weighted_length",
-                 "m", "g", "ci", "ri"};
+    t.columns = {"partition",       "part", "characters", "active", "length",
+                 "weighted_length", "m",    "g",          "ci",     "ri"};
     for (const PartFit& p : parts) {
         const auto ci = partCI(p);
         const auto ri = partRI(p);
@@ -85,11 +85,15 @@ bool writeExactTables(const ReportContext& rc, const ReportIo& io, const std::st
             showNot(io, file, path);
             return false;
         }
-        file.write(jsonTables({{"characters", &characters}, {"partitions", &partitions}}));
+        file.write(jsonTables({
+            {"characters", &characters},
+            {"partitions", &partitions}
+        }));
         return finishReportFile(file, io);
     }
     // A CSV file holds one table: the partitions go beside it.
-    std::string beside = path.substr(0, path.size() - 4) + "_partitions" + path.substr(path.size() - 4);
+    std::string beside =
+        path.substr(0, path.size() - 4) + "_partitions" + path.substr(path.size() - 4);
     if (!writeTable(io, path, characters, "characters")) return false;
     if (!writeTable(io, beside, partitions, "partitions")) return false;
     showMessage(io, "WRITTEN: " + path + " AND " + beside);

@@ -20,9 +20,9 @@ namespace arbrix {
 struct PartFit {
     std::string partition;  // empty for a lone character set
     std::string name;
-    int characters = 0;            // in the set
-    int active = 0;                // of them active, which the figures count
-    std::int64_t length = 0;       // exact steps
+    int characters = 0;       // in the set
+    int active = 0;           // of them active, which the figures count
+    std::int64_t length = 0;  // exact steps
     std::int64_t weightedLength = 0;
     double minimum = 0;  // weight x m
     double bush = 0;     // weight x g

@@ -15,7 +15,8 @@ using testing::ReportFixture;
 // Four characters on ((0 1)(2 3)): 0 and 1 fit (one step each), 2 and 3
 // do not (two steps each, where one would do).
 struct Partitioned : ReportFixture {
-    Partitioned() : ReportFixture({"A", "B", "C", "D"}, {"0000", "0011", "1101", "1110"}, {"((0 1)(2 3))"}) {
+    Partitioned()
+        : ReportFixture({"A", "B", "C", "D"}, {"0000", "0011", "1101", "1110"}, {"((0 1)(2 3))"}) {
         const int head = core::findOrAddCharacterSet(m, "regions", "head");
         const int body = core::findOrAddCharacterSet(m, "regions", "body");
         const int all = core::findOrAddCharacterSet(m, "", "everything");
@@ -54,11 +55,12 @@ TEST(PartitionFit, TheScreenAndTheTablesGiveThem) {
     ExactFit exact;
     computeExactFit(f.model.tree, f.m, exact);
     showExactLengths(f.rc(), f.io, exact, false);
-    EXPECT_NE(f.screen.find("BY CHARACTER SET (EXACT COUNT):\n"
-                            "  regions head                2 CHARS  L=2  Lw=2  CI=1.000  RI=1.000\n"
-                            "  regions body                2 CHARS  L=4  Lw=4  CI=0.500  RI=0.000\n"
-                            "  everything                  4 CHARS  L=6  Lw=6  CI=0.667  RI=0.500\n"),
-              std::string::npos)
+    EXPECT_NE(
+        f.screen.find("BY CHARACTER SET (EXACT COUNT):\n"
+                      "  regions head                2 CHARS  L=2  Lw=2  CI=1.000  RI=1.000\n"
+                      "  regions body                2 CHARS  L=4  Lw=4  CI=0.500  RI=0.000\n"
+                      "  everything                  4 CHARS  L=6  Lw=6  CI=0.667  RI=0.500\n"),
+        std::string::npos)
         << f.screen;
     testing::TempFolder dir;
     ASSERT_TRUE(writeExactTables(f.rc(), f.io, dir.file("t.json"), exact));

@@ -48,7 +48,7 @@ void appendStates(const core::DataMatrix& m, int node, bool dialect, std::string
             out += dialect || (state >= '0' && state <= '9') ? state : '?';
             continue;
         }
-        const std::uint32_t set = m.wideStates ? core::wideCell(m, node, c)
+        const std::uint32_t set = m.wideStates              ? core::wideCell(m, node, c)
                                   : core::isMissing(row[c]) ? core::wideMissingSet
                                                             : row[c];
         if (set == core::wideMissingSet) {
@@ -71,7 +71,6 @@ void appendStateCount(const core::DataMatrix& m, std::string& out) {
     for (int c = 0; c < m.nchar; ++c) highest = std::max(highest, m.characters[at(c)].highestState);
     if (highest >= core::maxStates) appendf(out, "nstates num %d;\n", std::max(highest + 1, 16));
 }
-
 
 // Calls `line` for every line of `text`, each with its line end.
 template <typename LineFn>
@@ -164,8 +163,8 @@ std::string sessionTail(std::string_view tail, bool saveSettings, const core::Se
     forEachLine(tail, [&](std::string_view line) {
         if (line.starts_with('$')) {
             inBlock = !inBlock;
-        } else if (inBlock && (line.starts_with("cn") || line.starts_with("CN") ||
-                               line.starts_with('{'))) {
+        } else if (inBlock &&
+                   (line.starts_with("cn") || line.starts_with("CN") || line.starts_with('{'))) {
             out += line;
             if (!line.ends_with('\n')) out += '\n';
         }
@@ -251,10 +250,11 @@ bool writeSession(const ReportContext& rc, const ReportIo& io, const std::string
     // Nothing is lost unsaid: what Hennig86's forms dropped was asked about,
     // and the Hennig86 form has no place for some of what a NEXUS file
     // brings.
-    std::string warning = core::hennig86LeavesOut(m, false, listsAdditive(target),
-                                                  hennig86.misfits.characterSets);
+    std::string warning =
+        core::hennig86LeavesOut(m, false, listsAdditive(target), hennig86.misfits.characterSets);
     if (hennig86.forms) {
-        const std::string forms = core::hennig86Written(target, hennig86.misfits, treeHennig86Forms);
+        const std::string forms =
+            core::hennig86Written(target, hennig86.misfits, treeHennig86Forms);
         warning = warning.empty() ? forms : forms + "; " + warning;
     }
     if (!warning.empty()) showMessage(io, warning);

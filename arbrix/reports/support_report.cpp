@@ -36,8 +36,7 @@ std::vector<TreeGroup> treeGroups(const SupportValues& v, const Tree& t) {
 
 Table supportTable(const ReportContext& rc, const Tree& t) {
     Table table;
-    table.columns = {"node",   "taxa",         "frequency",      "gc",
-                     "bremer", "relative_bremer"};
+    table.columns = {"node", "taxa", "frequency", "gc", "bremer", "relative_bremer"};
     for (const TreeGroup& g : treeGroups(rc.model.support, t)) {
         std::vector<TableCell> row = {numberCell(g.node),
                                       textCell(groupNames(rc.matrix, g.taxa, ";"))};

@@ -29,7 +29,8 @@ bool sameGroups(const Tree& a, const Tree& b);
 // tree at all to write (nothing is appended).
 bool writeTreadSection(const ReportContext& rc, const ReportIo& io, std::string& out);
 
-// TSAVE: the tread section alone. Refuses an empty store ("FAIL: NO TREES IN FILE") and an empty name
+// TSAVE: the tread section alone. Refuses an empty store ("FAIL: NO TREES IN FILE") and an empty
+// name
 // ("FAIL: TSAVE NEED NAME") with the bell; "NOT" with the bell when the file
 // is not opened or not written. True when the file was written.
 bool writeTreeFile(const ReportContext& rc, const ReportIo& io, const std::string& path);

@@ -109,11 +109,13 @@ TEST(SessionTail, SettingsReplaceTheOldBlocksButKeepTheirNames) {
     core::resetSettings(s, core::Flavour::tree);
     const std::string tail = "notes\n$\nNAKED 1;\ncn {0 leg;\n{1 wing;\n$\nmore\n";
     EXPECT_EQ(sessionTail(tail, false, s), tail);
-    EXPECT_EQ(sessionTail(tail, true, s), "notes\nmore\n$\n" +
-                                              core::settingsLines(s, core::Flavour::tree, core::LinesFor::dataFile) +
-                                              "cn {0 leg;\n{1 wing;\n$\n");
-    EXPECT_EQ(sessionTail("", true, s),
-              "$\n" + core::settingsLines(s, core::Flavour::tree, core::LinesFor::dataFile) + "$\n");
+    EXPECT_EQ(sessionTail(tail, true, s),
+              "notes\nmore\n$\n" +
+                  core::settingsLines(s, core::Flavour::tree, core::LinesFor::dataFile) +
+                  "cn {0 leg;\n{1 wing;\n$\n");
+    EXPECT_EQ(
+        sessionTail("", true, s),
+        "$\n" + core::settingsLines(s, core::Flavour::tree, core::LinesFor::dataFile) + "$\n");
 }
 
 TEST(Session, WritesMatrixCodesTreesAndTail) {
@@ -172,8 +174,7 @@ TEST(Session, WritesMatrixCodesTreesAndTail) {
 // reads back by the rules of its name, or nothing. The tree matrices that
 // retain the characters ask the same.
 TEST(Session, AHennig86NameAsksBeforeItDropsCells) {
-    ReportFixture f({"A", "B", "C", "D"}, {"0[12]1", "110", "001", "011"},
-                    {"((0 1) (2 3))"});
+    ReportFixture f({"A", "B", "C", "D"}, {"0[12]1", "110", "001", "011"}, {"((0 1) (2 3))"});
     core::setStateCell(f.m, 1, 2, core::stateBit[11]);
     f.m.characters[2].highestState = 11;
     f.recompute();
@@ -186,7 +187,7 @@ TEST(Session, AHennig86NameAsksBeforeItDropsCells) {
     const Case cases[] = {
         {"y", "x.tnt", "A 0[12]1\n", "B 11B\n"},
         {"n", "x.ss",  "A 011\n",    "B 11?\n"},
-        {"",  nullptr, nullptr,       nullptr },
+        {"",  nullptr, nullptr,      nullptr  },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -348,8 +349,8 @@ TEST(TreeMatrix, ConstrainedKeepsTheSelectedNodesWeighted100) {
         std::string listing;
         for (int node : c.selected) listing += "node " + std::to_string(node) + " selected\n";
         EXPECT_EQ(f.screen, listing);
-        EXPECT_EQ(f.messages,
-                  (std::vector<std::string>{"HIT ANY KEY TO CONTINUE: ", "FILE " + path + " WRITTEN"}));
+        EXPECT_EQ(f.messages, (std::vector<std::string>{"HIT ANY KEY TO CONTINUE: ",
+                                                        "FILE " + path + " WRITTEN"}));
         EXPECT_EQ(f.keyReads, 1);
     }
     // Columns of nodes 5 (A, B) and 7 (A to D) for every taxon.

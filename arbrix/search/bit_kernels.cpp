@@ -28,8 +28,8 @@ constexpr int fewWords = 4;
 // characters with a step, or (when null) the steps are counted. Forced
 // inline, so that each clone below has it at its own width.
 template <bool marking>
-BASE_INLINE std::int64_t join(Runs runs, const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out,
-                         std::uint64_t* stepped) {
+BASE_INLINE std::int64_t join(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
+                              std::uint64_t* out, std::uint64_t* stepped) {
     std::int64_t total = 0;
     for (int r = 0; r < runs.count; ++r) {
         const WordRun& run = runs.first[r];
@@ -80,7 +80,8 @@ BASE_INLINE std::int64_t join(Runs runs, const std::uint64_t* a, const std::uint
 }  // namespace
 
 ARBRIX_SEARCH_CLONES
-std::int64_t joinSets(Runs runs, const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out) {
+std::int64_t joinSets(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
+                      std::uint64_t* out) {
     return join<false>(runs, a, b, out, nullptr);
 }
 
@@ -129,7 +130,8 @@ namespace {
 // A byte counts at most this many masks before it is emptied into counts.
 constexpr int mostPending = 255;
 
-BASE_TARGET_64_BYTE_LANES void addToBytes(std::uint8_t* counts, const std::uint64_t* masks, int words) {
+BASE_TARGET_64_BYTE_LANES void addToBytes(std::uint8_t* counts, const std::uint64_t* masks,
+                                          int words) {
     const __m512i one = _mm512_set1_epi8(1);
     for (int w = 0; w < words; ++w) {
         std::uint8_t* at = counts + static_cast<std::size_t>(w) * bitsPerWord;
@@ -178,7 +180,8 @@ void BitTally::add(const std::uint64_t* masks) {
         return;
     }
 #endif
-    for (int w = 0; w < words; ++w) addToCounter(sliced.data() + static_cast<std::size_t>(w) * levels, levels, masks[w]);
+    for (int w = 0; w < words; ++w)
+        addToCounter(sliced.data() + static_cast<std::size_t>(w) * levels, levels, masks[w]);
 }
 
 int BitTally::count(int word, int bit) {

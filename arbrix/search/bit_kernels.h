@@ -28,8 +28,8 @@ std::int64_t joinSets(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
                       std::uint64_t* out);
 // The same, writing for every word the mask of its characters that took a
 // step (wordCount words) instead of counting them.
-void joinSetsMarking(Runs runs, const std::uint64_t* a, const std::uint64_t* b,
-                     std::uint64_t* out, std::uint64_t* stepped);
+void joinSetsMarking(Runs runs, const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out,
+                     std::uint64_t* stepped);
 // Weighted count of the characters where a and b share no state: the steps
 // of joining them. Stops as soon as the count passes `bound` and returns
 // what it has counted then (something above bound).
@@ -52,12 +52,12 @@ inline void addToCounter(std::uint64_t* counter, int levels, std::uint64_t mask)
 // below 64 takes the bit-sliced counters anywhere (for tests).
 struct BitTally {
     int words = 0;
-    int levels = 0;        // bit-sliced: counter bits
-    int pending = 0;       // bytes: masks added since the counts were last brought up to date
+    int levels = 0;   // bit-sliced: counter bits
+    int pending = 0;  // bytes: masks added since the counts were last brought up to date
     bool bytes = false;
-    std::vector<std::uint8_t> byteCounts;     // 64 per word
-    std::vector<std::uint32_t> counts;        // 64 per word (bytes)
-    std::vector<std::uint64_t> sliced;        // levels per word
+    std::vector<std::uint8_t> byteCounts;  // 64 per word
+    std::vector<std::uint32_t> counts;     // 64 per word (bytes)
+    std::vector<std::uint64_t> sliced;     // levels per word
 
     void reset(int wordCount, int mostMasks, int mostLaneBytes = 0);
     void add(const std::uint64_t* masks);  // one mask per word

@@ -12,7 +12,7 @@ struct Builder {
     std::vector<TreeRows> rows;  // one per level
     SearchTree t;
     std::int64_t bound = 0;
-    bool collect = true;     // keep trees equal to the bound
+    bool collect = true;  // keep trees equal to the bound
     const std::atomic<bool>* stop = nullptr;
     std::int64_t built = 0;
     std::function<void(const SearchTree&, std::int64_t)> complete;
@@ -30,7 +30,8 @@ struct Builder {
             complete(t, length);
             return;
         }
-        if ((++built & 1023) == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) stopped = true;
+        if ((++built & 1023) == 0 && stop != nullptr && stop->load(std::memory_order_relaxed))
+            stopped = true;
         if (stopped) return;
         const int tax = order[k];
         TreeRows& r = rows[k];
@@ -40,9 +41,10 @@ struct Builder {
         for (const int v : r.order) {
             if (v == 0) continue;
             const std::int64_t room = bound - length;
-            const std::int64_t c = meetCost(*p, r.branchOf(v), r.vbranchOf(v), p->tip(tax), p->tipVector(tax),
-                                            collect ? room : room - 1);
-            if (length + c < bound || (collect && length + c == bound)) places.push_back({length + c, v});
+            const std::int64_t c = meetCost(*p, r.branchOf(v), r.vbranchOf(v), p->tip(tax),
+                                            p->tipVector(tax), collect ? room : room - 1);
+            if (length + c < bound || (collect && length + c == bound))
+                places.push_back({length + c, v});
         }
         std::sort(places.begin(), places.end());
         const int w = n + k - 2;
@@ -119,7 +121,8 @@ std::vector<int> additionOrder(const PackedMatrix& p) {
             int where = -1;
             for (const int v : rows.order) {
                 if (v == 0) continue;
-                const std::int64_t c = meetCost(p, rows.branchOf(v), rows.vbranchOf(v), p.tip(k), p.tipVector(k), least);
+                const std::int64_t c = meetCost(p, rows.branchOf(v), rows.vbranchOf(v), p.tip(k),
+                                                p.tipVector(k), least);
                 if (c < least) least = c, where = v;
             }
             if (least > most) most = least, pick = k, at = where;
@@ -160,7 +163,8 @@ ExactSearch branchAndBound(const PackedMatrix& p, std::int64_t upper, int keep,
     return out;
 }
 
-void everyTree(const PackedMatrix& p, const std::function<void(const SearchTree&, std::int64_t)>& each) {
+void everyTree(const PackedMatrix& p,
+               const std::function<void(const SearchTree&, std::int64_t)>& each) {
     if (p.ntax < 3) return;
     Builder b;
     b.p = &p;

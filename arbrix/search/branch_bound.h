@@ -17,11 +17,11 @@
 namespace arbrix::search {
 
 struct ExactSearch {
-    std::int64_t length = 0;           // the shortest length
-    std::vector<SearchTree> trees;     // trees of that length, at most `keep`
-    std::int64_t found = 0;            // trees of that length in all
-    bool complete = false;             // every tree was looked at (not stopped)
-    std::int64_t partialTrees = 0;     // partial trees built
+    std::int64_t length = 0;        // the shortest length
+    std::vector<SearchTree> trees;  // trees of that length, at most `keep`
+    std::int64_t found = 0;         // trees of that length in all
+    bool complete = false;          // every tree was looked at (not stopped)
+    std::int64_t partialTrees = 0;  // partial trees built
 };
 
 // `upper`: a length some tree is known to have (from a heuristic search);
@@ -33,6 +33,7 @@ ExactSearch branchAndBound(const PackedMatrix& p, std::int64_t upper, int keep,
                            const std::function<bool(const SearchTree&)>& accept = {});
 
 // Every fully resolved tree with its length (for tests: a few taxa only).
-void everyTree(const PackedMatrix& p, const std::function<void(const SearchTree&, std::int64_t)>& each);
+void everyTree(const PackedMatrix& p,
+               const std::function<void(const SearchTree&, std::int64_t)>& each);
 
 }  // namespace arbrix::search

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "arbrix/search/literal_length.h"
 #include "arbrix/search/collapse.h"
+#include "arbrix/search/literal_length.h"
 #include "arbrix/search/search.h"
 #include "arbrix/search/search_test_support.h"
 #include "arbrix/search/tree_length.h"
@@ -20,15 +20,18 @@ TEST(BranchAndBound, AsEveryTreeTriedOnRandomMatrices) {
         double additive, polymorphic;
     };
     const Case cases[] = {
-        {5, 8, 3, 0.5, 0.1},  {7, 12, 4, 0.5, 0.1}, {8, 20, 3, 0.3, 0.0},
-        {9, 15, 5, 0.5, 0.2}, {10, 25, 3, 0.5, 0.1},
+        {5,  8,  3, 0.5, 0.1},
+        {7,  12, 4, 0.5, 0.1},
+        {8,  20, 3, 0.3, 0.0},
+        {9,  15, 5, 0.5, 0.2},
+        {10, 25, 3, 0.5, 0.1},
     };
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 2; ++seed) {
             SCOPED_TRACE(std::to_string(c.ntax) + " taxa, seed " + std::to_string(seed));
             std::mt19937 gen(seed * 100 + c.ntax);
-            const core::DataMatrix m =
-                testing::randomMatrix(gen, {c.ntax, c.nchar, c.states, c.additive, 0.1, c.polymorphic, 0.5, true});
+            const core::DataMatrix m = testing::randomMatrix(
+                gen, {c.ntax, c.nchar, c.states, c.additive, 0.1, c.polymorphic, 0.5, true});
             const PackedMatrix p = packMatrix(m, searchRequest(m));
             std::int64_t shortest = INT64_MAX, count = 0, all = 0;
             everyTree(p, [&](const SearchTree&, std::int64_t length) {
@@ -75,7 +78,12 @@ TEST(Search, SameTreesForAnyNumberOfThreads) {
     const SideBySide onThePool = [&pool](int count, const std::function<void(int)>& body) {
         sideBySide(pool, count, body);
     };
-    const std::pair<int, SideBySide> ways[] = {{1, {}}, {8, {}}, {8, oneAfterAnother}, {8, onThePool}};
+    const std::pair<int, SideBySide> ways[] = {
+        {1, {}             },
+        {8, {}             },
+        {8, oneAfterAnother},
+        {8, onThePool      }
+    };
     std::vector<GroupsKey> first;
     std::int64_t length = -1;
     for (const auto& [threads, lent] : ways) {

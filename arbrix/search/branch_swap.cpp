@@ -143,8 +143,9 @@ void clipRest(const SearchTree& t, int v, int u, int sibling, TreeRows& rows, Sw
     }
     if (!settled) {
         const int top = t.top;
-        s.restLength = p.constantLength + below +
-                       meetCost(p, down[top], vdown[top], rows.downOf(0), rows.vdownOf(0), INT64_MAX);
+        s.restLength =
+            p.constantLength + below +
+            meetCost(p, down[top], vdown[top], rows.downOf(0), rows.vdownOf(0), INT64_MAX);
     }
 
     // From above: below the sibling (its set from above is the clipped
@@ -164,7 +165,8 @@ void clipRest(const SearchTree& t, int v, int u, int sibling, TreeRows& rows, Sw
     {
         const std::uint64_t* above = sibling == t.top ? rows.downOf(0) : rows.upOf(u);
         const std::int32_t* vabove = sibling == t.top ? rows.vdownOf(0) : rows.vupOf(u);
-        if (!sameSets(above, rows.upOf(sibling), words) || (vectored && !sameVectors(vabove, rows.vupOf(sibling), ints))) {
+        if (!sameSets(above, rows.upOf(sibling), words) ||
+            (vectored && !sameVectors(vabove, rows.vupOf(sibling), ints))) {
             up[sibling] = above;
             vup[sibling] = vabove;
             setBranch(sibling);
@@ -183,7 +185,8 @@ void clipRest(const SearchTree& t, int v, int u, int sibling, TreeRows& rows, Sw
         const int x = e.node;
         (void)joinSets(runs, e.above, e.beside, r.upOf(x));
         if (vectored) (void)joinVectors(p.vectors, e.vabove, e.vbeside, r.vupOf(x));
-        if (sameSets(r.upOf(x), rows.upOf(x), words) && (!vectored || sameVectors(r.vupOf(x), rows.vupOf(x), ints)))
+        if (sameSets(r.upOf(x), rows.upOf(x), words) &&
+            (!vectored || sameVectors(r.vupOf(x), rows.vupOf(x), ints)))
             continue;
         up[x] = r.upOf(x);
         vup[x] = r.vupOf(x);
@@ -289,8 +292,9 @@ std::int64_t swapToOptimum(SearchTree& t, TreeRows& rows, Swapper& s, Swapping h
                         ++s.tried;
                         const std::int64_t bound = best.length - 1 - fixed;
                         if (bound < 0) return;
-                        const std::int64_t c = meetCost(p, s.restBranch[w], s.restVectorBranch[w],
-                                                        s.part.branchOf(x), s.part.vbranchOf(x), bound);
+                        const std::int64_t c =
+                            meetCost(p, s.restBranch[w], s.restVectorBranch[w], s.part.branchOf(x),
+                                     s.part.vbranchOf(x), bound);
                         if (c <= bound && allows({v, x, w, fixed + c})) best = {v, x, w, fixed + c};
                     }
                 });
@@ -348,8 +352,8 @@ void everyRearrangement(const SearchTree& tree, TreeRows& rows, Swapper& s, Swap
     }
 }
 
-void rearrangementsOfClip(const SearchTree& tree, TreeRows& rows, Swapper& s, Swapping how, int clip,
-                          std::int64_t within,
+void rearrangementsOfClip(const SearchTree& tree, TreeRows& rows, Swapper& s, Swapping how,
+                          int clip, std::int64_t within,
                           const std::function<bool(const Rearrangement&)>& found) {
     if (tree.ntax < 4 || clip <= 0 || clip == tree.top) return;
     SearchTree t = tree;

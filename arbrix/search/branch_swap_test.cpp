@@ -14,14 +14,15 @@ namespace {
 std::int64_t literalWeightedLength(const core::DataMatrix& m, const RootedTree& t) {
     std::int64_t total = 0;
     for (int c = 0; c < m.nchar; ++c)
-        if (!m.characters[c].deactivated) total += static_cast<std::int64_t>(m.characters[c].weight) * literalSteps(t, m, c);
+        if (!m.characters[c].deactivated)
+            total += static_cast<std::int64_t>(m.characters[c].weight) * literalSteps(t, m, c);
     return total;
 }
 
 const testing::MatrixShape shapes[] = {
-    {12, 30, 4, 0.5, 0.1, 0.1, 0.5, true},
-    {20, 40, 6, 0.5, 0.2, 0.1, 0.0, true},   // cost vectors too
-    {16, 30, 32, 0.3, 0.1, 0.1, 0.5, true},  // states above 15
+    {12, 30, 4,  0.5, 0.1, 0.1, 0.5, true},
+    {20, 40, 6,  0.5, 0.2, 0.1, 0.0, true}, // cost vectors too
+    {16, 30, 32, 0.3, 0.1, 0.1, 0.5, true}, // states above 15
 };
 
 // Wagner's tree and swapping to a local optimum report lengths that the

@@ -15,7 +15,8 @@ namespace {
 // g is the least over the states of the summed distances; m the shortest
 // stretch of states that meets every cell, found for each lowest state L
 // from the highest of the cells' lowest states at or above L.
-void vectorBounds(const PackedMatrix& p, std::vector<std::int32_t>& minimum, std::vector<std::int32_t>& bush) {
+void vectorBounds(const PackedMatrix& p, std::vector<std::int32_t>& minimum,
+                  std::vector<std::int32_t>& bush) {
     const CostVectors& v = p.vectors;
     const int count = v.count, states = v.states;
     if (count == 0) return;
@@ -90,7 +91,8 @@ void boundsFromTallies(const PackedMatrix& p, const core::DataMatrix& m, const S
                     most = std::max(most, counts[k * bitsPerWord + b]);
                     kinds += static_cast<int>((forced[k] >> b) & 1u);
                 }
-                bounds.bush[c] += static_cast<std::int32_t>(counts[planes * bitsPerWord + b] - most);
+                bounds.bush[c] +=
+                    static_cast<std::int32_t>(counts[planes * bitsPerWord + b] - most);
                 bounds.minimum[c] += std::max(0, kinds - 1);
                 if ((unmet >> b) & 1u) literal[c] = 1;
             }
@@ -101,8 +103,8 @@ void boundsFromTallies(const PackedMatrix& p, const core::DataMatrix& m, const S
         if (literal[c] != 0) bounds.minimum[c] = literalMinimumSteps(m, c);
 }
 
-void characterBounds(const PackedMatrix& p, const core::DataMatrix& m, std::vector<std::int32_t>& minimum,
-                     std::vector<std::int32_t>& bush) {
+void characterBounds(const PackedMatrix& p, const core::DataMatrix& m,
+                     std::vector<std::int32_t>& minimum, std::vector<std::int32_t>& bush) {
     SlotTallies tallies;
     tallyTips(p, tallies);
     CharacterBounds bounds;

@@ -14,7 +14,7 @@
 namespace arbrix::search {
 
 // From a pack of every character (everyCharacter).
-void characterBounds(const PackedMatrix& p, const core::DataMatrix& m, std::vector<std::int32_t>& minimum,
-                     std::vector<std::int32_t>& bush);
+void characterBounds(const PackedMatrix& p, const core::DataMatrix& m,
+                     std::vector<std::int32_t>& minimum, std::vector<std::int32_t>& bush);
 
 }  // namespace arbrix::search

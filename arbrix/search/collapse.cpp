@@ -1,12 +1,11 @@
-#include "arbrix/search/mix.h"
 #include "arbrix/search/collapse.h"
+#include "arbrix/search/mix.h"
 
 #include "arbrix/search/tree_length.h"
 
 namespace arbrix::search {
 
 namespace {
-
 
 // The parent array without the nodes left empty, renumbered in the same
 // order (so parents stay above their children).
@@ -22,7 +21,8 @@ RootedTree compacted(const RootedTree& t, std::vector<int> parent) {
     const int root = next - 1;
     std::vector<int> out(static_cast<std::size_t>(2 * t.ntax + 1), 2 * t.ntax);
     for (int v = 0; v < t.root; ++v)
-        if (number[v] >= 0 && parent[v] >= 0 && parent[v] <= t.root) out[number[v]] = number[parent[v]];
+        if (number[v] >= 0 && parent[v] >= 0 && parent[v] <= t.root)
+            out[number[v]] = number[parent[v]];
     out[root] = root + 1;
     return rootedFromParents(t.ntax, root, out);
 }

@@ -124,7 +124,8 @@ int fewestStatesMeeting(const std::vector<unsigned>& sets, unsigned pool) {
         unsigned chosen = 0;
         for (int i = 0; i < n; ++i)
             if (mask & (1u << i)) chosen |= 1u << bits[i];
-        if (std::all_of(sets.begin(), sets.end(), [chosen](unsigned s) { return (s & chosen) != 0; }))
+        if (std::all_of(sets.begin(), sets.end(),
+                        [chosen](unsigned s) { return (s & chosen) != 0; }))
             best = size;
     }
     return best;

@@ -43,14 +43,16 @@ const Cell* rowOf(const core::DataMatrix& m, int t) {
 // width of the function it stands in.)
 template <class V>
 BASE_INLINE void sweepBlock(const base::LaneOf<V>* const* rows, int count, int c, int here,
-                            base::LaneOf<V> missing, Words& lane, base::LaneOf<V>* seen, base::LaneOf<V>* gaps) {
+                            base::LaneOf<V> missing, Words& lane, base::LaneOf<V>* seen,
+                            base::LaneOf<V>* gaps) {
     const Words factor = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
                           0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
                           0x94D049BB133111EBull, 0xBF58476D1CE4E5B9ull};
     constexpr int n = base::laneCount<V>;
     V states{}, broken{};
     for (int r = 0; r < count; ++r) {
-        const V s = here == n ? base::load<V>(rows[r] + c) : base::load<V>(rows[r] + c, here, missing);
+        const V s =
+            here == n ? base::load<V>(rows[r] + c) : base::load<V>(rows[r] + c, here, missing);
         lane = (lane ^ base::bitsAs<Words>(s)) * factor;
         lane = (lane << 29) | (lane >> 35);
         const V coded = ~base::equal(s, base::splat<V>(missing)) & ~base::isZero(s);
@@ -73,21 +75,23 @@ template <class Cell>
 BASE_INLINE void sweepMatrix(const core::DataMatrix& m, CellHash& h, Cell* states, Cell* broken) {
     using V = base::Lanes<Cell, 64>;
     constexpr int n = base::laneCount<V>;
-    const Cell missing = sizeof(Cell) == 4 ? static_cast<Cell>(core::wideMissingSet) : static_cast<Cell>(core::missingSet);
+    const Cell missing = sizeof(Cell) == 4 ? static_cast<Cell>(core::wideMissingSet)
+                                           : static_cast<Cell>(core::missingSet);
     const Cell* rows[rowsAtOnce];
     for (int t = 0; t < m.ntax; t += rowsAtOnce) {
         const int count = std::min(rowsAtOnce, m.ntax - t);
         for (int r = 0; r < count; ++r) rows[r] = rowOf<Cell>(m, t + r);
         int block = 0;
         for (int c = 0; c < m.nchar; c += n, ++block)
-            sweepBlock<V>(rows, count, c, std::min(n, m.nchar - c), missing, h.lane[block % hashVectors], states,
-                          broken);
+            sweepBlock<V>(rows, count, c, std::min(n, m.nchar - c), missing,
+                          h.lane[block % hashVectors], states, broken);
     }
 }
 
 // The same pass compiled for the processor's widest lanes and for any.
 template <class Cell>
-BASE_TARGET_64_BYTE_LANES void sweepWide(const core::DataMatrix& m, CellHash& h, Cell* states, Cell* broken) {
+BASE_TARGET_64_BYTE_LANES void sweepWide(const core::DataMatrix& m, CellHash& h, Cell* states,
+                                         Cell* broken) {
     sweepMatrix<Cell>(m, h, states, broken);
 }
 template <class Cell>
@@ -137,7 +141,8 @@ std::uint64_t matrixFingerprint(const core::DataMatrix& m, ColumnSummary* summar
     CellHash cells;
     for (int j = 0; j < hashVectors; ++j)
         for (int i = 0; i < base::laneCount<Words>; ++i)
-            cells.lane[j][i] = 0x13198A2E03707344ull + static_cast<std::uint64_t>(8 * j + i) * 0xA4093822299F31D0ull;
+            cells.lane[j][i] = 0x13198A2E03707344ull +
+                               static_cast<std::uint64_t>(8 * j + i) * 0xA4093822299F31D0ull;
     if (m.wideStates)
         sweep<std::uint32_t>(m, cells, summary);
     else

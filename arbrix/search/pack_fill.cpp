@@ -33,7 +33,8 @@ void fillTipsLiteral(const core::DataMatrix& m, const PackPlan& plan, PackedMatr
                 const PackUnit& u = plan.units[w.firstUnit + b];
                 const unsigned cell = cellSet(m, t, u.character);
                 const unsigned bits = cell == anyState || cell == 0 ? all : unitPlaneBits(u, cell);
-                for (int k = 0; k < w.planes; ++k) planes[k] |= static_cast<std::uint64_t>((bits >> k) & 1u) << b;
+                for (int k = 0; k < w.planes; ++k)
+                    planes[k] |= static_cast<std::uint64_t>((bits >> k) & 1u) << b;
             }
             for (int k = 0; k < w.planes; ++k) tip[w.at + k * w.stride] = planes[k] | w.empty;
         }
@@ -78,7 +79,8 @@ void tallyTips(const PackedMatrix& p, SlotTallies& tallies) {
                 for (int k = 0; k < planes; ++k) {
                     const std::uint64_t x = row[k * run.words] & ~all;
                     forced[k] |= x & single;
-                    for (std::uint64_t rest = x; rest != 0; rest &= rest - 1) ++counts[k * bitsPerWord + std::countr_zero(rest)];
+                    for (std::uint64_t rest = x; rest != 0; rest &= rest - 1)
+                        ++counts[k * bitsPerWord + std::countr_zero(rest)];
                 }
                 for (std::uint64_t rest = ~all; rest != 0; rest &= rest - 1)
                     ++counts[planes * bitsPerWord + std::countr_zero(rest)];
@@ -107,7 +109,8 @@ struct CellLanes<std::uint16_t> {
     BASE_TARGET_64_BYTE_LANES static BASE_INLINE __m512i load(const std::uint16_t* p, Mask m) {
         return _mm512_maskz_loadu_epi16(m, p);
     }
-    BASE_TARGET_64_BYTE_LANES static BASE_INLINE __m512i permute(__m512i a, __m512i index, __m512i b) {
+    BASE_TARGET_64_BYTE_LANES static BASE_INLINE __m512i permute(__m512i a, __m512i index,
+                                                                 __m512i b) {
         return _mm512_permutex2var_epi16(a, index, b);
     }
     BASE_TARGET_64_BYTE_LANES static BASE_INLINE __m512i blend(__m512i into, Mask m, __m512i x) {
@@ -134,7 +137,8 @@ struct CellLanes<std::uint32_t> {
     BASE_TARGET_64_BYTE_LANES static BASE_INLINE __m512i load(const std::uint32_t* p, Mask m) {
         return _mm512_maskz_loadu_epi32(m, p);
     }
-    BASE_TARGET_64_BYTE_LANES static BASE_INLINE __m512i permute(__m512i a, __m512i index, __m512i b) {
+    BASE_TARGET_64_BYTE_LANES static BASE_INLINE __m512i permute(__m512i a, __m512i index,
+                                                                 __m512i b) {
         return _mm512_permutex2var_epi32(a, index, b);
     }
     BASE_TARGET_64_BYTE_LANES static BASE_INLINE __m512i blend(__m512i into, Mask m, __m512i x) {
@@ -179,7 +183,8 @@ struct BlockedPlan {
 // are told apart by the fill itself.
 template <class Cell>
 Cell planeMask(const PackUnit& u, int k) {
-    if (u.kind == UnitKind::nonadditive) return k < u.planes ? static_cast<Cell>(std::uint64_t{1} << k) : Cell{0};
+    if (u.kind == UnitKind::nonadditive)
+        return k < u.planes ? static_cast<Cell>(std::uint64_t{1} << k) : Cell{0};
     const Cell below = static_cast<Cell>((std::uint64_t{1} << u.threshold) - 1);
     if (k == 0) return below;
     if (k == 1) return static_cast<Cell>(~below);
@@ -198,7 +203,8 @@ BlockedPlan<Cell> blockedPlan(const PackPlan& plan, int nchar) {
             const PackUnit& u = plan.units[w.firstUnit + b];
             plain &= u.kind == UnitKind::nonadditive;
             const int c = u.character;
-            if (bp.sources.size() == static_cast<std::size_t>(bw.firstSource) || c < bp.sources.back().column ||
+            if (bp.sources.size() == static_cast<std::size_t>(bw.firstSource) ||
+                c < bp.sources.back().column ||
                 c >= bp.sources.back().column + bp.sources.back().cells) {
                 Source s;
                 s.column = std::max(0, std::min(c, nchar - window));
@@ -216,7 +222,8 @@ BlockedPlan<Cell> blockedPlan(const PackPlan& plan, int nchar) {
             bp.masks.resize(bp.masks.size() + static_cast<std::size_t>(w.planes) * bitsPerWord, 0);
             for (int k = 0; k < w.planes; ++k)
                 for (int b = 0; b < w.units; ++b)
-                    bp.masks[bw.maskAt + k * bitsPerWord + b] = planeMask<Cell>(plan.units[w.firstUnit + b], k);
+                    bp.masks[bw.maskAt + k * bitsPerWord + b] =
+                        planeMask<Cell>(plan.units[w.firstUnit + b], k);
         }
         bp.words.push_back(bw);
     }
@@ -233,13 +240,15 @@ void flushCounters(std::vector<std::uint8_t>& bytes, SlotTallies& tallies) {
 }
 
 template <class Cell>
-BASE_TARGET_64_BYTE_LANES void fillRows(const core::DataMatrix& m, const PackPlan& plan, const BlockedPlan<Cell>& bp,
-                                        PackedMatrix& p, SlotTallies* tallies) {
+BASE_TARGET_64_BYTE_LANES void fillRows(const core::DataMatrix& m, const PackPlan& plan,
+                                        const BlockedPlan<Cell>& bp, PackedMatrix& p,
+                                        SlotTallies* tallies) {
     using L = CellLanes<Cell>;
     using Mask = typename L::Mask;
     constexpr int lanes = L::lanes, groups = bitsPerWord / lanes;
     constexpr Mask allLanes = static_cast<Mask>(~Mask{0});
-    const Cell missing = sizeof(Cell) == 4 ? static_cast<Cell>(core::wideMissingSet) : static_cast<Cell>(core::missingSet);
+    const Cell missing = sizeof(Cell) == 4 ? static_cast<Cell>(core::wideMissingSet)
+                                           : static_cast<Cell>(core::missingSet);
     const __m512i missingLanes = L::splat(missing);
     const __m512i one = _mm512_set1_epi8(1);
     const std::size_t prefetchCells = 2048;
@@ -265,15 +274,19 @@ BASE_TARGET_64_BYTE_LANES void fillRows(const core::DataMatrix& m, const PackPla
             for (int g = 0; g < groups; ++g) cells[g] = missingLanes;
             for (int i = 0; i < bw.sources; ++i) {
                 const Source& s = bp.sources[bw.firstSource + i];
-                const Mask low = s.cells >= lanes ? allLanes : static_cast<Mask>((1u << s.cells) - 1u);
+                const Mask low =
+                    s.cells >= lanes ? allLanes : static_cast<Mask>((1u << s.cells) - 1u);
                 const Mask high = s.cells >= 2 * lanes ? allLanes
-                                  : s.cells <= lanes  ? Mask{0}
-                                                      : static_cast<Mask>((1u << (s.cells - lanes)) - 1u);
+                                  : s.cells <= lanes
+                                      ? Mask{0}
+                                      : static_cast<Mask>((1u << (s.cells - lanes)) - 1u);
                 // Some rows ahead of the cells read, so that they come from
                 // memory while this row is packed.
                 _mm_prefetch(reinterpret_cast<const char*>(ahead + s.column), _MM_HINT_T0);
-                const __m512i a = L::load(row + s.column, low), b = L::load(row + s.column + lanes, high);
-                const Cell* index = bp.indices.data() + static_cast<std::size_t>(bw.firstSource + i) * bitsPerWord;
+                const __m512i a = L::load(row + s.column, low),
+                              b = L::load(row + s.column + lanes, high);
+                const Cell* index =
+                    bp.indices.data() + static_cast<std::size_t>(bw.firstSource + i) * bitsPerWord;
                 for (int g = 0; g < groups; ++g) {
                     const Mask taken = static_cast<Mask>(s.bits >> (g * lanes));
                     if (taken == 0) continue;
@@ -283,7 +296,8 @@ BASE_TARGET_64_BYTE_LANES void fillRows(const core::DataMatrix& m, const PackPla
             }
             std::uint64_t any = word.empty;
             for (int g = 0; g < groups; ++g)
-                any |= static_cast<std::uint64_t>(static_cast<Mask>(L::equal(cells[g], missingLanes) | L::testZero(cells[g])))
+                any |= static_cast<std::uint64_t>(static_cast<Mask>(
+                           L::equal(cells[g], missingLanes) | L::testZero(cells[g])))
                        << (g * lanes);
             std::uint64_t planes[32];
             const int planeCount = word.planes;
@@ -298,9 +312,10 @@ BASE_TARGET_64_BYTE_LANES void fillRows(const core::DataMatrix& m, const PackPla
                         bits |= static_cast<std::uint64_t>(L::test(cells[g], state)) << (g * lanes);
                 } else {
                     for (int g = 0; g < groups; ++g)
-                        bits |= static_cast<std::uint64_t>(
-                                    L::test(cells[g], _mm512_loadu_si512(masks + k * bitsPerWord + g * lanes)))
-                                << (g * lanes);
+                        bits |=
+                            static_cast<std::uint64_t>(L::test(
+                                cells[g], _mm512_loadu_si512(masks + k * bitsPerWord + g * lanes)))
+                            << (g * lanes);
                 }
                 planes[k] = bits;
                 out[k * stride] = bits;
@@ -322,16 +337,19 @@ BASE_TARGET_64_BYTE_LANES void fillRows(const core::DataMatrix& m, const PackPla
                 forcedOf[k] |= x & single;
             }
             const __m512i c = _mm512_loadu_si512(count + planeCount * bitsPerWord);
-            _mm512_storeu_si512(count + planeCount * bitsPerWord, _mm512_mask_add_epi8(c, coded, c, one));
+            _mm512_storeu_si512(count + planeCount * bitsPerWord,
+                                _mm512_mask_add_epi8(c, coded, c, one));
             several[w] |= twice & coded;
         }
-        if (tallies != nullptr && (t + 1) % rowsPerFlush == 0) flushCounters(counterBytes, *tallies);
+        if (tallies != nullptr && (t + 1) % rowsPerFlush == 0)
+            flushCounters(counterBytes, *tallies);
     }
     if (tallies != nullptr) flushCounters(counterBytes, *tallies);
 }
 
 template <class Cell>
-void fillBlocked(const core::DataMatrix& m, const PackPlan& plan, PackedMatrix& p, SlotTallies* tallies) {
+void fillBlocked(const core::DataMatrix& m, const PackPlan& plan, PackedMatrix& p,
+                 SlotTallies* tallies) {
     const BlockedPlan<Cell> bp = blockedPlan<Cell>(plan, m.nchar);
     p.tips.resize(static_cast<std::size_t>(m.ntax) * static_cast<std::size_t>(p.rowWords));
     if (tallies != nullptr) tallies->reset(p);
@@ -342,8 +360,8 @@ void fillBlocked(const core::DataMatrix& m, const PackPlan& plan, PackedMatrix& 
 
 #endif
 
-bool fillTipsBlocked(const core::DataMatrix& m, const PackPlan& plan, PackedMatrix& p, SlotTallies* tallies,
-                     int mostLaneBytes) {
+bool fillTipsBlocked(const core::DataMatrix& m, const PackPlan& plan, PackedMatrix& p,
+                     SlotTallies* tallies, int mostLaneBytes) {
 #if BASE_HAS_64_BYTE_LANES
     if (base::widestLaneBytes(mostLaneBytes) < 64) return false;
     if (m.wideStates)

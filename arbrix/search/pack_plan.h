@@ -45,16 +45,18 @@ struct PackPlan {
 // mask of plane bits; a missing or empty cell sets every plane of its word.
 unsigned unitPlaneBits(const PackUnit& u, unsigned cell);
 
-// What the terminals hold, per bit of every word (numbered as in the pack), for the bounds: how many
-// cells hold each plane's state without being missing (nor holding every
-// plane), how many are coded so, the states some cell holds alone, and the
-// bits where a cell holds several states but not all.
+// What the terminals hold, per bit of every word (numbered as in the pack), for the bounds: how
+// many cells hold each plane's state without being missing (nor holding every plane), how many are
+// coded so, the states some cell holds alone, and the bits where a cell holds several states but
+// not all.
 struct SlotTallies {
-    std::vector<std::size_t> countAt;   // per word: its first entry in counts
-    std::vector<std::uint32_t> counts;  // per word (planes + 1) x 64: plane k's counts, then the coded
+    std::vector<std::size_t> countAt;  // per word: its first entry in counts
+    std::vector<std::uint32_t>
+        counts;  // per word (planes + 1) x 64: plane k's counts, then the coded
     std::vector<std::size_t> forcedAt;  // per word: its first entry in forced
-    std::vector<std::uint64_t> forced;  // per word and plane: the bits where a cell holds that state alone
-    std::vector<std::uint64_t> several; // per word
+    std::vector<std::uint64_t>
+        forced;  // per word and plane: the bits where a cell holds that state alone
+    std::vector<std::uint64_t> several;  // per word
 
     void reset(const PackedMatrix& p);
     std::uint32_t* countsOf(int word) { return counts.data() + countAt[word]; }
@@ -67,8 +69,8 @@ void fillTipsLiteral(const core::DataMatrix& m, const PackPlan& plan, PackedMatr
 // (nothing done) where the processor or the build has no 64-byte lanes.
 // `mostLaneBytes` below 64 refuses too, so that tests can run the literal
 // fill on any processor.
-bool fillTipsBlocked(const core::DataMatrix& m, const PackPlan& plan, PackedMatrix& p, SlotTallies* tallies,
-                     int mostLaneBytes = 0);
+bool fillTipsBlocked(const core::DataMatrix& m, const PackPlan& plan, PackedMatrix& p,
+                     SlotTallies* tallies, int mostLaneBytes = 0);
 // The tallies from filled tips (the reference for the blocked tallies).
 void tallyTips(const PackedMatrix& p, SlotTallies& tallies);
 

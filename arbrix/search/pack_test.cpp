@@ -18,14 +18,14 @@ struct Shape {
 // Windows of columns near the ends of rows, words mixing kinds, thresholds
 // in words of more planes, wide cells, and more taxa than a byte counts.
 const Shape shapes[] = {
-    {"nonadditive, many columns", {40, 300, 10, 0.0, 0.1, 0.05, 0.5, true}},
-    {"additive runs", {40, 300, 10, 1.0, 0.1, 0.1, 1.0, true}},
-    {"mixed kinds", {30, 200, 6, 0.5, 0.2, 0.1, 0.5, true}},
-    {"states above 15", {20, 120, 32, 0.5, 0.1, 0.1, 0.7, true}},
-    {"fewer columns than a window", {9, 5, 4, 0.5, 0.1, 0.1, 0.5, true}},
-    {"one window of columns", {12, 64, 4, 0.3, 0.1, 0.1, 0.5, false}},
+    {"nonadditive, many columns",      {40, 300, 10, 0.0, 0.1, 0.05, 0.5, true}},
+    {"additive runs",                  {40, 300, 10, 1.0, 0.1, 0.1, 1.0, true} },
+    {"mixed kinds",                    {30, 200, 6, 0.5, 0.2, 0.1, 0.5, true}  },
+    {"states above 15",                {20, 120, 32, 0.5, 0.1, 0.1, 0.7, true} },
+    {"fewer columns than a window",    {9, 5, 4, 0.5, 0.1, 0.1, 0.5, true}     },
+    {"one window of columns",          {12, 64, 4, 0.3, 0.1, 0.1, 0.5, false}  },
     {"many thresholds to a character", {20, 30, 16, 1.0, 0.05, 0.0, 1.0, false}},
-    {"more than 255 taxa", {600, 70, 5, 0.5, 0.1, 0.05, 0.8, false}},
+    {"more than 255 taxa",             {600, 70, 5, 0.5, 0.1, 0.05, 0.8, false}},
 };
 
 // The blocked fill makes the pack the literal fill makes, bit for bit, for
@@ -104,8 +104,11 @@ TEST(Pack, SummaryAndFingerprintFollowTheCells) {
             core::setStateCell(x, t, c, static_cast<core::StateSet>(cell & 0xFFFFu));
         };
         const int last = m.nchar - 1;
-        EXPECT_TRUE(changed([&](core::DataMatrix& x) { setCell(x, m.ntax - 1, last, cellSet(x, m.ntax - 1, last) ^ 2u); }));
-        EXPECT_TRUE(changed([&](core::DataMatrix& x) { setCell(x, 0, 0, cellSet(x, 0, 0) == 1u ? 2u : 1u); }));
+        EXPECT_TRUE(changed([&](core::DataMatrix& x) {
+            setCell(x, m.ntax - 1, last, cellSet(x, m.ntax - 1, last) ^ 2u);
+        }));
+        EXPECT_TRUE(changed(
+            [&](core::DataMatrix& x) { setCell(x, 0, 0, cellSet(x, 0, 0) == 1u ? 2u : 1u); }));
         int other = 1;
         auto sameRow = [&](int t) {
             for (int c = 0; c < m.nchar; ++c)
@@ -140,7 +143,8 @@ TEST(Pack, BitTallyCountsEveryMask) {
         for (int w = 0; w < words; ++w) {
             mask[w] = rng() & rng();
             if (i % 3 == 0) mask[w] = ~std::uint64_t{0};
-            for (int b = 0; b < bitsPerWord; ++b) expected[w][b] += static_cast<int>((mask[w] >> b) & 1u);
+            for (int b = 0; b < bitsPerWord; ++b)
+                expected[w][b] += static_cast<int>((mask[w] >> b) & 1u);
         }
         bytes.add(mask.data());
         sliced.add(mask.data());

@@ -37,8 +37,9 @@ int constantSteps(const core::DataMatrix& m, const PackUnit& u) {
 
 // The units of the characters the request counts, and the characters kept
 // as cost vectors.
-void chooseUnits(const core::DataMatrix& m, const PackRequest& request, const ColumnSummary& summary,
-                 PackPlan& plan, std::vector<int>& vectorCharacters, std::int64_t& constantLength) {
+void chooseUnits(const core::DataMatrix& m, const PackRequest& request,
+                 const ColumnSummary& summary, PackPlan& plan, std::vector<int>& vectorCharacters,
+                 std::int64_t& constantLength) {
     for (int c = 0; c < m.nchar; ++c) {
         const int weight = request.weights[c];
         const unsigned states = summary.states[c];
@@ -48,7 +49,8 @@ void chooseUnits(const core::DataMatrix& m, const PackRequest& request, const Co
         if (m.characters[c].nonadditive) {
             plan.units.push_back({c, UnitKind::nonadditive, 0, high + 1, weight});
         } else if (summary.intervals[c]) {
-            for (int t = low + 1; t <= high; ++t) plan.units.push_back({c, UnitKind::threshold, t, 2, weight});
+            for (int t = low + 1; t <= high; ++t)
+                plan.units.push_back({c, UnitKind::threshold, t, 2, weight});
         } else {
             vectorCharacters.push_back(c);
         }
@@ -61,10 +63,11 @@ void chooseUnits(const core::DataMatrix& m, const PackRequest& request, const Co
             return true;
         });
     }
-    std::stable_sort(plan.units.begin(), plan.units.end(), [](const PackUnit& a, const PackUnit& b) {
-        if (a.weight != b.weight) return a.weight < b.weight;
-        return a.planes < b.planes;
-    });
+    std::stable_sort(plan.units.begin(), plan.units.end(),
+                     [](const PackUnit& a, const PackUnit& b) {
+                         if (a.weight != b.weight) return a.weight < b.weight;
+                         return a.planes < b.planes;
+                     });
 }
 
 // Words of 64 units one after the other, a new one at each new weight;
@@ -85,14 +88,16 @@ void layWords(PackPlan& plan, PackedMatrix& p) {
     for (int w = 0; w < p.wordCount; ++w) {
         PackWord& word = plan.words[w];
         const int weight = plan.units[word.firstUnit].weight;
-        if (p.runs.empty() || p.runs.back().planes != word.planes || p.runs.back().weight != weight) {
+        if (p.runs.empty() || p.runs.back().planes != word.planes ||
+            p.runs.back().weight != weight) {
             if (!p.runs.empty()) offset += p.runs.back().planes * p.runs.back().words;
             p.runs.push_back({word.planes, weight, offset, 0, w});
         }
         ++p.runs.back().words;
         word.empty = word.units >= bitsPerWord ? 0 : ~std::uint64_t{0} << word.units;
         for (int b = 0; b < bitsPerWord; ++b)
-            p.slotCharacter.push_back(b < word.units ? plan.units[word.firstUnit + b].character : -1);
+            p.slotCharacter.push_back(b < word.units ? plan.units[word.firstUnit + b].character
+                                                     : -1);
     }
     if (!p.runs.empty()) offset += p.runs.back().planes * p.runs.back().words;
     p.rowWords = offset;
@@ -105,8 +110,9 @@ void layWords(PackPlan& plan, PackedMatrix& p) {
     }
 }
 
-void packVectors(const core::DataMatrix& m, const PackRequest& request, const ColumnSummary& summary,
-                 const std::vector<int>& vectorCharacters, CostVectors& v) {
+void packVectors(const core::DataMatrix& m, const PackRequest& request,
+                 const ColumnSummary& summary, const std::vector<int>& vectorCharacters,
+                 CostVectors& v) {
     v.count = static_cast<int>(vectorCharacters.size());
     for (const int c : vectorCharacters) {
         v.character.push_back(c);
@@ -119,11 +125,13 @@ void packVectors(const core::DataMatrix& m, const PackRequest& request, const Co
         std::int32_t* tip = v.tips.data() + static_cast<std::size_t>(t) * v.count * v.states;
         for (int i = 0; i < v.count; ++i) {
             const unsigned cell = cellSet(m, t, v.character[i]);
-            cells[i] = cell == anyState || (cell & summary.states[v.character[i]]) == 0 ? anyState : cell;
+            cells[i] =
+                cell == anyState || (cell & summary.states[v.character[i]]) == 0 ? anyState : cell;
         }
         for (int s = 0; s < v.states; ++s)
             for (int i = 0; i < v.count; ++i)
-                tip[static_cast<std::ptrdiff_t>(s) * v.count + i] = (cells[i] >> s) & 1u ? 0 : farAway;
+                tip[static_cast<std::ptrdiff_t>(s) * v.count + i] =
+                    (cells[i] >> s) & 1u ? 0 : farAway;
         passUpPoint(v, tip);
     }
 }
@@ -155,8 +163,8 @@ PackRequest everyCharacter(const core::DataMatrix& m) {
     return r;
 }
 
-PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request, CharacterBounds* bounds,
-                        const ColumnSummary* summary) {
+PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request,
+                        CharacterBounds* bounds, const ColumnSummary* summary) {
     PackedMatrix p;
     p.ntax = m.ntax;
     p.nchar = m.nchar;
@@ -170,7 +178,8 @@ PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request, C
     chooseUnits(m, request, *summary, plan, vectorCharacters, p.constantLength);
     layWords(plan, p);
     SlotTallies tallies;
-    const bool blocked = !request.literal && fillTipsBlocked(m, plan, p, bounds != nullptr ? &tallies : nullptr);
+    const bool blocked =
+        !request.literal && fillTipsBlocked(m, plan, p, bounds != nullptr ? &tallies : nullptr);
     if (!blocked) fillTipsLiteral(m, plan, p);
     packVectors(m, request, *summary, vectorCharacters, p.vectors);
     if (bounds != nullptr) {
@@ -196,7 +205,8 @@ PackedMatrix packOfRows(const PackedMatrix& like, const std::vector<const std::u
     p.tips.resize(static_cast<std::size_t>(p.ntax) * p.rowWords);
     p.vectors.tips.resize(static_cast<std::size_t>(p.ntax) * like.vectorInts());
     for (int t = 0; t < p.ntax; ++t) {
-        std::copy(rows[t], rows[t] + p.rowWords, p.tips.begin() + static_cast<std::ptrdiff_t>(t) * p.rowWords);
+        std::copy(rows[t], rows[t] + p.rowWords,
+                  p.tips.begin() + static_cast<std::ptrdiff_t>(t) * p.rowWords);
         if (like.vectorInts() > 0)
             std::copy(vectors[t], vectors[t] + like.vectorInts(),
                       p.vectors.tips.begin() + static_cast<std::ptrdiff_t>(t) * like.vectorInts());

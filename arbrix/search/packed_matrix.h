@@ -83,7 +83,7 @@ struct CostVectors {
 struct PackedMatrix {
     int ntax = 0;
     int nchar = 0;
-    int rowWords = 0;  // words of one node's sets
+    int rowWords = 0;   // words of one node's sets
     int wordCount = 0;  // words of 64 characters (each `planes` words in a row)
     std::vector<WordRun> runs;
     std::vector<int> slotCharacter;   // wordCount x 64: the character of each bit, -1 for none
@@ -95,7 +95,8 @@ struct PackedMatrix {
         return tips.data() + static_cast<std::size_t>(taxon) * static_cast<std::size_t>(rowWords);
     }
     const std::int32_t* tipVector(int taxon) const {
-        return vectors.tips.data() + static_cast<std::size_t>(taxon) * vectors.count * vectors.states;
+        return vectors.tips.data() +
+               static_cast<std::size_t>(taxon) * vectors.count * vectors.states;
     }
     int vectorInts() const { return vectors.count * vectors.states; }
 };
@@ -118,8 +119,8 @@ struct CharacterBounds {
 // m and g worked out in the same pass over the cells; with `summary` (from
 // matrixFingerprint of the same matrix), the columns are not read again to
 // lay the pack out.
-PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request, CharacterBounds* bounds = nullptr,
-                        const ColumnSummary* summary = nullptr);
+PackedMatrix packMatrix(const core::DataMatrix& m, const PackRequest& request,
+                        CharacterBounds* bounds = nullptr, const ColumnSummary* summary = nullptr);
 
 // A fingerprint of what a pack of every character is made from: the counts,
 // the additivity of each character and every terminal cell. Equal
@@ -135,6 +136,5 @@ void summariseColumns(const core::DataMatrix& m, ColumnSummary& summary);
 // `like.rowWords` words and cost vectors of `like.vectorInts()` each.
 PackedMatrix packOfRows(const PackedMatrix& like, const std::vector<const std::uint64_t*>& rows,
                         const std::vector<const std::int32_t*>& vectors);
-
 
 }  // namespace arbrix::search

@@ -42,9 +42,11 @@ Replicate runReplicate(Work& w, const SearchOptions& o, int index, SearchProgres
     // alone decides that, so the seed still fixes the result.
     auto going = [&] { return !w.stopped() && (o.target < 0 || r.length > o.target); };
     progress.stage = static_cast<int>(SearchStage::sectors);
-    for (int i = 0; i < sectors && going(); ++i) r.length = sectorialRound(w, r.tree, r.length, rng);
+    for (int i = 0; i < sectors && going(); ++i)
+        r.length = sectorialRound(w, r.tree, r.length, rng);
     progress.stage = static_cast<int>(SearchStage::ratchet);
-    for (int i = 0; i < o.ratchet && going(); ++i) r.length = ratchetRound(w, r.tree, r.length, rng);
+    for (int i = 0; i < o.ratchet && going(); ++i)
+        r.length = ratchetRound(w, r.tree, r.length, rng);
     progress.stage = static_cast<int>(SearchStage::drift);
     for (int i = 0; i < o.drift && going(); ++i) r.length = driftCycle(w, r.tree, r.length, rng);
     r.complete = !w.stopped();
@@ -106,20 +108,23 @@ void finish(Work& own, const PackedMatrix& data, const Pool& pool, const SearchO
             std::int64_t tried) {
     progress.stage = static_cast<int>(SearchStage::collecting);
     std::atomic<bool> collectStop{false};
-    const bool interrupted = result.end == SearchEnd::interrupted || result.end == SearchEnd::timeUp;
+    const bool interrupted =
+        result.end == SearchEnd::interrupted || result.end == SearchEnd::timeUp;
     const std::atomic<bool>& collecting = interrupted ? collectStop : stop;
     own.stop = &collecting;
     own.swapper.stop = &collecting;
     std::vector<SearchTree> equal =
         interrupted || !o.collect
             ? pool.trees
-            : collectEqual(own, pool, static_cast<std::size_t>(std::max(4 * o.keep, 50)), stop, progress);
+            : collectEqual(own, pool, static_cast<std::size_t>(std::max(4 * o.keep, 50)), stop,
+                           progress);
     std::set<GroupsKey> kept;
     const int outgroup = o.outgroup >= 0 && o.outgroup < data.ntax ? o.outgroup : 0;
     for (const SearchTree& t : equal) {
         if (static_cast<int>(result.trees.size()) >= o.keep) break;
         RootedTree collapsed = collapseUnsupported(data, rootedOf(t, outgroup));
-        if (kept.insert(groupsKeyOf(collapsed)).second) result.trees.push_back(std::move(collapsed));
+        if (kept.insert(groupsKeyOf(collapsed)).second)
+            result.trees.push_back(std::move(collapsed));
     }
     result.length = pool.best;
     result.hits = pool.hits;
@@ -130,16 +135,26 @@ void finish(Work& own, const PackedMatrix& data, const Pool& pool, const SearchO
 
 const char* stageName(SearchStage s) {
     switch (s) {
-        case SearchStage::starting: return "STARTING";
-        case SearchStage::wagner: return "WAGNER";
-        case SearchStage::swapping: return "SWAPPING";
-        case SearchStage::sectors: return "SECTORS";
-        case SearchStage::ratchet: return "RATCHET";
-        case SearchStage::drift: return "DRIFT";
-        case SearchStage::fusing: return "FUSING";
-        case SearchStage::collecting: return "COLLECTING";
-        case SearchStage::exact: return "BRANCH AND BOUND";
-        case SearchStage::done: return "DONE";
+        case SearchStage::starting:
+            return "STARTING";
+        case SearchStage::wagner:
+            return "WAGNER";
+        case SearchStage::swapping:
+            return "SWAPPING";
+        case SearchStage::sectors:
+            return "SECTORS";
+        case SearchStage::ratchet:
+            return "RATCHET";
+        case SearchStage::drift:
+            return "DRIFT";
+        case SearchStage::fusing:
+            return "FUSING";
+        case SearchStage::collecting:
+            return "COLLECTING";
+        case SearchStage::exact:
+            return "BRANCH AND BOUND";
+        case SearchStage::done:
+            return "DONE";
     }
     return "";
 }
@@ -238,14 +253,16 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& given,
             if (!r) break;
             result.replicates = index + 1;
             // A start the constraint left no way out of counts for nothing.
-            if (mayKeep(r->tree) && pool.offer(r->tree, r->length, true)) result.secondsToBest = elapsed();
+            if (mayKeep(r->tree) && pool.offer(r->tree, r->length, true))
+                result.secondsToBest = elapsed();
             if (o.fuse && pool.trees.size() >= 2 && (index + 1) % 5 == 0) {
                 progress.stage = static_cast<int>(SearchStage::fusing);
                 SearchTree fused = pool.trees.front();
                 std::int64_t length = pool.best;
                 for (std::size_t j = 1; j < pool.trees.size() && j < 8; ++j)
                     length = fuseInto(own, fused, length, pool.trees[j], fuseRng);
-                if (length < pool.best && pool.offer(fused, length, true)) result.secondsToBest = elapsed();
+                if (length < pool.best && pool.offer(fused, length, true))
+                    result.secondsToBest = elapsed();
             }
             progress.replicate = index + 1;
             progress.best = pool.best;
@@ -269,7 +286,8 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& given,
         // Interrupted: what the replicates under way had reached counts too.
         if (result.end == SearchEnd::interrupted || result.end == SearchEnd::timeUp)
             for (auto& [index, r] : done)
-                if (mayKeep(r.tree) && pool.offer(r.tree, r.length, false)) result.secondsToBest = elapsed();
+                if (mayKeep(r.tree) && pool.offer(r.tree, r.length, false))
+                    result.secondsToBest = elapsed();
     }
     if (pool.best < 0) {
         result.seconds = elapsed();
@@ -278,7 +296,8 @@ SearchResult runSearch(const core::DataMatrix& m, const SearchOptions& given,
 
     if (o.exact) {
         progress.stage = static_cast<int>(SearchStage::exact);
-        const ExactSearch exact = branchAndBound(data, pool.best, std::max(o.keep, 1) * 4, stop, allowed);
+        const ExactSearch exact =
+            branchAndBound(data, pool.best, std::max(o.keep, 1) * 4, stop, allowed);
         if (exact.complete || exact.length < pool.best) {
             pool = Pool{};
             for (const SearchTree& t : exact.trees) pool.offer(t, exact.length, false);
@@ -310,7 +329,9 @@ SearchResult swapTrees(const core::DataMatrix& m, const std::vector<RootedTree>&
     for (const RootedTree& r : start) {
         if (stop.load()) break;
         SearchTree t = searchTreeOf(r);
-        const std::int64_t length = m.ntax < 4 ? treeLength(t, own.rows) : swapToOptimum(t, own.rows, own.swapper, own.how, rng);
+        const std::int64_t length = m.ntax < 4
+                                        ? treeLength(t, own.rows)
+                                        : swapToOptimum(t, own.rows, own.swapper, own.how, rng);
         pool.offer(t, length, true);
         ++result.replicates;
     }

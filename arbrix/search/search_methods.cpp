@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <map>
+#include <numeric>
 #include <unordered_map>
 
 namespace arbrix::search {
@@ -124,14 +124,17 @@ std::int64_t driftCycle(Work& w, SearchTree& t, std::int64_t length, std::mt1993
         passDown(trial, w.rows);
         passUp(trial, w.rows);
         choices.clear();
-        rearrangementsOfClip(trial, w.rows, w.swapper, w.how, clip, worse, [&](const Rearrangement& r) {
-            choices.push_back(r);
-            return true;
-        });
+        rearrangementsOfClip(trial, w.rows, w.swapper, w.how, clip, worse,
+                             [&](const Rearrangement& r) {
+                                 choices.push_back(r);
+                                 return true;
+                             });
         if (choices.empty()) continue;
-        const Rearrangement& r = choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(rng)];
+        const Rearrangement& r =
+            choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(rng)];
         // A longer tree is taken the less often the longer it is.
-        const double extra = static_cast<double>(r.length - w.rows.length) / static_cast<double>(std::max(1, lightest));
+        const double extra = static_cast<double>(r.length - w.rows.length) /
+                             static_cast<double>(std::max(1, lightest));
         if (extra > 0 && unit(rng) > std::exp(-extra)) continue;
         rearrange(trial, r);
         ++made;
@@ -155,7 +158,8 @@ std::int64_t sectorialRound(Work& w, SearchTree& t, std::int64_t length, std::mt
         if (v != t.top && size >= smallest && size <= largest) candidates.push_back(v);
     }
     if (candidates.empty()) return length;
-    const int c = candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(rng)];
+    const int c =
+        candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(rng)];
     const std::vector<int>& leaves = below[c];
     // The sector's matrix: the rest of the tree first, then the clade's taxa.
     std::vector<const std::uint64_t*> rows{w.rows.upOf(c)};
@@ -173,7 +177,8 @@ std::int64_t sectorialRound(Work& w, SearchTree& t, std::int64_t length, std::mt
     SearchTree now;
     {
         std::unordered_map<int, int> leafIndex;
-        for (std::size_t i = 0; i < leaves.size(); ++i) leafIndex[leaves[i]] = static_cast<int>(i) + 1;
+        for (std::size_t i = 0; i < leaves.size(); ++i)
+            leafIndex[leaves[i]] = static_cast<int>(i) + 1;
         const int m = static_cast<int>(leaves.size()) + 1;
         now.ntax = m;
         now.parent.assign(static_cast<std::size_t>(2 * m - 2), -1);

@@ -1,8 +1,8 @@
 #include "arbrix/search/search_options.h"
 
 #include <cctype>
-#include <cstdio>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -26,7 +26,8 @@ bool number(std::string_view text, double& out) {
 // A name typed matches when it is at least three letters and a start of
 // the full name.
 bool named(const std::string& typed, std::string_view full) {
-    return typed.size() >= 3 && typed.size() <= full.size() && full.substr(0, typed.size()) == typed;
+    return typed.size() >= 3 && typed.size() <= full.size() &&
+           full.substr(0, typed.size()) == typed;
 }
 
 bool apply(const std::string& word, SearchOptions& o) {
@@ -63,7 +64,8 @@ bool parseSearchOptions(std::string_view text, SearchOptions& options, std::stri
     while (at < text.size()) {
         while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',')) ++at;
         std::size_t end = at;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != ',') ++end;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != ',')
+            ++end;
         if (end > at) {
             const std::string word(text.substr(at, end - at));
             if (!apply(word, o)) {

@@ -17,7 +17,10 @@ TEST(Search, ReachesThePublishedShortestLengths) {
         const char* file;
         std::int64_t shortest;
     };
-    for (const Case& c : {Case{"Wortley2006.nex", 479}, Case{"Eklund2004.nex", 440}}) {
+    for (const Case& c : {
+             Case{"Wortley2006.nex", 479},
+             Case{"Eklund2004.nex",  440}
+    }) {
         SCOPED_TRACE(c.file);
         const core::DataMatrix m = testing::nexusMatrix(searchData + c.file);
         ASSERT_GT(m.ntax, 0);
@@ -33,8 +36,8 @@ TEST(Search, ReachesThePublishedShortestLengths) {
             const PackedMatrix p = packMatrix(m, searchRequest(m));
             for (const RootedTree& t : r.trees) EXPECT_EQ(lengthOfTree(p, t), r.length);
             std::printf("%s seed %llu: L=%lld trees=%zu replicates=%d hits=%d %.2fs\n", c.file,
-                        static_cast<unsigned long long>(seed), static_cast<long long>(r.length), r.trees.size(),
-                        r.replicates, r.hits, r.seconds);
+                        static_cast<unsigned long long>(seed), static_cast<long long>(r.length),
+                        r.trees.size(), r.replicates, r.hits, r.seconds);
         }
     }
 }
@@ -83,7 +86,8 @@ TEST(Search, IdenticalTaxaAndEmptyCharactersAndABush) {
     std::vector<int> bush(static_cast<std::size_t>(2 * m.ntax + 1), 2 * m.ntax);
     for (int t = 0; t < m.ntax; ++t) bush[t] = m.ntax;
     bush[m.ntax] = m.ntax + 1;
-    const SearchResult swapped = swapTrees(m, {rootedFromParents(m.ntax, m.ntax, bush)}, SearchOptions{}, stop);
+    const SearchResult swapped =
+        swapTrees(m, {rootedFromParents(m.ntax, m.ntax, bush)}, SearchOptions{}, stop);
     ASSERT_FALSE(swapped.trees.empty());
     EXPECT_EQ(lengthOfTree(p, swapped.trees.front()), swapped.length);
 }

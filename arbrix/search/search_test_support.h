@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
-#include <random>
 #include <vector>
 
 #include "arbrix/search/rooted_tree.h"
@@ -19,17 +19,18 @@ namespace arbrix::search::testing {
 struct MatrixShape {
     int ntax = 10;
     int nchar = 20;
-    int states = 4;              // states 0 to states - 1 (above 16: wide cells)
-    double additive = 0.5;       // share of additive characters
+    int states = 4;         // states 0 to states - 1 (above 16: wide cells)
+    double additive = 0.5;  // share of additive characters
     double missing = 0.1;
-    double polymorphic = 0.1;    // cells of two states, any two
-    double intervals = 0.5;      // share of polymorphic cells that are runs
-    bool weights = true;         // weights 0 to 5, a tenth inactive
+    double polymorphic = 0.1;  // cells of two states, any two
+    double intervals = 0.5;    // share of polymorphic cells that are runs
+    bool weights = true;       // weights 0 to 5, a tenth inactive
 };
 
 inline core::DataMatrix randomMatrix(std::mt19937& rng, const MatrixShape& shape) {
     core::DataMatrix m;
-    if (core::allocateMatrix(m, core::CellForm::stateSets, shape.ntax, shape.nchar) != core::Error::none)
+    if (core::allocateMatrix(m, core::CellForm::stateSets, shape.ntax, shape.nchar) !=
+        core::Error::none)
         std::abort();
     m.matrixRead = true;
     const bool wide = shape.states > 16;
@@ -110,7 +111,8 @@ inline core::DataMatrix nexusMatrix(const std::string& path) {
     const std::size_t dims = lower.find("dimensions");
     const int ntax = std::atoi(lower.c_str() + lower.find('=', lower.find("ntax", dims)) + 1);
     const int nchar = std::atoi(lower.c_str() + lower.find('=', lower.find("nchar", dims)) + 1);
-    if (ntax <= 0 || nchar <= 0 || core::allocateMatrix(m, core::CellForm::stateSets, ntax, nchar) != core::Error::none)
+    if (ntax <= 0 || nchar <= 0 ||
+        core::allocateMatrix(m, core::CellForm::stateSets, ntax, nchar) != core::Error::none)
         return core::DataMatrix{};
     m.matrixRead = true;
     std::istringstream rows(text.substr(lower.find("matrix", dims) + 6));
@@ -126,7 +128,8 @@ inline core::DataMatrix nexusMatrix(const std::string& path) {
             if (ch == '(' || ch == '{') {
                 cell = 0;
                 for (rows >> ch; ch != ')' && ch != '}'; rows >> ch)
-                    if (ch >= '0' && ch <= '9') cell |= static_cast<core::StateSet>(1u << (ch - '0'));
+                    if (ch >= '0' && ch <= '9')
+                        cell |= static_cast<core::StateSet>(1u << (ch - '0'));
             } else if (ch >= '0' && ch <= '9') {
                 cell = static_cast<core::StateSet>(1u << (ch - '0'));
             }

@@ -1,12 +1,11 @@
-#include "arbrix/search/mix.h"
 #include "arbrix/search/search_tree.h"
+#include "arbrix/search/mix.h"
 
 #include <algorithm>
 
 namespace arbrix::search {
 
 namespace {
-
 
 // An unrooted tree as neighbour lists made into a search tree from
 // terminal 0; internal nodes are numbered afresh from ntax.
@@ -98,12 +97,13 @@ void passDown(const SearchTree& t, TreeRows& rows) {
         if (v < t.ntax) continue;
         const int l = t.left(v), r = t.right(v);
         std::int64_t cost = joinSets(runs, rows.downOf(l), rows.downOf(r), rows.downOf(v));
-        if (p.vectors.count > 0) cost += joinVectors(p.vectors, rows.vdownOf(l), rows.vdownOf(r), rows.vdownOf(v));
+        if (p.vectors.count > 0)
+            cost += joinVectors(p.vectors, rows.vdownOf(l), rows.vdownOf(r), rows.vdownOf(v));
         rows.below[v] = rows.below[l] + rows.below[r] + cost;
     }
     rows.length = p.constantLength + rows.below[t.top] +
-                  meetCost(p, rows.downOf(t.top), rows.vdownOf(t.top), rows.downOf(0), rows.vdownOf(0),
-                           INT64_MAX);
+                  meetCost(p, rows.downOf(t.top), rows.vdownOf(t.top), rows.downOf(0),
+                           rows.vdownOf(0), INT64_MAX);
 }
 
 void passUp(const SearchTree& t, TreeRows& rows) {
@@ -117,11 +117,13 @@ void passUp(const SearchTree& t, TreeRows& rows) {
             for (int side = 0; side < 2; ++side) {
                 const int c = t.child[2 * v + side], s = t.child[2 * v + 1 - side];
                 (void)joinSets(runs, rows.upOf(v), rows.downOf(s), rows.upOf(c));
-                if (p.vectors.count > 0) (void)joinVectors(p.vectors, rows.vupOf(v), rows.vdownOf(s), rows.vupOf(c));
+                if (p.vectors.count > 0)
+                    (void)joinVectors(p.vectors, rows.vupOf(v), rows.vdownOf(s), rows.vupOf(c));
             }
         }
         (void)joinSets(runs, rows.downOf(v), rows.upOf(v), rows.branchOf(v));
-        if (p.vectors.count > 0) branchVector(p.vectors, rows.vdownOf(v), rows.vupOf(v), rows.vbranchOf(v));
+        if (p.vectors.count > 0)
+            branchVector(p.vectors, rows.vdownOf(v), rows.vupOf(v), rows.vbranchOf(v));
     }
 }
 
@@ -195,7 +197,9 @@ RootedTree rootedOf(const SearchTree& t, int outgroup) {
         std::size_t i;
     };
     std::vector<int> number(static_cast<std::size_t>(t.nodes()), -1);
-    std::vector<Frame> stack{{start, outgroup, -1, 0}};
+    std::vector<Frame> stack{
+        {start, outgroup, -1, 0}
+    };
     std::vector<std::pair<int, int>> links;  // (child node, parent node) in search numbering
     links.push_back({start, -1});
     while (!stack.empty()) {
@@ -226,7 +230,8 @@ SearchTree searchTreeOf(const RootedTree& r) {
     // chain of k - 1 nodes; nodes without terminals below are left out and
     // nodes of one child passed through.
     std::vector<std::vector<int>> next(static_cast<std::size_t>(r.root + 1));
-    std::vector<int> standIn(static_cast<std::size_t>(r.root + 1), -1);  // the node a subtree hangs by
+    std::vector<int> standIn(static_cast<std::size_t>(r.root + 1),
+                             -1);  // the node a subtree hangs by
     for (int k = 0; k < ntax; ++k) standIn[k] = k;
     auto link = [&](int a, int b) {
         next[a].push_back(b);

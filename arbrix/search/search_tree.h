@@ -89,28 +89,38 @@ void postorder(const SearchTree& t, std::vector<int>& order);
 // Rows of sets for one tree. Terminal rows are the pack's.
 struct TreeRows {
     const PackedMatrix* data = nullptr;
-    std::vector<std::uint64_t> down, up, branch;     // per node, data->rowWords words each
-    std::vector<std::int32_t> vdown, vup, vbranch;   // cost vectors, alike
-    std::vector<std::int64_t> below;                 // steps within each node's subtree
-    std::int64_t length = 0;                         // of the whole tree, constant included
+    std::vector<std::uint64_t> down, up, branch;    // per node, data->rowWords words each
+    std::vector<std::int32_t> vdown, vup, vbranch;  // cost vectors, alike
+    std::vector<std::int64_t> below;                // steps within each node's subtree
+    std::int64_t length = 0;                        // of the whole tree, constant included
     std::vector<int> order;
 
     void attach(const PackedMatrix& p, int ntax);
-    std::uint64_t* downOf(int v) { return down.data() + static_cast<std::size_t>(v) * data->rowWords; }
+    std::uint64_t* downOf(int v) {
+        return down.data() + static_cast<std::size_t>(v) * data->rowWords;
+    }
     const std::uint64_t* downOf(int v) const {
         return down.data() + static_cast<std::size_t>(v) * data->rowWords;
     }
     std::uint64_t* upOf(int v) { return up.data() + static_cast<std::size_t>(v) * data->rowWords; }
-    std::uint64_t* branchOf(int v) { return branch.data() + static_cast<std::size_t>(v) * data->rowWords; }
+    std::uint64_t* branchOf(int v) {
+        return branch.data() + static_cast<std::size_t>(v) * data->rowWords;
+    }
     const std::uint64_t* branchOf(int v) const {
         return branch.data() + static_cast<std::size_t>(v) * data->rowWords;
     }
-    std::int32_t* vdownOf(int v) { return vdown.data() + static_cast<std::size_t>(v) * data->vectorInts(); }
+    std::int32_t* vdownOf(int v) {
+        return vdown.data() + static_cast<std::size_t>(v) * data->vectorInts();
+    }
     const std::int32_t* vdownOf(int v) const {
         return vdown.data() + static_cast<std::size_t>(v) * data->vectorInts();
     }
-    std::int32_t* vupOf(int v) { return vup.data() + static_cast<std::size_t>(v) * data->vectorInts(); }
-    std::int32_t* vbranchOf(int v) { return vbranch.data() + static_cast<std::size_t>(v) * data->vectorInts(); }
+    std::int32_t* vupOf(int v) {
+        return vup.data() + static_cast<std::size_t>(v) * data->vectorInts();
+    }
+    std::int32_t* vbranchOf(int v) {
+        return vbranch.data() + static_cast<std::size_t>(v) * data->vectorInts();
+    }
     const std::int32_t* vbranchOf(int v) const {
         return vbranch.data() + static_cast<std::size_t>(v) * data->vectorInts();
     }
@@ -127,7 +137,8 @@ std::int64_t treeLength(const SearchTree& t, TreeRows& rows);
 inline std::int64_t meetCost(const PackedMatrix& p, const std::uint64_t* a, const std::int32_t* va,
                              const std::uint64_t* b, const std::int32_t* vb, std::int64_t bound) {
     std::int64_t cost = disjointCost(runsOf(p), a, b, bound);
-    if (p.vectors.count > 0 && cost <= bound) cost += vectorMeetCost(p.vectors, va, vb, bound - cost);
+    if (p.vectors.count > 0 && cost <= bound)
+        cost += vectorMeetCost(p.vectors, va, vb, bound - cost);
     return cost;
 }
 

@@ -52,7 +52,9 @@ struct NodeRows {
 // The internal nodes below the root, each after its children.
 void internalPostorder(const RootedTree& t, std::vector<int>& order) {
     order.clear();
-    std::vector<std::pair<int, int>> stack{{t.root, 0}};  // (node, next child)
+    std::vector<std::pair<int, int>> stack{
+        {t.root, 0}
+    };  // (node, next child)
     while (!stack.empty()) {
         auto& [v, next] = stack.back();
         if (next < t.childCount(v)) {
@@ -139,12 +141,15 @@ std::int64_t joinMany(Runs runs, const std::uint64_t* const* rows, int n, std::u
                 for (int k = 0; k < run.planes; ++k) candidates[k] &= counts[k * levels + j] | ~any;
                 most[j] = any;
             }
-            for (int k = 0; k < run.planes; ++k) out[run.offset + k * run.words + i] = candidates[k];
+            for (int k = 0; k < run.planes; ++k)
+                out[run.offset + k * run.words + i] = candidates[k];
             std::int64_t held = 0;
-            for (int j = 0; j < levels; ++j) held += static_cast<std::int64_t>(std::popcount(most[j])) << j;
+            for (int j = 0; j < levels; ++j)
+                held += static_cast<std::int64_t>(std::popcount(most[j])) << j;
             steps += static_cast<std::int64_t>(n) * bitsPerWord - held;
             if (slotSteps != nullptr) {
-                std::int32_t* slot = slotSteps + static_cast<std::size_t>(run.firstWord + i) * bitsPerWord;
+                std::int32_t* slot =
+                    slotSteps + static_cast<std::size_t>(run.firstWord + i) * bitsPerWord;
                 for (int b = 0; b < bitsPerWord; ++b) slot[b] += n - counterAt(most, levels, b);
             }
         }
@@ -170,19 +175,23 @@ void stepsOnTree(const PackedMatrix& p, const RootedTree& t, std::vector<std::in
                   joinSetsMarking(runs, sets[0], sets[1], out, stepped.data());
                   tally.add(stepped.data());
               } else {
-                  if (slotSteps.empty()) slotSteps.assign(static_cast<std::size_t>(p.wordCount) * bitsPerWord, 0);
-                  (void)joinMany(runs, sets.data(), static_cast<int>(sets.size()), out, slotSteps.data());
+                  if (slotSteps.empty())
+                      slotSteps.assign(static_cast<std::size_t>(p.wordCount) * bitsPerWord, 0);
+                  (void)joinMany(runs, sets.data(), static_cast<int>(sets.size()), out,
+                                 slotSteps.data());
               }
               if (p.vectors.count > 0)
-                  (void)joinVectorsOfMany(p.vectors, vectors.data(), static_cast<int>(vectors.size()),
-                                          vout, vectorSteps.data());
+                  (void)joinVectorsOfMany(p.vectors, vectors.data(),
+                                          static_cast<int>(vectors.size()), vout,
+                                          vectorSteps.data());
           });
     for (int w = 0; w < p.wordCount; ++w) {
         for (int b = 0; b < bitsPerWord; ++b) {
             const int c = p.slotCharacter[static_cast<std::size_t>(w) * bitsPerWord + b];
             if (c < 0) continue;
             int count = tally.count(w, b);
-            if (!slotSteps.empty()) count += slotSteps[static_cast<std::size_t>(w) * bitsPerWord + b];
+            if (!slotSteps.empty())
+                count += slotSteps[static_cast<std::size_t>(w) * bitsPerWord + b];
             steps[c] += count;
         }
     }
@@ -202,7 +211,8 @@ std::int64_t lengthOfTree(const PackedMatrix& p, const RootedTree& t) {
               else
                   total += joinMany(runs, sets.data(), static_cast<int>(sets.size()), out);
               if (p.vectors.count > 0)
-                  total += joinVectorsOfMany(p.vectors, vectors.data(), static_cast<int>(vectors.size()), vout);
+                  total += joinVectorsOfMany(p.vectors, vectors.data(),
+                                             static_cast<int>(vectors.size()), vout);
           });
     return total;
 }

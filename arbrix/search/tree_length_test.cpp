@@ -1,5 +1,5 @@
-#include "arbrix/search/character_bounds.h"
 #include "arbrix/search/tree_length.h"
+#include "arbrix/search/character_bounds.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,15 @@ TEST(TreeLength, EveryCharacterAsTheLiteralCount) {
         double polytomies;
     };
     const Case cases[] = {
-        {"nonadditive", {12, 40, 5, 0.0, 0.1, 0.0, 0.5, true}, 0.0},
-        {"additive", {12, 40, 5, 1.0, 0.1, 0.0, 0.5, true}, 0.0},
-        {"polymorphic runs", {15, 60, 6, 0.5, 0.1, 0.2, 1.0, true}, 0.0},
-        {"polymorphic any", {15, 60, 6, 0.5, 0.1, 0.2, 0.0, true}, 0.2},
-        {"much missing", {9, 30, 4, 0.5, 0.6, 0.1, 0.5, true}, 0.3},
-        {"states above 15", {14, 50, 32, 0.5, 0.1, 0.1, 0.5, true}, 0.1},
+        {"nonadditive",       {12, 40, 5, 0.0, 0.1, 0.0, 0.5, true},    0.0 },
+        {"additive",          {12, 40, 5, 1.0, 0.1, 0.0, 0.5, true},    0.0 },
+        {"polymorphic runs",  {15, 60, 6, 0.5, 0.1, 0.2, 1.0, true},    0.0 },
+        {"polymorphic any",   {15, 60, 6, 0.5, 0.1, 0.2, 0.0, true},    0.2 },
+        {"much missing",      {9, 30, 4, 0.5, 0.6, 0.1, 0.5, true},     0.3 },
+        {"states above 15",   {14, 50, 32, 0.5, 0.1, 0.1, 0.5, true},   0.1 },
         {"binary, many taxa", {150, 70, 2, 0.3, 0.1, 0.05, 0.5, false}, 0.05},
-        {"bush", {20, 30, 5, 0.5, 0.1, 0.1, 0.5, true}, 1.0},
-        {"many characters", {30, 300, 8, 0.2, 0.1, 0.05, 0.5, false}, 0.0},
+        {"bush",              {20, 30, 5, 0.5, 0.1, 0.1, 0.5, true},    1.0 },
+        {"many characters",   {30, 300, 8, 0.2, 0.1, 0.05, 0.5, false}, 0.0 },
     };
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 4; ++seed) {
@@ -57,7 +57,8 @@ TEST(TreeLength, EveryCharacterAsTheLiteralCount) {
             EXPECT_GT(std::count_if(steps.begin(), steps.end(), [](int x) { return x > 1; }), 0);
             std::int64_t weighted = 0;
             for (int ch = 0; ch < m.nchar; ++ch)
-                if (!m.characters[ch].deactivated) weighted += static_cast<std::int64_t>(m.characters[ch].weight) * steps[ch];
+                if (!m.characters[ch].deactivated)
+                    weighted += static_cast<std::int64_t>(m.characters[ch].weight) * steps[ch];
             EXPECT_EQ(lengthOfTree(packMatrix(m, searchRequest(m)), t), weighted);
         }
     }

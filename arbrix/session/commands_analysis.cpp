@@ -163,8 +163,9 @@ void showLegend(Session& s) {
         line(st.cfh, "FORWARD CHANGE, HOMOPLASTIC   CFH");
         line(st.crev, "REVERSAL                      CREV");
         line(st.crh, "REVERSAL, HOMOPLASTIC         CRH");
-        print(io, st.hom == 0 ? "  HOMOPLASTIC (HOM 0): THE STATE ARISES MORE THAN ONCE ON THE TREE\n"
-                              : "  HOMOPLASTIC (HOM 1): THE CHARACTER HAS MORE STEPS THAN IT NEEDS\n");
+        print(io, st.hom == 0
+                      ? "  HOMOPLASTIC (HOM 0): THE STATE ARISES MORE THAN ONCE ON THE TREE\n"
+                      : "  HOMOPLASTIC (HOM 1): THE CHARACTER HAS MORE STEPS THAN IT NEEDS\n");
         print(io, "\nSTATES IN CHARACTER MODE (X): BRANCHES AND NAMES IN THE STATE'S COLOUR\n");
         StateColours colours = s.display.stateColours;
         takeStateColours(colours, st);
@@ -175,12 +176,13 @@ void showLegend(Session& s) {
         const char* const why[] = {"ONLY 15 COLOURS BESIDE THE", "BACKGROUND: SOME ARE SHARED"};
         for (int k = 0; k < core::stateColourCount; ++k) {
             const int used = entry(colours[k], "STATE " + std::to_string(k) +
-                                             "                       CS" + std::to_string(k));
+                                                   "                       CS" + std::to_string(k));
             const int wide = k + core::stateColourCount;
             const bool beside = wide < missingStateColour;
             const bool note = k >= 6 && k < 8;
             if (beside || note)
-                print(io, std::string(static_cast<std::size_t>(std::max(1, rightColumn - used)), ' '));
+                print(io,
+                      std::string(static_cast<std::size_t>(std::max(1, rightColumn - used)), ' '));
             if (beside) {
                 std::string text = "STATE " + std::to_string(wide);
                 for (int j = 0; j < wide; ++j) {
@@ -198,7 +200,8 @@ void showLegend(Session& s) {
         // A state drawn like a missing entry cannot be told from one.
         for (int k = 0; k < missingStateColour; ++k) {
             if (colours[k] != st.csm) continue;
-            const std::string key = k < core::stateColourCount ? "CS" + std::to_string(k) + " OR " : "";
+            const std::string key =
+                k < core::stateColourCount ? "CS" + std::to_string(k) + " OR " : "";
             print(io, "  STATE " + std::to_string(k) + " HAS THE COLOUR OF MISSING: SET " + key +
                           "CSM TO ANOTHER\n");
         }
@@ -345,11 +348,11 @@ ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
         // taxa has nodes) ends the reading as loudly as one not understood.
         if (storeParsedTree(s.model, s.matrix, tree.tokens, tree.name) != core::Error::none) {
             const auto groups = std::count(tree.tokens.begin(), tree.tokens.end(), -1);
-            read.error = "TREE " + tree.name +
-                         (groups > s.matrix.ntax - 1
-                              ? ": MORE GROUPS THAN A TREE OF " + std::to_string(s.matrix.ntax) +
-                                    " TAXA HAS"
-                              : ": A GROUP OUTSIDE THE WHOLE TREE");
+            read.error =
+                "TREE " + tree.name +
+                (groups > s.matrix.ntax - 1
+                     ? ": MORE GROUPS THAN A TREE OF " + std::to_string(s.matrix.ntax) + " TAXA HAS"
+                     : ": A GROUP OUTSIDE THE WHOLE TREE");
             break;
         }
         ++stored;
@@ -365,8 +368,8 @@ ForeignRead readForeignTreeFile(Session& s, std::string_view value) {
         // While starting, the layout comes once the screen's size is known.
         if (s.running) takeNewShape(s);
     }
-    std::string message = std::to_string(stored) + (stored == 1 ? " TREE" : " TREES") +
-                          " READ FROM " + path;
+    std::string message =
+        std::to_string(stored) + (stored == 1 ? " TREE" : " TREES") + " READ FROM " + path;
     if (!read.error.empty()) message = "READ " + path + ": " + read.error + " (" + message + ")";
     s.lastMessage = message;
     if (!leftOut.empty()) {

@@ -29,14 +29,18 @@ bool onScreen(const Session& s) {
     return s.display.screenReady && s.options.batchFile.empty();
 }
 
-std::string progressText(const search::SearchProgress& p, const search::SearchOptions& o, double seconds) {
+std::string progressText(const search::SearchProgress& p, const search::SearchOptions& o,
+                         double seconds) {
     char text[160];
     const auto stage = static_cast<search::SearchStage>(p.stage.load());
     const long long best = p.best.load();
-    const std::string hits = std::to_string(p.hits.load()) + (o.hits > 0 ? "/" + std::to_string(o.hits) : "");
-    std::snprintf(text, sizeof text, "SEARCH: %s  REPLICATE %d  BEST %s  HITS %s  TREES %d  %.0f S  (ESC STOPS)",
+    const std::string hits =
+        std::to_string(p.hits.load()) + (o.hits > 0 ? "/" + std::to_string(o.hits) : "");
+    std::snprintf(text, sizeof text,
+                  "SEARCH: %s  REPLICATE %d  BEST %s  HITS %s  TREES %d  %.0f S  (ESC STOPS)",
                   search::stageName(stage), p.replicate.load() + (o.exact ? 0 : 1),
-                  best < 0 ? "-" : std::to_string(best).c_str(), hits.c_str(), p.trees.load(), seconds);
+                  best < 0 ? "-" : std::to_string(best).c_str(), hits.c_str(), p.trees.load(),
+                  seconds);
     return text;
 }
 
@@ -46,7 +50,10 @@ search::SearchResult searchWatched(Session& s, const search::SearchOptions& o) {
     search::SearchProgress progress;
     search::SearchResult result;
     (void)runWatched(
-        s, [&](const std::atomic<bool>& stop) { result = search::runSearch(s.matrix, o, progress, stop); },
+        s,
+        [&](const std::atomic<bool>& stop) {
+            result = search::runSearch(s.matrix, o, progress, stop);
+        },
         [&](double seconds, bool stopping) {
             return stopping ? std::string("SEARCH: STOPPING, KEEPING WHAT IT FOUND")
                             : progressText(progress, o, seconds);
@@ -70,12 +77,18 @@ std::set<search::GroupsKey> keptGroups(const TreeStore& store, int ntax) {
 
 const char* endText(search::SearchEnd e) {
     switch (e) {
-        case search::SearchEnd::finished: return "FINISHED";
-        case search::SearchEnd::hitsReached: return "BEST LENGTH HIT ENOUGH TIMES";
-        case search::SearchEnd::replicatesDone: return "ALL REPLICATES DONE";
-        case search::SearchEnd::targetReached: return "TARGET LENGTH REACHED";
-        case search::SearchEnd::timeUp: return "TIME UP";
-        case search::SearchEnd::interrupted: return "STOPPED BY ESC";
+        case search::SearchEnd::finished:
+            return "FINISHED";
+        case search::SearchEnd::hitsReached:
+            return "BEST LENGTH HIT ENOUGH TIMES";
+        case search::SearchEnd::replicatesDone:
+            return "ALL REPLICATES DONE";
+        case search::SearchEnd::targetReached:
+            return "TARGET LENGTH REACHED";
+        case search::SearchEnd::timeUp:
+            return "TIME UP";
+        case search::SearchEnd::interrupted:
+            return "STOPPED BY ESC";
     }
     return "";
 }
@@ -108,11 +121,16 @@ void runSearchCommand(Session& s, std::string_view typed) {
     const bool replace = takeReplace(typed, value);
     search::SearchOptions o;
     const unsigned cores = std::thread::hardware_concurrency();
-    o.threads = s.options.threads > 0 ? s.options.threads : static_cast<int>(std::clamp(cores, 1u, 8u));
+    o.threads =
+        s.options.threads > 0 ? s.options.threads : static_cast<int>(std::clamp(cores, 1u, 8u));
     // The replicates run on the session's threads, the optimiser's.
-    o.sideBySide = [&s](int count, const std::function<void(int)>& body) { sideBySide(s.workers, count, body); };
+    o.sideBySide = [&s](int count, const std::function<void(int)>& body) {
+        sideBySide(s.workers, count, body);
+    };
     o.keep = 0;  // none asked for
-    o.outgroup = s.matrix.primeOutgroup >= 0 && s.matrix.primeOutgroup < s.matrix.ntax ? s.matrix.primeOutgroup : 0;
+    o.outgroup = s.matrix.primeOutgroup >= 0 && s.matrix.primeOutgroup < s.matrix.ntax
+                     ? s.matrix.primeOutgroup
+                     : 0;
     std::string wrong;
     if (!search::parseSearchOptions(value, o, wrong)) {
         s.lastMessage = "SEARCH: OPTION " + wrong + " NOT UNDERSTOOD";
@@ -160,8 +178,8 @@ void runSearchCommand(Session& s, std::string_view typed) {
         std::copy(parent.begin(), parent.end(), s.model.tree.parent.begin());
         s.model.tree.root = r.trees[i].root;
         relayout(s.model, s.matrix);
-        const std::string name = "search " + std::to_string(i + 1) + "/" + std::to_string(r.trees.size()) +
-                                 " Lw=" + std::to_string(r.length);
+        const std::string name = "search " + std::to_string(i + 1) + "/" +
+                                 std::to_string(r.trees.size()) + " Lw=" + std::to_string(r.length);
         (void)keepTree(s.model.store, s.model.tree, name, s.model.score.length);
     }
     const int kept = s.model.store.count - first;
@@ -184,7 +202,8 @@ void runSearchCommand(Session& s, std::string_view typed) {
     char text[200];
     std::snprintf(text, sizeof text, "SEARCH: EXACT Lw=%lld L=%lld%s, %zu TREE%s",
                   static_cast<long long>(r.length), static_cast<long long>(exact.length),
-                  r.proven ? " (SHORTEST, PROVEN)" : "", r.trees.size(), r.trees.size() == 1 ? "" : "S");
+                  r.proven ? " (SHORTEST, PROVEN)" : "", r.trees.size(),
+                  r.trees.size() == 1 ? "" : "S");
     std::string message = text;
     if (kept > 0) {
         if (kept == 1)
@@ -197,14 +216,15 @@ void runSearchCommand(Session& s, std::string_view typed) {
     if (again > 0) message += ", " + std::to_string(again) + " KEPT ALREADY";
     if (noRoom > 0) {
         message += ", " + std::to_string(noRoom) + " NOT KEPT: STORE FULL (MAXTREE)";
-        if (kept == 0) message += ", THE FIRST SHOWN; SEARCH REPLACE KEEPS THEM INSTEAD OF THE KEPT TREES";
+        if (kept == 0)
+            message += ", THE FIRST SHOWN; SEARCH REPLACE KEEPS THEM INSTEAD OF THE KEPT TREES";
     }
     if (!onScreen(s)) {
         std::snprintf(text, sizeof text,
                       "SEARCH: %s AFTER %d REPLICATE%s, BEST LENGTH HIT %d TIME%s, "
                       "%.2f S, %lld REARRANGEMENTS\n",
-                      endText(r.end), r.replicates, r.replicates == 1 ? "" : "S", r.hits, r.hits == 1 ? "" : "S",
-                      r.seconds, static_cast<long long>(r.rearrangements));
+                      endText(r.end), r.replicates, r.replicates == 1 ? "" : "S", r.hits,
+                      r.hits == 1 ? "" : "S", r.seconds, static_cast<long long>(r.rearrangements));
         consoleWrite(s, text);
     }
     s.lastMessage = message;

@@ -32,7 +32,8 @@ int cmd_DOS(Session& s, std::string_view value) {
 }
 
 int cmd_SS(Session& s, std::string_view value) {
-    const std::string program = s.settings.henpath.empty() ? core::defaultSearchProgram : s.settings.henpath;
+    const std::string program =
+        s.settings.henpath.empty() ? core::defaultSearchProgram : s.settings.henpath;
     outsideTextMode(s, [&] {
         // The program is told its own name, wherever HENPATH has it.
         if (platform::runChild(program, "ss", std::string(value)) == platform::notStarted) {

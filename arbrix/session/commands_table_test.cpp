@@ -117,8 +117,8 @@ TEST(CommandTable, EachCommandFromADataFileIsRefusedOrRunsAsItsEntrySays) {
         SCOPED_TRACE(entry.command);
         // The rows that need a value; the others get none, as typed alone.
         const std::string command(entry.command);
-        const bool needsValue = command == "CBACK" || command == "HENPATH" ||
-                                command == "CNAMES" || command == "DIALECT" || command == "NONADD";
+        const bool needsValue = command == "CBACK" || command == "HENPATH" || command == "CNAMES" ||
+                                command == "DIALECT" || command == "NONADD";
         const std::string value = needsValue ? "0" : "";
         const std::string refusal = core::refusalMessage(entry.command);
         Running r;

@@ -11,7 +11,6 @@ namespace arbrix {
 
 namespace {
 
-
 void stepCharacter(Session& s, int by) {
     Display& d = s.display;
     const int last = std::max(s.matrix.nchar - 1, 0);

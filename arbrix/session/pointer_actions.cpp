@@ -47,7 +47,8 @@ void stepState(Session& s, int node) {
     // tables take the new state.
     const core::WideStateSet set = wideSetAt(s.matrix, node, c);
     const int state = isWideMissing(set) ? -1 : lowestWideState(set);
-    const int lowest = info.lowestState, highest = std::min(info.highestState, core::wideMaxStates - 1);
+    const int lowest = info.lowestState,
+              highest = std::min(info.highestState, core::wideMaxStates - 1);
     int next = state < lowest || state >= highest ? lowest : state + 1;
     if (next < 0) next = 0;
     setInternalWideSet(s.matrix, node, c, core::WideStateSet{1} << next);

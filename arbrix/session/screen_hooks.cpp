@@ -147,7 +147,8 @@ double runWatched(Session& s, const std::function<void(const std::atomic<bool>& 
     for (;;) {
         {
             std::unique_lock<std::mutex> hold(lock);
-            if (finished.wait_for(hold, std::chrono::milliseconds(100), [&] { return done; })) break;
+            if (finished.wait_for(hold, std::chrono::milliseconds(100), [&] { return done; }))
+                break;
         }
         showSessionMessage(s, progress(elapsed(), stop));
         // A look at the keyboard also puts the picture in the window.

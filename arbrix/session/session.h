@@ -27,7 +27,7 @@
 namespace platform {
 class SdlScreen;
 class TerminalScreen;
-}
+}  // namespace platform
 
 namespace arbrix {
 
@@ -89,7 +89,8 @@ struct Session {
     std::string lastLocation;  // the line after it: where a reading error happened
     std::string startNotice;   // a reader's notice while starting, for the message row
     std::string heldMessage;   // kept on the message row instead of the mode line until a key
-    std::string terminalNotice;  // what the terminal presenter wants the user told (tmux passthrough)
+    std::string
+        terminalNotice;  // what the terminal presenter wants the user told (tmux passthrough)
     platform::ClockReading startTime;  // the date of the run
     Ending ending;
 
@@ -102,9 +103,9 @@ struct Session {
     Display display;
     platform::Graphics graphics;
     platform::Input input;
-    std::unique_ptr<platform::InputSource> script;  // --keys
-    std::unique_ptr<platform::InputSource> source;  // what input.source points at
-    std::unique_ptr<platform::SdlScreen> window;    // none when headless
+    std::unique_ptr<platform::InputSource> script;       // --keys
+    std::unique_ptr<platform::InputSource> source;       // what input.source points at
+    std::unique_ptr<platform::SdlScreen> window;         // none when headless
     std::unique_ptr<platform::TerminalScreen> terminal;  // the screen drawn in the terminal
 
     EditHistory history;  // undo and redo of the shape and the codes
@@ -114,16 +115,16 @@ struct Session {
     int messagesShown = 0;  // messages and bells so far: a typed line that added none says DONE
     PointerMode pointerMode = PointerMode::none;
     std::string printFile = "prn";
-    std::string caption;                      // printed with the tree
-    core::SoftFontRegister fonts;             // REGFONT
-    core::CommandTrust trust;                 // whose commands run now: refusedFromDataFile asks it
-    int batchFailure = 0;                     // the batch code of the first line that went wrong, else 0
+    std::string caption;           // printed with the tree
+    core::SoftFontRegister fonts;  // REGFONT
+    core::CommandTrust trust;      // whose commands run now: refusedFromDataFile asks it
+    int batchFailure = 0;          // the batch code of the first line that went wrong, else 0
     // The farewell of a batch run that went wrong repeats what its first
     // failed line said: the message shown before the line's first bell, or
     // else its last message.
     std::string batchFailureMessage;
-    std::string batchLineShown;      // the line being run: its last message
-    std::string batchLineBellShown;  // and the message before its first bell
+    std::string batchLineShown;               // the line being run: its last message
+    std::string batchLineBellShown;           // and the message before its first bell
     bool inTextMode = false;                  // the screen is put away while another program runs
     bool joystickCalibrationPending = false;  // JOY set on before the screen was up
 

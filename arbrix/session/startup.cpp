@@ -207,9 +207,9 @@ bool startProgram(Session& s) {
     if (!s.options.treeFile.empty() && s.matrix.matrixRead) {
         foreign = readForeignTreeFile(s, s.options.treeFile);
         if (foreign == ForeignRead::failed || foreign == ForeignRead::changed) {
-            requestExit(s, core::code(foreign == ForeignRead::failed
-                                          ? core::Error::tread
-                                          : core::Error::fileChangedWhileRead));
+            requestExit(
+                s, core::code(foreign == ForeignRead::failed ? core::Error::tread
+                                                             : core::Error::fileChangedWhileRead));
             return false;
         }
     }
@@ -310,7 +310,10 @@ void mainLoop(Session& s) {
 std::string_view typedCommandOf(std::string_view line) {
     // SS and DOS hand their text to another program, whose own syntax the
     // ";" may belong to.
-    static constexpr core::TableKey passedOn[] = {{"SS", 2}, {"DOS", 3}};
+    static constexpr core::TableKey passedOn[] = {
+        {"SS",  2},
+        {"DOS", 3}
+    };
     return core::typedCommand(line, passedOn);
 }
 
@@ -364,8 +367,7 @@ void runBatch(Session& s) {
     // that ran to its last line says what the line that went wrong said.
     if (s.ending.code == 0 && s.batchFailure != 0) {
         s.ending.code = s.batchFailure;
-        if (!leftByCommand && !s.batchFailureMessage.empty())
-            s.lastMessage = s.batchFailureMessage;
+        if (!leftByCommand && !s.batchFailureMessage.empty()) s.lastMessage = s.batchFailureMessage;
     }
 }
 

@@ -1,6 +1,6 @@
 // Change counts of every branch from the node rows and the active mask, and
-// from the optimisation's own pass, against the count character by character, on random matrices and trees
-// wider than a vector of characters, on one thread and on several.
+// from the optimisation's own pass, against the count character by character, on random matrices
+// and trees wider than a vector of characters, on one thread and on several.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ namespace {
 TEST(ChangeCounts, FromTheRowsAndTheActiveMaskAsCountedOneByOne) {
     std::mt19937 rng(31);
     const arbrix::testing::RandomMatrixShape shapes[] = {
-        {5, 3, 0.2, 0.1},
-        {40, 75, 0.1, 0.1},
+        {5,   3,   0.2, 0.1},
+        {40,  75,  0.1, 0.1},
         {150, 333, 0.3, 0.0},
     };
     for (const auto& shape : shapes) {

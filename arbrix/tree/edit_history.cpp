@@ -35,7 +35,8 @@ bool sameShape(const EditSnapshot& a, const EditSnapshot& b) {
     if (a.root != b.root || a.parent.size() != b.parent.size()) return false;
     const auto nodes = static_cast<std::size_t>(a.root) + 1;
     if (!std::equal(a.parent.begin(), a.parent.begin() + nodes, b.parent.begin())) return false;
-    if (a.childCount.size() < nodes || b.childCount.size() < nodes) return a.childCount == b.childCount;
+    if (a.childCount.size() < nodes || b.childCount.size() < nodes)
+        return a.childCount == b.childCount;
     for (std::size_t n = 0; n < nodes; ++n) {
         if (a.childCount[n] != b.childCount[n]) return false;
         for (int i = 0; i < a.childCount[n]; ++i)

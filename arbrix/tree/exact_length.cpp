@@ -84,8 +84,7 @@ std::optional<double> exactCharacterCI(const ExactFit& f, int c) {
 std::optional<double> exactCharacterRI(const ExactFit& f, int c) {
     const auto i = static_cast<std::size_t>(c);
     if (f.bushSteps[i] == f.minimumSteps[i]) return std::nullopt;
-    return static_cast<double>(f.bushSteps[i] - f.steps[i]) /
-           (f.bushSteps[i] - f.minimumSteps[i]);
+    return static_cast<double>(f.bushSteps[i] - f.steps[i]) / (f.bushSteps[i] - f.minimumSteps[i]);
 }
 
 }  // namespace arbrix

@@ -52,7 +52,8 @@ struct ExactCache {
 
 // Every character at once, with the totals over active characters; with a
 // cache, the packing and the bounds are done once for a matrix.
-void computeExactFit(const Tree& t, const core::DataMatrix& m, ExactFit& fit, ExactCache* cache = nullptr);
+void computeExactFit(const Tree& t, const core::DataMatrix& m, ExactFit& fit,
+                     ExactCache* cache = nullptr);
 
 // The indices from the exact totals, as fractions; no value where the
 // formula has none (no length, or g equal to m).

@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 
 struct Published {
     const char* file;
-    const char* tree;       // tread text, taxa numbered as in the matrix
-    int nonadditive[3];     // L, M, G with every character nonadditive
-    int additiveLength;     // L with every character additive (0: not given)
+    const char* tree;    // tread text, taxa numbered as in the matrix
+    int nonadditive[3];  // L, M, G with every character nonadditive
+    int additiveLength;  // L with every character additive (0: not given)
 };
 
 std::vector<int> tokensOf(std::string_view text) {
@@ -30,7 +30,8 @@ std::vector<int> tokensOf(std::string_view text) {
             ++i;
         } else if (text[i] >= '0' && text[i] <= '9') {
             int n = 0;
-            while (i < text.size() && text[i] >= '0' && text[i] <= '9') n = n * 10 + (text[i++] - '0');
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+                n = n * 10 + (text[i++] - '0');
             tokens.push_back(n);
         } else {
             ++i;
@@ -92,7 +93,10 @@ TEST(ExactLengthRealData, TheBestShippedTreeOfEachNexusMatrixHasTheShortestLengt
     const struct {
         const char* file;
         int ntax, nchar, shortest;
-    } cases[] = {{"Wortley2006.nex", 37, 105, 479}, {"Eklund2004.nex", 54, 131, 440}};
+    } cases[] = {
+        {"Wortley2006.nex", 37, 105, 479},
+        {"Eklund2004.nex",  54, 131, 440}
+    };
     for (const auto& c : cases) {
         const fs::path file = searchDir / c.file;
         if (!fs::exists(file)) GTEST_SKIP() << "no shared data folder";

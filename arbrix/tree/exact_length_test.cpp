@@ -100,7 +100,8 @@ TEST(ExactLength, WideStatesCountAsTheSameMatrixMovedUp) {
                 const core::StateSet s = core::stateCell(m, taxon, c);
                 wide.wideSets[static_cast<std::size_t>(taxon) * wide.nchar + c] =
                     core::isMissing(s) ? core::wideMissingSet : static_cast<std::uint32_t>(s) << 17;
-                core::setStateCell(wide, taxon, c, core::missingSet);  // the narrow table is not read
+                core::setStateCell(wide, taxon, c,
+                                   core::missingSet);  // the narrow table is not read
             }
         Tree t;
         ASSERT_EQ(allocateTree(t, ntax), core::Error::none);
@@ -136,9 +137,9 @@ TEST(ExactLength, BoundsOfSingleAndPolymorphicCells) {
     // clang-format on
     for (const Case& c : cases) {
         core::DataMatrix m;
-        ASSERT_EQ(core::allocateMatrix(m, core::CellForm::stateSets,
-                                       static_cast<int>(c.cells.size()), 1),
-                  core::Error::none);
+        ASSERT_EQ(
+            core::allocateMatrix(m, core::CellForm::stateSets, static_cast<int>(c.cells.size()), 1),
+            core::Error::none);
         m.characters[0].nonadditive = c.nonadditive;
         for (std::size_t i = 0; i < c.cells.size(); ++i)
             core::setStateCell(m, static_cast<int>(i), 0, c.cells[i]);
@@ -152,7 +153,11 @@ TEST(ExactLength, TotalsAndIndicesOverActiveCharactersWeighted) {
     // its least 1, character 2 is deactivated.
     core::DataMatrix m;
     ASSERT_EQ(core::allocateMatrix(m, core::CellForm::stateSets, 4, 3), core::Error::none);
-    const int cells[3][4] = {{0, 0, 1, 1}, {0, 1, 0, 1}, {0, 1, 1, 0}};
+    const int cells[3][4] = {
+        {0, 0, 1, 1},
+        {0, 1, 0, 1},
+        {0, 1, 1, 0}
+    };
     for (int c = 0; c < 3; ++c)
         for (int taxon = 0; taxon < 4; ++taxon)
             core::setStateCell(m, taxon, c, setOf({cells[c][taxon]}));

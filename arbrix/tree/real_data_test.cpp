@@ -114,8 +114,10 @@ TEST(RealData, TheropodCranialUnderEitherAdditivity) {
         core::ReadChoice nonadditive;
         int length, bush;
     };
-    for (const Case c : {Case{core::ReadChoice::byName, 183, 372},
-                         Case{core::ReadChoice::off, 206, 418}}) {
+    for (const Case c : {
+             Case{core::ReadChoice::byName, 183, 372},
+             Case{core::ReadChoice::off,    206, 418}
+    }) {
         SCOPED_TRACE(c.length);
         Session s;
         s.reader.nonadditiveChoice = c.nonadditive;
@@ -140,7 +142,8 @@ TEST(RealData, TheropodCranialUnderEitherAdditivity) {
 TEST(RealData, LandSnailsBinaryOnATreeOfPolytomies) {
     const fs::path matrix = dataDir / "zhang_thersites_morpho_crlf.tnt";
     const fs::path tree = dataDir / "zhang_thersites_ew_tree.tnt";
-    if (!test_data::sharedDataHere(matrix) || !test_data::sharedDataHere(tree)) GTEST_SKIP() << "no shared data folder";
+    if (!test_data::sharedDataHere(matrix) || !test_data::sharedDataHere(tree))
+        GTEST_SKIP() << "no shared data folder";
     Session s;
     ASSERT_EQ(s.read(matrix), 0);
     s.reader.running = true;  // as the READ command reads a further file

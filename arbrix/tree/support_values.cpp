@@ -45,8 +45,7 @@ void setFrequencies(SupportValues& v, int ntax, std::string_view origin,
 void setBremer(SupportValues& v, int ntax, std::string_view origin,
                const std::map<TaxonSet, GroupValues>& values) {
     takeMatrix(v, ntax);
-    for (auto& [taxa, g] : v.groups)
-        g.bremer.reset(), g.relativeBremer.reset();
+    for (auto& [taxa, g] : v.groups) g.bremer.reset(), g.relativeBremer.reset();
     for (const auto& [taxa, g] : values) {
         GroupValues& to = v.groups[taxa];
         to.bremer = g.bremer;

@@ -18,7 +18,9 @@ std::string newickTree(const Tree& t, const std::vector<std::string>& taxonNames
         int node;
         int next;
     };
-    std::vector<Frame> stack{{t.root, 0}};
+    std::vector<Frame> stack{
+        {t.root, 0}
+    };
     while (!stack.empty()) {
         Frame& f = stack.back();
         const int node = f.node;
@@ -61,7 +63,8 @@ Tree storedTreeAsTree(const StoredTree& entry, int ntax) {
 std::string nexusFile(const std::vector<NamedTree>& trees, int ntax,
                       const std::vector<std::string>& taxonNames) {
     const std::vector<std::string> names(taxonNames.begin(), taxonNames.begin() + ntax);
-    return "#NEXUS\n\n" + core::nexusTaxaBlock(names) + core::nexusTreesBlock(nexusTrees(trees, ntax), names);
+    return "#NEXUS\n\n" + core::nexusTaxaBlock(names) +
+           core::nexusTreesBlock(nexusTrees(trees, ntax), names);
 }
 
 std::vector<core::NexusTree> nexusTrees(const std::vector<NamedTree>& trees, int ntax) {

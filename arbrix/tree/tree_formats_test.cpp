@@ -41,9 +41,15 @@ TEST(TreeFormats, NewickAndNexusReadBackAsTheSameTrees) {
         ForeignTrees back = readForeignTrees(newick, names, 5);
         ASSERT_TRUE(back.error.empty()) << back.error << " in " << newick;
         ASSERT_EQ(back.trees.size(), 1u);
-        EXPECT_EQ(groupsOf(testing::treeFromTokens(5, back.trees[0].tokens)), groupsOf(t)) << newick;
+        EXPECT_EQ(groupsOf(testing::treeFromTokens(5, back.trees[0].tokens)), groupsOf(t))
+            << newick;
 
-        const std::string nexus = nexusFile({{"first", t}, {"second one", t}}, 5, names);
+        const std::string nexus = nexusFile(
+            {
+                {"first",      t},
+                {"second one", t}
+        },
+            5, names);
         back = readForeignTrees(nexus, names, 5);
         ASSERT_TRUE(back.error.empty()) << back.error;
         ASSERT_EQ(back.trees.size(), 2u);
@@ -90,10 +96,10 @@ TEST(TreeFormats, ErrorsNameWhatWasWrong) {
         const char* error;
     };
     const std::vector<Case> cases = {
-        {"((Lumenia_alba,Zed),(C,D));", "NO TAXON NAMED Zed"},
-        {"((C,C),(D,E));", "TAXON C NAMED TWICE"},
-        {"((C,D),(E);", "A GROUP IS NOT CLOSED"},
-        {"#NEXUS\nbegin trees; tree x ((C,D),E); end;", "\"=\" EXPECTED"},
+        {"((Lumenia_alba,Zed),(C,D));",                 "NO TAXON NAMED Zed"   },
+        {"((C,C),(D,E));",                              "TAXON C NAMED TWICE"  },
+        {"((C,D),(E);",                                 "A GROUP IS NOT CLOSED"},
+        {"#NEXUS\nbegin trees; tree x ((C,D),E); end;", "\"=\" EXPECTED"       },
     };
     for (const Case& c : cases) {
         const ForeignTrees read = readForeignTrees(c.text, names, 5);

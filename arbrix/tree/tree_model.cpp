@@ -35,7 +35,8 @@ void relayout(TreeModel& model, core::DataMatrix& m) {
     model.optimisedRoot = model.tree.root;
     model.changeCountsOptimisation = model.fit.optimisations;
     model.changeCountsDeactivated.resize(static_cast<std::size_t>(m.nchar));
-    for (int c = 0; c < m.nchar; ++c) model.changeCountsDeactivated[c] = m.characters[c].deactivated;
+    for (int c = 0; c < m.nchar; ++c)
+        model.changeCountsDeactivated[c] = m.characters[c].deactivated;
 }
 
 const std::vector<int>* currentChangeCounts(const TreeModel& model, const core::DataMatrix& m) {

@@ -43,7 +43,8 @@ bool keepTree(TreeStore& store, const Tree& t, std::string_view name, int length
     return true;
 }
 
-int keepConsensusTree(TreeStore& store, const Tree& t, std::string_view name, int length, bool* replaced) {
+int keepConsensusTree(TreeStore& store, const Tree& t, std::string_view name, int length,
+                      bool* replaced) {
     *replaced = false;
     int place = store.count;
     if (storeFull(store)) {

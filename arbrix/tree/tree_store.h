@@ -25,7 +25,7 @@ struct StoredTree {
 struct TreeStore {
     int capacity = 0;  // MAXTREE - 1
     int count = 0;
-    int current = 0;  // the tree last stored or recalled
+    int current = 0;        // the tree last stored or recalled
     int consensusKept = 0;  // the consensus trees numbered so far
     std::vector<StoredTree> entries;
 };
@@ -42,8 +42,8 @@ struct TreeStore {
 // there to build it again). The place used, or -1 when the store is full of
 // other trees or memory for the copy is short; *replaced says whether a
 // consensus gave up its place.
-[[nodiscard]] int keepConsensusTree(TreeStore& store, const Tree& t, std::string_view name, int length,
-                                    bool* replaced);
+[[nodiscard]] int keepConsensusTree(TreeStore& store, const Tree& t, std::string_view name,
+                                    int length, bool* replaced);
 
 // Makes stored tree index the current tree: parent array and root back,
 // child lists and leaf counts rebuilt. Laying out, optimising and redrawing

@@ -24,12 +24,12 @@ struct KeptTreeFigures {
 
 struct KeptTreesSummary {
     std::vector<KeptTreeFigures> trees;
-    std::vector<int> shortest;          // indices of the trees of least weighted length
+    std::vector<int> shortest;              // indices of the trees of least weighted length
     std::vector<std::int32_t> fewestSteps;  // per character, over the trees
     std::vector<std::int32_t> mostSteps;
-    Tree consensus;                     // strict consensus, child lists built
-    int consensusGroups = 0;            // groups below the root
-    std::vector<Tree> shapes;           // the kept trees, child lists built, in store order
+    Tree consensus;            // strict consensus, child lists built
+    int consensusGroups = 0;   // groups below the root
+    std::vector<Tree> shapes;  // the kept trees, child lists built, in store order
 };
 
 // Recalls every kept tree in turn, optimises it and reads its figures, then

@@ -41,16 +41,17 @@ TEST(StrictConsensus, KeepsTheGroupsOfEveryTree) {
         std::string groups;
     };
     const std::vector<Case> cases = {
-        {{"((ab)(cd))"}, "ab cd "},
-        {{"((ab)(cd))", "((ab)(c d))"}, "ab cd "},
-        {{"((ab)(cd))", "(a(b(cd)))"}, "cd "},
+        {{"((ab)(cd))"},                                      "ab cd "   },
+        {{"((ab)(cd))", "((ab)(c d))"},                       "ab cd "   },
+        {{"((ab)(cd))", "(a(b(cd)))"},                        "cd "      },
         {{"(a(b(c(de))))", "(a(b(d(ce))))", "(a(b(e(cd))))"}, "bcde cde "},
-        {{"((ab)(cd))", "((ac)(bd))"}, ""},
-        {{"(((ab)c)(de))", "(((ab)c)(de))", "((a(bc))(de))"}, "abc de "},
+        {{"((ab)(cd))", "((ac)(bd))"},                        ""         },
+        {{"(((ab)c)(de))", "(((ab)c)(de))", "((a(bc))(de))"}, "abc de "  },
     };
     for (const Case& c : cases) {
         std::vector<Tree> trees;
-        for (const std::string& text : c.trees) trees.push_back(testing::treeFromTokens(5, tokensOf(text)));
+        for (const std::string& text : c.trees)
+            trees.push_back(testing::treeFromTokens(5, tokensOf(text)));
         Tree out;
         int groups = 0;
         strictConsensus(trees, 5, out, groups);

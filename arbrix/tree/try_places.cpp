@@ -31,7 +31,8 @@ Placement score(const Tree& base, TreeModel& scratch, core::DataMatrix& m, int n
     relayout(scratch, m);
     const search::RootedTree moved =
         search::rootedFromParents(scratch.tree.ntax, scratch.tree.root, scratch.tree.parent);
-    return {d, scratch.score.length, scratch.score.weightedLength, search::lengthOfTree(exact, moved)};
+    return {d, scratch.score.length, scratch.score.weightedLength,
+            search::lengthOfTree(exact, moved)};
 }
 
 }  // namespace
@@ -46,9 +47,8 @@ std::vector<Placement> tryEveryPlace(TreeModel& model, core::DataMatrix& m, int 
     // and over the active characters as the search counts them.
     const search::PackedMatrix exact = search::packMatrix(m, search::searchRequest(m));
 
-    const std::size_t tableBytes =
-        m.nodeStates.sets.size() * sizeof(core::StateSet) +
-        m.nodeStates.ambiguity.size() * sizeof(core::AmbiguityCount);
+    const std::size_t tableBytes = m.nodeStates.sets.size() * sizeof(core::StateSet) +
+                                   m.nodeStates.ambiguity.size() * sizeof(core::AmbiguityCount);
     int workers = std::max(1, threads);
     if (tableBytes * static_cast<std::size_t>(workers) > copyBudgetBytes) workers = 1;
     workers = std::min<int>(workers, static_cast<int>(candidates.size()));

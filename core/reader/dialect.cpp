@@ -29,8 +29,8 @@ Error readNstates(ReadContext& ctx) {
         if (!leadingNumber(word, states)) continue;
         if (states > wideMaxStates) {
             char detail[80];
-            std::snprintf(detail, sizeof detail, "nstates %d: AT MOST %d STATES (0-9, A-V)",
-                          states, wideMaxStates);
+            std::snprintf(detail, sizeof detail, "nstates %d: AT MOST %d STATES (0-9, A-V)", states,
+                          wideMaxStates);
             return reportAt(ctx, Error::xread, detail);
         }
         ctx.r.declaredStates = states > maxStates ? states : maxStates;

@@ -40,15 +40,15 @@ std::string rowOf(const DataMatrix& m, int t) {
 TEST(Dialect, RowFormsReadAsTheirCells) {
     struct Case {
         const char* what;
-        const char* rows;         // the text after the counts
-        const char* treeRow0;     // taxon 0 as the tree program holds it
-        const char* editorRow0;   // as the editor holds it
+        const char* rows;        // the text after the counts
+        const char* treeRow0;    // taxon 0 as the tree program holds it
+        const char* editorRow0;  // as the editor holds it
     };
     const Case cases[] = {
-        {"brackets", "a 0[01]11\nb 0000\n", "0[01]11", "0[01]11"},
-        {"brackets, any order and braces", "a [21]{01}00\nb 0000\n", "[12][01]00", "[21]{01}00"},
-        {"blanks between cells", "a 0 1 ? 1\nb 0000\n", "01?1", "01?1"},
-        {"tabs and glued brackets", "a\t1[01][01]\t1\nb 0000\n", "1[01][01]1", "1[01][01]1"},
+        {"brackets",                       "a 0[01]11\nb 0000\n",       "0[01]11",    "0[01]11"   },
+        {"brackets, any order and braces", "a [21]{01}00\nb 0000\n",    "[12][01]00", "[21]{01}00"},
+        {"blanks between cells",           "a 0 1 ? 1\nb 0000\n",       "01?1",       "01?1"      },
+        {"tabs and glued brackets",        "a\t1[01][01]\t1\nb 0000\n", "1[01][01]1", "1[01][01]1"},
     };
     for (const Case& c : cases) {
         for (Flavour f : bothFlavours) {
@@ -80,9 +80,12 @@ TEST(Dialect, AdditivityByTheFileNameAndTheOverrides) {
         int expected;  // character 0's flag; character 1 is "cc +" in the file
     };
     const Case cases[] = {
-        {"m.tnt", ReadChoice::byName, 1}, {"M.TNT", ReadChoice::byName, 1},
-        {"m.ss", ReadChoice::byName, 0},  {"m.dat", ReadChoice::byName, 0},
-        {"m.tnt", ReadChoice::off, 0},    {"m.ss", ReadChoice::on, 1},
+        {"m.tnt", ReadChoice::byName, 1},
+        {"M.TNT", ReadChoice::byName, 1},
+        {"m.ss",  ReadChoice::byName, 0},
+        {"m.dat", ReadChoice::byName, 0},
+        {"m.tnt", ReadChoice::off,    0},
+        {"m.ss",  ReadChoice::on,     1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.nonadditive)));
@@ -175,9 +178,8 @@ TEST(Dialect, LetterStatesUpToThirtyOne) {
     EXPECT_EQ(stateCell(narrow.matrix, 0, 1), stateBit[15]);
 
     RecordingReader editor(Flavour::editor);
-    ASSERT_EQ(editor.readAs("nstates num 32;\nxread 3 2\na 0a[0V]\nb F?G\n;\n", "m.tnt")
-                  .returnCode(),
-              0);
+    ASSERT_EQ(
+        editor.readAs("nstates num 32;\nxread 3 2\na 0a[0V]\nb F?G\n;\n", "m.tnt").returnCode(), 0);
     EXPECT_EQ(rowOf(editor.matrix, 0), "0A[0V]");
     EXPECT_EQ(editor.matrix.characters[0].highestState, 15);
 }
@@ -282,7 +284,8 @@ TEST(Dialect, GroupsAndBlocksAreNamedCharacterSets) {
         std::vector<std::string> out;
         for (std::size_t k = 0; k < m.characterSets.size(); ++k) {
             std::string text = m.characterSets[k].partition + " " + m.characterSets[k].name + " ";
-            for (int c = 0; c < m.nchar; ++c) text += inCharacterSet(m, c, static_cast<int>(k)) ? '1' : '0';
+            for (int c = 0; c < m.nchar; ++c)
+                text += inCharacterSet(m, c, static_cast<int>(k)) ? '1' : '0';
             out.push_back(text);
         }
         return out;
@@ -290,9 +293,11 @@ TEST(Dialect, GroupsAndBlocksAreNamedCharacterSets) {
     for (Flavour f : bothFlavours) {
         SCOPED_TRACE(f == Flavour::tree ? "tree" : "editor");
         RecordingReader rr(f);
-        ASSERT_EQ(rr.readAs(matrix + "xgroup=0 (front) 0.2 =1 3.;\nblocks 0 3;\nblength 2;\nproc /;\n", "m.tnt")
-                      .returnCode(),
-                  0)
+        ASSERT_EQ(
+            rr.readAs(matrix + "xgroup=0 (front) 0.2 =1 3.;\nblocks 0 3;\nblength 2;\nproc /;\n",
+                      "m.tnt")
+                .returnCode(),
+            0)
             << rr.reader.lastLocation;
         const std::vector<std::string> expected = {"xgroup front 111000", "xgroup 1 000111",
                                                    "blocks 0 111000", "blocks 1 000111"};
@@ -306,17 +311,18 @@ TEST(Dialect, GroupsAndBlocksAreNamedCharacterSets) {
         int code;
         const char* location;
     } errors[] = {
-        {"xgroup =0 2.9;", 15, "xgroup: 2.9"},
-        {"xgroup (x) 1;", 12, "xgroup: A TITLE BEFORE \"=N\""},
-        {"xgroup =0 1-2;", 12, "xgroup: '1-2' IS NO SCOPE"},
-        {"blocks 0 x;", 12, "blocks: 'x' IS NO CHARACTER NUMBER"},
-        {"blocks 0 6;", 15, "blocks: 6 (THERE ARE 6 CHARACTERS)"},
+        {"xgroup =0 2.9;", 15, "xgroup: 2.9"                       },
+        {"xgroup (x) 1;",  12, "xgroup: A TITLE BEFORE \"=N\""     },
+        {"xgroup =0 1-2;", 12, "xgroup: '1-2' IS NO SCOPE"         },
+        {"blocks 0 x;",    12, "blocks: 'x' IS NO CHARACTER NUMBER"},
+        {"blocks 0 6;",    15, "blocks: 6 (THERE ARE 6 CHARACTERS)"},
     };
     for (const auto& e : errors) {
         SCOPED_TRACE(e.text);
         RecordingReader rr(Flavour::editor);
         EXPECT_EQ(rr.readAs(matrix + e.text + "\nproc /;\n", "m.tnt").returnCode(), e.code);
-        EXPECT_NE(rr.reader.lastLocation.find(e.location), std::string::npos) << rr.reader.lastLocation;
+        EXPECT_NE(rr.reader.lastLocation.find(e.location), std::string::npos)
+            << rr.reader.lastLocation;
     }
 }
 

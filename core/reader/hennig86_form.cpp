@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/newick_trees.h"
-#include "core/reader/reader.h"
 #include "core/reader/keywords.h"
+#include "core/reader/reader.h"
 #include "core/reader/scanner.h"
 
 namespace core {
@@ -126,13 +126,15 @@ std::string hennig86Written(std::string_view path, const Hennig86Misfits& misfit
                        std::string(misfits.polymorphicCells == 1 ? forms.polymorphicAs
                                                                  : forms.polymorphicCellsAs));
     if (misfits.highStateCells > 0)
-        what.push_back(counted(misfits.highStateCells, "STATE ABOVE 9", "STATES ABOVE 9") + " AS ?");
+        what.push_back(counted(misfits.highStateCells, "STATE ABOVE 9", "STATES ABOVE 9") +
+                       " AS ?");
     std::vector<std::string> out;
     if (!misfits.commands.empty()) out.push_back(commandsText(misfits));
     if (misfits.characterSets) out.push_back("THE CHARACTER SETS");
     std::string text = std::string(path) + " SAVED IN HENNIG86'S FORMS";
     if (!what.empty()) text += ": " + listed(what);
-    if (!out.empty()) text += (what.empty() ? ", " : "; ") + std::string("LEFT OUT: ") + listed(out);
+    if (!out.empty())
+        text += (what.empty() ? ", " : "; ") + std::string("LEFT OUT: ") + listed(out);
     return text;
 }
 

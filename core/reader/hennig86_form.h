@@ -38,8 +38,8 @@ std::string keptCommandsText(const DataMatrix& m, DataMatrix::Place place, bool 
 std::string commandWord(std::string_view command);
 
 struct Hennig86Misfits {
-    int polymorphicCells = 0;  // cells of several states
-    int highStateCells = 0;    // cells of one state above 9
+    int polymorphicCells = 0;           // cells of several states
+    int highStateCells = 0;             // cells of one state above 9
     std::vector<std::string> commands;  // first words of the commands misread
     bool characterSets = false;
     bool any() const {

@@ -16,21 +16,21 @@ TEST(Hennig86Form, CommandsMisreadAreThoseTakenForASectionRead) {
         bool misread;
     };
     const Case cases[] = {
-        {Place::beforeMatrix, "piwe =3;",        true },  // p: proc, before any matrix
-        {Place::afterMatrix,  "piwe =3;",        true },
-        {Place::afterMatrix,  "optcode 3;",      true },  // o: outgroup
-        {Place::afterMatrix,  "OPTCODE 3;",      true },
-        {Place::afterMatrix,  "tre=;",           true },  // tr: tread, in the tree program
-        {Place::beforeMatrix, "optcode 3;",      false},  // outgroup waits for a matrix
-        {Place::beforeMatrix, "mxram 100;",      false},
-        {Place::afterMatrix,  "hold 100;",       false},  // h: hennig, passed over to its ";"
-        {Place::afterMatrix,  "hennig;",         false},
-        {Place::afterMatrix,  "bb;",             false},
-        {Place::beforeMatrix, "log file.log;",   false},
-        {Place::afterMatrix,  "collapse 3;",     false},
-        {Place::afterMatrix,  "xgroup=0 0.3;",   false},
+        {Place::beforeMatrix, "piwe =3;",          true }, // p: proc, before any matrix
+        {Place::afterMatrix,  "piwe =3;",          true },
+        {Place::afterMatrix,  "optcode 3;",        true }, // o: outgroup
+        {Place::afterMatrix,  "OPTCODE 3;",        true },
+        {Place::afterMatrix,  "tre=;",             true }, // tr: tread, in the tree program
+        {Place::beforeMatrix, "optcode 3;",        false}, // outgroup waits for a matrix
+        {Place::beforeMatrix, "mxram 100;",        false},
+        {Place::afterMatrix,  "hold 100;",         false}, // h: hennig, passed over to its ";"
+        {Place::afterMatrix,  "hennig;",           false},
+        {Place::afterMatrix,  "bb;",               false},
+        {Place::beforeMatrix, "log file.log;",     false},
+        {Place::afterMatrix,  "collapse 3;",       false},
+        {Place::afterMatrix,  "xgroup=0 0.3;",     false},
         {Place::afterMatrix,  "smatrix =0 0>1 1;", false},
-        {Place::beforeMatrix, "taxname=;",       false},
+        {Place::beforeMatrix, "taxname=;",         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -66,7 +66,8 @@ TEST(Hennig86Form, TheQuestionSaysWhatIsLostAndWhatEachAnswerDoes) {
               "AS ?; LEFT OUT: THE COMMANDS piwe optcode AND THE CHARACTER SETS");
     EXPECT_EQ(hennig86Choice('Y'), Hennig86Choice::dialectName);
     EXPECT_EQ(hennig86Choice('n'), Hennig86Choice::hennig86Forms);
-    for (const int other : {0, 27, 13, int{'q'}}) EXPECT_EQ(hennig86Choice(other), Hennig86Choice::nothing);
+    for (const int other : {0, 27, 13, int{'q'}})
+        EXPECT_EQ(hennig86Choice(other), Hennig86Choice::nothing);
 }
 
 }  // namespace

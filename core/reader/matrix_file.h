@@ -14,10 +14,10 @@
 namespace core {
 
 struct MatrixFile {
-    DataMatrix matrix;               // the tree program's form: StateSet cells
-    std::vector<ParsedTree> trees;   // the file's trees, in order (missingTaxa left empty)
-    int returnCode = 0;              // the reader's, 0 when read; 9 when no matrix
-    std::string message;             // the error and the line where it happened
+    DataMatrix matrix;                 // the tree program's form: StateSet cells
+    std::vector<ParsedTree> trees;     // the file's trees, in order (missingTaxa left empty)
+    int returnCode = 0;                // the reader's, 0 when read; 9 when no matrix
+    std::string message;               // the error and the line where it happened
     std::vector<std::string> notices;  // what the reader said that stops nothing
 };
 

@@ -92,7 +92,8 @@ void checkWrittenBack(const core::Reader& r, const core::DataMatrix& m) {
     const std::string written = core::nexusText(m, {}, {});
     check(core::readDataText(again, back, written, "back.nex").returnCode() == 0);
     check(back.ntax == m.ntax && back.nchar == m.nchar);
-    for (int t = 0; t < m.ntax; ++t) check(core::wholeTaxonName(back, t) == core::wholeTaxonName(m, t));
+    for (int t = 0; t < m.ntax; ++t)
+        check(core::wholeTaxonName(back, t) == core::wholeTaxonName(m, t));
     if (m.form == core::CellForm::stateSets) {
         check(back.wideStates == m.wideStates);
         for (int t = 0; t < m.ntax; ++t)
@@ -116,7 +117,8 @@ void checkWrittenBack(const core::Reader& r, const core::DataMatrix& m) {
     // Every set that holds characters, found again by its partition and name.
     for (std::size_t k = 0; k < m.characterSets.size(); ++k) {
         bool any = false;
-        for (int c = 0; c < m.nchar && !any; ++c) any = core::inCharacterSet(m, c, static_cast<int>(k));
+        for (int c = 0; c < m.nchar && !any; ++c)
+            any = core::inCharacterSet(m, c, static_cast<int>(k));
         if (!any) continue;
         int found = -1;
         for (std::size_t j = 0; j < back.characterSets.size(); ++j)
@@ -125,7 +127,8 @@ void checkWrittenBack(const core::Reader& r, const core::DataMatrix& m) {
                 found = static_cast<int>(j);
         check(found >= 0);
         for (int c = 0; c < m.nchar; ++c)
-            check(core::inCharacterSet(m, c, static_cast<int>(k)) == core::inCharacterSet(back, c, found));
+            check(core::inCharacterSet(m, c, static_cast<int>(k)) ==
+                  core::inCharacterSet(back, c, found));
     }
     check(back.primeOutgroup == m.primeOutgroup);
 }

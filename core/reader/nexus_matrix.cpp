@@ -24,12 +24,12 @@ enum class CellKind : std::uint8_t {
     state,    // a symbol, or a symbol equated to a set of states
     missing,  // the missing symbol, or a symbol equated to it
     gap,
-    match,    // the first taxon's cell of the same character
-    open,     // "(" or "{": a set of states
+    match,  // the first taxon's cell of the same character
+    open,   // "(" or "{": a set of states
     white,
     newline,
     comment,
-    end,      // ";"
+    end,  // ";"
 };
 
 struct CellRule {
@@ -198,9 +198,9 @@ struct MatrixReader {
             mx.nodeStates.row(taxon)[c] = missing || narrow == 0 ? missingSet : narrow;
             if (!missing && set > 0xFFFFu) {
                 info.highestState = std::max(info.highestState, 31 - std::countl_zero(set));
-                const std::size_t place = static_cast<std::size_t>(taxon) *
-                                              static_cast<std::size_t>(mx.nchar) +
-                                          static_cast<std::size_t>(c);
+                const std::size_t place =
+                    static_cast<std::size_t>(taxon) * static_cast<std::size_t>(mx.nchar) +
+                    static_cast<std::size_t>(c);
                 nx.ctx.wideCells.emplace_back(place, set);
                 if (taxon == 0) firstRowWide[c] = set;
             }
@@ -301,7 +301,8 @@ struct MatrixReader {
                 default:
                     if (*p == ',') break;
                     nexusError(nx, Error::xread, p,
-                               std::string("'") + *p + "' IN A SET OF STATES IS NONE OF THE SYMBOLS " +
+                               std::string("'") + *p +
+                                   "' IN A SET OF STATES IS NONE OF THE SYMBOLS " +
                                    symbolsShown(format));
                     return nullptr;
             }
@@ -333,10 +334,12 @@ struct MatrixReader {
             }
             if constexpr (!transposed) {
                 if (windows.on && p >= nextWindow) {
-                    const int room = static_cast<int>(std::min<std::ptrdiff_t>(limit - next, end - p));
+                    const int room =
+                        static_cast<int>(std::min<std::ptrdiff_t>(limit - next, end - p));
                     const int taken =
-                        stateSets ? readPlainSets(windows, p, room, mx.nodeStates.row(entity) + next)
-                                  : readPlainCodes(windows, p, room, mx.codes[entity].data() + next);
+                        stateSets
+                            ? readPlainSets(windows, p, room, mx.nodeStates.row(entity) + next)
+                            : readPlainCodes(windows, p, room, mx.codes[entity].data() + next);
                     next += taken;
                     p += taken;
                     nextWindow = p + std::min<std::ptrdiff_t>(16, end - p);
@@ -407,12 +410,13 @@ struct MatrixReader {
                     return nexusError(nx, Error::eofReadingMatrix, p, detail);
                 }
                 case CellKind::invalid: {
-                    std::string detail = std::string("'") + *p + "' IS NONE OF THE SYMBOLS " +
-                                         symbolsShown(format);
+                    std::string detail =
+                        std::string("'") + *p + "' IS NONE OF THE SYMBOLS " + symbolsShown(format);
                     if (crossed) {
                         char shortRow[96];
                         std::snprintf(shortRow, sizeof shortRow,
-                                      "THE ROW HAS %d OF %d CELLS WHERE ITS LINE ENDS; ", next, limit);
+                                      "THE ROW HAS %d OF %d CELLS WHERE ITS LINE ENDS; ", next,
+                                      limit);
                         detail = shortRow + detail;
                     }
                     return nexusError(nx, Error::xread, p, detail);
@@ -499,8 +503,9 @@ Error readNexusMatrix(NexusRead& nx) {
     const bool namesKnown = nx.taxaBlockRead;
     if ((f.transpose || !f.labels) && !namesKnown)
         return nexusError(nx, Error::xread, ctx.s.p,
-                          f.transpose ? "A TRANSPOSED MATRIX NEEDS ITS TAXA NAMED BEFORE IT (TAXLABELS)"
-                                      : "A MATRIX WITHOUT LABELS NEEDS ITS TAXA NAMED BEFORE IT");
+                          f.transpose
+                              ? "A TRANSPOSED MATRIX NEEDS ITS TAXA NAMED BEFORE IT (TAXLABELS)"
+                              : "A MATRIX WITHOUT LABELS NEEDS ITS TAXA NAMED BEFORE IT");
     MatrixReader mr{nx, f, makeRules(f), {}, {}, {}};
     const CellTable table = windowTable(mr.rules, tree);
     mr.windows = makePlainWindows(table, tree, ctx.r.plainWindows);
@@ -516,8 +521,8 @@ Error readNexusMatrix(NexusRead& nx) {
         for (int t = 0; t < m.ntax; ++t) taxa.add(nx.wholeNames[t], t);
     std::vector<int> filled(static_cast<std::size_t>(rowsDeclared), 0);
     std::vector<std::uint8_t> rowSeen(static_cast<std::size_t>(rowsDeclared), 0);
-    int named = 0;     // rows named so far (taxa without a TAXA block)
-    int lines = 0;     // lines read (rows without labels)
+    int named = 0;  // rows named so far (taxa without a TAXA block)
+    int lines = 0;  // lines read (rows without labels)
     const bool lineMode = f.interleave;
     const bool tallyEachRow = !f.interleave && !f.transpose;
     char detail[160];
@@ -536,7 +541,8 @@ Error readNexusMatrix(NexusRead& nx) {
         if (!f.labels) {
             entity = lines % rowsDeclared;
             if (!lineMode && lines >= rowsDeclared) {
-                std::snprintf(detail, sizeof detail, "MORE THAN THE %d ROWS DECLARED", rowsDeclared);
+                std::snprintf(detail, sizeof detail, "MORE THAN THE %d ROWS DECLARED",
+                              rowsDeclared);
                 return nexusError(nx, Error::xread, rowStart, detail);
             }
         } else {
@@ -551,8 +557,8 @@ Error readNexusMatrix(NexusRead& nx) {
                     entity = named++;
                 } else {
                     std::snprintf(detail, sizeof detail,
-                                  "CHARACTER %s IS NOT AMONG THE %d CHARACTERS", shownName(name).c_str(),
-                                  rowsDeclared);
+                                  "CHARACTER %s IS NOT AMONG THE %d CHARACTERS",
+                                  shownName(name).c_str(), rowsDeclared);
                     return nexusError(nx, Error::xread, rowStart, detail);
                 }
                 if (m.characters[entity].name.empty()) {
@@ -563,7 +569,8 @@ Error readNexusMatrix(NexusRead& nx) {
             } else if (namesKnown) {
                 entity = taxa.find(name);
                 if (entity < 0) {
-                    std::snprintf(detail, sizeof detail, "TAXON %s IS NOT AMONG THE TAXA NAMED BEFORE",
+                    std::snprintf(detail, sizeof detail,
+                                  "TAXON %s IS NOT AMONG THE TAXA NAMED BEFORE",
                                   shownName(name).c_str());
                     return nexusError(nx, Error::xread, rowStart, detail);
                 }
@@ -632,17 +639,17 @@ Error readNexusMatrix(NexusRead& nx) {
             std::snprintf(detail, sizeof detail, "THE MATRIX HAS %d OF THE %d TAXA DECLARED", named,
                           rowsDeclared);
         } else {
-            std::snprintf(detail, sizeof detail, "%s %s HAS %d OF THE %d CELLS DECLARED",
-                          f.transpose ? "CHARACTER" : "TAXON",
-                          f.transpose ? std::to_string(k + 1).c_str()
-                                      : shownName(nx.wholeNames[k]).c_str(),
-                          filled[k], cellsDeclared);
+            std::snprintf(
+                detail, sizeof detail, "%s %s HAS %d OF THE %d CELLS DECLARED",
+                f.transpose ? "CHARACTER" : "TAXON",
+                f.transpose ? std::to_string(k + 1).c_str() : shownName(nx.wholeNames[k]).c_str(),
+                filled[k], cellsDeclared);
         }
         return nexusError(nx, Error::eofReadingMatrix, ctx.s.p - 1, detail);
     }
     if (withoutCount > 0) {
-        std::snprintf(detail, sizeof detail, "%d TAXA HAVE NO ROW, THEIR CELLS ARE MISSING:",
-                      withoutCount);
+        std::snprintf(detail, sizeof detail,
+                      "%d TAXA HAVE NO ROW, THEIR CELLS ARE MISSING:", withoutCount);
         notify(ctx, detail + without + (withoutCount > 10 ? " ..." : ""));
     }
     if (!tallyEachRow)

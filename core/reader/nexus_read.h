@@ -57,8 +57,8 @@ struct NexusRead {
     bool taxaBlockRead = false;
     // The whole name of every taxon of the matrix, in its order.
     std::vector<std::string> wholeNames;
-    bool matrixDone = false;    // a matrix has been read whole
-    bool matrixSized = false;   // the matrix of this file has been allocated
+    bool matrixDone = false;      // a matrix has been read whole
+    bool matrixSized = false;     // the matrix of this file has been allocated
     bool charactersSeen = false;  // a DATA or CHARACTERS block has been begun
     NexusFormat format;
     bool defaultOrdered = false;  // OPTIONS DEFTYPE=ORD

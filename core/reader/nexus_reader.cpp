@@ -76,8 +76,8 @@ Error sizeMatrix(NexusRead& nx, int ntax, int nchar, const char* at) {
                              r.hooks.splitTableWork);
     if (e != Error::none) {
         char detail[96];
-        std::snprintf(detail, sizeof detail, "%d TAXA BY %d CHARACTERS ARE MORE THAN THE PROGRAM HOLDS",
-                      ntax, nchar);
+        std::snprintf(detail, sizeof detail,
+                      "%d TAXA BY %d CHARACTERS ARE MORE THAN THE PROGRAM HOLDS", ntax, nchar);
         return nexusError(nx, e, at, detail);
     }
     nx.matrixSized = true;
@@ -185,8 +185,9 @@ Error readTaxlabels(NexusRead& nx, int declared, const char* at) {
         for (int t = 0; t < m.ntax && found < 0; ++t)
             if (nexusUpper(nx.wholeNames[t]) == nexusUpper(name)) found = t;
         if (found < 0)
-            return nexusError(nx, Error::xread, at,
-                              "TAXON " + shown(name) + " OF THE TAXA BLOCK HAS NO ROW IN THE MATRIX");
+            return nexusError(
+                nx, Error::xread, at,
+                "TAXON " + shown(name) + " OF THE TAXA BLOCK HAS NO ROW IN THE MATRIX");
         same = same && found == static_cast<int>(order.size());
         order.push_back(found);
     }
@@ -325,8 +326,7 @@ Error readFormat(NexusRead& nx, const char* at) {
         } else if (word == "MISSING" || word == "GAP" || word == "MATCHCHAR") {
             const NexusToken* value = valueAfter(tokens, i);
             const char c = singleCharacter(value);
-            if (c == 0)
-                return nexusError(nx, Error::xread, key.at, word + "= NEEDS ONE CHARACTER");
+            if (c == 0) return nexusError(nx, Error::xread, key.at, word + "= NEEDS ONE CHARACTER");
             (word == "MISSING" ? f.missing : word == "GAP" ? f.gap : f.match) = c;
         } else if (word == "RESPECTCASE") {
             f.respectCase = true;
@@ -373,9 +373,9 @@ Error readFormat(NexusRead& nx, const char* at) {
                     const char close = text[end] == '(' ? ')' : '}';
                     end = text.find(close, end);
                     if (end == std::string::npos)
-                        return nexusError(nx, Error::xread, value->at,
-                                          std::string("EQUATE: THE SET FOR '") + symbol +
-                                              "' IS NOT CLOSED");
+                        return nexusError(
+                            nx, Error::xread, value->at,
+                            std::string("EQUATE: THE SET FOR '") + symbol + "' IS NOT CLOSED");
                     ++end;
                 } else {
                     while (end < text.size() && !isWhite(static_cast<unsigned char>(text[end])))
@@ -388,8 +388,9 @@ Error readFormat(NexusRead& nx, const char* at) {
             const NexusToken* value = valueAfter(tokens, i);
             const std::string v = value ? nexusUpper(value->text) : std::string();
             // ITEMS=(STATES) comes as "(" STATES ")".
-            const bool states = v == "STATES" || v == "STATESPRESENT" ||
-                                (v == "(" && i + 1 < tokens.size() && tokens[i + 1].isWord("STATES"));
+            const bool states =
+                v == "STATES" || v == "STATESPRESENT" ||
+                (v == "(" && i + 1 < tokens.size() && tokens[i + 1].isWord("STATES"));
             if (!states)
                 return nexusError(nx, Error::xread, key.at,
                                   word + "=" + v + ": THE PROGRAMS READ ONE STATE SET A CELL");
@@ -430,14 +431,17 @@ Error readFormat(NexusRead& nx, const char* at) {
         if (f.symbols.find(c, a + 1) != std::string::npos)
             return nexusError(nx, Error::xread, at,
                               std::string("SYMBOL '") + c + "' IS LISTED TWICE");
-        const char* role = c == f.missing ? "MISSING" : c == f.gap ? "GAP" : c == f.match ? "MATCHCHAR" : nullptr;
+        const char* role = c == f.missing ? "MISSING"
+                           : c == f.gap   ? "GAP"
+                           : c == f.match ? "MATCHCHAR"
+                                          : nullptr;
         if (role != nullptr)
-            return nexusError(nx, Error::xread, at,
-                              std::string("'") + c + "' IS BOTH A STATE AND THE " + role + " SYMBOL");
+            return nexusError(
+                nx, Error::xread, at,
+                std::string("'") + c + "' IS BOTH A STATE AND THE " + role + " SYMBOL");
         if (c == '(' || c == ')' || c == '{' || c == '}' || c == '[' || c == ']' || c == ';' ||
             isWhite(static_cast<unsigned char>(c)))
-            return nexusError(nx, Error::xread, at,
-                              std::string("'") + c + "' CANNOT BE A SYMBOL");
+            return nexusError(nx, Error::xread, at, std::string("'") + c + "' CANNOT BE A SYMBOL");
     }
     nx.format = f;
     return Error::none;
@@ -526,7 +530,8 @@ Error readCharlabels(NexusRead& nx) {
         if (t.is(',')) continue;
         if (c >= nx.ctx.m.nchar) {
             char detail[96];
-            std::snprintf(detail, sizeof detail, "MORE LABELS THAN THE %d CHARACTERS", nx.ctx.m.nchar);
+            std::snprintf(detail, sizeof detail, "MORE LABELS THAN THE %d CHARACTERS",
+                          nx.ctx.m.nchar);
             return nexusError(nx, Error::scopeOutOfBounds, t.at, detail);
         }
         nameCharacter(nx, c, t);
@@ -547,7 +552,7 @@ Error readCharactersBlock(NexusRead& nx, const std::string& name, const char* be
     DataMatrix& m = nx.ctx.m;
     if (nx.charactersSeen || m.matrixRead) {
         nexusIgnore(nx, nx.charactersSeen ? "A SECOND MATRIX (BLOCK " + name + ")"
-                                     : "THE MATRIX (ONE IS HELD)");
+                                          : "THE MATRIX (ONE IS HELD)");
         skipBlock(nx, name, begun, nullptr);
         return nx.ctx.firstError;
     }
@@ -556,7 +561,8 @@ Error readCharactersBlock(NexusRead& nx, const std::string& name, const char* be
         const NexusToken t = nexusToken(nx);
         if (nx.ctx.stop) return nx.ctx.firstError;
         if (t.kind == NexusToken::Kind::end)
-            return nexusError(nx, Error::eofInData, begun, "BLOCK " + name + " BEGUN HERE HAS NO END");
+            return nexusError(nx, Error::eofInData, begun,
+                              "BLOCK " + name + " BEGUN HERE HAS NO END");
         if (t.is(';')) continue;
         if (t.isWord("END") || t.isWord("ENDBLOCK")) {
             if (!skipNexusCommand(nx) && !nx.ctx.stop)
@@ -572,8 +578,7 @@ Error readCharactersBlock(NexusRead& nx, const std::string& name, const char* be
             return nexusError(nx, Error::eofReadingCounts, t.at,
                               nexusUpper(t.text) + " BEFORE DIMENSIONS");
         if (t.isWord("DIMENSIONS")) {
-            if (nx.matrixSized)
-                return nexusError(nx, Error::xread, t.at, "DIMENSIONS GIVEN TWICE");
+            if (nx.matrixSized) return nexusError(nx, Error::xread, t.at, "DIMENSIONS GIVEN TWICE");
             e = readDimensions(nx, t.at);
         } else if (t.isWord("FORMAT")) {
             e = readFormat(nx, t.at);
@@ -591,7 +596,8 @@ Error readCharactersBlock(NexusRead& nx, const std::string& name, const char* be
                 takeTitle(nx, title.text);
             if (!title.is(';')) (void)skipNexusCommand(nx);
         } else if (t.isWord("MATRIX")) {
-            if (nx.matrixDone) return nexusError(nx, Error::xread, t.at, "A SECOND MATRIX IN THE BLOCK");
+            if (nx.matrixDone)
+                return nexusError(nx, Error::xread, t.at, "A SECOND MATRIX IN THE BLOCK");
             e = readNexusMatrix(nx);
             if (e == Error::none && !nx.ctx.stop) {
                 nx.matrixDone = true;

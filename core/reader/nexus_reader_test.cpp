@@ -127,7 +127,8 @@ TEST(Nexus, MatrixFormsReadAsTheirCells) {
             SCOPED_TRACE(c.what + flavourName(f));
             RecordingReader rr(f);
             const ReadOutcome out = rr.readAs(c.text, "m.nex");
-            ASSERT_EQ(out.returnCode(), 0) << rr.reader.lastMessage << "\n" << rr.reader.lastLocation;
+            ASSERT_EQ(out.returnCode(), 0) << rr.reader.lastMessage << "\n"
+                                           << rr.reader.lastLocation;
             ASSERT_TRUE(rr.matrix.matrixRead);
             EXPECT_EQ(namesOf(rr.matrix), c.names);
             EXPECT_EQ(rowsOf(rr.matrix), f == Flavour::tree ? asTreeRows(c.rows) : c.rows);
@@ -136,7 +137,8 @@ TEST(Nexus, MatrixFormsReadAsTheirCells) {
 }
 
 TEST(Nexus, FoundByContentWhateverTheName) {
-    const char* text = "\xEF\xBB\xBF  #Nexus\nbegin data; dimensions ntax=1 nchar=2; matrix a 01; end;";
+    const char* text =
+        "\xEF\xBB\xBF  #Nexus\nbegin data; dimensions ntax=1 nchar=2; matrix a 01; end;";
     for (const char* name : {"m.ss", "m.tnt", "matrix", ""}) {
         RecordingReader rr(Flavour::tree);
         ASSERT_EQ(rr.readAs(text, name).returnCode(), 0) << name << rr.reader.lastLocation;
@@ -236,7 +238,8 @@ TEST(Nexus, UntypedCharactersAreNonadditiveUnlessTheUserOrTheFileSaysOtherwise) 
         rr.reader.nonadditiveChoice = c.choice;
         ASSERT_EQ(rr.readAs(c.text, "m.nex").returnCode(), 0) << rr.reader.lastLocation;
         std::string flags;
-        for (int k = 0; k < 3; ++k) flags += static_cast<char>('0' + rr.matrix.characters[k].nonadditive);
+        for (int k = 0; k < 3; ++k)
+            flags += static_cast<char>('0' + rr.matrix.characters[k].nonadditive);
         EXPECT_EQ(flags, c.expected);
         EXPECT_EQ(rr.matrix.readingRules, c.rules);
     }
@@ -253,8 +256,9 @@ TEST(Nexus, TreesBecomeTheKeptTrees) {
     ASSERT_EQ(tree.readAs(text, "m.nex").returnCode(), 0) << tree.reader.lastLocation;
     ASSERT_EQ(tree.trees.size(), 4u);
     EXPECT_EQ(tree.treeNames[0], "best");
-    const std::vector<int> first = {openGroupToken, openGroupToken, 0, 1, closeGroupToken,
-                                    openGroupToken, 2, 3, closeGroupToken, closeGroupToken};
+    const std::vector<int> first = {openGroupToken,  openGroupToken, 0, 1,
+                                    closeGroupToken, openGroupToken, 2, 3,
+                                    closeGroupToken, closeGroupToken};
     EXPECT_EQ(tree.trees[0], first);
     EXPECT_EQ(tree.trees[2][3], 0);
     // The tree that leaves D e out is said once.
@@ -302,7 +306,8 @@ TEST(Nexus, ErrorsSayTheLineAndTaxonAndNeverCrash) {
         int code;
         const char* location;  // part of the line after the message
     };
-    const std::string head = "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=2 NCHAR=4; FORMAT SYMBOLS=\"012\";\nMATRIX\n";
+    const std::string head =
+        "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=2 NCHAR=4; FORMAT SYMBOLS=\"012\";\nMATRIX\n";
     // clang-format off
     const std::vector<Case> cases = {
         {"a row too short", head + "A 0120\nB 012;\nEND;", 4, "LINE 5, TAXON B: THE ROW ENDS AFTER 3 OF 4 CELLS"},
@@ -368,9 +373,10 @@ TEST(MatrixFile, ReadsAFileAndItsTreesWithoutAProgram) {
     {
         std::FILE* f = std::fopen(path.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fputs("#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=3 NCHAR=2; MATRIX\nA 01\nB 11\nC 10\n;\nEND;\n"
-                   "BEGIN TREES; TREE t = (A,(B,C)); END;\nBEGIN PAUP; hsearch; END;\n",
-                   f);
+        std::fputs(
+            "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=3 NCHAR=2; MATRIX\nA 01\nB 11\nC 10\n;\nEND;\n"
+            "BEGIN TREES; TREE t = (A,(B,C)); END;\nBEGIN PAUP; hsearch; END;\n",
+            f);
         std::fclose(f);
     }
     const MatrixFile read = readMatrixFile(path);

@@ -51,7 +51,8 @@ struct SetsReader {
         std::replace(underscored.begin(), underscored.end(), ' ', '_');
         if (auto f = nx.characterByLabel.find(underscored); f != nx.characterByLabel.end())
             return f->second;
-        if (auto f = nx.characterByLabel.find(key); f != nx.characterByLabel.end()) return f->second;
+        if (auto f = nx.characterByLabel.find(key); f != nx.characterByLabel.end())
+            return f->second;
         return -1;
     }
 
@@ -62,8 +63,8 @@ struct SetsReader {
         if (!nexusWholeNumber(t, n)) return -2;
         if (n < 1 || n > limit) {
             char detail[96];
-            std::snprintf(detail, sizeof detail, "%s %d: THERE ARE %d", taxa ? "TAXON" : "CHARACTER",
-                          n, limit);
+            std::snprintf(detail, sizeof detail, "%s %d: THERE ARE %d",
+                          taxa ? "TAXON" : "CHARACTER", n, limit);
             nexusError(nx, Error::scopeOutOfBounds, t.at, detail);
             return -1;
         }
@@ -128,7 +129,8 @@ struct SetsReader {
             const int k = named(t, taxa);
             if (k < 0) {
                 i -= 1;
-                fail(Error::ccode, std::string("NO ") + (taxa ? "TAXON OR TAXSET" : "CHARACTER OR CHARSET") +
+                fail(Error::ccode, std::string("NO ") +
+                                       (taxa ? "TAXON OR TAXSET" : "CHARACTER OR CHARSET") +
                                        " NAMED " + t.text);
                 return false;
             }
@@ -220,7 +222,8 @@ struct SetsReader {
             return false;
         }
         weight = static_cast<int>(std::lround(std::min(value, 255.0)));
-        if (weight != value) nexusIgnore(nx, "WEIGHTS NOT WHOLE OR ABOVE 255 (ROUNDED, AT MOST 255)");
+        if (weight != value)
+            nexusIgnore(nx, "WEIGHTS NOT WHOLE OR ABOVE 255 (ROUNDED, AT MOST 255)");
         return true;
     }
 
@@ -235,7 +238,8 @@ struct SetsReader {
             for (; !atEnd(); ++i) {
                 if (token().is(',')) continue;
                 if (k >= limit) {
-                    fail(Error::scopeOutOfBounds, "THE VECTOR HAS MORE VALUES THAN THERE ARE ITEMS");
+                    fail(Error::scopeOutOfBounds,
+                         "THE VECTOR HAS MORE VALUES THAN THERE ARE ITEMS");
                     return false;
                 }
                 if (!apply(k++, token())) return false;
@@ -340,7 +344,8 @@ struct SetsReader {
         return addSet({}, name, chars);
     }
 
-    Error addSet(std::string_view partition, const std::string& name, const std::vector<int>& chars) {
+    Error addSet(std::string_view partition, const std::string& name,
+                 const std::vector<int>& chars) {
         const int k = findOrAddCharacterSet(m(), partition, name);
         if (k < 0) {
             nexusIgnore(nx, "CHARACTER SETS BEYOND THE 1000TH");
@@ -365,7 +370,8 @@ struct SetsReader {
             std::string part = nexusName(token());
             std::replace(part.begin(), part.end(), ' ', '_');
             ++i;
-            if (atEnd() || !token().is(':')) return fail(Error::ccode, "\":\" IS EXPECTED AFTER " + part);
+            if (atEnd() || !token().is(':'))
+                return fail(Error::ccode, "\":\" IS EXPECTED AFTER " + part);
             ++i;
             if (!list(false, chars, done)) return nx.ctx.firstError;
             for (int c : chars) done[c] = 1;
@@ -438,7 +444,8 @@ struct SetsReader {
                     typed[c] = 0;
                 }
             } else if (key == "GAPMODE") {
-                if (value != "MISSING") nexusIgnore(nx, "OPTIONS GAPMODE=" + value + " (GAPS READ AS MISSING)");
+                if (value != "MISSING")
+                    nexusIgnore(nx, "OPTIONS GAPMODE=" + value + " (GAPS READ AS MISSING)");
             } else {
                 nexusIgnore(nx, "OPTIONS " + key);
             }
@@ -487,7 +494,7 @@ Error readNexusSets(NexusRead& nx, const NexusRead::Deferred& block) {
             e = sr.options();
         } else if (command == "USERTYPE") {
             nexusIgnore(nx, "USERTYPE " + (tokens.empty() ? std::string() : tokens[0].text) +
-                           " (ITS CHARACTERS READ AS UNORD)");
+                                " (ITS CHARACTERS READ AS UNORD)");
         } else if (command != "TITLE" && command != "LINK") {
             nexusIgnore(nx, command + " IN THE " + block.name + " BLOCK");
         }
@@ -582,7 +589,8 @@ Error readNexusTrees(NexusRead& nx, const NexusRead::Deferred& block) {
     }
     if (count > 20) shown += " ...";
     if (count > 0) notify(ctx, "TAXA LEFT OUT OF A TREE ARE PLACED AT ITS ROOT:" + shown);
-    if (!read.error.empty()) return nexusError(nx, Error::tread, block.begin + read.errorAt, read.error);
+    if (!read.error.empty())
+        return nexusError(nx, Error::tread, block.begin + read.errorAt, read.error);
     ctx.keyword.clear();
     ctx.s.section = Section::nexus;
     return Error::none;

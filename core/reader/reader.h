@@ -35,10 +35,10 @@ struct ReadOutcome {
 // Reads a whole data file (core/file_text.h) and parses it. A file that
 // cannot be opened is Error::fileNotFound (the tree program reports it; the
 // editor only fails); a file cut short or changed while it was read is
-// Error::fileChangedWhileRead, whatever its reading said. A matrix already held stays: a later xread is
-// skipped and the file's trees, codes, outgroup and names are taken.
-// The reading rules follow the path's name and the reader's choices; a byte
-// order mark at the start is passed over; a folder is refused as one.
+// Error::fileChangedWhileRead, whatever its reading said. A matrix already held stays: a later
+// xread is skipped and the file's trees, codes, outgroup and names are taken. The reading rules
+// follow the path's name and the reader's choices; a byte order mark at the start is passed over; a
+// folder is refused as one.
 [[nodiscard]] ReadOutcome readDataFile(Reader& r, DataMatrix& m, const std::string& path);
 // The same for a text already in memory, read by the rules its file name
 // gives (an empty name: Hennig86's rules, unless the reader's choices say

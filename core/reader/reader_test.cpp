@@ -479,8 +479,8 @@ TEST(Reader, AFileReadsAsItsTextFromDiskOrFromAPipe) {
     constexpr int ntax = 40;
     constexpr int nchar = 40000;  // 1.6 MB of rows: several megabytes' worth of pages given back
     std::mt19937 rng(7);
-    std::string text = "\xEF\xBB\xBFxread\n" + std::to_string(nchar) + " " +
-                       std::to_string(ntax) + "\n";
+    std::string text =
+        "\xEF\xBB\xBFxread\n" + std::to_string(nchar) + " " + std::to_string(ntax) + "\n";
     constexpr std::string_view cells = "0123456789?-";
     for (int t = 0; t < ntax; ++t) {
         text += "t" + std::to_string(t) + " ";
@@ -501,7 +501,8 @@ TEST(Reader, AFileReadsAsItsTextFromDiskOrFromAPipe) {
     for (const std::string& path : {disk, pipe}) {
         SCOPED_TRACE(path);
         std::thread writer;
-        if (path == pipe) writer = std::thread([&] { std::ofstream(pipe, std::ios::binary) << text; });
+        if (path == pipe)
+            writer = std::thread([&] { std::ofstream(pipe, std::ios::binary) << text; });
         RecordingReader fromFile(Flavour::tree, true);
         (void)readDataFile(fromFile.reader, fromFile.matrix, path);
         if (writer.joinable()) writer.join();

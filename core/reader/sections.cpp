@@ -108,7 +108,8 @@ Error readTread(ReadContext& ctx) {
                 const int t = readTerminalName(ctx, word);
                 std::replace(word.begin(), word.end(), ' ', '_');
                 if (t < 0) return reportAt(ctx, Error::tread, "NO TAXON IS NAMED " + word);
-                if (seen[t]) return reportAt(ctx, Error::tread, "TAXON " + word + " TWICE IN A TREE");
+                if (seen[t])
+                    return reportAt(ctx, Error::tread, "TAXON " + word + " TWICE IN A TREE");
                 seen[t] = 1;
                 tokens.push_back(t);
                 char text[16];

@@ -323,7 +323,7 @@ TEST(Tread, TaxaNamedInsteadOfNumbered) {
         const char* inLocation;
     };
     const Case cases[] = {
-        {"(Alpha (Beta (Gamma Delta)));", "NO TAXON IS NAMED Beta"},
+        {"(Alpha (Beta (Gamma Delta)));",  "NO TAXON IS NAMED Beta"     },
         {"(Alpha (Alpha (Gamma Delta)));", "TAXON Alpha TWICE IN A TREE"},
     };
     for (const Case& k : cases) {

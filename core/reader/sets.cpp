@@ -34,7 +34,8 @@ Error readXgroup(ReadContext& ctx) {
     int set = -1;
     int number = -1;
     for (;;) {
-        if (!s.skipSeparators()) return reportAt(ctx, Error::missingSemicolon, "xgroup HAS NO \";\"");
+        if (!s.skipSeparators())
+            return reportAt(ctx, Error::missingSemicolon, "xgroup HAS NO \";\"");
         const int c = s.peek();
         if (c == ';') {
             s.advance();
@@ -56,7 +57,8 @@ Error readXgroup(ReadContext& ctx) {
                 if (title.size() < maxWordLength) title.push_back(static_cast<char>(s.peek()));
                 s.advance();
             }
-            if (s.peek() != ')') return reportAt(ctx, Error::ccode, "xgroup: A TITLE IS NOT CLOSED");
+            if (s.peek() != ')')
+                return reportAt(ctx, Error::ccode, "xgroup: A TITLE IS NOT CLOSED");
             s.advance();
             std::replace(title.begin(), title.end(), ' ', '_');
             if (set < 0) return reportAt(ctx, Error::ccode, "xgroup: A TITLE BEFORE \"=N\"");
@@ -86,7 +88,8 @@ Error readBlocksCommand(ReadContext& ctx) {
     s.section = Section::ccode;
     std::vector<int> starts;
     for (;;) {
-        if (!s.skipSeparators()) return reportAt(ctx, Error::missingSemicolon, "blocks HAS NO \";\"");
+        if (!s.skipSeparators())
+            return reportAt(ctx, Error::missingSemicolon, "blocks HAS NO \";\"");
         if (s.peek() == ';') {
             s.advance();
             break;

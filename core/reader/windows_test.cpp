@@ -192,15 +192,14 @@ TEST(ReaderWindows, EditorColumnFiguresAreThoseOfTheCellsRead) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
         const int ntax = 300, nchar = 53;
-        std::string text = "nstates num 32;\nxread\n" + std::to_string(nchar) + " " +
-                           std::to_string(ntax) + "\n";
+        std::string text =
+            "nstates num 32;\nxread\n" + std::to_string(nchar) + " " + std::to_string(ntax) + "\n";
         for (int t = 0; t < ntax; ++t) {
             text += "t" + std::to_string(t) + " ";
             // Most rows plain; a third hold one window of the first kind only.
             for (int c = 0; c < nchar; ++c)
-                text += way.alphabet[(next() >> 16) % (t % 3 == 0 && c >= 16 && c < 32
-                                                           ? 1
-                                                           : way.alphabet.size())];
+                text += way.alphabet[(next() >> 16) %
+                                     (t % 3 == 0 && c >= 16 && c < 32 ? 1 : way.alphabet.size())];
             text += "\n";
         }
         text += ";\n";

@@ -188,8 +188,7 @@ int dialectState(ReadContext& ctx, const char* p) {
     const int state = letterState(c);
     char detail[96];
     if (state < 0) {
-        std::snprintf(detail, sizeof detail, "'%c' IS NO STATE (0-9, THEN A-V UP TO STATE 31)",
-                      *p);
+        std::snprintf(detail, sizeof detail, "'%c' IS NO STATE (0-9, THEN A-V UP TO STATE 31)", *p);
     } else if (state >= ctx.r.declaredStates) {
         std::snprintf(detail, sizeof detail,
                       "STATE '%c' (%d) NEEDS \"nstates num %d;\" BEFORE xread", *p, state,
@@ -224,8 +223,9 @@ const char* specialCell(ReadContext& ctx, int taxon, int c, const char* p, const
         for (;; ++p) {
             if (p == end || *p == ';' || *p == '\n') {
                 ctx.s.p = p;
-                ctx.rowError = reportAt(ctx, Error::xread, std::string("A CELL OPENED WITH '") +
-                                                               *first + "' IS NOT CLOSED");
+                ctx.rowError =
+                    reportAt(ctx, Error::xread,
+                             std::string("A CELL OPENED WITH '") + *first + "' IS NOT CLOSED");
                 return nullptr;
             }
             if (*p == close) break;
@@ -492,7 +492,8 @@ void tallyRow(const DataMatrix& m, int taxon, int cells, ColumnTally& tally) {
 void foldTally(DataMatrix& m, ColumnTally& tally) {
     if (m.form != CellForm::stateSets) {
         foldEditorMissing(tally);
-        for (std::size_t c = 0; c < tally.highest8.size(); ++c) tally.highest[c] = tally.highest8[c];
+        for (std::size_t c = 0; c < tally.highest8.size(); ++c)
+            tally.highest[c] = tally.highest8[c];
     }
     for (int c = 0; c < m.nchar; ++c) {
         CharacterInfo& info = m.characters[c];
@@ -586,26 +587,24 @@ Error readBlocks(ReadContext& ctx, const CellTable& cells, const PlainWindows& w
     DataMatrix& m = ctx.m;
     const int ntax = m.ntax;
     const int nchar = m.nchar;
-    int block = 0;       // 0 for the first block
-    int first = 0;       // its first character
-    int width = -1;      // its width, once its first row is read
-    int rows = 0;        // rows read in it
-    int firstRows = 0;   // taxa named by the first block
+    int block = 0;      // 0 for the first block
+    int first = 0;      // its first character
+    int width = -1;     // its width, once its first row is read
+    int rows = 0;       // rows read in it
+    int firstRows = 0;  // taxa named by the first block
     std::vector<std::uint8_t> seen(static_cast<std::size_t>(ntax), 0);
     std::unordered_map<std::string, int> byName;
     std::string name;
     char detail[160];
-    auto fail = [&](Error e, const std::string& text) {
-        return reportAt(ctx, e, text);
-    };
+    auto fail = [&](Error e, const std::string& text) { return reportAt(ctx, e, text); };
     // Closes the block being read: the taxa it left out are told once.
     auto closeBlock = [&]() -> Error {
         if (rows == 0) return Error::none;
         if (block == 0) {
             firstRows = rows;
             if (rows < ntax) {
-                std::snprintf(detail, sizeof detail,
-                              "THE FIRST BLOCK HAS %d TAXA, %d ARE DECLARED", rows, ntax);
+                std::snprintf(detail, sizeof detail, "THE FIRST BLOCK HAS %d TAXA, %d ARE DECLARED",
+                              rows, ntax);
                 return fail(Error::xread, detail);
             }
             for (int t = 0; t < ntax; ++t) byName.emplace(m.taxonNames[t], t);
@@ -676,8 +675,8 @@ Error readBlocks(ReadContext& ctx, const CellTable& cells, const PlainWindows& w
         }
         seen[taxon] = 1;
         while (!s.atEnd() && (s.peek() == ' ' || s.peek() == '\t')) s.advance();
-        const char* lineEnd = static_cast<const char*>(
-            std::memchr(s.p, '\n', static_cast<std::size_t>(s.end - s.p)));
+        const char* lineEnd =
+            static_cast<const char*>(std::memchr(s.p, '\n', static_cast<std::size_t>(s.end - s.p)));
         if (lineEnd == nullptr) lineEnd = s.end;
         int stored = 0;
         const int room = nchar - first;
@@ -811,8 +810,9 @@ Error readXread(ReadContext& ctx) {
     const bool nucleotides = !tree && r.hooks.cgatOn && r.hooks.cgatOn();
     CellTable dialectCells;
     if (ctx.dialect) dialectCells = makeDialectTable(nucleotides);
-    const CellTable& cells =
-        ctx.dialect ? dialectCells : nucleotides ? nucleotideCells : plainCells;
+    const CellTable& cells = ctx.dialect   ? dialectCells
+                             : nucleotides ? nucleotideCells
+                                           : plainCells;
     const PlainWindows windows = makePlainWindows(cells, tree, r.plainWindows);
     e = Error::none;
     ColumnTally tally = columnTallyFor(m);

@@ -46,8 +46,7 @@ bool any_to_write_otherwise(const char* cells, int count) {
         hit |= (b & 0x80) | base::greater(letters, b - letterA);
     }
     bool any = base::anyLane(hit);
-    for (; c < count; ++c)
-        any |= bytes[c] >= core::firstBracketCode || is_letter_state(cells[c]);
+    for (; c < count; ++c) any |= bytes[c] >= core::firstBracketCode || is_letter_state(cells[c]);
     return any;
 }
 
@@ -78,7 +77,7 @@ char hennig86_code(const core::DataMatrix& m, char cell) {
 }
 
 core::Hennig86Misfits hennig86_misfits(const core::DataMatrix& m, bool leaveOutDeactivated,
-                                      bool withCommands) {
+                                       bool withCommands) {
     core::Hennig86Misfits misfits;
     for (int t = 0; t < m.ntax; ++t) {
         if (leaveOutDeactivated && m.taxonDeactivated[t]) continue;

@@ -24,7 +24,7 @@ CellLoss hennig86_loss(const core::DataMatrix& m, char cell);
 // of its taxa (without the deactivated ones for a submission), and with
 // `withCommands`, as in the saves, its kept commands and character sets.
 core::Hennig86Misfits hennig86_misfits(const core::DataMatrix& m, bool leaveOutDeactivated,
-                                      bool withCommands);
+                                       bool withCommands);
 
 // How the editor writes a polymorphic cell in Hennig86's forms.
 inline constexpr core::Hennig86Forms editorHennig86Forms{"*", "*"};

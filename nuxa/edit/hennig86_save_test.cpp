@@ -85,8 +85,8 @@ TEST(Hennig86Save, EachAnswerWritesWhatReadsBackOrNothing) {
         Asked asked;
         asked.key = key;
         std::string savedTo;
-        const SaveResult result =
-            write_matrix_file(m, dir.file("x.ss"), formSave, options, asked.hooks(), nullptr, &savedTo);
+        const SaveResult result = write_matrix_file(m, dir.file("x.ss"), formSave, options,
+                                                    asked.hooks(), nullptr, &savedTo);
         ASSERT_EQ(asked.explanations.size(), 1u);
         EXPECT_NE(asked.explanations[0].find(
                       "x.ss IS READ BY HENNIG86'S RULES, WHICH CANNOT READ 2 POLYMORPHIC CELLS, 2 "
@@ -124,8 +124,8 @@ TEST(Hennig86Save, EachAnswerWritesWhatReadsBackOrNothing) {
             ASSERT_TRUE(back.matrixRead);
             const char* rows[] = {"0*1?01", "01110?", "1*?001", "000001"};
             for (int t = 0; t < 4; ++t) EXPECT_EQ(back.codes[t].substr(0, 6), rows[t]);
-            EXPECT_EQ(keptTexts(back), (std::vector<std::string>{"mxram 100;", "hold 100;",
-                                                                 "hennig;"}));
+            EXPECT_EQ(keptTexts(back),
+                      (std::vector<std::string>{"mxram 100;", "hold 100;", "hennig;"}));
             EXPECT_TRUE(back.characterSets.empty());
             core::DataMatrix tree;
             EXPECT_EQ(readBack(tree, savedTo, core::Flavour::tree).returnCode(), 0);
@@ -140,13 +140,15 @@ TEST(Hennig86Save, EachAnswerWritesWhatReadsBackOrNothing) {
 // rules keeps its additive characters under a .tnt name, read with
 // nonadditive as the default.
 TEST(Hennig86Save, AskNothingWhereNothingIsLost) {
-    core::DataMatrix m = read("xread\n3 4\nA 0*1\nB 011\nC 1?0\nD 000\n;\ncc - 1;\nhold 10;\nproc /;\n",
-                              "m.ss");
+    core::DataMatrix m =
+        read("xread\n3 4\nA 0*1\nB 011\nC 1?0\nD 000\n;\ncc - 1;\nhold 10;\nproc /;\n", "m.ss");
     Folder dir;
     Asked asked;
     WriterOptions options;
-    ASSERT_EQ(write_matrix_file(m, dir.file("y.ss"), formSave, options, asked.hooks()), SaveResult::saved);
-    ASSERT_EQ(write_matrix_file(m, dir.file("y.tnt"), formSave, options, asked.hooks()), SaveResult::saved);
+    ASSERT_EQ(write_matrix_file(m, dir.file("y.ss"), formSave, options, asked.hooks()),
+              SaveResult::saved);
+    ASSERT_EQ(write_matrix_file(m, dir.file("y.tnt"), formSave, options, asked.hooks()),
+              SaveResult::saved);
     EXPECT_TRUE(asked.explanations.empty());
     for (const char* name : {"y.ss", "y.tnt"}) {
         SCOPED_TRACE(name);
@@ -162,7 +164,8 @@ TEST(Hennig86Save, AskNothingWhereNothingIsLost) {
 // reader passed over a "[" before it) would make the saved file a NEXUS
 // file if it stood first: it goes after a lone ";".
 TEST(Hennig86Save, AKeptCommandNeverMakesTheFileNexus) {
-    core::DataMatrix m = read("[#nexus begin;\nxread\n2 4\nA 01\nB 11\nC 10\nD 00\n;\nproc /;\n", "");
+    core::DataMatrix m =
+        read("[#nexus begin;\nxread\n2 4\nA 01\nB 11\nC 10\nD 00\n;\nproc /;\n", "");
     ASSERT_EQ(keptTexts(m), std::vector<std::string>{"#nexus begin;"});
     const std::string saved = matrix_text(m, formSave, {});
     EXPECT_TRUE(saved.starts_with(";\n#nexus begin;\nxread")) << saved;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/reader/reader.h"
@@ -57,8 +57,7 @@ TEST(EditorDialectSave, ReadsBackTheSameUnderEitherDefault) {
                 else
                     EXPECT_EQ(b, a) << t << " " << c;
             }
-        for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(back.characters[c].nonadditive, c == 2 ? 0 : 1) << c;
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(back.characters[c].nonadditive, c == 2 ? 0 : 1) << c;
     }
     // The submission to Hennig86 takes a cell of several states and a
     // letter, which its rules cannot read, as "-", as it takes "*"; the
@@ -160,7 +159,8 @@ TEST(EditorDialectSave, ANexusMatrixSavesInEitherForm) {
     options.dataFileName = "m.nex";
     const std::string saved = matrix_text(m, formSave, options);
     EXPECT_NE(saved.find("A 0[12]-\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("cc + 2;\ncc - 0.1;\nxgroup =0 (front) 0.1;\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("cc + 2;\ncc - 0.1;\nxgroup =0 (front) 0.1;\n"), std::string::npos)
+        << saved;
     EXPECT_NE(saved.find("tread 'best' ((0 1)(2 3))\n;"), std::string::npos) << saved;
     EXPECT_NE(saved.find("tt { pair 0.1;"), std::string::npos) << saved;
     core::DataMatrix back;
@@ -171,14 +171,17 @@ TEST(EditorDialectSave, ANexusMatrixSavesInEitherForm) {
     std::vector<std::string> notes;
     WriterHooks hooks;
     hooks.note = [&](std::string_view text) { notes.emplace_back(text); };
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("nexus_save_" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("nexus_save_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    ASSERT_EQ(write_matrix_file(m, (dir / "copy.tnt").string(), formSave, options, hooks), SaveResult::saved);
+    ASSERT_EQ(write_matrix_file(m, (dir / "copy.tnt").string(), formSave, options, hooks),
+              SaveResult::saved);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], "HENNIG86 FORM: CHARACTER SETS AND PARTITIONS WRITTEN AS xgroup GROUPS "
-                        "(A .nex NAME KEEPS THEM)");
-    ASSERT_EQ(write_matrix_file(m, (dir / "copy.NEX").string(), formSave, options, hooks), SaveResult::saved);
+    EXPECT_EQ(notes[0],
+              "HENNIG86 FORM: CHARACTER SETS AND PARTITIONS WRITTEN AS xgroup GROUPS "
+              "(A .nex NAME KEEPS THEM)");
+    ASSERT_EQ(write_matrix_file(m, (dir / "copy.NEX").string(), formSave, options, hooks),
+              SaveResult::saved);
     std::ifstream in(dir / "copy.NEX");
     const std::string nexus((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove_all(dir);

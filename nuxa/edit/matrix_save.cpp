@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
-#include "core/reader/hennig86_form.h"
 #include "core/nexus_writer.h"
+#include "core/reader/hennig86_form.h"
 #include "core/settings_writer.h"
 #include "nuxa/edit/hennig86_cells.h"
 #include "nuxa/edit/matrix_writer.h"
@@ -33,9 +33,10 @@ bool settle_hennig86_forms(const core::DataMatrix& m, std::string& path, int for
     misfits = hennig86_misfits(m, false, true);
     if (!misfits.any()) return true;
     const int answer =
-        hooks.hennig86 ? hooks.hennig86(core::hennig86Explanation(path, misfits, editorHennig86Forms),
-                                        core::dialectQuestion(path))
-                       : 0;
+        hooks.hennig86
+            ? hooks.hennig86(core::hennig86Explanation(path, misfits, editorHennig86Forms),
+                             core::dialectQuestion(path))
+            : 0;
     switch (core::hennig86Choice(answer)) {
         case core::Hennig86Choice::dialectName:
             path = core::dialectFileName(path);
@@ -87,8 +88,8 @@ SaveResult write_matrix_file(core::DataMatrix& m, std::string path, int form,
         out.write(matrix_nexus_text(m, options));
         if (fingerprint != nullptr) *fingerprint = matrix_fingerprint(m, formSave, options);
     } else {
-        write_matrix(m, form, options, [&out](std::string_view text) { out.write(text); },
-                    fingerprint);
+        write_matrix(
+            m, form, options, [&out](std::string_view text) { out.write(text); }, fingerprint);
     }
     if (!out.commit()) return fail_with(hooks, SaveResult::failed);
     if (savedTo != nullptr) *savedTo = path;

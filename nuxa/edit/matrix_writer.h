@@ -136,7 +136,6 @@ enum class SaveResult { saved, nothingToDo, declined, failed };
 // written.
 SaveResult write_matrix_file(core::DataMatrix& m, std::string path, int form,
                              const WriterOptions& options, const WriterHooks& hooks,
-                             std::uint64_t* fingerprint = nullptr,
-                             std::string* savedTo = nullptr);
+                             std::uint64_t* fingerprint = nullptr, std::string* savedTo = nullptr);
 
 }  // namespace nuxa

@@ -180,8 +180,13 @@ TEST(MatrixWriter, RowsAreWrittenAsTheLiteralRulesWriteThem) {
         setTaxonName(m, 2, "a name with blanks");
         for (const int form : {formSave, formExitSave, formTreeSubmission, formHennigSubmission}) {
             for (const bool cgat : {false, true}) {
-                for (const auto& [inter, gap] : {std::pair{0, 0}, std::pair{0, 2}, std::pair{10, 1},
-                                                 std::pair{16, 3}, std::pair{-1, 4}}) {
+                for (const auto& [inter, gap] : {
+                         std::pair{0,  0},
+                         std::pair{0,  2},
+                         std::pair{10, 1},
+                         std::pair{16, 3},
+                         std::pair{-1, 4}
+                }) {
                     SCOPED_TRACE(std::to_string(nchar) + " cells, form " + std::to_string(form) +
                                  (cgat ? ", CGAT" : "") + ", INTER " + std::to_string(inter) +
                                  " GAP " + std::to_string(gap));
@@ -213,11 +218,11 @@ TEST(MatrixWriter, TheFingerprintFollowsWhatTheFileWouldHold) {
         void (*make)(core::DataMatrix&);
     };
     const Change changes[] = {
-        {"a cell",        [](core::DataMatrix& x) { x.codes[2][1] = '?'; }},
-        {"a name",        [](core::DataMatrix& x) { core::setTaxonName(x, 1, "TAXON9"); }},
-        {"a weight",      [](core::DataMatrix& x) { x.characters[3].weight = 2; }},
-        {"a state name",  [](core::DataMatrix& x) { x.characters[0].stateNames[1] = "dark"; }},
-        {"a deactivation", [](core::DataMatrix& x) { x.taxonDeactivated[0] = 1; }},
+        {"a cell",         [](core::DataMatrix& x) { x.codes[2][1] = '?'; }                   },
+        {"a name",         [](core::DataMatrix& x) { core::setTaxonName(x, 1, "TAXON9"); }    },
+        {"a weight",       [](core::DataMatrix& x) { x.characters[3].weight = 2; }            },
+        {"a state name",   [](core::DataMatrix& x) { x.characters[0].stateNames[1] = "dark"; }},
+        {"a deactivation", [](core::DataMatrix& x) { x.taxonDeactivated[0] = 1; }             },
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
@@ -304,7 +309,9 @@ TEST(MatrixWriter, OutgroupAndTreesAreNumberedAsTheTaxaWritten) {
     m.outgroup[1] = m.outgroup[3] = 1;
     m.primeOutgroup = 3;
     m.treadSections = {" 'tree 12' (0 (1 (2 (3 4))));"};
-    m.treadTaxonNames = {{"TAXON0", "TAXON1", "TAXON2", "TAXON3", "TAXON4"}};
+    m.treadTaxonNames = {
+        {"TAXON0", "TAXON1", "TAXON2", "TAXON3", "TAXON4"}
+    };
     m.taxonDeactivated[2] = 1;
     struct Case {
         int form;
@@ -333,12 +340,12 @@ TEST(MatrixWriter, TreesFollowTheirTaxaByName) {
         const char* tread;               // written, or empty for none
     };
     const Case cases[] = {
-        {"as read",                 {"a", "b", "c", "d"},      "tread 'x1' (0 (1 (2 3)));"},
-        {"two taxa moved",          {"c", "b", "a", "d"},      "tread 'x1' (2 (1 (0 3)));"},
-        {"a taxon added",           {"a", "b", "new", "c", "d"}, "tread 'x1' (0 (1 (3 4)));"},
-        {"a taxon deleted",         {"a", "b", "d"},           ""                         },
-        {"a taxon renamed",         {"a", "b", "c", "e"},      ""                         },
-        {"two taxa of one name",    {"a", "b", "c", "d", "a"}, ""                         },
+        {"as read",              {"a", "b", "c", "d"},        "tread 'x1' (0 (1 (2 3)));"},
+        {"two taxa moved",       {"c", "b", "a", "d"},        "tread 'x1' (2 (1 (0 3)));"},
+        {"a taxon added",        {"a", "b", "new", "c", "d"}, "tread 'x1' (0 (1 (3 4)));"},
+        {"a taxon deleted",      {"a", "b", "d"},             ""                         },
+        {"a taxon renamed",      {"a", "b", "c", "e"},        ""                         },
+        {"two taxa of one name", {"a", "b", "c", "d", "a"},   ""                         },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,7 +353,9 @@ TEST(MatrixWriter, TreesFollowTheirTaxaByName) {
         for (std::size_t t = 0; t < c.names.size(); ++t)
             core::setTaxonName(m, static_cast<int>(t), c.names[t]);
         m.treadSections = {" 'x1' (0 (1 (2 3)));"};
-        m.treadTaxonNames = {{"a", "b", "c", "d"}};
+        m.treadTaxonNames = {
+            {"a", "b", "c", "d"}
+        };
         EXPECT_EQ(lineStartingWith(matrix_text(m, formSave, {}), "tread"), c.tread);
         EXPECT_EQ(trees_written(m, formSave), *c.tread != 0);
     }
@@ -358,7 +367,10 @@ TEST(MatrixWriter, EachTreeSectionFollowsTheTaxaItWasReadWith) {
     const std::vector<std::string> now = {"b", "a", "c", "d"};
     for (int t = 0; t < 4; ++t) core::setTaxonName(m, t, now[static_cast<std::size_t>(t)]);
     m.treadSections = {" (0 (1 (2 3)));", " (0 1 (2 3));"};
-    m.treadTaxonNames = {{"a", "b", "c", "d"}, now};
+    m.treadTaxonNames = {
+        {"a", "b", "c", "d"},
+        now
+    };
     const auto trees = trees_as_written(m, formSave);
     ASSERT_TRUE(trees.has_value());
     EXPECT_EQ(*trees, (std::vector<std::string>{" (1 (0 (2 3)));", " (0 1 (2 3));"}));

@@ -231,8 +231,7 @@ void status_message(TextScreen& s, std::string_view message) {
     (void)draw_status(s, message);
     const std::vector<std::string> rows = status_rows(shown_text(message), s.page.columns);
     const int last = s.page.rows - 1;
-    set_cursor(s, last,
-               std::min(static_cast<int>(rows.back().size()) + 1, s.page.columns - 1));
+    set_cursor(s, last, std::min(static_cast<int>(rows.back().size()) + 1, s.page.columns - 1));
 }
 
 }  // namespace nuxa

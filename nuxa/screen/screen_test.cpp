@@ -211,11 +211,13 @@ TEST(StatusMessage, LastRowInTheHilightColourWithTheCursorAfterIt) {
 TEST(StatusMessage, ALongMessageRunsOnOverTheRowsAboveNeverCutUnseen) {
     ScriptedScreen t;
     // Broken at blanks; UTF-8 punctuation in a name as the page's glyphs.
-    const std::string words = "ERROR 14: XREAD : XREAD @ A  LINE 5, TAXON A: STATE 'A' (10) "
-                              "NEEDS \xc2\xabnstates num 11;\xc2\xbb BEFORE xread";
+    const std::string words =
+        "ERROR 14: XREAD : XREAD @ A  LINE 5, TAXON A: STATE 'A' (10) "
+        "NEEDS \xc2\xabnstates num 11;\xc2\xbb BEFORE xread";
     status_message(t.screen, words);
-    EXPECT_EQ(t.text(23, 0, 80),
-              "ERROR 14: XREAD : XREAD @ A  LINE 5, TAXON A: STATE 'A' (10) NEEDS \xaenstates num ");
+    EXPECT_EQ(
+        t.text(23, 0, 80),
+        "ERROR 14: XREAD : XREAD @ A  LINE 5, TAXON A: STATE 'A' (10) NEEDS \xaenstates num ");
     EXPECT_EQ(t.text(24, 0, 18), "11;\xaf BEFORE xread ");
     EXPECT_EQ(t.attr(23, 0), 31);
     EXPECT_EQ(t.page.cursorRow, 24);

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "core/session/shared_commands.h"
 #include "core/settings.h"
 #include "core/settings_writer.h"
-#include "core/session/shared_commands.h"
 #include "nuxa/edit/matrix_writer.h"
 #include "nuxa/session/colours.h"
 #include "nuxa/session/data_file_trust.h"
@@ -277,7 +277,8 @@ int cmd_NEXUS(Session& s, std::string_view value) {
         path = s.dataFileName;
         const std::size_t slash = path.rfind('/');
         const std::size_t dot = path.rfind('.');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            path.erase(dot);
         if (path.empty()) {
             post_status(s, "NEXUS: NO FILE NAME", 1);
             return 0;

@@ -218,8 +218,8 @@ TEST(Commands, ProgramsFromADataFileAreRefusedAndTheStartGoesOn) {
 // message naming it or runs, as its entry says (the end-to-end tests run the
 // same commands typed). The rows that need a value get one.
 TEST(Commands, EachCommandFromADataFileIsRefusedOrRunsAsItsEntrySays) {
-    const std::vector<std::string_view> needValues = {"COL",     "HENPATH", "PATHC", "HENARGS",
-                                                      "CNAMES",  "DIALECT", "NONADD"};
+    const std::vector<std::string_view> needValues = {"COL",    "HENPATH", "PATHC", "HENARGS",
+                                                      "CNAMES", "DIALECT", "NONADD"};
     for (const core::TrustEntry& entry : dataFileTrust) {
         SCOPED_TRACE(entry.command);
         Fixture f;
@@ -378,8 +378,10 @@ TEST(Commands, ReadOfAFileThatDoesNotOpenSaysWhy) {
     Fixture f;
     fs::create_directories(f.file("folder.ss"));
     const std::string missing = f.file("none.ss"), folder = f.file("folder.ss");
-    for (const auto& [name, said] : {std::pair{missing, "FILE " + missing + " NOT FOUND"},
-                                     std::pair{folder, folder + " IS A FOLDER, NOT A DATA FILE"}}) {
+    for (const auto& [name, said] : {
+             std::pair{missing, "FILE " + missing + " NOT FOUND"        },
+             std::pair{folder,  folder + " IS A FOLDER, NOT A DATA FILE"}
+    }) {
         SCOPED_TRACE(name);
         f.s.statusMessage.clear();
         EXPECT_EQ(interpret(f.s, "READ", name), 0);

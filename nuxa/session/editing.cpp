@@ -257,8 +257,7 @@ void delete_taxa(Session& s) {
 
 void undelete_taxa(Session& s) {
     PendingStep p = begin_change(s);
-    if (!undelete_taxa(s.matrix, s.remembered))
-        post_status(s, "NO DELETED TAXA TO BRING BACK", 1);
+    if (!undelete_taxa(s.matrix, s.remembered)) post_status(s, "NO DELETED TAXA TO BRING BACK", 1);
     commit_change(s, std::move(p));
 }
 

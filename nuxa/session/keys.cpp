@@ -220,7 +220,10 @@ void command_line(Session& s) {
     }
     // SS and DOS hand their text to another program, whose own syntax the
     // ";" may belong to.
-    static constexpr core::TableKey passedOn[] = {{"SS", 2}, {"DOS", 3}};
+    static constexpr core::TableKey passedOn[] = {
+        {"SS",  2},
+        {"DOS", 3}
+    };
     const std::string_view line = core::typedCommand(*answer, passedOn);
     const int result = interpret(s, line, typed_command_value(line));
     if (result == -1) leave_program(s, 0);

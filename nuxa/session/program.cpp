@@ -119,8 +119,8 @@ std::string usage_text() {
            "  --headless         no terminal: the screen lives in memory\n"
            "  --keys FILE        keyboard and mouse input from a key script\n"
            "  --transcript FILE  append every text written on the screen to FILE\n" +
-           std::string(core::readingOptionsUsage) + "  --help, --version\n" +
-           "On the grid, " + std::string(undoKeysHelp) + ".\n";
+           std::string(core::readingOptionsUsage) + "  --help, --version\n" + "On the grid, " +
+           std::string(undoKeysHelp) + ".\n";
 }
 
 void new_matrix(Session& s) {

@@ -49,7 +49,8 @@ ChildTerminal child_terminal(Session& s) {
 }
 
 std::string hennig_path(const Session& s) {
-    return s.settings.henpath.empty() ? std::string(core::defaultSearchProgram) : s.settings.henpath;
+    return s.settings.henpath.empty() ? std::string(core::defaultSearchProgram)
+                                      : s.settings.henpath;
 }
 
 // The program a submission or a Run is about to start, found as the editor
@@ -71,12 +72,11 @@ std::optional<std::string> startable(Session& s, SubmitTarget target) {
                     1);
         return std::nullopt;
     }
-    post_status(s,
-                tree ? "ARBRIX NOT FOUND: " + path +
-                           ". SET ARBXPATH, OR ITS PATH WITH ARBRIX Path OR PATHC"
-                     : "HENNIG86 NOT FOUND: " + path +
-                           ". SET HENPATH, OR ITS PATH WITH SS Path OR HENPATH",
-                1);
+    post_status(
+        s,
+        tree ? "ARBRIX NOT FOUND: " + path + ". SET ARBXPATH, OR ITS PATH WITH ARBRIX Path OR PATHC"
+             : "HENNIG86 NOT FOUND: " + path + ". SET HENPATH, OR ITS PATH WITH SS Path OR HENPATH",
+        1);
     return std::nullopt;
 }
 

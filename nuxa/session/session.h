@@ -64,13 +64,13 @@ struct Session {
     int prefixChar = 179, suffixChar = 179;  // drawn left and right of the current column
     int inter = 0, gap = 0;                  // cell groups of the matrix writer
     char unknownSymbol = '?', uncertainSymbol = '-', polymorphicSymbol = '*';
-    std::vector<CommandMacro> macros;  // up to 10
-    std::vector<KeyMacro> keyMacros;   // up to 5, the KEYMACROS items
+    std::vector<CommandMacro> macros;          // up to 10
+    std::vector<KeyMacro> keyMacros;           // up to 5, the KEYMACROS items
     ColourRole colourRole = ColourRole::text;  // where the colour dialog starts
-    core::SoftFontRegister softFonts;  // REGFONT: the editor registers, never downloads
+    core::SoftFontRegister softFonts;          // REGFONT: the editor registers, never downloads
 
     core::CommandTrust trust;  // whose commands run now: refused_from_data_file asks it
-    bool ending = false;  // leave_program was called: every loop unwinds
+    bool ending = false;       // leave_program was called: every loop unwinds
     int exitCode = 0;
     bool farewell = true;  // off for the ends that leave at once (non-data, video mode)
     // Why a start failed, for the error stream once the terminal is given

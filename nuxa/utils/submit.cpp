@@ -129,11 +129,11 @@ bool rewritten_since(const std::string& path, const struct stat& written) {
 bool hennig_takes_missing(const core::DataMatrix& m, const WriterHooks& hooks) {
     const core::Hennig86Misfits misfits = hennig86_misfits(m, true, false);
     if (!misfits.any()) return true;
-    const int answer = hooks.hennig86 ? hooks.hennig86("HENNIG86 CANNOT READ " +
-                                                           core::misfitsListed(misfits) +
-                                                           ": THE SEARCH WOULD TAKE THEM AS MISSING (-)",
-                                                       "SUBMIT WITH THEM AS MISSING? (y or n)")
-                                      : 0;
+    const int answer = hooks.hennig86
+                           ? hooks.hennig86("HENNIG86 CANNOT READ " + core::misfitsListed(misfits) +
+                                                ": THE SEARCH WOULD TAKE THEM AS MISSING (-)",
+                                            "SUBMIT WITH THEM AS MISSING? (y or n)")
+                           : 0;
     return answer == 'y' || answer == 'Y';
 }
 

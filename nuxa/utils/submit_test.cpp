@@ -159,9 +159,9 @@ TEST(Submit, AFileTheChildSavedIsKeptAndNamed) {
         bool kept;
     };
     const Case cases[] = {
-        {"read only",      "cat \"$1\" > /dev/null\n",                   false},
+        {"read only",       "cat \"$1\" > /dev/null\n",                          false},
         {"saved by rename", "echo saved > \"$1.new\" && mv \"$1.new\" \"$1\"\n", true },
-        {"saved in place", "echo saved >> \"$1\"\n",                      true },
+        {"saved in place",  "echo saved >> \"$1\"\n",                            true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

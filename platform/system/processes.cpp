@@ -107,8 +107,7 @@ std::string ownProgramFolder() {
     return slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string findProgramBeside(const std::string& program,
-                              const std::vector<std::string>& folders) {
+std::string findProgramBeside(const std::string& program, const std::vector<std::string>& folders) {
     if (program.empty() || program.find('/') != std::string::npos) return findProgram(program);
     const std::string own = ownProgramFolder();
     for (const std::string& folder : folders) {

@@ -147,7 +147,8 @@ TEST(ArbrixTables, CsvAndJsonOfCharactersChangesTreesAndPlacesReadBack) {
         options.workingDirectory = dir.path;
         const auto check = e2e::runProgram(
             "/usr/bin/python3",
-            {"-c", "import json,sys; d=json.load(open(sys.argv[1])); print(len(list(d.values())[0]))",
+            {"-c",
+             "import json,sys; d=json.load(open(sys.argv[1])); print(len(list(d.values())[0]))",
              name},
             options);
         ASSERT_EQ(check.returnCode, 0) << name << check.err;
@@ -165,8 +166,8 @@ TEST(ArbrixTables, ChangesOfStatesAboveFifteenAddUpToEveryCharactersSteps) {
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real data here";
     TempFolder dir;
     std::filesystem::copy_file(path, dir.file("stegosaurs.tnt"));
-    const auto r = batch(dir, "XSTEPS chars.csv\nEXACT exact.csv\nLIST changes.csv\n",
-                         "stegosaurs.tnt");
+    const auto r =
+        batch(dir, "XSTEPS chars.csv\nEXACT exact.csv\nLIST changes.csv\n", "stegosaurs.tnt");
     ASSERT_EQ(r.returnCode, 0) << r.err;
     const auto chars = readCsv(dir.read("chars.csv"));
     const auto exact = readCsv(dir.read("exact.csv"));
@@ -225,20 +226,37 @@ TEST(ArbrixUndo, TwoHundredEditsUndoneAndRedone) {
     TempFolder dir;
     dir.write("moths.ss", moths());
     std::mt19937 rng(42);
-    auto pick = [&rng](int n) { return std::to_string(static_cast<int>(rng() % static_cast<unsigned>(n))); };
+    auto pick = [&rng](int n) {
+        return std::to_string(static_cast<int>(rng() % static_cast<unsigned>(n)));
+    };
     std::string edits;
     for (int i = 0; i < 200; ++i) {
         edits += "<C-k>";
         switch (rng() % 8) {
-            case 0: edits += "m" + pick(19) + "<Enter>" + pick(19) + "<Enter>"; break;
-            case 1: edits += "c" + std::to_string(10 + rng() % 9) + "<Enter>"; break;
-            case 2: edits += "<C-r>" + std::to_string(10 + rng() % 9) + "<Enter>"; break;
-            case 3: edits += "u"; break;
-            case 4: edits += "<S-F10>" + pick(10) + "<Enter>"; break;
-            case 5: edits += "x" + pick(12) + "<Enter>/" + pick(5) + "<Enter>*<Enter>"; break;
-            case 6: edits += "x" + pick(12) + "<Enter>" + (rng() % 2 ? "[" : "]") + "x*<Enter>"; break;
-            default: edits += "<F10>CCODE " + std::string(rng() % 2 ? "-" : "+") + " " + pick(12) +
-                              "<Enter><Enter>";
+            case 0:
+                edits += "m" + pick(19) + "<Enter>" + pick(19) + "<Enter>";
+                break;
+            case 1:
+                edits += "c" + std::to_string(10 + rng() % 9) + "<Enter>";
+                break;
+            case 2:
+                edits += "<C-r>" + std::to_string(10 + rng() % 9) + "<Enter>";
+                break;
+            case 3:
+                edits += "u";
+                break;
+            case 4:
+                edits += "<S-F10>" + pick(10) + "<Enter>";
+                break;
+            case 5:
+                edits += "x" + pick(12) + "<Enter>/" + pick(5) + "<Enter>*<Enter>";
+                break;
+            case 6:
+                edits += "x" + pick(12) + "<Enter>" + (rng() % 2 ? "[" : "]") + "x*<Enter>";
+                break;
+            default:
+                edits += "<F10>CCODE " + std::string(rng() % 2 ? "-" : "+") + " " + pick(12) +
+                         "<Enter><Enter>";
         }
         if (i % 40 == 39) edits += "<F10>PECT<Enter><Enter>";
     }
@@ -275,23 +293,26 @@ TEST(ArbrixTreeFiles, NewickAndNexusWrittenAndReadBackByName) {
 
     // A file as another program writes it, with a taxon left out, read
     // into a run and written again in the tree program's own form.
-    dir.write("other.tre",
-              "#NEXUS\nBegin trees;\n  Translate 1 'Lumenia alba', 2 Lumenia_fusca, 3 Noctivaga_pallida,"
-              " 4 Noctivaga_rubra, 5 Cinerella_minor, 6 Cinerella_major, 7 Vespera_lunata, 8 "
-              "Vespera_stellata, 9 Umbrosa_nigra;\n  tree one = [&U] (1:1,2:1,(3,4)[c]:2,((5,6)90,"
-              "((7,8),9)));\nEnd;\n");
+    dir.write(
+        "other.tre",
+        "#NEXUS\nBegin trees;\n  Translate 1 'Lumenia alba', 2 Lumenia_fusca, 3 Noctivaga_pallida,"
+        " 4 Noctivaga_rubra, 5 Cinerella_minor, 6 Cinerella_major, 7 Vespera_lunata, 8 "
+        "Vespera_stellata, 9 Umbrosa_nigra;\n  tree one = [&U] (1:1,2:1,(3,4)[c]:2,((5,6)90,"
+        "((7,8),9)));\nEnd;\n");
     r = batch(dir, "READ other.tre\nTSAVE back.nwk\n", "moths.ss");
     ASSERT_EQ(r.returnCode, 0) << r.err;
     EXPECT_EQ(e2e::count(r.out, "TREE one LEAVES OUT TAXA 9: PLACED AT THE ROOT"), 1u) << r.out;
     EXPECT_TRUE(contains(r.out, "1 TREE READ FROM other.tre")) << r.out;
-    EXPECT_TRUE(contains(dir.read("back.nwk"),
-                         "(Lumenia_alba,Lumenia_fusca,Umbrosa_velata,((Umbrosa_nigra,(Vespera_lunata,"
-                         "Vespera_stellata)),(Cinerella_minor,Cinerella_major)),(Noctivaga_pallida,"
-                         "Noctivaga_rubra));\n"))
+    EXPECT_TRUE(
+        contains(dir.read("back.nwk"),
+                 "(Lumenia_alba,Lumenia_fusca,Umbrosa_velata,((Umbrosa_nigra,(Vespera_lunata,"
+                 "Vespera_stellata)),(Cinerella_minor,Cinerella_major)),(Noctivaga_pallida,"
+                 "Noctivaga_rubra));\n"))
         << dir.read("back.nwk");
 
     // Named on the command line beside the matrix, as a tread file is.
-    const auto k = runArbrix(dir, "<F10>TSAVE again.nwk<Enter><Enter>qy", {"moths.ss", "other.tre"});
+    const auto k =
+        runArbrix(dir, "<F10>TSAVE again.nwk<Enter><Enter>qy", {"moths.ss", "other.tre"});
     ASSERT_EQ(k.returnCode, 0) << k.out;
     EXPECT_EQ(dir.read("again.nwk"), dir.read("back.nwk"));
 
@@ -314,7 +335,8 @@ TEST(ArbrixKeptTrees, SummaryOverTheTreesAndTheirConsensusKept) {
     // equally long; character 8 takes 2 steps on the first and 3 on the others.
     EXPECT_TRUE(contains(r.out, "  2. L=20  Lw=23  CI=73  RI=84  \"third\"  *")) << r.out;
     EXPECT_TRUE(contains(r.out, "SHORTEST (*): 3 OF 3 TREES")) << r.out;
-    EXPECT_TRUE(contains(r.out, "STEPS VARY OVER THE TREES IN 1 CHARACTER (CHAR: FEWEST-MOST)\n  8: 2-3"));
+    EXPECT_TRUE(
+        contains(r.out, "STEPS VARY OVER THE TREES IN 1 CHARACTER (CHAR: FEWEST-MOST)\n  8: 2-3"));
     EXPECT_TRUE(contains(r.out, "STRICT CONSENSUS: 6 GROUPS BELOW THE ROOT")) << r.out;
     // The consensus kept as a fourth tree, 6 to 9 in one bush.
     const std::string trees = dir.read("all.nwk");

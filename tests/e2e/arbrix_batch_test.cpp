@@ -38,7 +38,6 @@ std::string theropods() {
     return text;
 }
 
-
 // The last status line of the transcript, from "  L=" to the tree number.
 std::string lastStatus(const TempFolder& dir) {
     const std::string t = dir.read("transcript.txt");
@@ -105,7 +104,7 @@ TEST(ArbrixSessionFiles, ABatchRunSaysByItsReturnCodeWhichLineWentWrong) {
     };
     const Case cases[] = {
         {"every line did its work",                "HHSCRN 12\nTSAVE t.tre\n",             0 },
-        {"nothing to undo or redo is no failure",  "UNDO\nREDO\nTSAVE t.tre\n",           0 },
+        {"nothing to undo or redo is no failure",  "UNDO\nREDO\nTSAVE t.tre\n",            0 },
         {"a command not understood",               "HHSCRN 12\nFROBNICATE\nTSAVE t.tre\n", 40},
         {"a command refused",                      "READ evil.ss\n",                       41},
         {"a save that failed",                     "SAVE no/such/folder.ss\nQUIT\n",       42},
@@ -212,8 +211,8 @@ TEST(ArbrixSessionFiles, TreesWrittenByTsaveComeBackByRead) {
 TEST(ArbrixSessionFiles, AFurtherFileReadKeepsTheDataFilesTextAfterProc) {
     // The editor's sections, a settings block and the editor's names, in an
     // open block at the end as the editor writes them.
-    const std::string data = fourTaxa(
-        "$\nSHOWNODE 1;\n$\n#\ntt { grp 0.1;\n#\n$\n;\n{0 wing white black;\n");
+    const std::string data =
+        fourTaxa("$\nSHOWNODE 1;\n$\n#\ntt { grp 0.1;\n#\n$\n;\n{0 wing white black;\n");
     // A quoted text before the trees, which is no title of the session's.
     const std::string trees = "'other'\ntread 'two' (0(1(2 3 *\n(0(2(1 3;\nproc /;\n";
     const std::string names = "proc /;\n$\nNAKED 1;\n{1 leg short long;\n$\n";
@@ -312,11 +311,11 @@ TEST(ArbrixSessionFiles, ADataFileGoesToASettingsFilesNameOnlyWhenTheUserAgrees)
         const bool existed = dir.exists(c.file);
         const auto r = runBatch(dir, c.commands, "data.ss", c.answers);
         EXPECT_EQ(r.returnCode, c.code) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, std::string(c.file) +
-                                        (existed ? " IS A SETTINGS FILE: write a data file over "
-                                                   "it? (y or n)"
-                                                 : " IS A SETTINGS FILE NAME: write a data file "
-                                                   "there? (y or n)")))
+        EXPECT_TRUE(contains(
+            r.out, std::string(c.file) + (existed ? " IS A SETTINGS FILE: write a data file over "
+                                                    "it? (y or n)"
+                                                  : " IS A SETTINGS FILE NAME: write a data file "
+                                                    "there? (y or n)")))
             << r.out;
         EXPECT_FALSE(contains(r.out, "EXISTS: write over?")) << r.out;
         if (c.written) {

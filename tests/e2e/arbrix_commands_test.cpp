@@ -125,8 +125,8 @@ TEST(ArbrixCommands, ADataFileMayNotRunTheShellButTheKeyboardAndOwnSettingsMay) 
     dir.write("more.ss", "proc /;\n$MAC blockmac block.arx;blockmac;$\n");
     // The one Enter on standard input answers the wait after autoarbx.arx's command.
     const auto r = runArbrix(dir,
-                             typed({"READ more.ss", "blockmac", "MAC typedmac typed.arx", "typedmac",
-                                    "", "DOS touch from-keyboard", "", "QUIT"}),
+                             typed({"READ more.ss", "blockmac", "MAC typedmac typed.arx",
+                                    "typedmac", "", "DOS touch from-keyboard", "", "QUIT"}),
                              {"data.ss"}, "\n");
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     EXPECT_TRUE(dir.exists("from-autoarbx"));
@@ -162,8 +162,8 @@ TEST(ArbrixCommands, SsStartsTheProgramAtTheHennigPathWithItsOneArgument) {
 }
 
 // The program sees its own name "ss" as argv[0] whether HENPATH names its
-// path or the default, arbrix-search, is found on PATH. Python keeps the argv it was started with, so
-// a python named by a link records it.
+// path or the default, arbrix-search, is found on PATH. Python keeps the argv it was started with,
+// so a python named by a link records it.
 TEST(ArbrixCommands, SsTellsTheProgramItsOwnName) {
     const std::string python = "/usr/bin/python3";
     if (access(python.c_str(), X_OK) != 0) GTEST_SKIP() << "no python3";
@@ -175,7 +175,8 @@ TEST(ArbrixCommands, SsTellsTheProgramItsOwnName) {
         dir.write("record.py",
                   "import sys\nopen('got.txt', 'w').write(' '.join(sys.orig_argv) + '\\n')\n");
         ASSERT_EQ(mkdir(dir.file("bin").c_str(), 0755), 0);
-        ASSERT_EQ(symlink(python.c_str(), dir.file(onPath ? "bin/arbrix-search" : "bin/hen").c_str()), 0);
+        ASSERT_EQ(
+            symlink(python.c_str(), dir.file(onPath ? "bin/arbrix-search" : "bin/hen").c_str()), 0);
         const std::string henpath = onPath ? "" : "HENPATH " + dir.file("bin/hen") + "<Enter>";
         dir.write("keys.txt", "<F10>" + henpath + "SS record.py<Enter>QUIT<Enter>");
         e2e::RunOptions options;
@@ -226,11 +227,12 @@ TEST(ArbrixCommands, EveryLineSaysItsOwnOutcomeAndAnOldErrorGoes) {
     TempFolder dir;
     dir.write("data.ss", fourTaxa());
     dir.write("more.tre", "tread (0 (3 (2 1)));\nproc /;\n");
-    const auto r = runArbrix(dir, typed({"NOSUCH", "TSAVE w.tre", "SAVE s.ss", "n", "bush",
-                                         "MAXTREE 50", "READ more.tre", "NOSUCH", "PFILE p.svg",
-                                         "PRINTTREE", "PFILE no/such/p.pdf", "PRINTTREE",
-                                         "GMODE FOO", "GMODE EGA", "QUIT"}),
-                             {"data.ss"});
+    const auto r =
+        runArbrix(dir,
+                  typed({"NOSUCH", "TSAVE w.tre", "SAVE s.ss", "n", "bush", "MAXTREE 50",
+                         "READ more.tre", "NOSUCH", "PFILE p.svg", "PRINTTREE",
+                         "PFILE no/such/p.pdf", "PRINTTREE", "GMODE FOO", "GMODE EGA", "QUIT"}),
+                  {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     const std::string t = dir.read("transcript.txt");
     for (const char* next :

@@ -149,8 +149,8 @@ TEST(ArbrixDialect, ReadTakesTheTreesOfATreeFile) {
     dir.write("m.tnt", matrix);
     dir.write("trees.tre", "tread (0 (1 (3 2)));\nproc/;\n");
     dir.write("bad.tre", "tread (0 (1 9));\nproc/;\n");
-    const auto r = runArbrix(dir, "<F10>READ trees.tre<Enter>READ bad.tre<Enter><Enter>qy",
-                             {"m.tnt"});
+    const auto r =
+        runArbrix(dir, "<F10>READ trees.tre<Enter>READ bad.tre<Enter><Enter>qy", {"m.tnt"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     const std::string transcript = dir.read("transcript.txt");
     EXPECT_NE(transcript.find("  L=3 CI=66 RI=50 C,T=2,4 TREE 0 of 1"), std::string::npos)

@@ -171,10 +171,12 @@ TEST(ArbrixHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWri
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
-        scene.place({{"data.ss", c.dataFile},
-                     {"data.arx", c.ownSettings},
-                     {"other.ss", c.other},
-                     {"evil.arx", c.macroFile}});
+        scene.place({
+            {"data.ss",  c.dataFile   },
+            {"data.arx", c.ownSettings},
+            {"other.ss", c.other      },
+            {"evil.arx", c.macroFile  }
+        });
         const e2e::Listing before = scene.listing();
         std::vector<std::string> arguments = {"data.ss"};
         if (c.otherOnTheCommandLine) arguments.push_back("other.ss");
@@ -214,8 +216,9 @@ TEST(ArbrixHostileFiles, TheSameLinesFromTheUserRun) {
 // in that folder, on any file, would have run it with the user's trust.
 TEST(ArbrixHostileFiles, ASavedSettingsFileCarryingAShellLineIsNeverWritten) {
     Scene scene;
-    scene.write("data.ss", "xread\n'DOS touch PWNED;'\n3 4\nA 001\nB 210\nC 200\nD 111\n;\n"
-                           "proc /;\n$\nSAVE autoarbx.arx;\nSAVE ./autoarbx.arx;\n$\n");
+    scene.write("data.ss",
+                "xread\n'DOS touch PWNED;'\n3 4\nA 001\nB 210\nC 200\nD 111\n;\n"
+                "proc /;\n$\nSAVE autoarbx.arx;\nSAVE ./autoarbx.arx;\n$\n");
     scene.write("other.ss", fourTaxa());
     // Every question answered yes.
     auto r = scene.run(typedLines({"QUIT"}), {"data.ss"}, yesToEverything());
@@ -250,7 +253,11 @@ TEST(ArbrixHostileFiles, TheUsersSsStartsTheUsersProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
-        scene.place({{"data.ss", c.dataFile}, {"data.arx", c.ownSettings}, {"other.ss", c.other}});
+        scene.place({
+            {"data.ss",  c.dataFile   },
+            {"data.arx", c.ownSettings},
+            {"other.ss", c.other      }
+        });
         std::vector<std::string> arguments = {"data.ss"};
         if (c.otherOnTheCommandLine) arguments.push_back("other.ss");
         const auto r = scene.run(typedLines(c.keys), arguments);
@@ -326,9 +333,9 @@ TEST(ArbrixHostileFiles, NoCommandOfAFileWritesTheUsersSettingsFiles) {
     std::string lines;
     for (const char* writer : {"SAVE", "TSAVE", "LIST", "DESCRIBE", "HIER", "CLSAVE", "SELMATRIX",
                                "TRMATRIX", "TRCMATRIX", "CONSMATRIX"})
-        for (const char* name : {"autoarbx.arx", "./autoarbx.arx", "AUTOARBX.ARX",
-                                 "../other/AUTOARBX.ARX", "../other/autoarbx.arx", "data.arx",
-                                 "link.arx", "data.ss"})
+        for (const char* name :
+             {"autoarbx.arx", "./autoarbx.arx", "AUTOARBX.ARX", "../other/AUTOARBX.ARX",
+              "../other/autoarbx.arx", "data.arx", "link.arx", "data.ss"})
             lines += std::string(writer) + " " + name + ";\n";
     scene.write("data.ss", fourTaxa("$\n" + lines + "$\n"));
     const e2e::Listing before = scene.listing();

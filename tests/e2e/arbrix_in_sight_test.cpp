@@ -29,7 +29,8 @@ TEST(ArbrixInSight, AReadingErrorStaysOnTheCommandRowAndEndsTheRunsMessage) {
     const auto r = runArbrix(dir, "<F10>READ nosuch.ss<Enter><Shot read.png>", {"data.ss"});
     EXPECT_EQ(r.returnCode, 99);
     // The message names the file that did not open, and why.
-    const std::string said = "ERROR 8: FILE NOT FOUND : ? @    nosuch.ss: NO SUCH FILE OR DIRECTORY";
+    const std::string said =
+        "ERROR 8: FILE NOT FOUND : ? @    nosuch.ss: NO SUCH FILE OR DIRECTORY";
     EXPECT_TRUE(contains(r.out, "\n" + said + " : RETURN CODE: 99\n")) << r.out;
     // "ERROR 8" from column 1 of the message row, the prompt after it.
     const Shot shot = readShot(dir, "read.png");
@@ -45,7 +46,8 @@ TEST(ArbrixInSight, ATallTreeStaysAboveTheMessageAndStatusRows) {
     TempFolder dir;
     std::string text = "xread\n'tall'\n2 60\n";
     for (int t = 0; t < 60; ++t)
-        text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + std::to_string(t / 2 % 2) + "\n";
+        text += "t" + std::to_string(t) + " " + std::to_string(t % 2) + std::to_string(t / 2 % 2) +
+                "\n";
     dir.write("tall.ss", text + ";\nproc /;\n");
     const auto r = runArbrix(dir,
                              "a<F10>NOSUCH<Enter><Shot full.png><Enter>x0<Enter><S-F9>"
@@ -60,7 +62,8 @@ TEST(ArbrixInSight, ATallTreeStaysAboveTheMessageAndStatusRows) {
         // from 456 to 474, then five rows nothing is drawn in.
         EXPECT_EQ(pixelsOf(shot, 1, 0, 437, 639, 474), 0) << "node numbers in CNN";
         int below = 0;
-        for (int colour = 1; colour < 16; ++colour) below += pixelsOf(shot, colour, 0, 475, 639, 479);
+        for (int colour = 1; colour < 16; ++colour)
+            below += pixelsOf(shot, colour, 0, 475, 639, 479);
         EXPECT_EQ(below, 0);
     }
 }
@@ -76,7 +79,8 @@ TEST(ArbrixInSight, TheBoxLeavesNoSpecksWhereAQuickOverdrawWrote) {
                              {"data.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
     // Above the message row: the picture, its names and marks.
-    EXPECT_EQ(pixelsThatDiffer(readShot(dir, "moved.png"), readShot(dir, "redrawn.png"), 0, 437), 0);
+    EXPECT_EQ(pixelsThatDiffer(readShot(dir, "moved.png"), readShot(dir, "redrawn.png"), 0, 437),
+              0);
 }
 
 TEST(ArbrixInSight, AQuickOverdrawShowsInTheTwoPageMode) {

@@ -55,8 +55,9 @@ TEST(ArbrixKeptCommands, SaveWritesThemBackWhereTheyStood) {
     // misread (piwe for proc) and the sets, and keeps the rest.
     r = runBatch(dir, "SAVE h.ss\nQUIT\n", "m.tnt", "n\nn\n");
     ASSERT_EQ(r.returnCode, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "h.ss IS READ BY HENNIG86'S RULES, WHICH CANNOT READ THE COMMAND "
-                                "piwe AND THE CHARACTER SETS"))
+    EXPECT_TRUE(contains(r.out,
+                         "h.ss IS READ BY HENNIG86'S RULES, WHICH CANNOT READ THE COMMAND "
+                         "piwe AND THE CHARACTER SETS"))
         << r.out;
     const std::string hennig = dir.read("h.ss");
     EXPECT_FALSE(contains(hennig, "piwe")) << hennig;
@@ -73,7 +74,8 @@ TEST(ArbrixKeptCommands, SaveWritesThemBackWhereTheyStood) {
 TEST(ArbrixKeptCommands, TheHennig86QuestionIsOnTheScreenWhenItIsAnswered) {
     e2e::TempFolder dir;
     dir.write("m.tnt", "xread\n'poly'\n3 4\nA 0[01]1\nB 011\nC 1{12}0\nD 000\n;\nproc /;\n");
-    const auto r = runArbrix(dir, "<F10>SAVE h.ss<Enter><Shot asked.png>n<Enter><Enter><Enter>qy", {"m.tnt"});
+    const auto r =
+        runArbrix(dir, "<F10>SAVE h.ss<Enter><Shot asked.png>n<Enter><Enter><Enter>qy", {"m.tnt"});
     ASSERT_EQ(r.returnCode, 0) << r.out << r.err;
     const Shot asked = readShot(dir, "asked.png");
     // Row 1 "h.ss IS READ BY HENNIG86'S RULES ...", row 4 "SAVE AS h.tnt
@@ -92,11 +94,11 @@ TEST(ArbrixKeptCommands, TheHennig86QuestionIsOnTheScreenWhenItIsAnswered) {
 // The crocodylid matrix's blocks and xgroup, read as the partitions EXACT
 // scores, come back from a saved file with the same figures.
 TEST(ArbrixKeptCommands, TheCrocodylidPartitionsSurviveASave) {
-    const fs::path data = fs::path(SHARED_DATA_DIR) / "mounce2014_brochu2010_crocodylids_interleaved.tnt";
+    const fs::path data =
+        fs::path(SHARED_DATA_DIR) / "mounce2014_brochu2010_crocodylids_interleaved.tnt";
     if (!test_data::sharedDataHere(data.parent_path())) GTEST_SKIP() << "no real data here";
     e2e::TempFolder dir;
-    auto r = runBatch(dir, "EXACT\nSAVE saved.tnt\nSAVE saved.ss\nQUIT\n", data.string(),
-                      "n\nn\n");
+    auto r = runBatch(dir, "EXACT\nSAVE saved.tnt\nSAVE saved.ss\nQUIT\n", data.string(), "n\nn\n");
     ASSERT_EQ(r.returnCode, 0) << r.out << r.err;
     const auto bySet = [](const std::string& out) {
         const std::size_t at = out.find("BY CHARACTER SET");

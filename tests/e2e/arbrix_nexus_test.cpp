@@ -17,7 +17,8 @@ using e2e::TempFolder;
 
 const fs::path searchDir = fs::path(SHARED_DATA_DIR) / ".." / "search";
 
-e2e::RunResult runBatch(const TempFolder& dir, const std::string& commands, const std::string& data) {
+e2e::RunResult runBatch(const TempFolder& dir, const std::string& commands,
+                        const std::string& data) {
     dir.write("batch.txt", commands);
     e2e::RunOptions options;
     options.workingDirectory = dir.path;
@@ -69,7 +70,8 @@ TEST(ArbrixNexus, ASessionSavedAsNexusOpensAgainTheSame) {
     const std::string second = r.out;
     const auto figures = [](const std::string& t) {
         const std::size_t at = t.find("EXACT COUNT:");
-        return at == std::string::npos ? std::string() : t.substr(at, t.find("THE TWO COUNTS", at) - at);
+        return at == std::string::npos ? std::string()
+                                       : t.substr(at, t.find("THE TWO COUNTS", at) - at);
     };
     EXPECT_FALSE(figures(first).empty()) << first;
     EXPECT_EQ(figures(second), figures(first)) << second;
@@ -78,14 +80,17 @@ TEST(ArbrixNexus, ASessionSavedAsNexusOpensAgainTheSame) {
 TEST(ArbrixNexus, AHennig86SaveOfANexusMatrixSaysWhatItCannotHold) {
     TempFolder dir;
     const std::string whole(60, 'x');
-    dir.write("m.nex", "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=4 NCHAR=2; MATRIX\n" + whole +
-                           " 01\nB 11\nC 10\nD 00\n;\nEND;\nBEGIN SETS; CHARSET c = 1; TAXSET t = B C; END;\n");
+    dir.write(
+        "m.nex",
+        "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=4 NCHAR=2; MATRIX\n" + whole +
+            " 01\nB 11\nC 10\nD 00\n;\nEND;\nBEGIN SETS; CHARSET c = 1; TAXSET t = B C; END;\n");
     const auto r = runBatch(dir, "SAVE copy.tnt\nSAVE copy.ss\nQUIT\n", "m.nex");
     ASSERT_EQ(r.returnCode, 0) << r.err;
     const std::string transcript = r.out;
-    EXPECT_TRUE(contains(transcript,
-                         "HENNIG86 FORM: 1 TAXON NAME CUT TO 49 CHARACTERS, CHARACTER SETS AND "
-                         "PARTITIONS WRITTEN AS xgroup GROUPS, THE TAXON SETS (A .nex NAME KEEPS THEM)"))
+    EXPECT_TRUE(
+        contains(transcript,
+                 "HENNIG86 FORM: 1 TAXON NAME CUT TO 49 CHARACTERS, CHARACTER SETS AND "
+                 "PARTITIONS WRITTEN AS xgroup GROUPS, THE TAXON SETS (A .nex NAME KEEPS THEM)"))
         << transcript;
     // A .ss name asks first, since Hennig86's rules read no sets; answered
     // n, the sets are left out and it says so, with the rest.
@@ -94,9 +99,10 @@ TEST(ArbrixNexus, AHennig86SaveOfANexusMatrixSaysWhatItCannotHold) {
                          "SETS: n SAVES copy.ss WITH THE REST LEFT OUT; ANY OTHER ANSWER SAVES "
                          "NOTHING\nSAVE AS copy.tnt INSTEAD? (y or n)"))
         << transcript;
-    EXPECT_TRUE(contains(transcript,
-                         "copy.ss SAVED IN HENNIG86'S FORMS, LEFT OUT: THE CHARACTER SETS; HENNIG86 "
-                         "FORM: 1 TAXON NAME CUT TO 49 CHARACTERS, THE TAXON SETS"))
+    EXPECT_TRUE(
+        contains(transcript,
+                 "copy.ss SAVED IN HENNIG86'S FORMS, LEFT OUT: THE CHARACTER SETS; HENNIG86 "
+                 "FORM: 1 TAXON NAME CUT TO 49 CHARACTERS, THE TAXON SETS"))
         << transcript;
     EXPECT_TRUE(contains(dir.read("copy.tnt"), "xgroup =0 (c) 0;")) << dir.read("copy.tnt");
     EXPECT_FALSE(contains(dir.read("copy.ss"), "xgroup")) << dir.read("copy.ss");

@@ -76,14 +76,15 @@ TEST(ArbrixPointer, APressOnANameActsOnItsTaxonAndAPressOnNothingSaysSo) {
         bool taxonCurrent;
     };
     const Case cases[] = {
-        {"magnet on", "", true},
+        {"magnet on",  "",            true },
         {"magnet off", "MAGNET 0;\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder dir;
-        dir.write("data.ss", "xread\n'four'\n3 4\nA 001\nB 210\nC 200\n"
-                             "Dlongname_of_a_taxon 111\n;\ntread (0 (1 (2 3)));\nproc /;\n");
+        dir.write("data.ss",
+                  "xread\n'four'\n3 4\nA 001\nB 210\nC 200\n"
+                  "Dlongname_of_a_taxon 111\n;\ntread (0 (1 (2 3)));\nproc /;\n");
         dir.write("autoarbx.arx", c.settings);
         // LST lit: a press makes the node current, which lists its changes.
         const auto r = runArbrix(dir, "<A-l><Mouse 150 103 1><Mouse 300 300 1>qy", {"data.ss"});

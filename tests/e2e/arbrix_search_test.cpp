@@ -59,12 +59,13 @@ TEST(ArbrixSearch, ASeedFindsTheSameTreesOnAnyNumberOfThreads) {
     std::string first;
     for (const char* threads : {"1", "3", "8"}) {
         SCOPED_TRACE(threads);
-        dir.write("batch.txt", std::string("SEARCH SEED=5 HITS=0 REPLICATES=12 THREADS=") + threads +
-                                   "\nTSAVE found" + threads + ".tre\n");
+        dir.write("batch.txt", std::string("SEARCH SEED=5 HITS=0 REPLICATES=12 THREADS=") +
+                                   threads + "\nTSAVE found" + threads + ".tre\n");
         e2e::RunOptions options;
         options.workingDirectory = dir.path;
         options.timeoutSeconds = 60;
-        const auto r = e2e::runProgram(ARBRIX_EXE, {"--batch", "batch.txt", "--threads", "2", "nested.ss"}, options);
+        const auto r = e2e::runProgram(
+            ARBRIX_EXE, {"--batch", "batch.txt", "--threads", "2", "nested.ss"}, options);
         EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
         const std::string found = dir.read(std::string("found") + threads + ".tre");
         EXPECT_TRUE(contains(found, "tread 'search 1/16 Lw=11'")) << found;
@@ -85,14 +86,17 @@ TEST(ArbrixSearch, AConsensusOfTheTreesFoundCanBeKept) {
     const auto r = batch(dir, "SEARCH\nTREES MAJORITY KEEP\nTREES KEEP\nTREES\n");
     EXPECT_EQ(r.returnCode, 0) << r.out;
     EXPECT_TRUE(contains(r.out, "3 TREES, KEPT AS 0-2")) << r.out;
-    EXPECT_TRUE(contains(r.out, "3. L=12  Lw=12  CI=50  RI=33  \"majority-rule consensus\"")) << r.out;
-    EXPECT_TRUE(contains(r.out, "CONSENSUS KEPT AS TREE 3 IN PLACE OF THE OLDEST CONSENSUS: THE STORE IS FULL"))
+    EXPECT_TRUE(contains(r.out, "3. L=12  Lw=12  CI=50  RI=33  \"majority-rule consensus\""))
+        << r.out;
+    EXPECT_TRUE(contains(
+        r.out, "CONSENSUS KEPT AS TREE 3 IN PLACE OF THE OLDEST CONSENSUS: THE STORE IS FULL"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "\"strict consensus\"")) << r.out;
     const auto full = batch(dir, "SEARCH KEEP=4\nTREES KEEP\n");
     EXPECT_EQ(full.returnCode, 42) << full.out;
     EXPECT_TRUE(contains(full.out, "4 TREES, KEPT AS 0-3")) << full.out;
-    EXPECT_TRUE(contains(full.out, "CONSENSUS NOT KEPT: THE STORE IS FULL, SEE MAXTREE")) << full.out;
+    EXPECT_TRUE(contains(full.out, "CONSENSUS NOT KEPT: THE STORE IS FULL, SEE MAXTREE"))
+        << full.out;
 }
 
 // A store the data file's own trees fill: the search's tree cannot be kept
@@ -107,13 +111,15 @@ TEST(ArbrixSearch, AStoreFullOfTheFilesTreesIsReplacedOnlyWhenAsked) {
     dir.write("nested.ss", file);
     const auto full = batch(dir, "SEARCH\nEXACT\n");
     EXPECT_EQ(full.returnCode, 42) << full.out;
-    EXPECT_TRUE(contains(full.out, "1 TREE, 1 NOT KEPT: STORE FULL (MAXTREE), THE FIRST SHOWN; "
-                                   "SEARCH REPLACE KEEPS THEM INSTEAD OF THE KEPT TREES"))
+    EXPECT_TRUE(contains(full.out,
+                         "1 TREE, 1 NOT KEPT: STORE FULL (MAXTREE), THE FIRST SHOWN; "
+                         "SEARCH REPLACE KEEPS THEM INSTEAD OF THE KEPT TREES"))
         << full.out;
     EXPECT_TRUE(contains(full.out, "Lw=11")) << full.out;
     const auto replaced = batch(dir, "SEARCH REPL\nTREES\n");
     EXPECT_EQ(replaced.returnCode, 0) << replaced.out;
-    EXPECT_TRUE(contains(replaced.out, "1 TREE, KEPT AS 0, IN PLACE OF 2 KEPT BEFORE")) << replaced.out;
+    EXPECT_TRUE(contains(replaced.out, "1 TREE, KEPT AS 0, IN PLACE OF 2 KEPT BEFORE"))
+        << replaced.out;
     EXPECT_TRUE(contains(replaced.out, "\"search 1/1 Lw=11\"")) << replaced.out;
 }
 
@@ -131,7 +137,8 @@ TEST(ArbrixSearch, ADataFileCannotStartASearch) {
     dir.write("nested.ss", nested("$\nSEARCH;\n$\n"));
     const auto r = runArbrix(dir, "<F10>QUIT<Enter>", {"nested.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.out;
-    EXPECT_TRUE(contains(dir.read("transcript.txt"), "COMMAND: SEARCH REFUSED: IT CAME FROM A DATA FILE"))
+    EXPECT_TRUE(
+        contains(dir.read("transcript.txt"), "COMMAND: SEARCH REFUSED: IT CAME FROM A DATA FILE"))
         << dir.read("transcript.txt");
 }
 
@@ -141,11 +148,12 @@ TEST(ArbrixSearch, ADataFileCannotStartASearch) {
 TEST(ArbrixSearch, EscKeepsWhatWasFoundAndUndoBringsBackTheTreeShown) {
     TempFolder dir;
     dir.write("nested.ss", nested());
-    const auto r = runArbrix(dir,
-                             "fHITS=0 REPLICATES=1000000<Enter><Esc><F10>TREES<Enter><Enter>n<Enter><Enter>"
-                             "<C-z><F10>EXACT<Enter><Enter><Enter>"
-                             "<C-y><F10>EXACT<Enter><Enter><Enter>qy",
-                             {"nested.ss"});
+    const auto r =
+        runArbrix(dir,
+                  "fHITS=0 REPLICATES=1000000<Enter><Esc><F10>TREES<Enter><Enter>n<Enter><Enter>"
+                  "<C-z><F10>EXACT<Enter><Enter><Enter>"
+                  "<C-y><F10>EXACT<Enter><Enter><Enter>qy",
+                  {"nested.ss"});
     const std::string t = dir.read("transcript.txt");
     EXPECT_TRUE(contains(t, "SEARCH OPTIONS (ENTER FOR THE DEFAULTS): ")) << t;
     EXPECT_TRUE(contains(t, "SEARCH: STOPPING, KEEPING WHAT IT FOUND")) << t;
@@ -156,7 +164,8 @@ TEST(ArbrixSearch, EscKeepsWhatWasFoundAndUndoBringsBackTheTreeShown) {
     ASSERT_NE(undone, std::string::npos) << t;
     const std::size_t exactAfterUndo = t.find("EXACT COUNT:      L=", undone);
     ASSERT_NE(exactAfterUndo, std::string::npos) << t;
-    EXPECT_NE(t.compare(exactAfterUndo, 23, "EXACT COUNT:      L=11 "), 0) << t.substr(exactAfterUndo, 40);
+    EXPECT_NE(t.compare(exactAfterUndo, 23, "EXACT COUNT:      L=11 "), 0)
+        << t.substr(exactAfterUndo, 40);
     const std::size_t redone = t.find("REDONE", undone);
     ASSERT_NE(redone, std::string::npos) << t;
     EXPECT_NE(t.find("EXACT COUNT:      L=", redone), std::string::npos);

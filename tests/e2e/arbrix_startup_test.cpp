@@ -235,8 +235,10 @@ TEST(ArbrixBatch, AFileNotWrittenIsNamedWithWhyAndTheFarewellRepeatsTheFirst) {
     EXPECT_EQ(r.returnCode, 42);
     for (const char* name : {"none/x.ss", "none/t.tre", "none/l.txt"})
         EXPECT_TRUE(contains(r.out, std::string("NOT: ") + name + ": NO SUCH FILE OR DIRECTORY\n"))
-            << name << "\n" << r.out;
-    EXPECT_TRUE(r.out.ends_with(farewell("NOT: none/x.ss: NO SUCH FILE OR DIRECTORY", 42))) << r.out;
+            << name << "\n"
+            << r.out;
+    EXPECT_TRUE(r.out.ends_with(farewell("NOT: none/x.ss: NO SUCH FILE OR DIRECTORY", 42)))
+        << r.out;
 }
 
 }  // namespace

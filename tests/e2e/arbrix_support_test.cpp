@@ -251,11 +251,14 @@ TEST(ArbrixSupport, ResampleGivesTheSameTableOnOneThreadAndOnEightAndSaysHowItSe
     EXPECT_TRUE(contains(one, ",G;H,")) << one;
     EXPECT_TRUE(contains(r.out, "JACKKNIFE (P=36%), 60 REPLICATES, SEED 1, 1 THREAD,")) << r.out;
     EXPECT_TRUE(contains(r.out, "EACH CHARACTER LEFT OUT WITH PROBABILITY 36%")) << r.out;
-    EXPECT_TRUE(contains(r.out, "EACH REPLICATE SEARCHED: 3 WAGNER TREES BY RANDOM ADDITION")) << r.out;
-    EXPECT_TRUE(contains(r.out, "BOOTSTRAP, 30 REPLICATES, SEED 3")) << r.out;
-    EXPECT_TRUE(contains(r.out, "EACH CHARACTER LEFT OUT WITH PROBABILITY 10% AND COUNTED TWICE WITH 10%"))
+    EXPECT_TRUE(contains(r.out, "EACH REPLICATE SEARCHED: 3 WAGNER TREES BY RANDOM ADDITION"))
         << r.out;
-    EXPECT_TRUE(contains(r.out, "GROUPS OF THE REPLICATES' MAJORITY-RULE CONSENSUS (KEPT AS TREE")) << r.out;
+    EXPECT_TRUE(contains(r.out, "BOOTSTRAP, 30 REPLICATES, SEED 3")) << r.out;
+    EXPECT_TRUE(
+        contains(r.out, "EACH CHARACTER LEFT OUT WITH PROBABILITY 10% AND COUNTED TWICE WITH 10%"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "GROUPS OF THE REPLICATES' MAJORITY-RULE CONSENSUS (KEPT AS TREE"))
+        << r.out;
     EXPECT_TRUE(contains(r.out, "RESAMPLE: OPTION FOO NOT UNDERSTOOD")) << r.out;
 }
 
@@ -286,20 +289,22 @@ TEST(ArbrixSupport, AValueOutOfItsRangeIsNamedWithTheRange) {
 TEST(ArbrixSupport, BremerSaysItsMethodAndBoundsAndMatchesTheCharactersOfAClearCase) {
     TempFolder dir;
     dir.write("eight.ss", eightTaxa);
-    const auto r = runBatch(dir, "SEARCH EXACT\nBREMER EXACT b.csv\nBREMER\nSUPPORT BREMER\nTSAVE b.nex\n",
-                            "eight.ss");
+    const auto r = runBatch(
+        dir, "SEARCH EXACT\nBREMER EXACT b.csv\nBREMER\nSUPPORT BREMER\nTSAVE b.nex\n", "eight.ss");
     EXPECT_EQ(r.returnCode, 0) << r.out << r.err;
     const std::string table = dir.read("b.csv");
     // Without contradiction a group is lost when each of its characters
     // takes one step more: its Bremer support is their number.
     for (const char* row : {",C;D;E;F;G;H,,,1,100.000\n", ",C;D,,,2,100.000\n",
-                            ",E;F;G;H,,,1,100.000\n", ",E;F,,,1,100.000\n",
-                            ",G;H,,,3,100.000\n"})
+                            ",E;F;G;H,,,1,100.000\n", ",E;F,,,1,100.000\n", ",G;H,,,3,100.000\n"})
         EXPECT_TRUE(contains(table, row)) << row << table;
-    EXPECT_TRUE(contains(r.out, "EVERY TREE LACKING A GROUP WAS LOOKED AT: THE VALUES ARE EXACT")) << r.out;
-    EXPECT_TRUE(contains(r.out, "A SHORTER TREE LACKING A GROUP MAY EXIST: EACH VALUE IS AN UPPER BOUND"))
+    EXPECT_TRUE(contains(r.out, "EVERY TREE LACKING A GROUP WAS LOOKED AT: THE VALUES ARE EXACT"))
         << r.out;
-    EXPECT_TRUE(contains(r.out, "BY CONVERSE-CONSTRAINT") || contains(r.out, "CONVERSE-CONSTRAINT SEARCHES"))
+    EXPECT_TRUE(
+        contains(r.out, "A SHORTER TREE LACKING A GROUP MAY EXIST: EACH VALUE IS AN UPPER BOUND"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "BY CONVERSE-CONSTRAINT") ||
+                contains(r.out, "CONVERSE-CONSTRAINT SEARCHES"))
         << r.out;
     EXPECT_TRUE(contains(dir.read("b.nex"), "bremer=3")) << dir.read("b.nex");
 }

@@ -236,7 +236,8 @@ TEST(ArbrixTerminal, GraphicsNoneKeepsToTheWindowAndWithoutOneEndsWith50) {
     EXPECT_EQ(run.returnCode, 50);
     EXPECT_TRUE(e2e::contains(run.output, "no window can be opened")) << run.output;
     EXPECT_FALSE(e2e::contains(run.output, "\x1b[?1049h")) << "the terminal was not taken";
-    const PtyRun bad = runOnPty(dir, {"--graphics=pixels", "four.ss"}, plainTerminal, 80, 25, 8, 16);
+    const PtyRun bad =
+        runOnPty(dir, {"--graphics=pixels", "four.ss"}, plainTerminal, 80, 25, 8, 16);
     EXPECT_EQ(bad.returnCode, 64);
     EXPECT_TRUE(e2e::contains(bad.output, "auto, sixel, kitty, text or none")) << bad.output;
 }

@@ -28,16 +28,17 @@ TEST(ArbrixWideStates, ChangesBetweenStatesAboveFifteenCount) {
     // + 2 x 1; nonadditive: one step a change.
     const Case cases[] = {
         {"cc + .;", "  L=64 "},
-        {"cc - .;", "  L=4 "},
+        {"cc - .;", "  L=4 " },
     };
     for (const Case& c : cases) {
         TempFolder dir;
-        dir.write("wide.tnt", std::string("nstates num 32;\nxread\n2 4\nA 0G\nB VH\nC VH\nD 0G\n;\n") +
-                                  c.codes + "\ntread ((0 1)(2 3));\nproc /;\n");
+        dir.write("wide.tnt",
+                  std::string("nstates num 32;\nxread\n2 4\nA 0G\nB VH\nC VH\nD 0G\n;\n") +
+                      c.codes + "\ntread ((0 1)(2 3));\nproc /;\n");
         const auto r = runArbrix(dir, "qy", {"wide.tnt"});
         ASSERT_EQ(r.returnCode, 0) << r.out << r.err;
-        EXPECT_TRUE(contains(dir.read("transcript.txt"), c.length))
-            << c.codes << "\n" << dir.read("transcript.txt");
+        EXPECT_TRUE(contains(dir.read("transcript.txt"), c.length)) << c.codes << "\n"
+                                                                    << dir.read("transcript.txt");
     }
 }
 
@@ -108,8 +109,9 @@ TEST(ArbrixWideStates, TheReportsShowStatesAboveFifteen) {
     const auto r = e2e::runProgram(ARBRIX_EXE, {"--batch", "batch.txt", "wide.tnt"}, options);
     ASSERT_EQ(r.returnCode, 0) << r.err;
     const std::string list = dir.read("syn.txt");
-    EXPECT_TRUE(contains(list, "Node 5: ( B, C, D ) :  0:0>2 [1 deviant desc.], 1:0>1 [1 deviant "
-                               "desc.], 3:16>17 [1 deviant desc.]\n"))
+    EXPECT_TRUE(contains(list,
+                         "Node 5: ( B, C, D ) :  0:0>2 [1 deviant desc.], 1:0>1 [1 deviant "
+                         "desc.], 3:16>17 [1 deviant desc.]\n"))
         << list;
     EXPECT_TRUE(contains(list, "Node 4: ( C, D ) :  4:17>16? [1 missing desc.]\n")) << list;
     EXPECT_TRUE(contains(list, "3. D:  0:2>1, 2:0>1, 3:17>16\n")) << list;
@@ -163,10 +165,9 @@ TEST(ArbrixWideStates, EditsOfTheStatesKeepBothTablesInStep) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
         dir.write("wide.tnt", fourWide());
-        const auto r = runArbrix(dir,
-                                 std::string(c.keys) +
-                                     "<F10>LIST after.txt<Enter>LIST after.csv<Enter>QUIT<Enter>",
-                                 {"wide.tnt"});
+        const auto r = runArbrix(
+            dir, std::string(c.keys) + "<F10>LIST after.txt<Enter>LIST after.csv<Enter>QUIT<Enter>",
+            {"wide.tnt"});
         ASSERT_EQ(r.returnCode, 0) << r.out;
         const std::set<std::string> listed = listedChanges(dir.read("after.txt"));
         EXPECT_EQ(listed, tabledChanges(dir.read("after.csv"))) << dir.read("after.txt");

@@ -122,8 +122,7 @@ TEST(ArbrixWindowMode, AWindowResizedTo1600By1000ShowsEveryNameOf200Taxa) {
     const std::regex name("Taxon([0-9]+)");
     for (const platform::TextSeen& text : platform::textAtAnyRow(g.pages[0], 1600, 1000)) {
         seen += text.text + " ";
-        for (std::sregex_iterator m(text.text.begin(), text.text.end(), name), end; m != end;
-             ++m) {
+        for (std::sregex_iterator m(text.text.begin(), text.text.end(), name), end; m != end; ++m) {
             eachOnce = taxa.insert(std::stoi((*m)[1])).second && eachOnce;
             const std::array<int, 4> box = {
                 text.x + 8 * static_cast<int>(m->position()),

@@ -73,9 +73,9 @@ struct HostileFolder {
 inline void expectEveryEntryHasALine(std::span<const core::TrustEntry> trust,
                                      const std::vector<TrustLine>& lines) {
     for (const core::TrustEntry& entry : trust)
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const TrustLine& line) { return line.command == entry.command; }))
-            << entry.command;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const TrustLine& line) {
+            return line.command == entry.command;
+        })) << entry.command;
 }
 
 // Each command's refusal shown once for each of its lines refused, and
@@ -84,10 +84,9 @@ inline void expectEveryEntryHasALine(std::span<const core::TrustEntry> trust,
 inline void expectRefusals(const std::string& transcript, std::span<const core::TrustEntry> trust,
                            const std::vector<TrustLine>& lines, bool atLeast) {
     for (const core::TrustEntry& entry : trust) {
-        const auto refused = static_cast<std::size_t>(
-            std::count_if(lines.begin(), lines.end(), [&](const TrustLine& line) {
-                return line.command == entry.command && line.refused;
-            }));
+        const auto refused = static_cast<std::size_t>(std::count_if(
+            lines.begin(), lines.end(),
+            [&](const TrustLine& line) { return line.command == entry.command && line.refused; }));
         const std::size_t shown = count(transcript, core::refusalMessage(entry.command));
         if (atLeast && refused > 0) {
             EXPECT_GE(shown, refused) << entry.command;

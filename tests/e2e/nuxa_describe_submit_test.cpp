@@ -104,13 +104,16 @@ TEST(NuxaSubmit, ToTheSearchProgramInItsOwnFormAndTheFileGoesAfter) {
     dir.write("m.ss", matrixFile(5, 4));
     executable(dir, "ss.sh", standIn);
     std::string deleteKeys;
-    for (std::size_t i = 0; i < std::string_view(core::defaultSearchProgram).size(); ++i) deleteKeys += "<Del>";
+    for (std::size_t i = 0; i < std::string_view(core::defaultSearchProgram).size(); ++i)
+        deleteKeys += "<Del>";
     // CGAT on and an "a" typed in T0; T4 deactivated; arguments through
     // SS Args; the path through SS Path (the field starts on "arbrix-search").
     const e2e::RunResult r = runNuxa(dir,
                                      "<F10>CGAT 1<Enter><Esc>a<C-PgDn><A-o>dc"
-                                     "<A-s>amh*%bb*<Enter><A-s>p" + deleteKeys + "./ss.sh<Enter>"
-                                     "<A-s>s<Shot s.txt>qyn",
+                                     "<A-s>amh*%bb*<Enter><A-s>p" +
+                                         deleteKeys +
+                                         "./ss.sh<Enter>"
+                                         "<A-s>s<Shot s.txt>qyn",
                                      {"m.ss"}, environment(dir));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const std::string args = dir.read("args.txt");
@@ -130,8 +133,9 @@ TEST(NuxaSubmit, ToTheSearchProgramInItsOwnFormAndTheFileGoesAfter) {
 TEST(NuxaSubmit, TheSubmissionListPages) {
     e2e::TempFolder dir;
     dir.write("m.ss", matrixFile(4, 2));
-    const e2e::RunResult r = runNuxa(dir, "<A-o>dc<A-s>v<Shot v1.txt><Enter><Shot v2.txt><Enter>qyn",
-                                     {"m.ss"}, environment(dir));
+    const e2e::RunResult r =
+        runNuxa(dir, "<A-o>dc<A-s>v<Shot v1.txt><Enter><Shot v2.txt><Enter>qyn", {"m.ss"},
+                environment(dir));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const auto v1 = shot(dir, "v1.txt");
     EXPECT_EQ(text(v1, 0, 0, 39), "ACTIVATED TAXA = 3, ACTIVATED CHARS = 2");
@@ -172,7 +176,9 @@ TEST(NuxaSubmit, ArbrixSubmitStartsTheTreeProgramOnTheSameMatrix) {
 // word to read them by the later dialect's rules.
 TEST(NuxaSubmit, LetterStatesReachTheTreeProgram) {
     e2e::TempFolder dir;
-    dir.write("m.tnt", "nstates num 12;\nxread\n'Letters'\n3 4\nT0 0A1\nT1 1B0\nT2 0A1\nT3 1B1\n;\nproc /;\n");
+    dir.write(
+        "m.tnt",
+        "nstates num 12;\nxread\n'Letters'\n3 4\nT0 0A1\nT1 1B0\nT2 0A1\nT3 1B1\n;\nproc /;\n");
     dir.write("batch.txt", "SAVE out.tnt\n");
     treeProgramStandIn(dir, "args.txt");
     const e2e::RunResult r =
@@ -192,8 +198,9 @@ TEST(NuxaSubmit, PolymorphicCellsReachTheTreeProgramAndHennig86AsksFirst) {
     for (const char answer : {'y', 'x'}) {
         SCOPED_TRACE(answer);
         e2e::TempFolder dir;
-        dir.write("m.tnt", "mxram 100;\nxread\n'Poly'\n3 4\nT0 0[01]1\nT1 1{12}0\nT2 001\nT3 110\n;\n"
-                           "piwe=3;\nhold 100;\nproc /;\n");
+        dir.write("m.tnt",
+                  "mxram 100;\nxread\n'Poly'\n3 4\nT0 0[01]1\nT1 1{12}0\nT2 001\nT3 110\n;\n"
+                  "piwe=3;\nhold 100;\nproc /;\n");
         dir.write("batch.txt", "SAVE out.tnt\n");
         treeProgramStandIn(dir, "arbrix_args.txt");
         executable(dir, "ss.sh", standIn);
@@ -226,8 +233,9 @@ TEST(NuxaSubmit, PolymorphicCellsReachTheTreeProgramAndHennig86AsksFirst) {
 // EXACT then gives each set's figures.
 TEST(NuxaSubmit, CharacterSetsReachTheTreeProgram) {
     e2e::TempFolder dir;
-    dir.write("m.nex", "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=4 NCHAR=3; MATRIX\nT0 011\nT1 100\n"
-                       "T2 011\nT3 110\n;\nEND;\nBEGIN SETS; CHARSET head = 1-2; END;\n");
+    dir.write("m.nex",
+              "#NEXUS\nBEGIN DATA; DIMENSIONS NTAX=4 NCHAR=3; MATRIX\nT0 011\nT1 100\n"
+              "T2 011\nT3 110\n;\nEND;\nBEGIN SETS; CHARSET head = 1-2; END;\n");
     dir.write("batch.txt", "EXACT\n");
     treeProgramStandIn(dir, "args.txt");
     const e2e::RunResult r =
@@ -313,8 +321,9 @@ TEST(NuxaSubmit, AProgramThatDoesNotRunSaysWhy) {
         EXPECT_TRUE(contains(shown(name), "ARBRIX WAS ENDED BY SIGNAL 9 (KILLED): ./killed.sh"))
             << shown(name);
     }
-    EXPECT_TRUE(contains(shown("ss.txt"),
-                         "HENNIG86 DID NOT START: ./plain.sh: NOT EXECUTABLE (chmod +x ./plain.sh)"))
+    EXPECT_TRUE(
+        contains(shown("ss.txt"),
+                 "HENNIG86 DID NOT START: ./plain.sh: NOT EXECUTABLE (chmod +x ./plain.sh)"))
         << shown("ss.txt");
     EXPECT_TRUE(emptyFolder(dir.file("tmp"))) << "the submission file is gone";
 }
@@ -331,8 +340,8 @@ TEST(NuxaSubmit, TheTreeProgramBesideTheEditorIsFoundFirst) {
     e2e::RunOptions options;
     options.workingDirectory = dir.path;
     options.environment = environment(dir, {"NUXADIR="});
-    const e2e::RunResult r = e2e::runProgram(
-        dir.file("bin/nuxa"), {"--headless", "--keys", "keys.txt", "m.ss"}, options);
+    const e2e::RunResult r = e2e::runProgram(dir.file("bin/nuxa"),
+                                             {"--headless", "--keys", "keys.txt", "m.ss"}, options);
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_TRUE(contains(dir.read("ran.txt"), "tempxxx.ss")) << dir.read("ran.txt");
 }
@@ -374,8 +383,8 @@ TEST(NuxaSubmit, SsAndArbrixFromADataFilesSettingsAreRefusedAndTheRunGoesOn) {
     dir.write("m.ss", matrixFile(4, 3));
     dir.write("m.nux", "SS x;\nARBRIX y;\n");
     executable(dir, "mark.sh", "#!/bin/sh\ntouch ran\n");
-    const e2e::RunResult r =
-        runNuxa(dir, "qyn", {"m.ss"}, environment(dir, {"HENPATH=./mark.sh", "ARBXPATH=./mark.sh"}));
+    const e2e::RunResult r = runNuxa(dir, "qyn", {"m.ss"},
+                                     environment(dir, {"HENPATH=./mark.sh", "ARBXPATH=./mark.sh"}));
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_FALSE(dir.exists("ran"));
     const std::string shown = dir.read("transcript.txt");

@@ -32,9 +32,11 @@ TEST(NuxaDialect, EveryPublishedMatrixOpens) {
 
 TEST(NuxaDialect, GridShowsBracketsAndTheReadingAndSavesThemBack) {
     e2e::TempFolder dir;
-    dir.write("m.tnt", "nstates num 11;\nxread\n4 4\na 0[21]1A\nb 0111\nc 1000\nd 1001\n;\ncc + 3;\nproc /;\n");
-    const auto r = runNuxa(dir, "<Shot s.txt><F10>SAVE copy.tnt<Enter><Esc><A-equals><Shot t.txt>qyn",
-                           {"m.tnt"});
+    dir.write(
+        "m.tnt",
+        "nstates num 11;\nxread\n4 4\na 0[21]1A\nb 0111\nc 1000\nd 1001\n;\ncc + 3;\nproc /;\n");
+    const auto r = runNuxa(
+        dir, "<Shot s.txt><F10>SAVE copy.tnt<Enter><Esc><A-equals><Shot t.txt>qyn", {"m.tnt"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const platform::TextPage page = shot(dir, "s.txt");
     // The status line ends with how the characters read now: character 3

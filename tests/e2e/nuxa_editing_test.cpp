@@ -109,9 +109,9 @@ TEST(NuxaEditing, TaxonMenuAndCommandsMoveDeleteUndeleteAndAdd) {
 TEST(NuxaEditing, ATypedLineEndsAtATrailingSemicolon) {
     e2e::TempFolder dir;
     dir.write("m.ss", sixBySix);
-    const e2e::RunResult r =
-        runNuxa(dir, "<F10>TOP 3;<Enter>" + save("copy.ss ;") + "<F10>CLSAVE my.nux;<Enter><Esc>qyn",
-                {"m.ss"});
+    const e2e::RunResult r = runNuxa(
+        dir, "<F10>TOP 3;<Enter>" + save("copy.ss ;") + "<F10>CLSAVE my.nux;<Enter><Esc>qyn",
+        {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     EXPECT_EQ(taxa(readBack(dir, "copy.ss")), "A B C D E");
     EXPECT_FALSE(dir.exists("copy.ss;"));
@@ -273,8 +273,8 @@ TEST(NuxaEditing, ANewTaxonNameReplacesTheOldOneWhole) {
     dir.write("m.ss", data);
     // A shorter name keeps nothing of the old one; an empty answer and Esc
     // keep the name as it was.
-    const std::string keys = "<A-e>Bo<Enter><Down><A-e><Enter><Down><A-e>Zed<Esc>" +
-                             save("out.ss") + "qyn";
+    const std::string keys =
+        "<A-e>Bo<Enter><Down><A-e><Enter><Down><A-e>Zed<Esc>" + save("out.ss") + "qyn";
     const e2e::RunResult r = runNuxa(dir, keys, {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     const core::DataMatrix m = readBack(dir, "out.ss");

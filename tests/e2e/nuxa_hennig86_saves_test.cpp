@@ -46,11 +46,11 @@ TEST(NuxaHennig86Saves, EverySavePathAsksAndEachAnswerReadsBack) {
         const char* rowD;    // the last row as saved
     };
     const Path paths[] = {
-        {"Save",            "<A-f>s",                     "<Esc>", "m", "000"},
-        {"Save As",         "<A-f>ax.ss<Enter>",          "<Esc>", "x", "000"},
-        {"SAVE typed",      "<F10>SAVE x.ss<Enter>",      "<Esc>", "x", "000"},
-        {"eXit",            "<A-f>xy",                    "",      "m", "000"},
-        {"q after an edit", "<Down><Down><Down>1qyy",     "",      "m", "100"},
+        {"Save",            "<A-f>s",                 "<Esc>", "m", "000"},
+        {"Save As",         "<A-f>ax.ss<Enter>",      "<Esc>", "x", "000"},
+        {"SAVE typed",      "<F10>SAVE x.ss<Enter>",  "<Esc>", "x", "000"},
+        {"eXit",            "<A-f>xy",                "",      "m", "000"},
+        {"q after an edit", "<Down><Down><Down>1qyy", "",      "m", "100"},
     };
     for (const Path& path : paths) {
         for (const char answer : {'y', 'n', 'x'}) {
@@ -69,8 +69,9 @@ TEST(NuxaHennig86Saves, EverySavePathAsksAndEachAnswerReadsBack) {
             const e2e::RunResult r = runNuxa(dir, keys, {"--dialect", "m.ss"});
             EXPECT_EQ(r.returnCode, 0) << r.err;
             const std::string transcript = dir.read("transcript.txt");
-            EXPECT_TRUE(contains(transcript, "IS READ BY HENNIG86'S RULES, WHICH CANNOT READ 2 "
-                                             "POLYMORPHIC CELLS"))
+            EXPECT_TRUE(contains(transcript,
+                                 "IS READ BY HENNIG86'S RULES, WHICH CANNOT READ 2 "
+                                 "POLYMORPHIC CELLS"))
                 << transcript;
             EXPECT_TRUE(contains(transcript, "SAVE AS " + file + ".tnt INSTEAD? (y or n)"));
             if (answer == 'x') {
@@ -91,7 +92,8 @@ TEST(NuxaHennig86Saves, EverySavePathAsksAndEachAnswerReadsBack) {
                 EXPECT_FALSE(dir.exists(file + ".tnt"));
                 EXPECT_EQ(rowsRead(dir, file + ".ss"),
                           (std::vector<std::string>{"0*1", "011", "1*0", path.rowD}));
-                EXPECT_TRUE(contains(transcript, "SAVED IN HENNIG86'S FORMS: 2 POLYMORPHIC CELLS AS *"));
+                EXPECT_TRUE(
+                    contains(transcript, "SAVED IN HENNIG86'S FORMS: 2 POLYMORPHIC CELLS AS *"));
             }
         }
     }
@@ -102,8 +104,9 @@ TEST(NuxaHennig86Saves, SpinOutsAskToo) {
         SCOPED_TRACE(answer);
         e2e::TempFolder dir;
         dir.write("m.ss", polymorphic);
-        const e2e::RunResult r = runNuxa(
-            dir, std::string("<F10>SEED 7<Enter>SPIN 2<Enter>") + answer + "<Esc>qy", {"--dialect", "m.ss"});
+        const e2e::RunResult r =
+            runNuxa(dir, std::string("<F10>SEED 7<Enter>SPIN 2<Enter>") + answer + "<Esc>qy",
+                    {"--dialect", "m.ss"});
         EXPECT_EQ(r.returnCode, 0) << r.err;
         EXPECT_TRUE(contains(dir.read("transcript.txt"),
                              "SAVE AS spin0.tnt ... spin1.tnt INSTEAD? (y or n)"));

@@ -184,10 +184,12 @@ TEST(NuxaHostileFiles, FromEveryWayInEachCommandRunsOrIsRefusedAndNothingIsWritt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
-        scene.place({{"m.ss", c.dataFile},
-                     {"m.nux", c.ownSettings},
-                     {"other.ss", c.other},
-                     {"evil.nux", c.macroFile}});
+        scene.place({
+            {"m.ss",     c.dataFile   },
+            {"m.nux",    c.ownSettings},
+            {"other.ss", c.other      },
+            {"evil.nux", c.macroFile  }
+        });
         const e2e::Listing before = scene.listing();
         const e2e::RunResult r = scene.run(c.keys, {"m.ss"});
         // Refusals are not unknown commands: the run goes on to the user's leaving.
@@ -228,7 +230,8 @@ TEST(NuxaHostileFiles, TheSameCommandsTypedRun) {
         "<F10>ARBRIX x<Enter><F10>SAVE typed.ss<Enter><F10>SPIN 1<Enter><Esc>qyn",
         {"m.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
-    for (const char* made : {"m-dos", "m-dir", "m-evil-ss", "m-evil-arbrix", "typed.ss", "spin0.ss"})
+    for (const char* made :
+         {"m-dos", "m-dir", "m-evil-ss", "m-evil-arbrix", "typed.ss", "spin0.ss"})
         EXPECT_TRUE(scene.exists(made)) << made;
     EXPECT_FALSE(contains(scene.transcript(), "REFUSED"));
 }
@@ -262,7 +265,11 @@ TEST(NuxaHostileFiles, TheUsersSubmissionsStartTheUsersPrograms) {
         // The programs on PATH record what they were given.
         scene.script("bin/arbrix-search", "echo \"ss $*\" >> runs.txt");
         scene.script("bin/arbrix", "echo \"arbrix $*\" >> runs.txt");
-        scene.place({{"m.ss", c.dataFile}, {"m.nux", c.ownSettings}, {"other.ss", c.other}});
+        scene.place({
+            {"m.ss",     c.dataFile   },
+            {"m.nux",    c.ownSettings},
+            {"other.ss", c.other      }
+        });
         // SS Submit, ARBRIX Submit, and SS typed.
         const e2e::RunResult r =
             scene.run(c.keys + "<A-s>s<A-c>s<F10>SS x<Enter><Esc>qyn", {"m.ss"});
@@ -299,7 +306,10 @@ TEST(NuxaHostileFiles, TheWritersOfAFileReadOrOpenedWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Scene scene;
-        scene.place({{"m.ss", c.dataFile}, {"other.ss", c.other}});
+        scene.place({
+            {"m.ss",     c.dataFile},
+            {"other.ss", c.other   }
+        });
         const e2e::Listing before = scene.listing();
         const e2e::RunResult r = scene.run(c.keys + "qyn", {"m.ss"});
         EXPECT_EQ(r.returnCode, 0) << r.err;
@@ -317,8 +327,9 @@ TEST(NuxaHostileFiles, AFilesMacroNeverTakesTheNameTheUserTypes) {
     scene.write("autonuxa.nux", "MAC MINE mine.nux;\n");
     scene.write("mine.nux", "DOS touch m-mine;\n");
     scene.write("evil.nux", "CSPACE 3;\n");
-    scene.write("m.ss",
-                matrixFile(4, 5, "#\nMAC QUIT evil.nux;\nMAC save evil.nux;\nMAC MINE evil.nux;\n"));
+    scene.write(
+        "m.ss",
+        matrixFile(4, 5, "#\nMAC QUIT evil.nux;\nMAC save evil.nux;\nMAC MINE evil.nux;\n"));
     // MINE waits for Enter after the shell line; QUIT ends the run, as it
     // would not if the macro had taken it (the key script would run out).
     const e2e::RunResult r = scene.run("<F10>MINE<Enter><Enter><F10>QUIT<Enter>", {"m.ss"});
@@ -343,9 +354,9 @@ TEST(NuxaHostileFiles, NoCommandOfAFileWritesTheUsersSettingsFiles) {
     fs::create_symlink("autonuxa.nux", scene.work + "/link.nux");
     std::string lines = "#\n";
     for (const char* writer : {"SAVE", "CLSAVE"})
-        for (const char* name : {"autonuxa.nux", "./autonuxa.nux", "AUTONUXA.NUX",
-                                 "../other/AUTONUXA.NUX", "../other/autonuxa.nux", "m.nux",
-                                 "link.nux", "m.ss"})
+        for (const char* name :
+             {"autonuxa.nux", "./autonuxa.nux", "AUTONUXA.NUX", "../other/AUTONUXA.NUX",
+              "../other/autonuxa.nux", "m.nux", "link.nux", "m.ss"})
             lines += std::string(writer) + " " + name + ";\n";
     scene.write("m.ss", matrixFile(4, 5, lines));
     const e2e::Listing before = scene.listing();

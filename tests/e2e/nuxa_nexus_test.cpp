@@ -29,8 +29,9 @@ TEST(NuxaNexus, EverySearchMatrixOpens) {
         EXPECT_EQ(r.returnCode, 0) << r.err;
         // The status line says how the characters read: all nonadditive.
         const platform::TextPage page = shot(dir, "s.txt");
-        EXPECT_NE(text(page, platform::textRows - 1, 0, platform::textColumns).find("NEXUS NONADD "),
-                  std::string::npos)
+        EXPECT_NE(
+            text(page, platform::textRows - 1, 0, platform::textColumns).find("NEXUS NONADD "),
+            std::string::npos)
             << text(page, platform::textRows - 1, 0, platform::textColumns);
     }
     EXPECT_EQ(files, 2);
@@ -38,8 +39,9 @@ TEST(NuxaNexus, EverySearchMatrixOpens) {
 
 TEST(NuxaNexus, NexusFilesWrittenOpenAgainTheSame) {
     e2e::TempFolder dir;
-    dir.write("m.tnt", "xread\n'moths'\n4 4\nalba 01[01]2\nbeta 0011\ngamma 1?10\ndelta 1111\n;\n"
-                       "cc - 0.2;\ntread ((0 1)(2 3));\nproc /;\n");
+    dir.write("m.tnt",
+              "xread\n'moths'\n4 4\nalba 01[01]2\nbeta 0011\ngamma 1?10\ndelta 1111\n;\n"
+              "cc - 0.2;\ntread ((0 1)(2 3));\nproc /;\n");
     auto r = runNuxa(dir, "<F10>NEXUS<Enter><Esc><F10>SAVE other.nex<Enter><Esc>qy", {"m.tnt"});
     ASSERT_EQ(r.returnCode, 0) << r.err;
     ASSERT_TRUE(dir.exists("m.nex"));
@@ -59,7 +61,8 @@ TEST(NuxaNexus, NexusFilesWrittenOpenAgainTheSame) {
 }
 
 TEST(NuxaNexus, ATntSaveKeepsTheDialectsCommandsInPlace) {
-    const fs::path file = fs::path(SHARED_DATA_DIR) / "mounce2014_brochu2010_crocodylids_interleaved.tnt";
+    const fs::path file =
+        fs::path(SHARED_DATA_DIR) / "mounce2014_brochu2010_crocodylids_interleaved.tnt";
     if (!fs::exists(file)) GTEST_SKIP() << "no shared data folder";
     e2e::TempFolder dir;
     const auto r = runNuxa(dir, "<F10>SAVE copy.tnt<Enter><Esc>qy", {file.string()});

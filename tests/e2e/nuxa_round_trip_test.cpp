@@ -85,9 +85,9 @@ TEST(NuxaRoundTrip, AFurtherFileReadKeepsTheDataFilesTextAfterProc) {
         runNuxa(dir, "<F10>READ trees.tre<Enter>READ names.ss<Enter><Esc><A-f>sy<Esc>qy", {"m.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const std::string saved = dir.read("m.ss");
-    for (const char* kept : {"notes of ours", "color hilight 47;", "tt { grp 0.1;", "HHSCRN 12;",
-                             "{0 leg;", "(0 (1 (2 3)));", "(0(2(1 3;", "NAKED 1;",
-                             "{1 arm short long;"}) {
+    for (const char* kept :
+         {"notes of ours", "color hilight 47;", "tt { grp 0.1;", "HHSCRN 12;", "{0 leg;",
+          "(0 (1 (2 3)));", "(0(2(1 3;", "NAKED 1;", "{1 arm short long;"}) {
         SCOPED_TRACE(kept);
         EXPECT_EQ(e2e::count(saved, kept), 1u) << saved;
     }

@@ -472,7 +472,8 @@ TEST(NuxaTmux, SubmitSearchesWithOurProgramAndTheTreeProgramShowsTheTrees) {
     e2e::RunOptions options;
     options.workingDirectory = dir.path;
     options.timeoutSeconds = 30;
-    const auto shown = e2e::runProgram(ARBRIX_EXE, {"--batch", "show.txt", "m.ss", "found.tre"}, options);
+    const auto shown =
+        e2e::runProgram(ARBRIX_EXE, {"--batch", "show.txt", "m.ss", "found.tre"}, options);
     EXPECT_EQ(shown.returnCode, 0) << shown.out;
     EXPECT_NE(shown.out.find("\"arbrix-search, length 20\""), std::string::npos) << shown.out;
 }
@@ -597,7 +598,10 @@ const Step everyQuestion[] = {
 
 TEST(NuxaTmux, EveryQuestionIsOnTheTerminalBeforeItsAnswerIsTyped) {
     if (!haveTmux()) GTEST_SKIP() << "no tmux";
-    for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{100, 30}}) {
+    for (const auto& [columns, rows] : {
+             std::pair{80,  24},
+             std::pair{100, 30}
+    }) {
         SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
         e2e::TempFolder dir;
         dir.write("m.ss", matrixFile(4, 5));
@@ -691,7 +695,7 @@ TEST(NuxaTmux, TheHennig86QuestionsAreSeenBeforeTheyAreAnswered) {
         const char* question;
         const char* explanation;  // on the status rows meanwhile
         const char* answer;
-        const char* outcome;      // on the last row afterwards
+        const char* outcome;  // on the last row afterwards
     };
     // clang-format off
     const Step steps[] = {

@@ -128,8 +128,9 @@ TEST(NuxaUtilities, OpeningANonDataFileSaysSoAndTheEditorGoesOn) {
     const e2e::RunResult r = runNuxa(dir, "<A-f>oletters.ss<Enter>qy", {"m.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
     EXPECT_NE(r.err.find("ENDED GRACEFULLY"), std::string::npos) << r.err;
-    EXPECT_NE(dir.read("transcript.txt").find("NOT OPENED, THE MATRIX STAYS AS IT WAS: NON-DATA: 'x'"),
-              std::string::npos);
+    EXPECT_NE(
+        dir.read("transcript.txt").find("NOT OPENED, THE MATRIX STAYS AS IT WAS: NON-DATA: 'x'"),
+        std::string::npos);
 }
 
 TEST(NuxaUtilities, TheScreenSaverStartsAfterTheIdleCountAndWithTheEqualsKey) {

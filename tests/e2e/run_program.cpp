@@ -174,7 +174,8 @@ bool programOnPath(const std::string& program) {
     while (!rest.empty()) {
         const std::size_t colon = rest.find(':');
         const std::string_view dir = rest.substr(0, colon);
-        const std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
+        const std::string candidate =
+            (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
         if (::access(candidate.c_str(), X_OK) == 0) return true;
         if (colon == std::string_view::npos) break;
         rest.remove_prefix(colon + 1);

@@ -90,13 +90,16 @@ TEST(SharedData, AMissingFolderSkipsUnlessItIsRequired) {
 }
 
 TEST(TestStages, AFailingStageKeepsNeitherTheOthersNorItsFailureHidden) {
-    const std::string script = "set -euo pipefail\n"
-                               "source '" + std::string(PROJECT_SOURCE_DIR) + "/scripts/stages.sh'\n"
-                               "first() { echo first-ran; false; echo after-the-failure; }\n"
-                               "second() { echo second-ran; }\n"
-                               "run_stage 'first stage' first\n"
-                               "run_stage 'second stage' second\n"
-                               "finish_stages\n";
+    const std::string script =
+        "set -euo pipefail\n"
+        "source '" +
+        std::string(PROJECT_SOURCE_DIR) +
+        "/scripts/stages.sh'\n"
+        "first() { echo first-ran; false; echo after-the-failure; }\n"
+        "second() { echo second-ran; }\n"
+        "run_stage 'first stage' first\n"
+        "run_stage 'second stage' second\n"
+        "finish_stages\n";
     const auto r = runProgram("/bin/bash", {"-c", script});
     EXPECT_EQ(r.returnCode, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "first-ran"));

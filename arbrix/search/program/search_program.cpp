@@ -45,7 +45,9 @@ int outgroupOf(const core::DataMatrix& m) {
 
 SearchOptions baseOptions(SearchProgram& p) {
     SearchOptions o;
-    o.sideBySide = [&p](int count, const std::function<void(int)>& body) { sideBySide(p.workers, count, body); };
+    o.sideBySide = [&p](int count, const std::function<void(int)>& body) {
+        sideBySide(p.workers, count, body);
+    };
     o.keep = p.hold;
     o.outgroup = outgroupOf(p.matrix);
     o.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -88,8 +90,9 @@ bool readFile(SearchProgram& p, std::string_view name) {
     };
     const core::ReadOutcome outcome = core::readDataFile(p.reader, p.matrix, path);
     if (outcome.error != core::Error::none || outcome.nonData || !p.matrix.matrixRead) {
-        std::fprintf(p.out, "CANNOT READ %s: %s\n", path.c_str(),
-                     outcome.nonData ? outcome.nonDataMessage.c_str() : p.reader.lastMessage.c_str());
+        std::fprintf(
+            p.out, "CANNOT READ %s: %s\n", path.c_str(),
+            outcome.nonData ? outcome.nonDataMessage.c_str() : p.reader.lastMessage.c_str());
         p.matrix = core::DataMatrix{};
         return false;
     }
@@ -125,22 +128,25 @@ bool wagnerOnly(SearchProgram& p, bool several) {
         if (best >= 0 && length > best) continue;
         if (best < 0 || length < best) kept.clear();
         best = length;
-        if (static_cast<int>(kept.size()) < p.hold) kept.push_back(rootedOf(t, outgroupOf(p.matrix)));
+        if (static_cast<int>(kept.size()) < p.hold)
+            kept.push_back(rootedOf(t, outgroupOf(p.matrix)));
     }
     if (kept.empty()) {
         std::fputs("TOO FEW TAXA FOR A TREE\n", p.out);
         return false;
     }
     p.trees = std::move(kept);
-    std::fprintf(p.out, "%s: %zu TREE%s OF LENGTH %lld\n", several ? "MHENNIG" : "HENNIG", p.trees.size(),
-                 p.trees.size() == 1 ? "" : "S", static_cast<long long>(best));
+    std::fprintf(p.out, "%s: %zu TREE%s OF LENGTH %lld\n", several ? "MHENNIG" : "HENNIG",
+                 p.trees.size(), p.trees.size() == 1 ? "" : "S", static_cast<long long>(best));
     return true;
 }
 
 std::string treadText(const RootedTree& t) {
     std::string out;
     // Depth first from the root, "(" into and ")" out of each node.
-    std::vector<std::pair<int, int>> stack{{t.root, 0}};
+    std::vector<std::pair<int, int>> stack{
+        {t.root, 0}
+    };
     while (!stack.empty()) {
         auto& [v, i] = stack.back();
         if (v < t.ntax) {
@@ -185,8 +191,10 @@ bool saveTrees(SearchProgram& p, std::string_view name) {
         std::fputs("NO TREES TO SAVE\n", p.out);
         return false;
     }
-    const std::string ending = lower(path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.')));
-    std::vector<std::string> names(p.matrix.taxonNames.begin(), p.matrix.taxonNames.begin() + p.matrix.ntax);
+    const std::string ending = lower(path.substr(
+        path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.')));
+    std::vector<std::string> names(p.matrix.taxonNames.begin(),
+                                   p.matrix.taxonNames.begin() + p.matrix.ntax);
     std::string text;
     if (ending == ".nwk" || ending == ".newick") {
         for (const RootedTree& t : p.trees) text += newickTree(asTree(t), names) + "\n";
@@ -196,7 +204,8 @@ bool saveTrees(SearchProgram& p, std::string_view name) {
             named.push_back({"tree_" + std::to_string(i + 1), asTree(p.trees[i])});
         text = nexusFile(named, p.matrix.ntax, names);
     } else {
-        text = "tread 'arbrix-search, length " + std::to_string(lengthOf(p, p.trees.front())) + "'\n";
+        text =
+            "tread 'arbrix-search, length " + std::to_string(lengthOf(p, p.trees.front())) + "'\n";
         for (std::size_t i = 0; i < p.trees.size(); ++i)
             text += treadText(p.trees[i]) + (i + 1 < p.trees.size() ? " *\n" : ";\n");
         text += "proc /;\n";
@@ -206,7 +215,8 @@ bool saveTrees(SearchProgram& p, std::string_view name) {
         std::fprintf(p.out, "CANNOT WRITE %s\n", path.c_str());
         return false;
     }
-    std::fprintf(p.out, "%zu TREE%s SAVED TO %s\n", p.trees.size(), p.trees.size() == 1 ? "" : "S", path.c_str());
+    std::fprintf(p.out, "%zu TREE%s SAVED TO %s\n", p.trees.size(), p.trees.size() == 1 ? "" : "S",
+                 path.c_str());
     return true;
 }
 
@@ -221,8 +231,9 @@ bool consensus(SearchProgram& p, bool keep) {
     int groups = 0;
     strictConsensus(trees, p.matrix.ntax, strict, groups);
     const RootedTree r = rootedFromParents(strict.ntax, strict.root, strict.parent);
-    std::fprintf(p.out, "STRICT CONSENSUS OF %zu TREES, %d GROUPS, LENGTH %lld:\n%s\n", p.trees.size(), groups,
-                 static_cast<long long>(lengthOf(p, r)), treadText(r).c_str());
+    std::fprintf(p.out, "STRICT CONSENSUS OF %zu TREES, %d GROUPS, LENGTH %lld:\n%s\n",
+                 p.trees.size(), groups, static_cast<long long>(lengthOf(p, r)),
+                 treadText(r).c_str());
     if (keep) p.trees.push_back(r);
     return true;
 }
@@ -252,7 +263,8 @@ bool runProgramCommand(SearchProgram& p, std::string_view command) {
     if (command.empty()) return true;
     const std::size_t blank = command.find_first_of(" \t");
     const std::string word = lower(command.substr(0, blank));
-    const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : trim(command.substr(blank));
+    const std::string_view rest =
+        blank == std::string_view::npos ? std::string_view{} : trim(command.substr(blank));
     std::atomic<bool> stop{false};
     auto is = [&](std::initializer_list<const char*> names) {
         return std::any_of(names.begin(), names.end(), [&](const char* n) { return word == n; });
@@ -281,14 +293,17 @@ bool runProgramCommand(SearchProgram& p, std::string_view command) {
     if (is({"tplot", "lengths"})) {
         if (p.trees.empty()) std::fputs("NO TREES HELD\n", p.out);
         for (std::size_t i = 0; i < p.trees.size(); ++i)
-            std::fprintf(p.out, "TREE %zu: LENGTH %lld%s%s\n", i, static_cast<long long>(lengthOf(p, p.trees[i])),
-                         word == "tplot" ? "  " : "", word == "tplot" ? treadText(p.trees[i]).c_str() : "");
+            std::fprintf(p.out, "TREE %zu: LENGTH %lld%s%s\n", i,
+                         static_cast<long long>(lengthOf(p, p.trees[i])),
+                         word == "tplot" ? "  " : "",
+                         word == "tplot" ? treadText(p.trees[i]).c_str() : "");
         return !p.trees.empty();
     }
-    const bool analysis = is({"hennig", "h", "hennig*", "h*", "mhennig", "mh", "mhennig*", "mh*", "bb", "bb*",
-                              "branch", "ie", "ie*", "search"});
+    const bool analysis = is({"hennig", "h", "hennig*", "h*", "mhennig", "mh", "mhennig*", "mh*",
+                              "bb", "bb*", "branch", "ie", "ie*", "search"});
     if (!analysis) {
-        std::fprintf(p.out, "UNKNOWN COMMAND: %s (TYPE help FOR THE COMMANDS)\n", std::string(command).c_str());
+        std::fprintf(p.out, "UNKNOWN COMMAND: %s (TYPE help FOR THE COMMANDS)\n",
+                     std::string(command).c_str());
         return false;
     }
     if (!haveMatrix(p)) return false;
@@ -301,7 +316,8 @@ bool runProgramCommand(SearchProgram& p, std::string_view command) {
         o.hits = 0;
         o.ratchet = o.drift = o.sectors = 0;
         o.fuse = false;
-        return take(p, word.front() == 'm' ? "MHENNIG*" : "HENNIG*", runSearch(p.matrix, o, progress, stop));
+        return take(p, word.front() == 'm' ? "MHENNIG*" : "HENNIG*",
+                    runSearch(p.matrix, o, progress, stop));
     }
     if (is({"bb", "bb*", "branch"})) {
         if (p.trees.empty()) {
@@ -337,7 +353,8 @@ void runProgramArgument(SearchProgram& p, std::string_view argument) {
     // "p FILE more": the file name ends at the first blank or ";".
     const std::string_view text = trim(argument);
     const std::size_t first = text.find_first_of(" \t;");
-    if (first != std::string_view::npos && lower(text.substr(0, first)) == "p" && text[first] != ';') {
+    if (first != std::string_view::npos && lower(text.substr(0, first)) == "p" &&
+        text[first] != ';') {
         const std::string_view after = trim(text.substr(first));
         const std::size_t end = std::min(after.find_first_of(" \t;"), after.size());
         if (!readFile(p, after.substr(0, end))) ++p.failures;

@@ -45,7 +45,7 @@ struct SearchProgram {
     int hold = 100;
     std::FILE* out = stdout;
     bool leave = false;
-    int failures = 0;  // commands that did not do what they say
+    int failures = 0;    // commands that did not do what they say
     WorkerPool workers;  // the threads every search of the program shares
 };
 

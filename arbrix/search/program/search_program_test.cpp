@@ -17,7 +17,9 @@ struct Folder {
     }
     ~Folder() { std::filesystem::remove_all(path); }
     std::string file(const std::string& name) const { return (path / name).string(); }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(file(name)) << text;
+    }
     std::string read(const std::string& name) const {
         std::ifstream in(file(name));
         std::stringstream s;
@@ -55,13 +57,16 @@ TEST(SearchProgram, RunsTheSubmissionsArgument) {
         SCOPED_TRACE(c);
         ProgramRun r;
         r.dir.write("tempxxx.ss", nested);
-        runProgramArgument(r.p, "p " + r.dir.file("tempxxx.ss") + " " + c + ";tsave " + r.dir.file("found.tre") + ";nelsen;quit");
+        runProgramArgument(r.p, "p " + r.dir.file("tempxxx.ss") + " " + c + ";tsave " +
+                                    r.dir.file("found.tre") + ";nelsen;quit");
         const std::string out = r.output();
         EXPECT_EQ(r.p.failures, 0) << out;
         EXPECT_TRUE(r.p.leave);
         EXPECT_NE(out.find("1 TREE OF LENGTH 11"), std::string::npos) << out;
-        EXPECT_NE(out.find("STRICT CONSENSUS OF 1 TREES, 10 GROUPS, LENGTH 11"), std::string::npos) << out;
-        EXPECT_NE(r.dir.read("found.tre").find("tread 'arbrix-search, length 11'"), std::string::npos);
+        EXPECT_NE(out.find("STRICT CONSENSUS OF 1 TREES, 10 GROUPS, LENGTH 11"), std::string::npos)
+            << out;
+        EXPECT_NE(r.dir.read("found.tre").find("tread 'arbrix-search, length 11'"),
+                  std::string::npos);
     }
 }
 
@@ -72,7 +77,9 @@ TEST(SearchProgram, SaysWhatItDoesNotKnow) {
     EXPECT_FALSE(r.p.leave);  // the terminal's turn
     runProgramText(r.p, "frobnicate 3;bb;search WIDELY;tsave;p " + r.dir.file("none.ss"));
     const std::string out = r.output();
-    EXPECT_NE(out.find("UNKNOWN COMMAND: frobnicate 3 (TYPE help FOR THE COMMANDS)"), std::string::npos) << out;
+    EXPECT_NE(out.find("UNKNOWN COMMAND: frobnicate 3 (TYPE help FOR THE COMMANDS)"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("NO TREES HELD TO SWAP"), std::string::npos) << out;
     EXPECT_NE(out.find("SEARCH: OPTION WIDELY NOT UNDERSTOOD"), std::string::npos) << out;
     EXPECT_NE(out.find("TSAVE NEEDS A FILE NAME"), std::string::npos) << out;
@@ -83,8 +90,8 @@ TEST(SearchProgram, SaysWhatItDoesNotKnow) {
 TEST(SearchProgram, SavesNewickAndNexusByName) {
     ProgramRun r;
     r.dir.write("d.ss", nested);
-    runProgramArgument(r.p, "p " + r.dir.file("d.ss") + " mh*;tsave " + r.dir.file("t.nwk") + ";tsave " +
-                                r.dir.file("t.nex"));
+    runProgramArgument(r.p, "p " + r.dir.file("d.ss") + " mh*;tsave " + r.dir.file("t.nwk") +
+                                ";tsave " + r.dir.file("t.nex"));
     EXPECT_NE(r.dir.read("t.nwk").find("(A,"), std::string::npos) << r.dir.read("t.nwk");
     EXPECT_NE(r.dir.read("t.nex").find("#NEXUS"), std::string::npos) << r.dir.read("t.nex");
 }
