@@ -15,8 +15,8 @@ bool file_exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-SaveResult fail_with(const WriterHooks& hooks, SaveResult result) {
-    if (hooks.fail) hooks.fail("NOT");
+SaveResult fail_with(const WriterHooks& hooks, SaveResult result, const std::string& text = "NOT") {
+    if (hooks.fail) hooks.fail(text);
     return result;
 }
 
@@ -76,7 +76,8 @@ SaveResult write_matrix_file(core::DataMatrix& m, std::string path, int form,
         return fail_with(hooks, SaveResult::declined);
     }
     core::SafeFile out;
-    if (!out.open(path, hooks.fileOptions)) return fail_with(hooks, SaveResult::failed);
+    if (!out.open(path, hooks.fileOptions))
+        return fail_with(hooks, SaveResult::failed, core::notWrittenText(out, path));
     if (hooks.console) hooks.console("SAVING FILE .... PLEASE WAIT\n");
     if (written_taxon_count(m, form) < 4 && hooks.warn) hooks.warn("ACTIVATED TAXA FEWER THAN 4");
     // A save the user keeps says when the trees could not go with it; a
@@ -91,7 +92,7 @@ SaveResult write_matrix_file(core::DataMatrix& m, std::string path, int form,
         write_matrix(
             m, form, options, [&out](std::string_view text) { out.write(text); }, fingerprint);
     }
-    if (!out.commit()) return fail_with(hooks, SaveResult::failed);
+    if (!out.commit()) return fail_with(hooks, SaveResult::failed, core::notWrittenText(out, path));
     if (savedTo != nullptr) *savedTo = path;
     if (form < 5 && hooks.note) {
         std::string leftOut = nexus ? core::nexusLeavesOut(m)

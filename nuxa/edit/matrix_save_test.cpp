@@ -99,11 +99,13 @@ TEST(MatrixSave, AFailedWriteLeavesTheOldFileByteForByte) {
     hooks.fileOptions.failAfterBytes = 20;
     EXPECT_EQ(write_matrix_file(m, path, formExitSave, {}, hooks), SaveResult::failed);
     EXPECT_EQ(slurp(path), old);
-    EXPECT_EQ(r.events.back(), "fail NOT");
+    EXPECT_EQ(r.events.back(), "fail NOT: " + path + ": NO SPACE LEFT ON DEVICE");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 
     EXPECT_EQ(write_matrix_file(m, dir.file("missing/x.ss"), formExitSave, {}, r.hooks()),
               SaveResult::failed);
+    EXPECT_EQ(r.events.back(),
+              "fail NOT: " + dir.file("missing/x.ss") + ": NO SUCH FILE OR DIRECTORY");
 }
 
 TEST(MatrixSave, FewerThanFourTaxaWarnsAndStillWrites) {

@@ -106,10 +106,17 @@ TEST(NuxaMenu, ASaveAsNotMadeKeepsTheDataFileName) {
         dir, "9<A-f>anodir/x.ss<Enter><Shot a.txt><A-f>aother.ss<Enter>n<Shot b.txt><A-f>xy",
         {"m.ss"});
     EXPECT_EQ(r.returnCode, 0);
+    // The failed save names the file and why; the declined one says NOT.
     for (const char* name : {"a.txt", "b.txt"}) {
         SCOPED_TRACE(name);
         const auto s = shot(dir, name);
-        EXPECT_EQ(text(s, 24, 0, 5), "NOT  ");  // in sight until the next key
+        const std::string row = text(s, 24, 0, 80);
+        if (name == std::string("a.txt")) {
+            EXPECT_EQ(row.rfind("NOT: ", 0), 0u) << row;  // in sight until the next key
+            EXPECT_NE(row.find("x.ss: NO SUCH FILE OR DIRECTORY"), std::string::npos) << row;
+        } else {
+            EXPECT_EQ(text(s, 24, 0, 5), "NOT  ");
+        }
         EXPECT_EQ(text(s, 2, 0, 5), "[0.T0");
     }
     EXPECT_EQ(dir.read("other.ss"), "keep me\n");
@@ -155,7 +162,9 @@ TEST(NuxaMenu, AnExitSaveThatFailsKeepsTheEditorOpen) {
         runNuxa(dir, "9<F10>DOS rm -r d<Enter><Enter><Esc><A-f>xy<Shot a.txt>qyn", {"d/m.ss"});
     EXPECT_EQ(r.returnCode, 0);
     const auto a = shot(dir, "a.txt");
-    EXPECT_EQ(text(a, 24, 0, 4), "NOT ");
+    const std::string row = text(a, 24, 0, 80);
+    EXPECT_EQ(row.rfind("NOT: ", 0), 0u) << row;
+    EXPECT_NE(row.find("m.ss: NO SUCH FILE OR DIRECTORY"), std::string::npos) << row;
     EXPECT_EQ(text(a, 2, 15, 5), "91201");  // the edit is still there
 }
 

@@ -56,7 +56,9 @@ TEST(NuxaUnsavedEdits, ASaveThatFailsKeepsTheEditorAndTheEdit) {
         runNuxa(dir, "9<F10>DOS rm -r d<Enter><Enter><Esc>qyy<Shot a.txt>qyn", {"d/m.ss"});
     EXPECT_EQ(r.returnCode, 0) << r.err;
     const auto a = shot(dir, "a.txt");
-    EXPECT_EQ(text(a, 24, 0, 4), "NOT ");
+    const std::string row = text(a, 24, 0, 80);
+    EXPECT_EQ(row.rfind("NOT: ", 0), 0u) << row;
+    EXPECT_NE(row.find("m.ss: NO SUCH FILE OR DIRECTORY"), std::string::npos) << row;
     EXPECT_EQ(text(a, 2, 15, 5), "91201");
 }
 
