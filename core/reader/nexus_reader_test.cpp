@@ -163,7 +163,9 @@ TEST(Nexus, SetsAndAssumptionsMapOntoTheCodes) {
         " TAXSET outgroup = 2 1;\n"
         " TAXSET pair = 'C d' E;\n"
         " ANCSTATES * UNTITLED = 0: 1-8;\n"
-        "END;\n";
+        "END;\n"
+        // Control bytes in a name: blanks, so the saved name words read back.
+        "BEGIN SETS; TAXSET f\x01\x7f" + std::string(1, '\0') + "g = A; END;\n";
     for (Flavour f : bothFlavours) {
         SCOPED_TRACE(flavourName(f));
         RecordingReader rr(f);
@@ -199,8 +201,9 @@ TEST(Nexus, SetsAndAssumptionsMapOntoTheCodes) {
         EXPECT_EQ(m.primeOutgroup, 1);
         EXPECT_EQ(m.outgroup[0], 1);
         EXPECT_EQ(m.outgroup[2], 0);
-        ASSERT_EQ(m.groups.size(), 1u);
+        ASSERT_EQ(m.groups.size(), 2u);
         EXPECT_EQ(m.groups[0].name, "pair");
+        EXPECT_EQ(m.groups[1].name, "f___g");
         EXPECT_EQ(m.groups[0].members[2], 1);
         EXPECT_EQ(m.groups[0].members[0], 0);
         // What was passed over is said once.

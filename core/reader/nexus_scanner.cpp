@@ -90,9 +90,14 @@ void nexusIgnore(NexusRead& nx, std::string what) {
 
 std::string nexusName(const NexusToken& t) {
     std::string out = t.text;
-    if (t.kind != NexusToken::Kind::quoted)
-        for (char& c : out)
-            if (c == '_') c = ' ';
+    const bool quoted = t.kind == NexusToken::Kind::quoted;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        // A control byte in a name would travel into the saved file's name
+        // words, where the readers take it for the end of the text or of
+        // a word: a blank is what it stands nearest to.
+        if ((!quoted && c == '_') || u < 0x20 || u == 0x7F) c = ' ';
+    }
     return out;
 }
 
