@@ -165,7 +165,8 @@ TEST(Nexus, SetsAndAssumptionsMapOntoTheCodes) {
         " ANCSTATES * UNTITLED = 0: 1-8;\n"
         "END;\n"
         // Control bytes in a name: blanks, so the saved name words read back.
-        "BEGIN SETS; TAXSET f\x01\x7f" + std::string(1, '\0') + "g = A; END;\n";
+        "BEGIN SETS; TAXSET f\x01\x7f" +
+        std::string(1, '\0') + "g = A; END;\n";
     for (Flavour f : bothFlavours) {
         SCOPED_TRACE(flavourName(f));
         RecordingReader rr(f);
