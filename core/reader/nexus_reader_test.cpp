@@ -150,7 +150,7 @@ TEST(Nexus, SetsAndAssumptionsMapOntoTheCodes) {
     const std::string text =
         "#NEXUS\nBEGIN TAXA; DIMENSIONS NTAX=4; TAXLABELS A B 'C d' E; END;\n"
         "BEGIN CHARACTERS; DIMENSIONS NCHAR=8; FORMAT SYMBOLS=\"0123\";\n"
-        "CHARSTATELABELS 1 'skull shape' / round 'very long', 2 teeth, 3 / absent present,"
+        "CHARSTATELABELS 1 'skull shape' / round 'very long', 2 teeth, 3 / 'a;b$c#' present,"
         " 4 _ / a b c;\n"
         "MATRIX\nA 01230123\nB 12301230\n'C d' 00000000\nE 11111111\n;\nEND;\n"
         "BEGIN ASSUMPTIONS;\n"
@@ -185,6 +185,7 @@ TEST(Nexus, SetsAndAssumptionsMapOntoTheCodes) {
         EXPECT_EQ(m.characters[0].stateNames[1], "very_long");
         EXPECT_EQ(m.characters[1].name, "teeth");
         EXPECT_EQ(m.characters[2].name, "");
+        EXPECT_EQ(m.characters[2].stateNames[0], "a_b_c_");
         EXPECT_EQ(m.characters[2].stateNames[1], "present");
         EXPECT_EQ(m.characters[3].stateNames[2], "c");
         // Sets: skull, then the partition's two parts.

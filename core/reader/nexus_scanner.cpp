@@ -95,8 +95,12 @@ std::string nexusName(const NexusToken& t) {
         const auto u = static_cast<unsigned char>(c);
         // A control byte in a name would travel into the saved file's name
         // words, where the readers take it for the end of the text or of
-        // a word: a blank is what it stands nearest to.
-        if ((!quoted && c == '_') || u < 0x20 || u == 0x7F) c = ' ';
+        // a word: a blank is what it stands nearest to. A quoted name may
+        // hold what ends a command or opens a block in a Hennig86 file.
+        if ((!quoted && c == '_') || u < 0x20 || u == 0x7F)
+            c = ' ';
+        else if (c == ';' || c == '$' || c == '#')
+            c = '_';
     }
     return out;
 }
